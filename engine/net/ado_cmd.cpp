@@ -142,6 +142,30 @@ int dir_trkfile(stsiodf* s, const pkgiddf& id, int* listed, const std::string& f
     }
 }
 
+// A Viewer's page that lists no package: ado dir says none; ado describe
+// says why the package it was made for is not there.
+void nothing_listed(const pkgiddf& id, bool describe) {
+    if (!describe) {
+        newline();
+        spout21("(none)\n");
+        return;
+    }
+    spoutdiv(2);
+    spouthi(2, "describe installed package(s)");
+    newline();
+    spoutdiv(2);
+    newline();
+    if (id.name[0]) {
+        spouttml(("the package {hilite:" + std::string(id.name) + "} is not or is no longer installed\n").c_str());
+    } else if (id.position == -1 && id.stamp == -1) {
+        spout21("(none)\n");
+    } else {
+        spout21("this page previously contained a description of a package that\n");
+        spout21("you recently uninstalled\n");
+    }
+    spoutdiv(2);
+}
+
 }  // namespace
 
 int stado_descdir(bool describe) {
@@ -158,6 +182,11 @@ int stado_descdir(bool describe) {
     // A package asked for by identifier or find() that is not there is
     // said so; a directory without packages lists nothing.
     const bool asked = id.position != -1 || id.stamp != -1 || id.name[0] != '\0' || !needle.empty();
+    const bool page = on_viewer_page();
+    if (page && !describe) {
+        viewer_heading("directory of installed user-written packages");
+        if (find[0]) spouttml(("all packages containing \"" + std::string(find) + "\":\n").c_str());
+    }
     int listed = 0;
     stsiodf s;
     int rc = 0;
@@ -165,8 +194,10 @@ int stado_descdir(bool describe) {
         rc = dir_trkfile(&s, id, &listed, needle, describe);
         stsio_close(&s);
     }
-    if (rc == 0 && listed == 0 && asked) spout21("no packages match\n");
-    return rc;
+    if (rc != 0 || listed != 0) return rc;
+    if (page) nothing_listed(id, describe);
+    else if (asked) spout21("no packages match\n");
+    return 0;
 }
 
 namespace {
@@ -283,6 +314,7 @@ int stado() { return run_netorado(stado_u); }
 }  // namespace
 
 int stado_erase() {
+    if (on_viewer_page()) viewer_heading("uninstall package");
     pkgiddf id;
     if (const int rc = parse_pkgid(id, true); rc != 0) return rc;
     if (const int rc = parse_options(); rc != 0) return rc;
@@ -296,6 +328,7 @@ int stado_erase() {
     spoutsettmclweak();
     newline();
     spout21("(package uninstalled)\n");
+    if (on_viewer_page()) spoutdiv(2);
     return 0;
 }
 

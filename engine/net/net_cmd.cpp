@@ -191,8 +191,13 @@ int stnet_tvb(bool journal) {
 
 }  // namespace
 
-int stnet_u(int followon, unsigned char* noreturn) {
+int stnet_u(int followon, unsigned char* noreturn, std::string* fixcmd) {
     if (noreturn) *noreturn = 0;
+    // A move relative to the current site is recorded as the site itself.
+    auto moved = [fixcmd](int rc) {
+        if (rc == 0 && fixcmd) *fixcmd = "from \"" + std::string(netstate.fromdir) + "\"";
+        return rc;
+    };
     static bool started = false;
     if (!started) {
         started = true;
@@ -202,7 +207,7 @@ int stnet_u(int followon, unsigned char* noreturn) {
     const std::string w = gettok(prsestd);
     const char* t = w.c_str();
     if (w.empty()) return setfromdir(netstate.fromdir, 1);
-    if (w == "cd") return stnet_cd();
+    if (w == "cd") return moved(stnet_cd());
     if (cmdcmp(t, "describe", 1)) return stnet_desc();
     if (w == "tvb" || w == "TVB") return stnet_tvb(false);
     if (w == "tj" || w == "TJ") return stnet_tvb(true);
@@ -212,7 +217,7 @@ int stnet_u(int followon, unsigned char* noreturn) {
     if (cmdcmp(t, "get", 3)) return followon ? stnet_get(0) : stnet_desc();
     if (cmdcmp(t, "install", 3)) return followon ? stnet_get(1) : stnet_desc();
     if (w == "uninstall") return followon ? stado_erase() : stado_descdir(false);
-    if (w == "link") return stnet_link();
+    if (w == "link") return moved(stnet_link());
     if (cmdcmp(t, "query", 1)) return stnet_query();
     if (w == "set") return stnet_set();
     if (w == "clear") return stnet_clear();

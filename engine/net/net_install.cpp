@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,7 +234,41 @@ void reportproblem(const std::string& dest, bool replace, bool* first) {
     spoutflush();
 }
 
-int verifynewcomponents(pkgdf& p, const download& d, bool replace, bool force) {
+// What a Viewer's page offers after a refused installation of the package
+// file name: leave it, find the package installed, find the files' owners,
+// or do it again replacing the files.
+void possible_things(const std::string& name, bool install) {
+    outlev_keeper keep;
+    c_outlev = 1;
+    spoutsettmclweak();
+    auto choice = [](const std::string& head, std::initializer_list<const char*> why) {
+        dupblnk(4);
+        spouttml(head.c_str());
+        newline();
+        for (const char* w : why) {
+            dupblnk(8);
+            spout21(w);
+            newline();
+        }
+        newline();
+    };
+    newline();
+    spout21("Possible things to do:\n");
+    newline();
+    choice("1.  {back:Forget it}", {"(best choice if any of the above files were written by you and just",
+                                    "happen to have the same name or you do not want the originals changed)"});
+    choice("2.  {ado dir, find(\"" + name + "\"):Look for an already-installed package of the same name}",
+           {"(which you might then choose to uninstall)"});
+    choice("3.  Search installed packages for the duplicate file(s) by clicking", {"on the file names above"});
+    // The command that was refused, done again replacing.
+    choice("4.  {net " + std::string(install ? "install " : "get ") + name +
+               ", replace:Force installation replacing already-installed files}",
+           {"(if this is an update, this would be a safe choice; you will end",
+            "up with the original and the update apparently installed, but it",
+            "doesn't matter; you can even uninstall the original later)"});
+}
+
+int verifynewcomponents(pkgdf& p, const download& d, bool replace, bool force, bool install) {
     bool first = true, conflict = false;
     for (int i = 0; i < p.files; ++i) {
         if (p.filestate[at(i)] == -1) continue;
@@ -257,7 +292,11 @@ int verifynewcomponents(pkgdf& p, const download& d, bool replace, bool force) {
     }
     if (conflict) {
         newline();
-        if (!replace) return errmsgline("no files installed or copied", 602);
+        if (!replace) {
+            errmsgline("no files installed or copied", 602);
+            if (on_viewer_page()) possible_things(p.text(p.name) ? p.text(p.name) : "", install);
+            return 602;
+        }
     }
     return 0;
 }
@@ -401,6 +440,10 @@ int stnet_get(int install) {
         std::strcpy(netstate.adodir, "PLUS");
         mapdirname(netstate.adodir);
     }
+    if (on_viewer_page()) {
+        viewer_heading(install ? "package installation" : "copying of ancillary files");
+        newline();
+    }
     char site[kNetPath], name[kNetPath];
     bool ispath = false;
     if (const int rc = read_pkgarg(site, name, &ispath); rc != 0) return rc;
@@ -438,7 +481,7 @@ int stnet_get(int install) {
     spoutflush();
     download d;
     int rc = loadcomponents(*p, d);
-    if (rc == 0) rc = verifynewcomponents(*p, d, replace, force);
+    if (rc == 0) rc = verifynewcomponents(*p, d, replace, force, install != 0);
     if (rc != 0) return noaction(rc);
     rc = xeqpkg(*p, d);
     for (const std::string& t : d.tmp) ::unlink(t.c_str());

@@ -66,6 +66,16 @@ int run_netorado(int (*sub)()) {
     return rc;
 }
 
+bool on_viewer_page() { return netstate.viewer_pages && !isasterm(); }
+
+void viewer_heading(const char* title) {
+    newline();
+    spoutdiv(2);
+    hi(title);
+    newline();
+    spoutdiv(2);
+}
+
 void myspoutsetver(int version) {
     spoutsettmclweak();
     curver = version;
@@ -465,7 +475,21 @@ int listpkg(const pkgdf& p, int flags) {
             const std::size_t k = static_cast<std::size_t>(i);
             if (p.filekind[k] != kind) continue;
             dupblnk(6);
-            spout21(p.text(p.filename[k]));
+            const std::string file = p.text(p.filename[k]);
+            const std::string suffix = pathgetsuffix(file.c_str(), 8);
+            // On a Viewer's page a help file is a link: the site's copy for
+            // a package on a site, the installed help otherwise.
+            if (kind == 1 && on_viewer_page() && (suffix == ".tvhlp" || suffix == ".hlp")) {
+                const std::string base = pathbasename(file.c_str());
+                if (flags & kListHints)
+                    myspoutcmdlnk(v, "rnethelp", "\"" + pathjoined(netstate.fromdir, file.c_str()) + "\"", file);
+                else if (v == 1)  // the old help form of a help link has no word
+                    spouttml(("@" + base.substr(0, base.find('.')) + "!" + file + "@").c_str());
+                else
+                    myspoutcmdlnk(v, "help", base.substr(0, base.find('.')), file);
+            } else {
+                spout21(file.c_str());
+            }
             newline();
         }
     };

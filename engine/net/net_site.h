@@ -22,8 +22,18 @@ struct netstatedf {
     // Set while net, ado or news runs: a bad file-name argument is then
     // reported with its own message.
     bool isnetorado = false;
+    // Set by the program with windows: its Viewer's pages of these
+    // commands carry their own headings, links and choices.
+    bool viewer_pages = false;
 };
 extern netstatedf netstate;
+
+// True while the output goes to a Viewer's page of the program with
+// windows (not to the results stream).
+bool on_viewer_page();
+// The heading of a Viewer page: an empty line, a rule, the title
+// highlighted, a rule.
+void viewer_heading(const char* title);
 
 // Runs a net, ado or news subcommand: output level 1, isnetorado set, and
 // every temporary file made meanwhile deleted afterwards.

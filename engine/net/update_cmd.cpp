@@ -103,9 +103,9 @@ int stupdate_query(bool compare, bool optsread) {
     field("    folder:", sysdirs.sysdir_talvo);
     setmac("dir_exe", sysdirs.sysdir_talvo);
     if (cls) {
-        field("    class:", exec_class);
+        field("    class:", update_exec_class());
         field("    generic class:", exec_genclass);
-        setmac("class_exe", exec_class);
+        setmac("class_exe", update_exec_class());
         setmac("genclass_exe", exec_genclass);
     }
     field("    name of file:", procenv.exec_name);
@@ -114,7 +114,7 @@ int stupdate_query(bool compare, bool optsread) {
     setnum("inst_exe", mapdate(kBuildDate));
     std::string avexe, avado;
     if (compare) {
-        avexe = get_source_execdate(exec_class);
+        avexe = get_source_execdate(update_exec_class());
         field("    latest available:", avexe);
         setnum("avbl_exe", mapdate(avexe));
     }

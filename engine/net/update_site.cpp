@@ -16,6 +16,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tempnames.h"
+#include "engine/net/package_files.h"
 #include "engine/net/path_suffix.h"
 #include "engine/net/pathjoin.h"
 #include "engine/net/proxy.h"
@@ -29,6 +30,8 @@ namespace talvo {
 
 updatestatedf upstate;
 updatehooksdf updatehooks;
+
+const char* update_exec_class() { return updatehooks.exec_class ? updatehooks.exec_class : exec_class; }
 
 namespace {
 

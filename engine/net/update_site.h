@@ -27,6 +27,8 @@ struct updatehooksdf {
     // The start-up's numbered notes: a note of an update found earlier and
     // not installed (counter: the next note's number, advanced).
     void (*startup_note)(int* counter) = nullptr;
+    // The program's own class at the update site; null: the console's.
+    const char* exec_class = nullptr;
 };
 extern updatehooksdf updatehooks;
 
@@ -34,6 +36,8 @@ extern updatehooksdf updatehooks;
 inline constexpr int kUpdateRelease = 1010;
 inline constexpr const char* kBuildDate = "10 Jun 2010";
 
+// The running program's class at the update site (its folder there).
+const char* update_exec_class();
 // The current update site (the default download site until one is set).
 const char* update_fromdir();
 // A location (one leading '"' dropped) into out (kSysdirSize bytes): a web address

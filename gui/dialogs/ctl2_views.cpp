@@ -257,7 +257,9 @@ protected:
             else sel_start_ = sel_len_ = 0;
         };
         box_->on_chosen = [this](long i) { chosen(i); };
-        box_->on_text_edited = [this] { changed(); };
+        box_->on_text_edited = [this] {
+            if (!inserting_) changed();
+        };
         made();
     }
     void place(tvkit::rect f, bool shown) override {
@@ -273,12 +275,16 @@ protected:
             combo_msg_onselchange(record());
             return;
         }
+        // The insertion of a chosen item is one change, reported below,
+        // not also as the field's own edit.
         if (old_) {
             const std::string item = box_->item(i);
             box_->set_text(*old_);
             old_.reset();
             box_->set_selection(sel_start_, sel_len_);
+            inserting_ = true;
             box_->insert(item, true);
+            inserting_ = false;
         }
         changed();
     }
@@ -288,6 +294,7 @@ protected:
     std::unique_ptr<tvkit::combo_widget> box_;
     std::unique_ptr<std::string> old_;
     std::size_t sel_start_ = 0, sel_len_ = 0;
+    bool inserting_ = false;
 };
 
 // The variables combo: its list is the Variables window's, asked for the

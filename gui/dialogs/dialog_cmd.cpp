@@ -343,6 +343,13 @@ int resource_name(std::string* rname) {
     return 0;
 }
 
+// A one-word option of create and show into dest: a longer or several-word
+// argument counts as not given (dest empty) and is no error.
+void word_option(const char* name, int min, char* dest, std::size_t size) {
+    findargn(name, min, dest, size, 1);
+    if (optl.lastio != 0) optl.optavbl[optl.lastio - 1] |= opt_consumed;
+}
+
 // The options of create and show; the dialog made. iname empty: automatic.
 int create_wrk(const std::string& rname, std::string iname, std::string* made) {
     cmdstatedf st;
@@ -352,9 +359,9 @@ int create_wrk(const std::string& rname, std::string iname, std::string* made) {
     if (rc == 0) {
         const bool debug = findopt("debug", 5, 0) == 1;
         char nm[33] = {};
-        findargn("__NAME", 6, nm, sizeof nm, 1);
+        word_option("__NAME", 6, nm, sizeof nm);
         std::vector<char> msg(5400);
-        findargn("__MESSAGE", 9, msg.data(), msg.size(), 1);
+        word_option("__MESSAGE", 9, msg.data(), msg.size());
         rc = chkopt();
         if (rc == 0 && iname.empty()) {
             iname = nm[0] ? nm : rname;

@@ -167,8 +167,9 @@ int string_quoted(const std::string&) {
     if (int rc = need("value", "string_storeClsArrayToQuotedStr", &k)) return rc;
     clskey a = nullkey;
     if (int rc = named_array(&a)) return rc;
+    // A join that does not fit is reported and stores nothing.
     std::string out;
-    cls_array_to_qstring(a, out, 5400);
+    if (int rc = cls_array_to_qstring(a, out, 5400); rc == 912) return rc;
     return cls_set_str(k, out);
 }
 

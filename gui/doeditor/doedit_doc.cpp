@@ -257,10 +257,12 @@ TVDoEditDocument* TVDoEditDocument::createNewDocumentWithPath(const std::string*
     kc.max_recent = TVDocumentController::tv_maximumRecentDocumentCount();
     tvkit::document* kd = nullptr;
     if (path) {
-        // Already open: its window comes to the front.
+        // Already open: its window comes to the front and its file to the
+        // top of the recent list, as for a file opened anew.
         for (auto& d : state().docs)
             if (d->doc.path() == *path) {
                 d->window().make_key_and_order_front();
+                TVDocumentController::tv_noteNewRecentDocumentURL(*path);
                 return d.get();
             }
         std::string why;

@@ -224,7 +224,9 @@ TVGraphOverlayView::TVGraphOverlayView(tvkit::window& w, ginfodf* gi)
     if (auto* gv = gi != nullptr ? dynamic_cast<TVGraphView*>(gi->drawview) : nullptr) view_->set_backdrop(&gv->canvas());
 }
 
-TVGraphOverlayView::~TVGraphOverlayView() = default;
+TVGraphOverlayView::~TVGraphOverlayView() {
+    if (waitHook_ != 0) tvkit::remove_idle_hook(waitHook_);
+}
 
 tvkit::rect TVGraphOverlayView::bounds() const { return view_->bounds(); }
 long TVGraphOverlayView::paints() const { return view_->paints(); }
@@ -249,7 +251,7 @@ void TVGraphOverlayView::stopBusyTimer() {
 }
 
 void TVGraphOverlayView::gi_shiftchk() {
-    if (gi_ == nullptr) return;
+    if (gi_ == nullptr || !waiting_.empty()) return;
     const tvkit::mouse_event m = view_->current_mouse();
     const tvkit::rect b = bounds();
     forcemove = 1;
@@ -270,7 +272,46 @@ void TVGraphOverlayView::gi_busy_chk() {
     }
 }
 
+bool TVGraphOverlayView::keep(waiting_event::kind_t kind, const tvkit::mouse_event& e) {
+    if (waiting_.empty() && gui::tv_exec_cmd_ready()) return false;
+    // Of a run of drags only the last position matters.
+    if (kind == waiting_event::dragged && !waiting_.empty() && waiting_.back().kind == waiting_event::dragged)
+        waiting_.back().e = e;
+    else
+        waiting_.push_back({kind, e});
+    if (waitHook_ == 0) waitHook_ = tvkit::add_idle_hook([this] { playWaiting(); });
+    return true;
+}
+
+void TVGraphOverlayView::playWaiting() {
+    // Each event runs when the engine is free: a release types its command,
+    // which the engine runs before the next event plays.
+    while (!waiting_.empty() && gui::tv_exec_cmd_ready()) {
+        const waiting_event w = waiting_.front();
+        waiting_.pop_front();
+        if (w.kind == waiting_event::down) pressNow(w.e);
+        else if (w.kind == waiting_event::dragged) dragNow(w.e);
+        else releaseNow(w.e);
+    }
+    if (waiting_.empty() && waitHook_ != 0) {
+        tvkit::remove_idle_hook(waitHook_);
+        waitHook_ = 0;
+    }
+}
+
 void TVGraphOverlayView::mouseDown(const tvkit::mouse_event& e) {
+    if (!keep(waiting_event::down, e)) pressNow(e);
+}
+
+void TVGraphOverlayView::mouseDragged(const tvkit::mouse_event& e) {
+    if (!keep(waiting_event::dragged, e)) dragNow(e);
+}
+
+void TVGraphOverlayView::mouseUp(const tvkit::mouse_event& e) {
+    if (!keep(waiting_event::up, e)) releaseNow(e);
+}
+
+void TVGraphOverlayView::pressNow(const tvkit::mouse_event& e) {
     if (gedigui().menu_reset) gedigui().menu_reset(gi_);
     mousedown = 1;
     const tvkit::rect b = bounds();
@@ -288,7 +329,7 @@ void TVGraphOverlayView::mouseDown(const tvkit::mouse_event& e) {
                          static_cast<int>(b.h), true, e.shift);
 }
 
-void TVGraphOverlayView::mouseDragged(const tvkit::mouse_event& e) {
+void TVGraphOverlayView::dragNow(const tvkit::mouse_event& e) {
     if (!mousedown) return;
     if (gi_->editstate.mode != 2) createFTimer();
     const tvkit::rect b = bounds();
@@ -297,12 +338,13 @@ void TVGraphOverlayView::mouseDragged(const tvkit::mouse_event& e) {
 }
 
 void TVGraphOverlayView::mouseMoved(const tvkit::mouse_event& e) {
+    if (!waiting_.empty()) return;  // the pointer's place after the gestures waiting
     const tvkit::rect b = bounds();
     gr_edit_mouse_moved(gi_, static_cast<int>(e.x), static_cast<int>(e.y), static_cast<int>(b.w),
                         static_cast<int>(b.h), e.option, e.shift, false, kTolerance);
 }
 
-void TVGraphOverlayView::mouseUp(const tvkit::mouse_event& e) {
+void TVGraphOverlayView::releaseNow(const tvkit::mouse_event& e) {
     if (!mousedown) return;
     mousedown = 0;
     const tvkit::rect b = bounds();

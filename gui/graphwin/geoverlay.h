@@ -3,10 +3,12 @@
 // clicks and contextual clicks into the editor's pointer commands, keeps a
 // drag inside the view, applies the Shift constraints, picks the cursor,
 // draws the selection's feedback over the graph (never redrawing the graph)
-// and runs the editor's busy watchdog. The routines are plain functions on
-// the graph record; the view forwards its events to them.
+// and runs the editor's busy watchdog. A gesture begun while the engine is
+// not free waits and is played once it is. The routines are plain
+// functions on the graph record; the view forwards its events to them.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -61,11 +63,30 @@ public:
     bool firstClicked = false;
     bool liveresize = false;
     long redisplays = 0;  // redisplays asked for (a test hook)
+    // Pointer events waiting for the engine (a test hook).
+    std::size_t gesturesWaiting() const { return waiting_.size(); }
 
 private:
+    // A press, drag or release kept until the engine is free.
+    struct waiting_event {
+        enum kind_t { down, dragged, up } kind;
+        tvkit::mouse_event e;
+    };
+    // A press while the engine runs a command (or a line typed before
+    // waits) is kept with the rest of its gesture and every later one, and
+    // they are played in order once the engine is free: no click or
+    // release is lost and none runs before the commands of the previous
+    // gesture.
+    bool keep(waiting_event::kind_t kind, const tvkit::mouse_event& e);
+    void playWaiting();
     void mouseDown(const tvkit::mouse_event& e);
     void mouseDragged(const tvkit::mouse_event& e);
     void mouseUp(const tvkit::mouse_event& e);
+    void pressNow(const tvkit::mouse_event& e);
+    void dragNow(const tvkit::mouse_event& e);
+    void releaseNow(const tvkit::mouse_event& e);
+    std::deque<waiting_event> waiting_;
+    int waitHook_ = 0;
     void mouseMoved(const tvkit::mouse_event& e);
     void menuForEvent(const tvkit::mouse_event& e);
     void drawRect(tvkit::overlay_pen& pen);

@@ -204,16 +204,23 @@ std::unique_ptr<TVGraphPDFView> render_offscreen(ginfodf* gi, giodf* gio, double
 
 }  // namespace
 
-std::string TVGraphPDFView::getPDFAsDataWithGInfo(ginfodf* gi, giodf* gio, int* error) {
+std::string TVGraphPDFView::getPDFAsDataWithGInfo(ginfodf* gi, giodf* gio, int* error, const pdf_page& page) {
     double pw = 0, ph = 0;
     std::string pdf;
-    if (auto v = render_offscreen(gi, gio, &pw, &ph)) pdf = tvkit::canvas_pdf(*v->drawing(), pw, ph);
+    if (auto v = render_offscreen(gi, gio, &pw, &ph)) {
+        if (page.w > 0 && page.h > 0) {
+            pw = page.w;
+            ph = page.h;
+        }
+        pdf = tvkit::canvas_pdf(*v->drawing(), pw, ph);
+    }
     if (error != nullptr) *error = pdf.empty() ? 1 : 0;
     return pdf;
 }
 
 // --- files -----------------------------------------------------------------------------------
-int savetopdf(ginfodf* gi, giodf* gio, const char* path, const std::function<void(gipendf&)>& adjust) {
+int savetopdf(ginfodf* gi, giodf* gio, const char* path, const std::function<void(gipendf&)>& adjust,
+              const pdf_page& page) {
     if (gi == nullptr) return 1;
     gi->drawn = 1;
     gi->exporting = 1;
@@ -221,7 +228,7 @@ int savetopdf(ginfodf* gi, giodf* gio, const char* path, const std::function<voi
     use_wmf(gi);
     if (adjust) adjust(gi->pens);
     int error = 0;
-    const std::string pdf = TVGraphPDFView::getPDFAsDataWithGInfo(gi, gio, &error);
+    const std::string pdf = TVGraphPDFView::getPDFAsDataWithGInfo(gi, gio, &error, page);
     gi_reg_cleanup(gi);
     gi->drawn = 1;
     gi->exporting = 0;

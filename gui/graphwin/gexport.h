@@ -57,6 +57,12 @@ gwmfprefsdf& gsch_wmf();
 // scheme (after gi_copyscheme).
 void use_wmf(ginfodf* gi);
 
+// The page of a PDF export of a size of its own, in points; 0 by 0: the
+// graph's size with the export's magnifications.
+struct pdf_page {
+    double w = 0, h = 0;
+};
+
 // The off-screen view: bound to a record for its life (the record's
 // `drawview` is put back when it goes), it replays a stream into a
 // recording of its frame's size.
@@ -68,9 +74,9 @@ public:
     TVGraphPDFView& operator=(const TVGraphPDFView&) = delete;
 
     // The PDF of the record's graph replayed from gio, of the graph's page
-    // size ("" for none); *error (when given) 1 when there is no data or the
-    // replay failed, else 0.
-    static std::string getPDFAsDataWithGInfo(ginfodf* gi, giodf* gio, int* error);
+    // size or of the page given ("" for none); *error (when given) 1 when
+    // there is no data or the replay failed, else 0.
+    static std::string getPDFAsDataWithGInfo(ginfodf* gi, giodf* gio, int* error, const pdf_page& page = {});
 
     void setFrame(double w, double h);
     // Replays draw into a bitmap of w x h pixels instead of a recording
@@ -101,8 +107,9 @@ private:
 
 // 0 written, 1 failed (no data, a failed replay or a failed write).
 // adjust, when given, changes the output preferences after they are set
-// up (a translation's own options).
-int savetopdf(ginfodf* gi, giodf* gio, const char* path, const std::function<void(gipendf&)>& adjust = {});
+// up (a translation's own options); page, when given, is the page's size.
+int savetopdf(ginfodf* gi, giodf* gio, const char* path, const std::function<void(gipendf&)>& adjust = {},
+              const pdf_page& page = {});
 // The bitmap file types of the translators.
 inline constexpr int kBitmapTIFF = 31, kBitmapJPEG = 32, kBitmapGIF = 18, kBitmapPNG = 17;
 // width or height below 0 keep the view's; 0 written, 1 failed.

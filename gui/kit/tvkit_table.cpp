@@ -126,6 +126,13 @@ struct table::impl : QObject {
 
     bool sourced() const { return bool(model->source); }
     int rows_that_fit() const { return std::max(1, view->viewport()->height() / row_height); }
+    // The window's rows anew, laid out at once: a layout left to the view's
+    // next pass would paint the rows again, asking the source for every
+    // cell shown a second time.
+    void renew_rows() {
+        model->reset();
+        view->doItemsLayout();
+    }
     // Window size and scroller range after a resize or a new source.
     void fit() {
         if (!sourced()) {
@@ -139,7 +146,7 @@ struct table::impl : QObject {
         scroller->setVisible(top > 0);
         if (model->window_rows != fit + 1) {
             model->window_rows = fit + 1;
-            model->reset();
+            renew_rows();
             show_selection();
         }
     }
@@ -154,7 +161,7 @@ struct table::impl : QObject {
         syncing = false;
         const int n = model->rowCount({});
         if (n != before)  // the window is cut short at the end
-            model->reset();
+            renew_rows();
         else if (n > 0)
             emit model->dataChanged(model->index(0, 0), model->index(n - 1, model->columnCount({}) - 1));
         show_selection();

@@ -554,18 +554,25 @@ int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags) {
     // The settings of this one translation; the record comes back after it.
     const gwmfprefsdf saved = gsch_wmf();
     gsch_wmf() = c;
-    // A size of its own scales the graph to it.
+    // A size of its own scales the graph to it; the page is that size
+    // exactly (the whole-percent magnification of the drawing is not).
+    pdf_page page;
     if (!c.usegphsize) {
         double w = 0, h = 0;
         graph_inches(gi, &w, &h);
         if (w > 0) gsch_wmf().xmag = static_cast<std::int32_t>(c.xmag * c.xsize / w + 0.5);
         if (h > 0) gsch_wmf().ymag = static_cast<std::int32_t>(c.ymag * c.ysize / h + 0.5);
+        const double mag = c.mag / 100.0;
+        page = {c.xsize * 72 * mag * (c.xmag / 100.0), c.ysize * 72 * mag * (c.ymag / 100.0)};
     }
-    const int wrc = savetopdf(gi, gio, out, [&pens](gipendf& p) {
-        std::copy(std::begin(pens.rpen), std::end(pens.rpen), p.rpen);
-        p.ptmag = pens.ptmag;
-        p.usepens = pens.usepens;
-    });
+    const int wrc = savetopdf(
+        gi, gio, out,
+        [&pens](gipendf& p) {
+            std::copy(std::begin(pens.rpen), std::end(pens.rpen), p.rpen);
+            p.ptmag = pens.ptmag;
+            p.usepens = pens.usepens;
+        },
+        page);
     gsch_wmf() = saved;
     if (wrc != 0) return errtext(std::string("could not write ") + out + " in PDF format\n", 693);
     report_written(out, "PDF");

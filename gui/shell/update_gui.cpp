@@ -563,6 +563,9 @@ int update_swap_gui() {
 }
 
 void install_update_check() {
+    // update query reports and compares this program, not the console.
+    talvo::procenv.exec_name = gui_exec_name;
+    talvo::updatehooks.exec_class = gui_exec_class;
     talvo::updatehooks.update_swap = update_swap_gui;
     talvo::updatehooks.startup_note = [](int* counter) { (void)stupdate_startup_query(counter); };
     talvo::updatehooks.stupdate_exec_u = [](const char* cls, const char* name, const char* source, const char* into,

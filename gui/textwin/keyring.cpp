@@ -333,11 +333,21 @@ int readcons(int length, int fromdo, int passhash, int nlprompt) {
 
 bool tv_exec_cmd(const char* text, bool echo) { return pkline(text ? text : "", !echo); }
 
+namespace {
+
+// Only while the engine is idle at its prompt: never inside a command, never
+// from a pump of a running command, never from tv_exec_cmd_blocking itself.
+bool engine_idle() {
+    return !(keyring.talvo_busy || cmdloop.realbusy || exec_active || polling.inside_pump != 0 ||
+             curcmd.console == nullptr);
+}
+
+}  // namespace
+
+bool tv_exec_cmd_ready() { return engine_idle() && !keys_waiting(); }
+
 bool tv_exec_cmd_blocking(const char* text, int* rc, bool echo) {
-    // Only while the engine is idle at its prompt: never inside a command,
-    // never from a pump of a running command, never from itself.
-    if (keyring.talvo_busy || cmdloop.realbusy || exec_active || polling.inside_pump != 0 || text == nullptr ||
-        curcmd.console == nullptr || std::strlen(text) >= static_cast<std::size_t>(curcmd.conslen))
+    if (!engine_idle() || text == nullptr || std::strlen(text) >= static_cast<std::size_t>(curcmd.conslen))
         return false;
     if (echo) {
         outlev_keeper keep;

@@ -92,6 +92,9 @@ bool tv_exec_cmd(const char* text, bool echo);
 // Runs text at once while the engine is idle; false (nothing run) while it
 // is busy or from inside itself. The return code in *rc when given.
 bool tv_exec_cmd_blocking(const char* text, int* rc, bool echo);
+// Whether a command given now would run at once, after every line typed
+// before it: the engine is idle and no typed line waits in the ring.
+bool tv_exec_cmd_ready();
 // Puts text into the Command window and submits it when it ends in a
 // carriage return.
 void MyEnterCommand(const char* text);

@@ -592,6 +592,9 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
     }
     int result = winluh(wi, kind, topic.c_str(), followon);
     if (kind == vk_net || kind == vk_news) e.netpos = result;
+    // A move relative to a site is recorded as that site.
+    if (kind == vk_net && !viewerstate.netfixcmd.empty()) copy_cut(e.topic, 255, viewerstate.netfixcmd);
+    viewerstate.netfixcmd.clear();
     if (result == 0) {
         animate(wi, false);
         if (kind == vk_help) {

@@ -63,6 +63,9 @@ struct viewerstatedf {
     // The ring of package sites from which net pages were made.
     std::string fromdirstack[20];
     std::int32_t fromdirpos = -1;
+    // The net command a net page records instead of the one it was made
+    // with (a move relative to the site: from and the site), or empty.
+    std::string netfixcmd;
 };
 extern viewerstatedf viewerstate;
 
@@ -169,6 +172,9 @@ int winlu(const char* text);
 int stwview(const char* text);
 int stwnethelp(const char* text);
 int stwnet(const char* text, int followon);
+// The update page of text (a word of update and what follows it; nothing is
+// update query): 0 or the return code, the return line always shown.
+int stwupdate(const char* text);
 void stwreset(int slot);
 int stwado(const char* text, int removal, int followon);
 void browseropen(const char* text, bool confirm);

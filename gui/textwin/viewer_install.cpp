@@ -14,6 +14,7 @@
 
 #include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
+#include "engine/net/net_site.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/menu_delegates.h"
@@ -288,6 +289,8 @@ void viewers_tstop() {
 }  // namespace
 
 void install_viewer_windows(tvkit::script_runner* script) {
+    // net, ado and update pages carry the Viewer's own headings and links.
+    netstate.viewer_pages = true;
     // The Print menu lists the Viewers of the Window menu.
     talvo_gui::viewer_window_titles = viewer_menu_titles;
     viewerhooks.alert = [](int type, const char* a, const char* b, const char* c) {

@@ -110,14 +110,7 @@ int winluh(wininfodf* wi, int kind, const char* topic, int followon) {
     case vk_search: result = winlu(topic); break;
     case vk_net: result = std::max(1, stwnet(topic, followon)); break;
     case vk_ado: stwado(topic, 0, followon); result = 1; break;
-    case vk_update: {
-        // The update page: what update query prints.
-        c_outlev = 1;
-        const int rc = run_line("update query");
-        frame_end(rc, tmpctr.tmpfctr, true);
-        result = 1;
-        break;
-    }
+    case vk_update: stwupdate(topic); result = 1; break;
     case vk_rnethelp: stwnethelp(topic); result = 1; break;
     case vk_view: stwview(topic); result = 1; break;
     case vk_news: result = std::max(1, stwnet("news", followon)); break;
@@ -395,7 +388,8 @@ int stwnet(const char* text, int followon) {
         st->cmdlinkkind = 22;
         st->kovalinkkind = 24;
     }
-    const int rc = with_line(text, [&] { return stnet_u(followon, &noreturn); });
+    viewerstate.netfixcmd.clear();
+    const int rc = with_line(text, [&] { return stnet_u(followon, &noreturn, &viewerstate.netfixcmd); });
     if (st) {
         st->cmdlinkkind = cmdk;
         st->kovalinkkind = kovak;
@@ -409,6 +403,25 @@ int stwnet(const char* text, int followon) {
     }
     netstate.isnetorado = false;
     return viewerstate.fromdirpos + 2;
+}
+
+int stwupdate(const char* text) {
+    const std::int32_t saved = tmpctr.tmpfctr;
+    c_outlev = 1;
+    const std::string t = trim(text ? text : "");
+    const std::string w = t.substr(0, t.find_first_of(" ,"));
+    int rc = 0;
+    if (w.empty()) {
+        rc = run_line("update query" + t);
+    } else if (w == "from" || cmdcmp(w.c_str(), "query", 1) || w == "executable" || w == "ado" || w == "all" ||
+               w == "swap") {
+        if (w == "from") viewer_heading("update query");
+        rc = run_line("update " + t);
+    } else {
+        rc = 198;
+    }
+    frame_end(rc, saved, true);
+    return rc;
 }
 
 void stwreset(int slot) {
@@ -435,14 +448,7 @@ int stwado(const char* text, int removal, int followon) {
                 settok(const_cast<char*>(""));
                 return stado_descdir(false);
             }
-            newline();
-            spoutdiv(2);
-            spouthi(2, "uninstall package");
-            newline();
-            spoutdiv(2);
-            const int r = stado_erase();
-            if (r == 0) spoutdiv(2);
-            return r;
+            return stado_erase();
         }
         if (w.empty() || w == ",") {
             resettok(&start);

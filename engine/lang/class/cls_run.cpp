@@ -863,7 +863,7 @@ void cls_drop_result(const clsresult& r) {
 }
 
 std::string cls_result_text(const clsresult& r) {
-    if (r.kind == 1) return r.num >= misval_code(0) ? std::string(".") : numtext(r.num);
+    if (r.kind == 1) return numtext(r.num);
     if (r.kind == 2) return r.str;
     if (r.kind != 3) return "";
     clskey k = r.key;

@@ -150,6 +150,15 @@ _dialog create t mine
 display "mine " "`.mine.classname'"
 _dialog create t, __NAME(r2)
 display "r2 " "`.r2_dlg.classname'"
+discard
+cap noi _dialog create t, __NAME(a b)
+display "two words rc " _rc " " "`.t_dlg.classname'"
+discard
+cap noi _dialog create t, __NAME(abcdefghijabcdefghijabcdefghijabc)
+display "33 rc " _rc " " "`.t_dlg.classname'"
+discard
+cap noi _dialog create t, __MESSAGE(one two)
+display "message rc " _rc " [`.t_dlg.__MESSAGE'] " "`.t_dlg.classname'"
 cap noi _dialog create abcdefghijabcdefghijabcdefgh
 display "28 rc " _rc
 cap noi _dialog create abcdefghijabcdefghijabcdefghi
@@ -181,6 +190,9 @@ S
 expect "t d_resource 1000"
 expect "mine d_resource"
 expect "r2 d_resource"
+expect "two words rc 0 d_resource"
+expect "33 rc 0 d_resource"
+expect "message rc 0 [] d_resource"
 expect "28 rc 0"
 expect "Dialog name too long"
 expect "29 rc 198"

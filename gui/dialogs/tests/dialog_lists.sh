@@ -18,6 +18,7 @@ LISTBOX lz 10 190 120 80, contents(lab) values(val)
 COMBOBOX cp 140 10 120 ., contents(lev) values(levv) dropdownlist default(2) onselchange(log.append C)
 COMBOBOX cr 140 40 120 100, contents(lev) values(levv) onselchange(log.append R)
 COMBOBOX cd 140 150 120 ., contents(lev) values(levv) dropdown onselchange(log.append D)
+COMBOBOX ca 140 180 120 ., contents(lev) dropdown append onselchange(log.append A)
 VARLIST vl 270 10 200 40
 VARNAME vn 270 40 200 .
 COLOR co1 270 80 60 ., default(0 128 255) onchange(log.append K)
@@ -98,6 +99,10 @@ $show
 .l_dlg.log.setvalue ""
 .l_dlg.main.cd.setvalue "High"
 $show
+.l_dlg.log.setvalue ""
+@press dialog:l_dlg main.ca/item/2
+@press dialog:l_dlg main.ca/item/3
+display "append combo [\`.l_dlg.log.value'] [\`.l_dlg.main.ca.value']"
 .l_dlg.main.lz.clearlist
 .l_dlg.main.lz.additem Zed
 display "additem rc " _rc " lz=\`.l_dlg.main.lz.value'"
@@ -170,12 +175,13 @@ display "ex=[\`.l_dlg.main.ex.value'] [\`.l_dlg.log.value']"
 @press Variables row/1
 display "after close"
 S
-expect "[X1CRRDD] lb= ls=p cp=2 cr= cd="
-expect "[X1CRRDDSSX3C] lb=a c ls=t cp=3 cr= cd="
+expect "[X1CRRDDAA] lb= ls=p cp=2 cr= cd="
+expect "[X1CRRDDAASSX3C] lb=a c ls=t cp=3 cr= cd="
 expect "append rc 0 cp=3"
 expect "[R] lb=a c ls=t cp=3 cr=2 cd="
 expect "[RR] lb=a c ls=t cp=3 cr=Other cd="
 expect "[DD] lb=a c ls=t cp=3 cr=Other cd=3"
+expect "append combo [AA] [High Medium]"
 expect "additem rc 0 lz=a"
 grep -qx $'main.lb\tlistbox\t10 11 120 79\tenabled\tshown\t\t1 3' "$out/c1.txt" || fail "list box in the dump: $(grep main.lb "$out/c1.txt")"
 grep -q $'^main.cp\tcombobox\t.*\tHigh\t3$' "$out/c1.txt" || fail "pop-up in the dump: $(grep main.cp "$out/c1.txt")"

@@ -128,6 +128,14 @@ display "one [`.s.value']"
 .q2 = {"a(1)"}
 .s.storeClsArrayToQuotedStr q2
 display `"compound [`.s.value']"'
+local long : di _dup(200) "x"
+.big = {}
+forvalues i = 1/30 {
+  .big.Arrpush `long'
+}
+.s.value = "kept"
+cap noi .s.storeClsArrayToQuotedStr big
+display "too long rc " _rc " [`.s.value']"
 clear
 set obs 10
 gen x = _n
@@ -161,6 +169,7 @@ expect "append [abcd]"
 expect 'quoted ["a" "b c"]'
 expect "one [x]"
 expect "compound [\`\"a(1)\"']"
+expect "too long rc 912 [kept]"
 expect "r(N) 10"
 expect "increment 11"
 expect "literal [.]"

@@ -5,6 +5,7 @@
 # observations is marked at every 4th with a box around (one mark and no
 # box for one observation), red at 0.75 over the white graph; and the busy
 # watchdog ends a busy state the engine left after 4 ticks with its alert.
+# Gestures made while the engine is not free wait and are played in order.
 source "$4/gui/graphwin/tests/ge_lib.inc"
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
 head="$(ge_g1)
@@ -125,6 +126,31 @@ px = im.load()
 ok = any(all(abs(a - b) <= 2 for a, b in zip(px[x, y], (255, 64, 64))) for x in range(w) for y in range(h))
 sys.exit(0 if ok else 1)
 P
+
+# A gesture while the engine is not free is kept and played once it is: a
+# drag during a command loses neither its click nor its release.
+cat >"$out/q.txt" <<S
+$head
+_gedi extent scatter .g1 1000 1000 20000 15000
+_gedi dragable 1
+@async
+sleep 1000
+@wait 300
+@drag graph:g1 364 300 380 284
+@idle
+@wait 500
+display "during a command"
+@dump results res.txt
+S
+run_ge q.txt env
+grep -o -e "GE [A-Za-z]*\[[^]]*\]" -e "^during a command" res.txt | sed -n '/BrowserOpen/,$p' >got.txt
+cat >want.txt <<'W'
+GE BrowserOpen[]
+GE LeftClick[300 300 900 600]
+GE ButtonUp[316 316 900 600]
+during a command
+W
+diff want.txt got.txt || fail "gestures kept while the engine was not free"
 
 # the busy watchdog on the stepped clock
 run_ge w.txt env TALVO_GUI_CLOCK=step

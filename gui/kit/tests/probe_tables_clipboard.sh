@@ -25,6 +25,9 @@ run_probe <<S
 @dump drag text/plain d2.txt
 @memory
 @bigtable B 10000000 10
+@dump asked B asked0.txt
+@pass 100
+@dump asked B asked1.txt
 @scroll B 9999990
 @dump asked B asked.txt
 @scroll B 10000000
@@ -50,9 +53,11 @@ printf '1\tuse a\n2\t\n3\tlist\n' | diff - "$out/t3.txt" >&2 || fail "a row out 
 [[ $(grep '^selection' "$out/probe.log" | head -1) == "selection changing T" ]] || fail "changing comes first"
 printf 'use a' | cmp - "$out/d1.txt" || fail "row drag of a column"
 printf '1\tuse a\n2\t' | cmp - "$out/d2.txt" || fail "row drag of every cell"
-# Cells on demand: the view shows about 21 rows; two screens asked at most.
-asked=$(cat "$out/asked.txt")
-((asked > 0 && asked <= 2 * (25 + 2) * 10)) || fail "cells asked: $asked"
+# Cells on demand: the view shows about 21 rows; the first screen is asked
+# once (not again on later passes), the screen scrolled to once more.
+asked0=$(cat "$out/asked0.txt") asked1=$(cat "$out/asked1.txt") asked=$(cat "$out/asked.txt")
+((asked0 > 0 && asked1 == asked0)) || fail "the first screen asked again: $asked0 then $asked1"
+((asked > asked1 && asked <= 2 * (21 + 2) * 10)) || fail "cells asked: $asked"
 grep -qE '^shown [0-9]+ 10000000 in' "$out/probe.log" || fail "the last row is not shown"
 grep -qE '^shown 1 [0-9]+ in' "$out/probe.log" || fail "the first row after scrolling back"
 mem=($(sed -n 's/^memory //p' "$out/probe.log"))

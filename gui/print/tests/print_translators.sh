@@ -59,6 +59,10 @@ translate @Graph __PRINT, translator(Graph2pdf)
 translate @Graph g.pdf, xsize(3)
 translator set Graph2pdf xsize 0.4
 translator set Graph2pdf xsize 5
+translator set Graph2pdf usegphsize off
+translate @Graph g5.pdf
+translate @Graph g1.pdf, xsize(1) ysize(0.5)
+translate @Graph gm.pdf, xsize(1) ysize(0.5) mag(150) xmag(50)
 translator reset Graph2pdf
 translator query Graph2pdf
 display "`r(scheme)' `r(fontface)' `r(usegphsize)' `r(mag)' `r(xmag)' `r(ymag)' `r(xsize)' `r(ysize)' `r(resx)' `r(resy)'"
@@ -107,6 +111,12 @@ grep -c "file h.png already exists" res.txt | grep -qx 1 || fail "the second exp
 after ". translate @Graph __PRINT, translator(Graph2pdf)" "must specify output file"
 after "must specify output file" "r(198);"
 pdfinfo g.pdf 2>/dev/null | grep -q "Page size: *216 x 288 pts" || fail "g.pdf is not 3 by 4 inches"
+# Sizes of their own that are no whole percentage of the graph's 6 by 4
+# inches, with the magnifications applied on top.
+for f in "g5 360 x 288" "g1 72 x 36" "gm 54 x 54"; do
+  set -- $f
+  pdfinfo $1.pdf 2>/dev/null | grep -q "Page size: *$2 x $4 pts" || fail "$1.pdf: $(pdfinfo $1.pdf 2>&1 | grep 'Page size')"
+done
 after ". translator set Graph2pdf xsize 0.4" "xsize must be between 0.500 and 20.000"
 has "monochrome Geneva on 100 100 100 6.00 4.00 72 72"
 # EPS with a preview.

@@ -4,7 +4,8 @@
 # check, the date of the last check kept), and the interval (6 days: no
 # check; 7 days: a check), an update found earlier (a start-up note, no
 # check). The prompt, seeded off, comes back on when the preference store
-# is read (its own defaults); its default answer checks now.
+# is read (its own defaults); its default answer checks now. update query
+# compares this program's own executable.
 . "$(dirname "$0")/shell_lib.inc"
 cls=$(uname -m | sed 's/aarch64/linux.arm64-gui/; s/x86_64/linux.x8664-gui/')
 mkdir -p "$out/web/upd/ado" "$out/web/upd/$cls"
@@ -66,6 +67,20 @@ run_gui o6.txt || fail "talvo-gui exit $?"
 unwrap
 grep -qE '^ +[0-9]+\.  New update available; type -update all-$' "$out/r.txt" || fail "no start-up note: $(head -30 "$out/r.txt")"
 grep -q '^Checking' "$out/r.txt" && fail "checked with an update pending"
+
+# update query in this program reports and compares its own class and
+# name, not the console's: the newer executable at the site is found.
+printf '10 Jun 2099\n' >"$out/web/upd/$cls/update"
+seed "$(day today)"
+cp "$out/s.txt" "$out/s0.txt"
+printf 'update query, class\n@dump results r0.txt\n' >"$out/s.txt"
+run_gui o7.txt -q || fail "talvo-gui exit $?"
+mv "$out/s0.txt" "$out/s.txt"
+unwrap
+for l in "    class:                $cls" "    name of file:         talvo-gui" \
+         "    latest available:     10 Jun 2099" "    Type -update all-"; do
+  expect r.txt "$l"
+done
 
 # The site gone: the line, and the last check's date kept.
 kill $server
