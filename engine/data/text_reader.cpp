@@ -492,7 +492,7 @@ void checktype_value(coltypedf& t, const char* cell, std::size_t len, bool dbl, 
             return;
         }
         *value = z;
-        t.cls = d.exact && d.N <= (std::uint64_t{1} << 53) ? textdetail::exactclass(d, dbl, t.cls) : std::max(t.cls, classof(z, dbl));
+        t.cls = d.exact && d.N <= (std::uint64_t{1} << 53) ? textdetail::exactclass(d.N, d.k, d.negative, dbl, t.cls) : std::max(t.cls, classof(z, dbl));
         return;
     }
     // Not a decimal number: the hexadecimal notation, or not a number.

@@ -154,13 +154,13 @@ inline void trimcell(cellview& c) {
     while (c.len > 0 && c.text[c.len - 1] == ' ') --c.len;
 }
 
-// The class of a column of class cls (below 6) after the number d with at
-// most 2^53 in N, exact: the larger of cls and the class of the type a byte
-// variable would need for its value. N / 10^k
-// is whole when 10^k divides N; otherwise its double is not whole either:
-// N <= 2^53 keeps the rounding below 10^-k, the least distance of N / 10^k
-// from a whole number.
-inline int exactclass(const dectextdf& d, bool dbl, int cls) {
+// The class of a column of class cls (below 6) after the number N / 10^k10
+// (negated when negative) with N <= 2^53: the larger of cls and the class of
+// the type a byte variable would need for it. It is whole when 10^k10
+// divides N; otherwise its double is not whole either: N <= 2^53 keeps the
+// rounding below 10^-k10, the least distance of N / 10^k10 from a whole
+// number.
+inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls) {
     constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
                                       10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
                                       100000000000ull, 1000000000000ull, 10000000000000ull,
@@ -168,16 +168,16 @@ inline int exactclass(const dectextdf& d, bool dbl, int cls) {
                                       100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
     if (cls == 5) return 5;
     const int frac = dbl ? 5 : 4;
-    std::uint64_t whole = d.N;
-    if (d.k > 0 && d.N != 0) {
-        if (d.k >= static_cast<int>(std::size(tens))) return std::max(cls, frac);
-        const std::uint64_t p10 = tens[d.k];
+    std::uint64_t whole = N;
+    if (k10 > 0 && N != 0) {
+        if (k10 >= static_cast<int>(std::size(tens))) return std::max(cls, frac);
+        const std::uint64_t p10 = tens[k10];
         // A float column changes only for a whole number beyond the longs.
-        if (cls == 4 && !dbl && d.N / 2147483621 < p10) return cls;
-        if (d.N % p10 != 0) return std::max(cls, frac);
-        whole = d.N / p10;
+        if (cls == 4 && !dbl && N / 2147483621 < p10) return cls;
+        if (N % p10 != 0) return std::max(cls, frac);
+        whole = N / p10;
     }
-    const double v = d.negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    const double v = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
     const int k = v >= -127 && v <= 100                 ? 1
                   : v >= -32767 && v <= 32740           ? 2
                   : v >= -2147483647.0 && v <= 2147483620.0 ? 3
@@ -197,24 +197,31 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
     if (s.last == '\n' && !textdetail::skiplead(s)) return 0;
     const char* const e = s.e;
     const char* const r = s.r != nullptr ? s.r : e;
-    std::size_t n = 0;
     // A line without quotes and carriage returns: its cells lie between the
-    // separators.
+    // separators; another line is read cell by cell.
     const char* const end = textdetail::linestop(s.p, e, r);
-    if (end == e || *end == '\n') {
-        const char* c0 = s.p;
-        for (;;) {
+    const bool plain = end == e || *end == '\n';
+    char scratch[kCellMax];
+    const char* c0 = s.p;
+    std::size_t n = 0;
+    for (;;) {
+        cellview c;
+        if (plain) {
             const char* const q = textdetail::bytestop(c0, end, r, sep);
-            cellview c;
             c.text = c0;
             c.len = static_cast<int>(q - c0 < kCellMax ? q - c0 : kCellMax);
             textdetail::trimcell(c);
             c.room = static_cast<std::size_t>(r - c.text);
             c.eol = q == end;
-            cell(n++, c);
-            if (c.eol || n > cap) break;
             c0 = q + 1;
+        } else {
+            readcell_span(s, sep, c, scratch);
         }
+        if (n <= cap) cell(n, c);
+        ++n;
+        if (c.eol || (plain && n > cap)) break;
+    }
+    if (plain) {
         if (end == e) {
             s.pendeof = true;
             s.p = e;
@@ -224,16 +231,6 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
             ++s.lines;
             s.last = '\n';
         }
-        return n;
-    }
-    // Otherwise cell by cell.
-    char scratch[kCellMax];
-    for (;;) {
-        cellview c;
-        readcell_span(s, sep, c, scratch);
-        if (n <= cap) cell(n, c);
-        ++n;
-        if (c.eol) break;
     }
     return n <= cap ? n : cap + 1;
 }
@@ -245,15 +242,16 @@ inline bool checktype_short(coltypedf& t, const cellview& c, bool dbl, double* v
     if (t.cls >= 6 || c.len < 1 || c.room < static_cast<std::size_t>(c.len) + 32) return false;
     const char* p = c.text;
     const char* const e = p + c.len;
-    dectextdf d;
-    d.negative = *p == '-';
+    const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     // ".": a missing value, not a number (checktype_value's)
     if (e - p == 1 && *p == '.') return false;
-    if (!shortdecimal(p, e, &d) || d.N > (std::uint64_t{1} << 53)) return false;
-    *value = exactvalue(d.N, d.k, d.negative);
+    std::uint64_t N = 0;
+    int k = 0;
+    if (!shortdigits(p, e, N, k) || N > (std::uint64_t{1} << 53)) return false;
+    *value = exactvalue(N, k, negative);
     t.longest = t.longest > c.len ? t.longest : c.len;
-    t.cls = textdetail::exactclass(d, dbl, t.cls);
+    t.cls = textdetail::exactclass(N, k, negative, dbl, t.cls);
     return true;
 }
 

@@ -92,9 +92,10 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
 }
 
 // A number of at most eight digits before and after an optional period and
-// nothing else at p ... e (no sign; 32 bytes from p on may be read): N and k
-// of d, which is exact. False for any other text.
-inline bool shortdecimal(const char* p, const char* e, dectextdf* d) {
+// nothing else at p ... e (no sign; 32 bytes from p on may be read): its
+// digits as N and the number of them after the period as k. False for any
+// other text.
+inline bool shortdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
     constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const auto m = static_cast<int>(e - p);
     if (m < 1 || m > 17) return false;
@@ -113,8 +114,14 @@ inline bool shortdecimal(const char* p, const char* e, dectextdf* d) {
     const int ni = dot < 0 ? m : dot, nf = dot < 0 ? 0 : m - dot - 1;
     std::uint64_t a = 0, f = 0;
     if (ni > 8 || nf > 8 || ni + nf == 0 || !digits8(p, ni, &a) || !digits8(p + ni + 1, nf, &f)) return false;
-    d->N = a * tens[nf] + f;
-    d->k = nf;
+    N = a * tens[nf] + f;
+    k = nf;
+    return true;
+}
+
+// shortdigits as the parts of d, which is exact.
+inline bool shortdecimal(const char* p, const char* e, dectextdf* d) {
+    if (!shortdigits(p, e, d->N, d->k)) return false;
     d->num = p;
     d->end = e;
     d->dletter = nullptr;
