@@ -2,10 +2,9 @@
 // file, one line per observation, optionally under a line of names.
 #include "engine/data/outsheet_cmd.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,13 +70,15 @@ constexpr std::int32_t kSheetBlock = 4096;
 constexpr std::int64_t kSheetRound = 64;
 
 // The text of a block's lines, written in place: room is made before each
-// cell for the most it may take.
-class sheettext {
+// cell for the most it may take. A cache line of its own: the shares write
+// their blocks' counts side by side.
+class alignas(64) sheettext {
 public:
     void clear() { used_ = 0; }
     char* room(std::size_t n) {
-        if (used_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, used_ + n));
-        return buf_.data() + used_;
+        if (used_ + n > size_) [[unlikely]]
+            grow(used_ + n);
+        return buf_.get() + used_;
     }
     void advance(std::size_t n) { used_ += n; }
     void put(char c) { *room(1) = c, ++used_; }
@@ -85,12 +86,21 @@ public:
         std::memcpy(room(n), t, n);
         used_ += n;
     }
-    const char* data() const { return buf_.data(); }
+    const char* data() const { return buf_.get(); }
     std::size_t size() const { return used_; }
 
 private:
-    std::string buf_;
-    std::size_t used_ = 0;
+    // Room for at least n bytes, the text kept: the buffer grows rarely
+    // (each block's buffer serves every round).
+    void grow(std::size_t n) {
+        const std::size_t to = std::max({n, size_ * 2, std::size_t{1} << 16});
+        std::unique_ptr<char[]> b(new char[to]);
+        if (used_ > 0) std::memcpy(b.get(), buf_.get(), used_);
+        buf_ = std::move(b);
+        size_ = to;
+    }
+    std::unique_ptr<char[]> buf_;
+    std::size_t size_ = 0, used_ = 0;
 };
 
 // Appends the text of one cell of the record rec to out: a string, quoted
@@ -207,18 +217,26 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     }
     const std::int64_t nblocks = (n + kSheetBlock - 1) / kSheetBlock;
     const int T = smp_split(n, kSheetBlock).T;
-    // A file is written by the shares too, each block at its place; another
-    // output (a device) a block after the other.
-    struct stat sb;
-    off_t at = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
-    std::vector<sheettext> text(static_cast<std::size_t>(std::min(nblocks, kSheetRound)));
-    std::vector<off_t> where(text.size());
-    std::atomic<bool> short_write{false};
-    for (std::int64_t b0 = 0; b0 < nblocks; b0 += kSheetRound) {
+    // Two sets of texts: while the shares format a round of blocks into one,
+    // one task writes the round before from the other, in order.
+    std::vector<sheettext> text[2];
+    for (auto& t : text) t.resize(static_cast<std::size_t>(std::min(nblocks, kSheetRound)));
+    std::int64_t pending = 0;  // blocks of the round before, in text[(round + 1) % 2]
+    auto writeout = [&](const std::vector<sheettext>& done) {
+        for (std::int64_t k = 0; k < pending; ++k) w.write(done[static_cast<std::size_t>(k)].data(), done[static_cast<std::size_t>(k)].size());
+    };
+    for (std::int64_t b0 = 0, round = 0; b0 < nblocks; b0 += kSheetRound, ++round) {
         if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
         const std::int64_t nb = std::min(kSheetRound, nblocks - b0);
-        for_each_block(nb, T, [&](int, std::int64_t k) {
-            sheettext& t = text[static_cast<std::size_t>(k)];
+        std::vector<sheettext>& now = text[round % 2];
+        const std::vector<sheettext>& before = text[(round + 1) % 2];
+        // Task nb writes; the others format a block each.
+        for_each_block(nb + (pending > 0 ? 1 : 0), T, [&](int, std::int64_t k) {
+            if (k == nb) {
+                writeout(before);
+                return;
+            }
+            sheettext& t = now[static_cast<std::size_t>(k)];
             t.clear();
             std::int32_t polls = 0;
             if (share_break(polls)) return;
@@ -234,21 +252,11 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
             }
         });
         if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
-        if (at < 0) {
-            for (std::int64_t k = 0; k < nb; ++k) w.write(text[static_cast<std::size_t>(k)].data(), text[static_cast<std::size_t>(k)].size());
-            if (w.failed) return fail(699);
-            continue;
-        }
-        for (std::int64_t k = 0; k < nb; ++k) {
-            where[static_cast<std::size_t>(k)] = at;
-            at += static_cast<off_t>(text[static_cast<std::size_t>(k)].size());
-        }
-        for_each_block(nb, T, [&](int, std::int64_t k) {
-            const sheettext& t = text[static_cast<std::size_t>(k)];
-            if (!talvo_writeat(fd, t.data(), t.size(), where[static_cast<std::size_t>(k)])) short_write = true;
-        });
-        if (short_write) return fail(699);
+        if (w.failed) return fail(699);
+        pending = nb;
     }
+    writeout(text[(nblocks / kSheetRound + (nblocks % kSheetRound != 0 ? 1 : 0) + 1) % 2]);
+    if (w.failed) return fail(699);
     return out.commit(false, 699);
 }
 

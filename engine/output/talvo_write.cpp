@@ -1,5 +1,4 @@
-// Raw writes to a file descriptor: talvo_write, its 64-bit form and the
-// write at a place.
+// Raw writes to a file descriptor: talvo_write and its 64-bit form.
 #include "engine/output/talvo_write.h"
 
 #include <unistd.h>
@@ -49,19 +48,6 @@ unsigned long long ltalvo_write(int fd, const void* data, unsigned long long n) 
         if (w < want) break;
     }
     return done;
-}
-
-bool talvo_writeat(int fd, const void* data, unsigned long long n, long long at) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<unsigned long long>(w);
-        at += w;
-    }
-    return true;
 }
 
 }  // namespace talvo

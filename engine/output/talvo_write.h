@@ -1,5 +1,4 @@
-// Raw writes to a file descriptor, in pieces for large transfers, and at a
-// place of a file.
+// Raw writes to a file descriptor, in pieces for large transfers.
 #pragma once
 
 namespace talvo {
@@ -12,9 +11,5 @@ long talvo_write(int fd, const void* data, long n);
 // as a matrix's data, where small pieces would cost the page cache dearly):
 // the count written, short when a write failed.
 unsigned long long ltalvo_write(int fd, const void* data, unsigned long long n);
-// Writes all n bytes at offset at of a file (threads may write their own
-// places of one file side by side); false when they could not all be
-// written.
-bool talvo_writeat(int fd, const void* data, unsigned long long n, long long at);
 
 }  // namespace talvo
