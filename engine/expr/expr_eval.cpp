@@ -771,17 +771,35 @@ loadplan makeloadplan(const exppgmdf* pgm) {
 }
 
 // The planned variables of observations j0 .. j0+n-1 into out[k], one pass
-// over the records.
-void loadplanned(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVec]) {
+// over the records; NV > 0 the number of variables known when compiled (the
+// common few, their offsets in registers), 0 any number.
+template <int NV>
+void loadpass(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVec]) {
     const std::int64_t w = dataset.syslrecl;
     const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
-    const int nv = plan.nvars;
+    const int nv = NV > 0 ? NV : plan.nvars;
+    std::int32_t off[kPlanVars];
+    for (int k = 0; k < nv; ++k) off[k] = plan.offset[k];
+    // The next block's records are asked for while this one is computed
+    // (asking never faults, past the last record too).
+    const std::int64_t ahead = static_cast<std::int64_t>(n) * w + off[0];
     if (plan.alldouble) {
-        for (int i = 0; i < n; ++i, r += w)
-            for (int k = 0; k < nv; ++k) out[k][i] = celldetail::load<double>(r + plan.offset[k]);
+        for (int i = 0; i < n; ++i, r += w) {
+            __builtin_prefetch(r + ahead);
+            for (int k = 0; k < nv; ++k) out[k][i] = celldetail::load<double>(r + off[k]);
+        }
     } else {
         for (int i = 0; i < n; ++i, r += w)
-            for (int k = 0; k < nv; ++k) out[k][i] = decode_cell(plan.type[k], r + plan.offset[k]);
+            for (int k = 0; k < nv; ++k) out[k][i] = decode_cell(plan.type[k], r + off[k]);
+    }
+}
+
+void loadplanned(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVec]) {
+    switch (plan.nvars) {
+    case 1: loadpass<1>(plan, j0, n, out); break;
+    case 2: loadpass<2>(plan, j0, n, out); break;
+    case 3: loadpass<3>(plan, j0, n, out); break;
+    default: loadpass<0>(plan, j0, n, out); break;
     }
 }
 
