@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The everyday commands on N observations (default 10^7), each timed by
 # talvo-px's own timer around the step, best of three, on one and on all
-# processors, beside its peer timed in the same run on the same data
+# processors (ALL=8 takes 8 for all), beside its peer timed in the same run
+# on the same data
 # (pandas/numpy from the system python3, data.table from R), with the ratio
 # Talvo/peer at each processor count and Talvo's speed-up.
 # With ROW_FLOOR set to the row_floor program, the bare passes over the same
@@ -12,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 prog=$1
 export SYSDIR_TALVO=$2
 n=${3:-10000000}
-procs=$(nproc)
+procs=${ALL:-$(nproc)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -103,5 +104,5 @@ awk -v all="$procs" '
 ' peer.txt talvo.txt
 if [ -n "${ROW_FLOOR:-}" ]; then
   echo
-  OMP_WAIT_POLICY=passive "$ROW_FLOOR" "$n" 114
+  OMP_NUM_THREADS=$procs OMP_WAIT_POLICY=passive "$ROW_FLOOR" "$n" 114
 fi

@@ -86,6 +86,15 @@ std::int64_t maxobs_for(std::int64_t A, std::int64_t B, std::int32_t u) {
     return std::min(room / (r + 4), kMaxCount);
 }
 
+std::int64_t data_area_for(std::int64_t n, std::int32_t u) {
+    // The record room is the area rounded down to 16 bytes, less 16; each
+    // observation takes its record (r - 4 bytes) and two map entries.
+    const std::int64_t w = std::max<std::int32_t>(u, kMinWidth);
+    std::int64_t r = w + 4;
+    if (r % 2 != 0) ++r;
+    return (std::max<std::int64_t>(n, 0) * (r + 4) + 16 + 15) & ~static_cast<std::int64_t>(15);
+}
+
 int alloc_data_area(std::int64_t size) {
     if (size < 1024) return 3;
     std::int64_t w = kInitialWidth;

@@ -46,6 +46,9 @@ int layout_candidate(layoutdf* out, std::int64_t cdda, std::int64_t vlbl, std::i
                      std::int32_t maxmaxvar);
 // Most observations a block allows at used width u (pure form of reparmaxobs).
 std::int64_t maxobs_for(std::int64_t A, std::int64_t B, std::int32_t u);
+// The smallest data area (the size `set memory` gives) that holds n
+// observations at used width u: maxobs_for of its record room is at least n.
+std::int64_t data_area_for(std::int64_t n, std::int32_t u);
 
 // Makes the data area of `size` bytes with the initial layout; 0, 3 (too
 // little), 4 (too much), 5 (refused), 6 (matrix memory refused).

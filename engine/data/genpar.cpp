@@ -2,12 +2,12 @@
 // the mark array of the if qualifier, replace's float and double loops and
 // the by-group fast path.
 //
-// Observations are evaluated in runs of at most kChunk through xeq_column,
-// which evaluates such short runs serially on the calling thread (it never
-// opens a region for so few observations) with the evaluator's block form
-// where the program allows it; the values are those of xeq, observation by
-// observation. Programs that are not parallel-safe (sum(), subscripts) are
-// evaluated one selected observation at a time, in order.
+// Observations are evaluated in runs of at most kChunk through
+// xeq_block_column, which evaluates a run on the calling thread with the
+// evaluator's block form where the program allows it; the values are those
+// of xeq, observation by observation. Programs that are not parallel-safe
+// (sum(), subscripts) are evaluated one selected observation at a time, in
+// order.
 #include "engine/data/genpar.h"
 
 #include <algorithm>
@@ -34,10 +34,8 @@ std::int32_t bynvaronexit = -1;
 
 namespace {
 
-// Observations per evaluation run; at most the threshold of the work-split
-// rule, so that xeq_column stays on the calling thread.
-constexpr std::int32_t kChunk = 100;
-static_assert(kChunk <= kGenSplit);
+// Observations per evaluation run: one block of the evaluator's block form.
+constexpr std::int32_t kChunk = 256;
 
 const double kMis = misval_code(0);
 
@@ -67,6 +65,27 @@ struct cellio {
     }
     // True when x stored here reads back as missing.
     bool missing(double x) const noexcept { return stores_missing(col.type, x); }
+    // Stores vals[j - j0] for j = j0 ... j1, missing where keep is given and
+    // 0; the number of missing values stored when count is set.
+    std::int32_t put_run(std::int32_t j0, std::int32_t j1, const double* vals, const double* keep,
+                         bool count) const noexcept {
+        std::int32_t cnt = 0;
+        if (direct && col.type == kTypeDouble) {
+            unsigned char* p = col.ptr(j0);
+            for (std::int32_t j = j0; j <= j1; ++j, p += col.stride) {
+                const double x = keep && keep[j - j0] == 0 ? kMis : vals[j - j0];
+                celldetail::put(p, x);
+                cnt += x >= kMis ? 1 : 0;
+            }
+            return count ? cnt : 0;
+        }
+        for (std::int32_t j = j0; j <= j1; ++j) {
+            const double x = keep && keep[j - j0] == 0 ? kMis : vals[j - j0];
+            put(j, x);
+            if (count && missing(x)) ++cnt;
+        }
+        return cnt;
+    }
 };
 cellio cells_of(std::int32_t var) noexcept { return {var, data_column(var), dataset.mapj_identity}; }
 
@@ -94,13 +113,9 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
         if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
-        if (sel) xeq_column(sel, j0, j1, keep);
-        xeq_column(pgm, j0, j1, vals);
-        for (std::int32_t j = j0; j <= j1; ++j) {
-            const double x = sel && keep[j - j0] == 0 ? kMis : vals[j - j0];
-            out.put(j, x);
-            if (noisy && out.missing(x)) ++cnt;
-        }
+        if (sel) xeq_block_column(sel, j0, j1, keep);
+        xeq_block_column(pgm, j0, j1, vals);
+        cnt += out.put_run(j0, j1, vals, sel ? keep : nullptr, noisy);
     }
     return cnt;
 }
@@ -136,8 +151,8 @@ void rep_runs(exppgmdf* we, exppgmdf* ifp, const cellio& io, bool isdouble, std:
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
         if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
-        if (ifp) xeq_column(ifp, j0, j1, keep);
-        xeq_column(we, j0, j1, vals);
+        if (ifp) xeq_block_column(ifp, j0, j1, keep);
+        xeq_block_column(we, j0, j1, vals);
         for (std::int32_t j = j0; j <= j1; ++j)
             if (!ifp || keep[j - j0] != 0) rep_cell(io, isdouble, j, vals[j - j0], mine);
     }
@@ -202,7 +217,7 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
         for (std::int32_t j0 = ifin.nobs1; j0 <= ifin.nobs2; j0 += kChunk) {
             if (breakpending()) return breakflag();
             const std::int32_t j1 = run_end(j0, ifin.nobs2);
-            xeq_column(we, j0, j1, vals);
+            xeq_block_column(we, j0, j1, vals);
             for (std::int32_t j = j0; j <= j1; ++j) {
                 const double x = marks[j - ifin.nobs1] ? vals[j - j0] : kMis;
                 out.put(j, x);
@@ -241,7 +256,7 @@ int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_
         std::int64_t e = k;
         while (e < to && list[e] <= j1) ++e;
         if ((e - k) * 4 >= static_cast<std::int64_t>(j1) - j0 + 1) {
-            xeq_column(&mine, j0, j1, vals);
+            xeq_block_column(&mine, j0, j1, vals);
             for (; k < e; ++k) {
                 const double x = vals[list[k] - j0];
                 out.put(list[k], x);
@@ -277,7 +292,7 @@ int buildmarkobslist(unsigned char* marks, std::int32_t first, std::int32_t last
             if (share_break(polls)) break;
             const std::int32_t j1 = run_end(j0, hi);
             if (pgm->parallelok) {
-                xeq_column(pgm, j0, j1, keep);
+                xeq_block_column(pgm, j0, j1, keep);
             } else {
                 for (std::int32_t j = j0; j <= j1; ++j) keep[j - j0] = pselobs(pgm, j) ? 1.0 : 0.0;
             }

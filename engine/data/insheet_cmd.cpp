@@ -1,12 +1,20 @@
 // insheet: a tab-, comma- or otherwise delimited text file read into an
 // empty dataset, with the separator, the names line and the column types
-// found from the data.
+// found from the data. Both passes over the data (the types, then the
+// values) read the input a segment at a time and cut each segment into
+// blocks at line ends outside quotes, which threads read side by side; the
+// blocks' counts and types are folded in order and their values stored at
+// their own observations, so the dataset is the same at any processor count.
 #include "engine/data/insheet_cmd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/builtin_table.h"
@@ -19,19 +27,59 @@
 #include "engine/data/labels/vallab.h"
 #include "engine/data/sort.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/memory.h"
+#include "engine/core/base/worksplit.h"
+#include "engine/files/dta_io.h"
 #include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
+#include "engine/statfn/numtext.h"
 #include "engine/output/errmsg.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
 namespace talvo {
 
 namespace {
 
+// The reading's layout: blocks of about kStep bytes, read a segment of at
+// least kSegment bytes at a time (more when one line is longer).
+constexpr std::int64_t kStep = std::int64_t{1} << 20;
+constexpr std::int64_t kSegment = std::int64_t{64} << 20;
+// Lines between two tests of the break flag.
+constexpr std::int64_t kBreakLines = 1024;
+
+// A block of the input, with what the first pass counted in it.
+struct textblockdf {
+    std::int64_t start = 0, end = 0;  // offsets in the input
+    std::int64_t lines = 0;           // line ends
+    std::int64_t rows = 0;            // lines holding cells
+};
+// A segment of the input and its blocks (first ... first + count - 1).
+struct textsegdf {
+    std::int64_t start = 0, len = 0;
+    std::size_t first = 0, count = 0;
+};
+
 struct insheetdf {
     chstreamdf st;
+    textsourcedf src;
+    std::string whole;  // the input, when it is not a file that can be read by position
+    std::vector<textsegdf> segs;
+    std::vector<textblockdf> blocks;
+    std::int64_t memneed = 0;  // the data area the data need, when they do not fit
+    // The values of the cells from the first pass, kept while no cell of a
+    // data line is a string, no line has more cells than the first and they
+    // take at most valbudget bytes: the second pass then stores them without
+    // reading the input again. One area per segment; block b's cell of column
+    // i, line r at vals[b][i * stride[b] + r], for the first valcols columns.
+    std::vector<std::unique_ptr<double[]>> areas;
+    std::vector<double*> vals;
+    std::vector<std::int64_t> stride;
+    int valcols = 0;
+    std::atomic<bool> novals{false};
+    std::int64_t valbytes = 0, valbudget = 0;
     char sep = '\t';
     bool tab = false, comma = false, keepcase = false, dbl = false;
     int names = 3;  // 1 yes, 0 no, 3 undecided
@@ -75,31 +123,173 @@ int readline(insheetdf& d, std::vector<std::string>& cells, std::size_t& ncells,
     return 0;
 }
 
-// Counts the columns and lines, infers the types with and without the first
-// line and decides whether the first line holds names.
-int scan(insheetdf& d) {
-    rewindchar(d.st);
-    std::vector<coltypedf> rest;
-    std::vector<std::string> cells;
-    std::size_t nc = 0;
-    bool more = true;
-    const int maxcols = maxvar;
+int breakcode() { return static_cast<int>(breakflags.stopflag.load()); }
+
+// What the first pass finds in one block.
+struct blockscandf {
+    std::int64_t lines = 0, rows = 0;
+    int ncols = 0;
+    std::vector<coltypedf> types;     // of the lines other than the input's first
+    std::vector<std::string> header;  // the input's first line, in its first block
+    double* vals = nullptr;  // where the values of the block's lines go, by column (null: none)
+    std::int64_t stride = 0;  // lines the block may hold
+    std::int64_t toomany = -1;        // line ends read to the end of a line of too many cells
+    bool broken = false;
+};
+
+// What a cell is stored as in a numeric column.
+inline double cellvalue(const cellview& c) {
+    double z = misval_code(0);
+    if (c.len > 0 && cnvstoz_n(c.text, static_cast<std::size_t>(c.len), &z, 1, c.room) != 0) z = misval_code(0);
+    return z;
+}
+
+// The first pass over the block a ... e (bytes before r may be read):
+// lines, cells per line, the column types and, while d allows, the cells'
+// values; first when the block starts the input.
+void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool first, int maxcols,
+               blockscandf& res) {
+    textspan s;
+    s.p = a;
+    s.e = e;
+    s.r = r;
+    bool header = first;
+    bool keep = res.vals != nullptr;
+    const auto ncv = static_cast<std::size_t>(d.valcols);
+    const auto drop = [&] {
+        keep = false;
+        d.novals.store(true, std::memory_order_relaxed);
+    };
+    std::int32_t polls = 0;
     for (;;) {
-        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
-        if (!more) break;
-        if (static_cast<int>(nc) > maxcols) {
-            --d.st.line;
-            return error(103);
+        if (keep && d.novals.load(std::memory_order_relaxed)) drop();
+        double* const v = keep ? res.vals + res.rows : nullptr;  // column i at v[i * stride]
+        std::size_t n = 0;
+        if (header) {
+            n = forline_span(s, d.sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& c) {
+                res.header.emplace_back(c.text, static_cast<std::size_t>(c.len));
+                if (keep && i < ncv) v[static_cast<std::int64_t>(i) * res.stride] = cellvalue(c);
+            });
+            header = false;
+        } else {
+            n = forline_span(s, d.sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& c) {
+                if (i >= res.types.size()) res.types.resize(i + 1);
+                coltypedf& t = res.types[i];
+                double x;
+                if (!checktype_short(t, c, d.dbl, &x))
+                    checktype_value(t, c.text, static_cast<std::size_t>(c.len), d.dbl, c.room, &x);
+                if (keep) {
+                    if (t.cls >= 6 || i >= ncv) drop();
+                    else v[static_cast<std::int64_t>(i) * res.stride] = x;
+                }
+            });
         }
-        if (static_cast<int>(nc) > d.ncols) {
-            d.ncols = static_cast<int>(nc);
-            rest.resize(static_cast<std::size_t>(d.ncols));
+        if (n == 0) break;
+        const int nc = static_cast<int>(n);
+        if (nc > maxcols) {
+            res.toomany = s.lines;
+            break;
         }
-        if (d.nlines == 0) d.header.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(nc));
-        else
-            for (std::size_t i = 0; i < nc; ++i) checktype(rest[i], cells[i], d.dbl);
-        ++d.nlines;
+        if (keep)
+            for (std::size_t i = n; i < ncv; ++i) v[static_cast<std::int64_t>(i) * res.stride] = misval_code(0);
+        res.ncols = std::max(res.ncols, nc);
+        if (++res.rows % kBreakLines == 0 && share_break(polls)) {
+            res.broken = true;
+            break;
+        }
     }
+    res.lines = s.lines;
+}
+
+// Counts the columns and lines, infers the types with and without the first
+// line and decides whether the first line holds names; lays out the blocks
+// that the second pass reads.
+int scan(insheetdf& d) {
+    std::vector<coltypedf> rest;
+    std::vector<char> buf;
+    const int maxcols = maxvar;
+    std::int64_t pos = d.st.datastart, seglen = kSegment, linesbefore = 0;
+    while (pos < d.src.size) {
+        if (breakpending()) return breakcode();
+        const std::int64_t len = d.src.text != nullptr ? d.src.size - pos : std::min(seglen, d.src.size - pos);
+        const bool final = pos + len == d.src.size;
+        const int T = smp_split(len, static_cast<int>(kStep)).T;
+        const char* readable = nullptr;
+        const char* p = textsource_bytes(d.src, pos, len, buf, T, &readable);
+        if (p == nullptr) {
+            d.st.line = static_cast<std::int32_t>(1 + linesbefore);
+            return error(691);
+        }
+        const std::vector<std::int64_t> cuts = textcuts(p, len, final, kStep, T);
+        if (cuts.empty()) {
+            seglen *= 2;  // one line longer than the segment
+            continue;
+        }
+        const auto nb = static_cast<std::int64_t>(cuts.size()) - 1;
+        const bool first = d.blocks.empty();
+        std::vector<blockscandf> res(static_cast<std::size_t>(nb));
+        if (first && !d.clip) {
+            // The values are kept for as many columns as the first line has.
+            textspan s;
+            s.p = p;
+            s.e = p + len;
+            s.r = readable;
+            std::vector<cellview> cells;
+            std::vector<char> arena;
+            d.valcols = static_cast<int>(readline_span(s, d.sep, static_cast<std::size_t>(maxcols), cells, arena));
+            if (d.valcols > maxcols) d.novals = true;
+        }
+        if (!d.clip && !d.novals) {
+            // Room for the values of the most lines each block can hold.
+            std::vector<std::int64_t> most(static_cast<std::size_t>(nb));
+            for_each_block(nb, T, [&](int, std::int64_t b) {
+                const auto k = static_cast<std::size_t>(b);
+                most[k] = countlineends(p + cuts[k], p + cuts[k + 1]) + 1;
+            });
+            std::int64_t total = 0;
+            for (const std::int64_t m : most) total += m * d.valcols;
+            if ((d.valbytes += total * static_cast<std::int64_t>(sizeof(double))) > d.valbudget) {
+                d.novals = true;
+            } else if (std::unique_ptr<double[]> area(new (std::nothrow) double[static_cast<std::size_t>(total)]);
+                       area == nullptr) {
+                d.novals = true;
+            } else {
+                double* at = area.get();
+                for (std::size_t k = 0; k < res.size(); ++k) {
+                    res[k].vals = at;
+                    res[k].stride = most[k];
+                    at += most[k] * d.valcols;
+                }
+                d.areas.push_back(std::move(area));
+            }
+        }
+        for_each_block(nb, T, [&](int, std::int64_t b) {
+            const auto k = static_cast<std::size_t>(b);
+            scanblock(d, p + cuts[k], p + cuts[k + 1], readable, first && b == 0, maxcols, res[k]);
+        });
+        d.segs.push_back({pos, cuts.back(), d.blocks.size(), static_cast<std::size_t>(nb)});
+        for (std::size_t k = 0; k < res.size(); ++k) {
+            blockscandf& r = res[k];
+            if (r.broken) return breakcode();
+            if (r.toomany >= 0) {
+                d.st.line = static_cast<std::int32_t>(linesbefore + r.toomany);
+                return error(103);
+            }
+            if (first && k == 0) d.header = std::move(r.header);
+            d.ncols = std::max(d.ncols, r.ncols);
+            if (rest.size() < r.types.size()) rest.resize(r.types.size());
+            for (std::size_t i = 0; i < r.types.size(); ++i) rest[i] = mergetype(rest[i], r.types[i]);
+            d.blocks.push_back({pos + cuts[k], pos + cuts[k + 1], r.lines, r.rows});
+            d.vals.push_back(r.vals);
+            d.stride.push_back(r.stride);
+            d.nlines += r.rows;
+            linesbefore += r.lines;
+        }
+        pos += cuts.back();
+        seglen = kSegment;
+    }
+    d.st.line = static_cast<std::int32_t>(1 + linesbefore);
+    rest.resize(static_cast<std::size_t>(d.ncols));
     if (!d.given.empty() && static_cast<int>(d.given.size()) != d.ncols)
         return error(static_cast<int>(d.given.size()) < d.ncols ? 102 : 103);
     std::vector<coltypedf> all = rest;
@@ -117,6 +307,13 @@ int scan(insheetdf& d) {
     }
     d.types = d.names == 1 ? rest : all;
     if (d.names == 1) --d.nlines;
+    // The values serve when every column is numeric and every block kept them.
+    bool strings = false;
+    for (const coltypedf& t : d.types) strings = strings || t.cls >= 6;
+    if (strings || d.novals.load() || d.valcols < d.ncols) {
+        d.novals = true;
+        std::vector<std::unique_ptr<double[]>>().swap(d.areas);
+    }
     return 0;
 }
 
@@ -137,39 +334,141 @@ int setvarnames(insheetdf& d) {
     return 0;
 }
 
+// Where a column's cells go.
+struct sheetcoldf {
+    std::int32_t offset;
+    unsigned char type;
+};
+
+// Stores one cell of a record (the empty cell when c is null).
+inline void savecell(unsigned char* rec, const sheetcoldf& col, const cellview* c) {
+    unsigned char* p = rec + col.offset;
+    const int len = c != nullptr ? c->len : 0;
+    if (isstrtype(col.type)) {
+        const std::size_t n = len > 0 ? strnlen(c->text, std::min<std::size_t>(static_cast<std::size_t>(len), col.type)) : 0;
+        if (n > 0) std::memcpy(p, c->text, n);
+        if (n < col.type) std::memset(p + n, 0, col.type - n);
+        return;
+    }
+    double z = misval_code(0);
+    if (len > 0 && cnvstoz_n(c->text, static_cast<std::size_t>(len), &z, 1, c->room) != 0) z = misval_code(0);
+    encode_cell(col.type, p, z);
+}
+
+// The second pass over the block a ... e (bytes before r may be read): at
+// most want lines stored from observation obs on (after the names line when
+// skipfirst); the lines stored, fewer after a break.
+std::int64_t storeblock(const insheetdf& d, const std::vector<sheetcoldf>& cols, const char* a, const char* e,
+                        const char* r, std::int32_t obs, std::int64_t want, bool skipfirst) {
+    textspan s;
+    s.p = a;
+    s.e = e;
+    s.r = r;
+    std::vector<cellview> cells;
+    std::vector<char> arena;
+    std::int64_t stored = 0;
+    std::int32_t polls = 0;
+    const std::size_t ncols = cols.size();
+    if (skipfirst && readline_span(s, d.sep, ncols, cells, arena) == 0) return 0;
+    while (stored < want) {
+        const std::size_t n = readline_span(s, d.sep, ncols, cells, arena);
+        if (n == 0) break;
+        unsigned char* rec = obsptr(obs);
+        const std::size_t nc = std::min(n, ncols);
+        for (std::size_t i = 0; i < nc; ++i) savecell(rec, cols[i], &cells[i]);
+        for (std::size_t i = nc; i < ncols; ++i) savecell(rec, cols[i], nullptr);
+        ++obs;
+        if (++stored % kBreakLines == 0 && share_break(polls)) break;
+    }
+    return stored;
+}
+
 int readfile(insheetdf& d) {
-    rewindchar(d.st);
-    std::vector<std::string> cells;
-    std::size_t nc = 0;
-    bool more = true;
-    if (d.names == 1)
-        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
     if (const int rc = setvarnames(d); rc != 0) return rc;
     if (d.nlines > dataset.maxobs)
-        if (const int rc = repartobs(d.nlines - dataset.maxobs); rc != 0) return error(rc);
-    const double dot = misval_code(0);
-    for (;;) {
-        if (const int rc = readline(d, cells, nc, more); rc != 0) return rc;
-        if (!more) break;
-        if (nobs >= dataset.maxobs)
-            if (const int rc = repartobs(1); rc != 0) return error(rc);
-        const std::int32_t j = nobs + 1;
-        for (int i = 0; i < d.ncols; ++i) {
-            const int v = i + 1;
-            const std::string empty;
-            const std::string& t = static_cast<std::size_t>(i) < nc ? cells[static_cast<std::size_t>(i)] : empty;
-            if (isstrtype(dataset.typlist[v - 1])) {
-                sstore(v, j, t.c_str());
-            } else {
-                double z = dot;
-                if (t.empty() || cnvstoz(t.c_str(), &z, 1) != 0) z = dot;
-                store(v, j, z);
-            }
+        if (const int rc = repartobs(d.nlines - dataset.maxobs); rc != 0) {
+            d.memneed = data_area_for(d.nlines, usedwidth());
+            return error(rc);
         }
-        nobs = j;
-        d.stored = true;
+    std::vector<sheetcoldf> cols(static_cast<std::size_t>(d.ncols));
+    for (int i = 0; i < d.ncols; ++i)
+        cols[static_cast<std::size_t>(i)] = {dataset.mapi[i], dataset.typlist[i]};
+    // The first observation of each block and the lines it holds.
+    const std::size_t nb = d.blocks.size();
+    std::vector<std::int64_t> firstobs(nb), want(nb), stored(nb, 0);
+    std::int64_t next = 1;
+    for (std::size_t b = 0; b < nb; ++b) {
+        want[b] = d.blocks[b].rows - (b == 0 && d.names == 1 ? 1 : 0);
+        firstobs[b] = next;
+        next += want[b];
     }
-    return 0;
+    int rc = 0;
+    if (!d.novals) {
+        // Every value is at hand: each block's lines stored from them.
+        const smpsplitdf sp = smp_split(d.nlines, static_cast<int>(kBreakLines));
+        for_each_block(static_cast<std::int64_t>(nb), sp.T, [&](int, std::int64_t k) {
+            const auto b = static_cast<std::size_t>(k);
+            if (breakpending()) return;
+            const double* const v = d.vals[b];
+            const std::int64_t stride = d.stride[b];
+            const std::int64_t skip = b == 0 && d.names == 1 ? 1 : 0;
+            for (std::int64_t row = skip; row < d.blocks[b].rows; ++row) {
+                unsigned char* rec = obsptr(static_cast<std::int32_t>(firstobs[b] + row - skip));
+                for (std::size_t i = 0; i < cols.size(); ++i)
+                    encode_cell(cols[i].type, rec + cols[i].offset, v[static_cast<std::int64_t>(i) * stride + row]);
+            }
+            stored[b] = want[b];
+        });
+        if (breakpending()) rc = breakcode();
+        std::vector<std::unique_ptr<double[]>>().swap(d.areas);
+    }
+    std::vector<char> buf;
+    for (const textsegdf& seg : d.segs) {
+        if (!d.novals) break;
+        if (breakpending()) {
+            rc = breakcode();
+            break;
+        }
+        const int T = smp_split(seg.len, static_cast<int>(kStep)).T;
+        const char* readable = nullptr;
+        const char* p = textsource_bytes(d.src, seg.start, seg.len, buf, T, &readable);
+        if (p == nullptr) {
+            std::int64_t lines = 0;
+            for (std::size_t b = 0; b < seg.first; ++b) lines += d.blocks[b].lines;
+            d.st.line = static_cast<std::int32_t>(1 + lines);
+            rc = error(691);
+            break;
+        }
+        for_each_block(static_cast<std::int64_t>(seg.count), T, [&](int, std::int64_t k) {
+            const std::size_t b = seg.first + static_cast<std::size_t>(k);
+            const textblockdf& bl = d.blocks[b];
+            if (want[b] > 0)
+                stored[b] = storeblock(d, cols, p + (bl.start - seg.start), p + (bl.end - seg.start), readable,
+                                       static_cast<std::int32_t>(firstobs[b]), want[b], b == 0 && d.names == 1);
+        });
+        if (breakpending()) {
+            rc = breakcode();
+            break;
+        }
+        // Fewer lines than the first pass counted: the file changed between.
+        for (std::size_t b = seg.first; b < seg.first + seg.count && rc == 0; ++b)
+            if (stored[b] < want[b]) {
+                std::int64_t lines = 0;
+                for (std::size_t k = 0; k < b; ++k) lines += d.blocks[k].lines;
+                d.st.line = static_cast<std::int32_t>(1 + lines);
+                rc = error(691);
+            }
+        if (rc != 0) break;
+    }
+    // The observations stored in order, up to the first block not stored whole.
+    std::int64_t n = 0;
+    for (std::size_t b = 0; b < nb; ++b) {
+        n += stored[b];
+        if (stored[b] < want[b]) break;
+    }
+    nobs = static_cast<std::int32_t>(n);
+    d.stored = n > 0;
+    return rc;
 }
 
 // Clipboard mode: each data field handed to the grid at its cell; the names
@@ -215,6 +514,29 @@ int clipfile(insheetdf& d) {
         if (rc != 0 || sysrenam(v, name.c_str()) != 0) continue;
         if (name != cand) putvarlab(v, cand.c_str());
     }
+    return 0;
+}
+
+// The input of a file: read by position when it is a regular file, else
+// (a pipe) read whole first. 0 or 691.
+int opensource(insheetdf& d, int fd) {
+    struct stat sb;
+    if (::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode)) {
+        d.st.fd = fd;
+        d.src.fd = fd;
+        d.src.size = sb.st_size;
+        return 0;
+    }
+    char piece[1 << 16];
+    for (;;) {
+        const std::int32_t n = talvo_read(fd, piece, sizeof piece);
+        if (n < 0) return error(691);
+        if (n == 0) break;
+        d.whole.append(piece, static_cast<std::size_t>(n));
+    }
+    d.st.text = &d.whole;
+    d.src.text = &d.whole;
+    d.src.size = static_cast<std::int64_t>(d.whole.size());
     return 0;
 }
 
@@ -272,6 +594,8 @@ int clippaste(clippastedf& c) {
     d.dbl = true;
     d.clip = &c;
     d.st.text = &cliptext.text;
+    d.src.text = &cliptext.text;
+    d.src.size = static_cast<std::int64_t>(cliptext.text.size());
     const int rc = doinsheet(d);
     c.line = d.st.line;
     return rc;
@@ -316,14 +640,26 @@ int insheet_u() {
     dflttype("raw");
     const int fd = tv_open(filesp, 0);
     if (fd < 0) return -fd;
-    d.st.fd = fd;
-    int rc = doinsheet(d);
+    d.valbudget = totalmemory;  // the values may take as much memory again as the data area
+    int rc = opensource(d, fd);
+    if (rc == 0) rc = doinsheet(d);
     tv_close(fd);
     if (rc != 0) {
         if (rc != 1) {
             const outlev_keeper k;
             c_outlev = 3;
-            spout21(("error in line " + std::to_string(d.st.line) + " of file\n").c_str());
+            if (d.memneed > 0) {
+                const std::string need = sreforms_memval(static_cast<double>(d.memneed));
+                std::string count = sreforms("%20.0fc", static_cast<double>(d.nlines));
+                count.erase(0, count.find_first_not_of(' '));
+                char have[24];
+                format_mem_amt(have, static_cast<std::uint64_t>(totalmemory));
+                spout21(("the data do not fit: " + count + " observation" + (d.nlines == 1 ? " needs " : "s need ") +
+                         need + "; set memory is " + have + "\n")
+                            .c_str());
+            } else {
+                spout21(("error in line " + std::to_string(d.st.line) + " of file\n").c_str());
+            }
         }
         if (nobs == 0 || !d.stored) drop_all(0);
         else {

@@ -2,13 +2,16 @@
 // file, one line per observation, optionally under a line of names.
 #include "engine/data/outsheet_cmd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"
@@ -38,9 +41,12 @@ struct sheetwriter {
 
     void flush() {
         if (failed || pending.empty()) return;
-        const long n = talvo_write(fd, pending.data(), static_cast<long>(pending.size()));
-        if (n != static_cast<long>(pending.size())) failed = true;
+        write(pending.data(), pending.size());
         pending.clear();
+    }
+    void write(const char* p, std::size_t n) {
+        if (failed || n == 0) return;
+        if (talvo_write(fd, p, static_cast<long>(n)) != static_cast<long>(n)) failed = true;
     }
     void put(const std::string& s) {
         pending += s;
@@ -48,36 +54,90 @@ struct sheetwriter {
     }
 };
 
-}  // namespace
+// A variable as outsheet writes it, its display format decoded once for the
+// command (in its portable form) and its label table.
+struct sheetvardf {
+    std::int32_t offset = 0;
+    unsigned char type = 0;
+    const vallabdf* labels = nullptr;
+    char fmt[kFmtSize + 8] = {};
+    numfmtplan plan;
+};
 
-bool lreforml(int var, std::int32_t obs, bool quote, const vallabdf* vl, std::string& out) {
-    char pfmt[kFmtSize + 8];
-    portablefmt(pfmt, dataset.fmtlist[var - 1]);
-    if (isstrtype(dataset.typlist[var - 1])) {
-        char buf[kStrMax + 1];
-        stalvo_data(var, obs, buf);
-        out = quote ? "\"" + std::string(buf) + "\"" : std::string(buf);
-        return false;
+// Observations formatted at a time by one share, and blocks formatted
+// between two writes.
+constexpr std::int32_t kSheetBlock = 4096;
+constexpr std::int64_t kSheetRound = 64;
+
+// The text of a block's lines, written in place: room is made before each
+// cell for the most it may take. A cache line of its own: the shares write
+// their blocks' counts side by side.
+class alignas(64) sheettext {
+public:
+    void clear() { used_ = 0; }
+    char* room(std::size_t n) {
+        if (used_ + n > size_) [[unlikely]]
+            grow(used_ + n);
+        return buf_.get() + used_;
     }
-    const double z = talvo_data(var, obs);
-    if (z == misval_code(0)) {
-        out.clear();
-        return true;
+    void advance(std::size_t n) { used_ += n; }
+    void put(char c) { *room(1) = c, ++used_; }
+    void put(const char* t, std::size_t n) {
+        std::memcpy(room(n), t, n);
+        used_ += n;
     }
-    if (vl != nullptr) {
+    const char* data() const { return buf_.get(); }
+    std::size_t size() const { return used_; }
+
+private:
+    // Room for at least n bytes, the text kept: the buffer grows rarely
+    // (each block's buffer serves every round).
+    void grow(std::size_t n) {
+        const std::size_t to = std::max({n, size_ * 2, std::size_t{1} << 16});
+        std::unique_ptr<char[]> b(new char[to]);
+        if (used_ > 0) std::memcpy(b.get(), buf_.get(), used_);
+        buf_ = std::move(b);
+        size_ = to;
+    }
+    std::unique_ptr<char[]> buf_;
+    std::size_t size_ = 0, used_ = 0;
+};
+
+// Appends the text of one cell of the record rec to out: a string, quoted
+// with quote; the label of a labelled value, quoted too; else the number in
+// the variable's format without leading blanks; nothing for the system
+// missing value.
+void lreforml(const sheetvardf& sv, const unsigned char* rec, bool quote, sheettext& out) {
+    const unsigned char* p = rec + sv.offset;
+    if (isstrtype(sv.type)) {
+        const auto* t = reinterpret_cast<const char*>(p);
+        if (quote) out.put('"');
+        out.put(t, strnlen(t, sv.type));
+        if (quote) out.put('"');
+        return;
+    }
+    const double z = decode_cell(sv.type, p);
+    if (z == misval_code(0)) return;
+    if (sv.labels != nullptr) {
         // A label text may be far longer than any formatted number.
-        std::string text(kVlMaxText + 1, '\0');
-        if (vlfindzval(vl, text.data(), text.size(), z) != 0) {
-            text.resize(std::strlen(text.c_str()));
-            out = quote ? "\"" + text + "\"" : text;
-            return false;
+        char* t = out.room(kVlMaxText + 3);
+        if (vlfindzval(sv.labels, t + 1, kVlMaxText + 1, z) != 0) {
+            const std::size_t n = std::strlen(t + 1);
+            if (quote) {
+                t[0] = '"';
+                t[n + 1] = '"';
+                out.advance(n + 2);
+            } else {
+                std::memmove(t, t + 1, n);
+                out.advance(n);
+            }
+            return;
         }
     }
-    out = sreforms(pfmt, z);
-    const auto b = out.find_first_not_of(' ');
-    out = b == std::string::npos ? "" : out.substr(b);
-    return false;
+    out.advance(static_cast<std::size_t>(reforms_plan_bare(out.room(sizeof outbuf), sv.plan, z)));
 }
+
+}  // namespace
 
 int outsheet_u(std::vector<vallabdf*>& labels) {
     if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
@@ -96,10 +156,15 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     if (dl[0] != '\0' && delim.size() != 1) return invalid("delimiter()");
     const char sep = !delim.empty() ? delim[0] : comma ? ',' : '\t';
 
+    // The variables written, with their label tables (by place in the list).
     std::vector<int> vars;
+    std::vector<std::size_t> place;
     for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-        if (v > 0 && (vlist.vrange || !is_hidden_marker(varlist[v - 1]))) vars.push_back(v);
+        if (v > 0 && (vlist.vrange || !is_hidden_marker(varlist[v - 1]))) {
+            vars.push_back(v);
+            place.push_back(static_cast<std::size_t>(i));
+        }
     }
     if (label)
         if (const int rc = deflaba(1, labels); rc != 0) return rc;
@@ -112,6 +177,16 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     const int fd = out.open(fname, 0u);
     if (fd < 0) return -fd;
     const dpc_off keep_dpc;
+    // The formats decoded once, after the decimal comma is off.
+    std::vector<sheetvardf> sv(vars.size());
+    for (std::size_t k = 0; k < vars.size(); ++k) {
+        const int v = vars[k];
+        sv[k].offset = dataset.mapi[v - 1];
+        sv[k].type = dataset.typlist[v - 1];
+        sv[k].labels = labels[place[k]];
+        portablefmt(sv[k].fmt, dataset.fmtlist[v - 1]);
+        makefmtplan(sv[k].fmt, &sv[k].plan);
+    }
     sheetwriter w{fd, fname, {}};
     const std::string eol(eolchar, static_cast<std::size_t>(szeolchar));
     // A failure or a break leaves the file that was there before, and no
@@ -130,24 +205,57 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         w.flush();
         if (w.failed) return fail(699);
     }
-    std::string line, cell;
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
+    // The observations selected, then their lines formatted a block at a
+    // time by the shares and written in order.
+    const std::int32_t first = ifin.nobs1;
+    const std::int64_t n = ifin.nobs2 >= first ? static_cast<std::int64_t>(ifin.nobs2) - first + 1 : 0;
+    std::vector<unsigned char> sel;
+    if (ifin.ifclause && n > 0) {
+        sel.resize(static_cast<std::size_t>(n));
+        selobs_column(ifprogram(), first, ifin.nobs2, sel.data());
         if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
-        if (!selobs(j)) continue;
-        line.clear();
-        std::size_t e = 0;
-        for (int i = 0; i < vlist.lnvar; ++i) {
-            const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-            if (v <= 0 || (!vlist.vrange && is_hidden_marker(varlist[v - 1]))) continue;
-            lreforml(v, j, quote, labels[static_cast<std::size_t>(i)], cell);
-            if (e++ > 0) line += sep;
-            line += cell;
-        }
-        line += eol;
-        w.put(line);
-        if (w.failed) return fail(699);
     }
-    w.flush();
+    const std::int64_t nblocks = (n + kSheetBlock - 1) / kSheetBlock;
+    const int T = smp_split(n, kSheetBlock).T;
+    // Two sets of texts: while the shares format a round of blocks into one,
+    // one task writes the round before from the other, in order.
+    std::vector<sheettext> text[2];
+    for (auto& t : text) t.resize(static_cast<std::size_t>(std::min(nblocks, kSheetRound)));
+    std::int64_t pending = 0;  // blocks of the round before, in text[(round + 1) % 2]
+    auto writeout = [&](const std::vector<sheettext>& done) {
+        for (std::int64_t k = 0; k < pending; ++k) w.write(done[static_cast<std::size_t>(k)].data(), done[static_cast<std::size_t>(k)].size());
+    };
+    for (std::int64_t b0 = 0, round = 0; b0 < nblocks; b0 += kSheetRound, ++round) {
+        if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
+        const std::int64_t nb = std::min(kSheetRound, nblocks - b0);
+        std::vector<sheettext>& now = text[round % 2];
+        const std::vector<sheettext>& before = text[(round + 1) % 2];
+        // Task nb writes; the others format a block each.
+        for_each_block(nb + (pending > 0 ? 1 : 0), T, [&](int, std::int64_t k) {
+            if (k == nb) {
+                writeout(before);
+                return;
+            }
+            sheettext& t = now[static_cast<std::size_t>(k)];
+            t.clear();
+            std::int32_t polls = 0;
+            if (share_break(polls)) return;
+            const std::int64_t lo = (b0 + k) * kSheetBlock, hi = std::min(n, lo + kSheetBlock);
+            for (std::int64_t i = lo; i < hi; ++i) {
+                if (!sel.empty() && sel[static_cast<std::size_t>(i)] == 0) continue;
+                const unsigned char* rec = obsptr(static_cast<std::int32_t>(first + i));
+                for (std::size_t c = 0; c < sv.size(); ++c) {
+                    if (c > 0) t.put(sep);
+                    lreforml(sv[c], rec, quote, t);
+                }
+                t.put(eol.data(), eol.size());
+            }
+        });
+        if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
+        if (w.failed) return fail(699);
+        pending = nb;
+    }
+    writeout(text[(nblocks / kSheetRound + (nblocks % kSheetRound != 0 ? 1 : 0) + 1) % 2]);
     if (w.failed) return fail(699);
     return out.commit(false, 699);
 }

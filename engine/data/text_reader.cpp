@@ -3,19 +3,90 @@
 #include "engine/data/text_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 #include "engine/files/dta_io.h"
 #include "engine/data/generate.h"
 #include "engine/lang/lexical.h"
+#include "engine/statfn/numtext.h"
 
 namespace talvo {
 
 namespace {
+
+// getnextchar's rule over a source of characters with their line ends
+// mapped (mapped()): after a line end, blanks and empty lines are skipped
+// when skiplead, each line end counted in lines.
+template <class Mapped, class Count>
+inline int nextchar(Mapped&& mapped, int& last, Count& lines, bool skiplead) {
+    int c = mapped();
+    if (last == '\n' && skiplead) {
+        while (c == ' ' || c == '\n') {
+            if (c == '\n') ++lines;
+            c = mapped();
+        }
+    }
+    if (c == '\n') ++lines;
+    last = c;
+    return c;
+}
+
+// The flags of a cell while it is read.
+struct cellflagsdf {
+    bool quoted = false, eol = false, eof = false, none = false, pendeof = false;
+};
+
+// readcell's loop over a source: next() gives the next character by
+// getnextchar's rule, last is the last character it gave. The cell's bytes
+// (at most kCellMax) go to text, their number to len. 0, or 691 after a read
+// error.
+template <class Next>
+int cellchars(Next&& next, const int& last, int sepc, char* text, int& len, cellflagsdf& f) {
+    len = 0;
+    bool inquote = false, any = false;
+    for (;;) {
+        const int before = last;
+        const int ch = next();
+        if (ch >= kCharEof) {
+            f.eol = true;
+            if (ch == kCharError) {
+                f.eof = true;
+                return 691;
+            }
+            if (!any && before == '\n') f.eof = f.none = true;
+            else f.pendeof = true;
+            return 0;
+        }
+        any = true;
+        if (ch == '"') {
+            if (!inquote && !f.quoted) {
+                f.quoted = true;
+                len = 0;
+            }
+            inquote = !inquote;
+            continue;
+        }
+        if (inquote) {
+            if (len < kCellMax) text[len++] = ch == '\n' ? ' ' : static_cast<char>(ch);
+            continue;
+        }
+        if (ch == '\n') {
+            f.eol = true;
+            return 0;
+        }
+        if (ch == sepc) return 0;
+        if (len < kCellMax) text[len++] = static_cast<char>(ch);
+    }
+}
 
 void seekto(chstreamdf& s, std::int64_t where) {
     s.offset = where;
@@ -61,16 +132,7 @@ int getmappedchar(chstreamdf& s) {
 }
 
 int getnextchar(chstreamdf& s) {
-    int c = getmappedchar(s);
-    if (s.last == '\n' && s.skiplead) {
-        while (c == ' ' || c == '\n') {
-            if (c == '\n') ++s.line;
-            c = getmappedchar(s);
-        }
-    }
-    if (c == '\n') ++s.line;
-    s.last = c;
-    return c;
+    return nextchar([&] { return getmappedchar(s); }, s.last, s.line, s.skiplead);
 }
 
 int rewindfile(chstreamdf& s) {
@@ -111,58 +173,242 @@ int readcell(chstreamdf& s, char sep, celldf& c) {
         return 0;
     }
     if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
-    bool inquote = false, any = false;
-    const int sepc = static_cast<unsigned char>(sep);
-    for (;;) {
-        const int before = s.last;
-        int ch;
-        // The common case inline: a plain byte of the buffer inside a line.
-        if (s.pos < s.fill && before != '\n' && static_cast<unsigned char>(s.buf[s.pos]) != '\r') {
-            ch = static_cast<unsigned char>(s.buf[s.pos++]);
+    // The common case inline: a plain byte of the buffer inside a line.
+    auto next = [&] {
+        if (s.pos < s.fill && s.last != '\n' && static_cast<unsigned char>(s.buf[s.pos]) != '\r') {
+            const int ch = static_cast<unsigned char>(s.buf[s.pos++]);
             if (ch == '\n') ++s.line;
             s.last = ch;
-        } else {
-            ch = getnextchar(s);
+            return ch;
         }
-        if (ch >= kCharEof) {
-            c.eol = true;
-            if (ch == kCharError) {
-                c.eof = true;
-                return 691;
-            }
-            if (!any && before == '\n') c.eof = c.none = true;
-            else s.pendeof = true;
-            break;
-        }
-        any = true;
-        if (ch == '"') {
-            if (!inquote && !c.quoted) {
-                c.quoted = true;
-                raw.clear();
-            }
-            inquote = !inquote;
-            continue;
-        }
-        if (inquote) {
-            if (raw.size() < kCellMax) raw += ch == '\n' ? ' ' : static_cast<char>(ch);
-            continue;
-        }
-        if (ch == '\n') {
-            c.eol = true;
-            break;
-        }
-        if (ch == sepc) break;
-        if (raw.size() < kCellMax) raw += static_cast<char>(ch);
+        return getnextchar(s);
+    };
+    char text[kCellMax];
+    int len = 0;
+    cellflagsdf f;
+    const int rc = cellchars(next, s.last, static_cast<unsigned char>(sep), text, len, f);
+    c.quoted = f.quoted;
+    c.eol = f.eol;
+    c.eof = f.eof;
+    c.none = f.none;
+    if (f.pendeof) s.pendeof = true;
+    if (rc != 0) return rc;
+    int b = 0;
+    if (!c.quoted) {
+        while (b < len && text[b] == ' ') ++b;
+        while (len > b && text[len - 1] == ' ') --len;
     }
-    if (!c.quoted && !raw.empty() && (raw.front() == ' ' || raw.back() == ' ')) {
-        const auto b = raw.find_first_not_of(' ');
-        if (b == std::string::npos) raw.clear();
-        else {
-            raw.erase(raw.find_last_not_of(' ') + 1);
-            raw.erase(0, b);
-        }
-    }
+    raw.assign(text + b, static_cast<std::size_t>(len - b));
     return 0;
+}
+
+namespace {
+
+// getmappedchar over a span.
+inline int span_mapped(textspan& s) {
+    if (s.p >= s.e) return kCharEof;
+    const int c = static_cast<unsigned char>(*s.p++);
+    if (c != '\r') return c;
+    if (s.p < s.e && *s.p == '\n') ++s.p;
+    return '\n';
+}
+
+// getnextchar over a span.
+inline int span_next(textspan& s) {
+    return nextchar([&] { return span_mapped(s); }, s.last, s.lines, true);
+}
+
+// The first byte from q on (e when none) that is sep, a line feed, a
+// carriage return or a double quote: sixteen bytes at a time.
+inline const char* cellstop(const char* q, const char* e, char sep) {
+#if defined(__SSE2__)
+    const __m128i vs = _mm_set1_epi8(sep), vn = _mm_set1_epi8('\n'), vr = _mm_set1_epi8('\r'), vq = _mm_set1_epi8('"');
+    for (; e - q >= 16; q += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, vs), _mm_cmpeq_epi8(b, vn)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(b, vr), _mm_cmpeq_epi8(b, vq)));
+        if (const int bits = _mm_movemask_epi8(m); bits != 0) return q + __builtin_ctz(static_cast<unsigned>(bits));
+    }
+#endif
+    while (q < e && *q != sep && *q != '\n' && *q != '\r' && *q != '"') ++q;
+    return q;
+}
+
+// readcell's loop one character at a time, into scratch: for cells with
+// quotes or carriage returns.
+void readcell_chars(textspan& s, int sepc, cellview& c, char* scratch) {
+    cellflagsdf f;
+    cellchars([&] { return span_next(s); }, s.last, sepc, scratch, c.len, f);
+    c.quoted = f.quoted;
+    c.eol = f.eol;
+    c.eof = f.eof;
+    c.none = f.none;
+    if (f.pendeof) s.pendeof = true;
+    c.text = scratch;
+    c.rebuilt = true;
+}
+
+}  // namespace
+
+void readcell_span(textspan& s, char sep, cellview& c, char* scratch) {
+    c.quoted = c.eol = c.eof = c.none = c.rebuilt = false;
+    c.text = scratch;
+    c.len = 0;
+    if (s.pendeof) {
+        c.eol = c.eof = c.none = true;
+        return;
+    }
+    const char* const e = s.e;
+    if (s.last == '\n' && !textdetail::skiplead(s)) {
+        c.eol = c.eof = c.none = true;
+        return;
+    }
+    // The common cell: plain bytes up to the separator or a line feed, taken
+    // where they lie.
+    const char* const start = s.p;
+    const char* const q = cellstop(start, e, sep);
+    if (q < e && (*q == '"' || *q == '\r')) {
+        readcell_chars(s, static_cast<unsigned char>(sep), c, scratch);
+    } else {
+        if (q == e) {
+            c.eol = true;
+            s.pendeof = true;
+            s.p = e;
+            s.last = kCharEof;
+        } else if (*q == '\n') {
+            c.eol = true;
+            ++s.lines;
+            s.p = q + 1;
+            s.last = '\n';
+        } else {
+            s.p = q + 1;
+            s.last = static_cast<unsigned char>(sep);
+        }
+        c.text = start;
+        c.len = static_cast<int>(std::min<std::ptrdiff_t>(q - start, kCellMax));
+    }
+    textdetail::trimcell(c);
+    const char* const r = s.r != nullptr ? s.r : e;
+    c.room = c.rebuilt ? static_cast<std::size_t>(c.len) : static_cast<std::size_t>(r - c.text);
+}
+
+namespace {
+
+// The bytes in a ... e equal to c1 or c2.
+std::int64_t countbytes(const char* a, const char* e, char c1, char c2) {
+    std::int64_t n = 0;
+#if defined(__SSE2__)
+    // Byte counters that a match steps by one, summed before they overflow.
+    const __m128i v1 = _mm_set1_epi8(c1), v2 = _mm_set1_epi8(c2), zero = _mm_setzero_si128();
+    while (e - a >= 16) {
+        __m128i acc = zero;
+        for (int k = 0; k < 255 && e - a >= 16; ++k, a += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_cmpeq_epi8(b, v1), _mm_cmpeq_epi8(b, v2)));
+        }
+        const __m128i sums = _mm_sad_epu8(acc, zero);
+        n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; a < e; ++a) n += *a == c1 || *a == c2 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+std::int64_t countlineends(const char* a, const char* e) { return countbytes(a, e, '\n', '\r'); }
+
+std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<cellview>& cells,
+                          std::vector<char>& arena) {
+    arena.clear();
+    const std::size_t n = forline_span(s, sep, cap, [&](std::size_t i, const cellview& c) {
+        if (i >= cells.size()) cells.resize(i + i / 2 + 16);
+        cells[i] = c;
+        if (c.rebuilt) {
+            cells[i].room = arena.size();  // where its bytes go, until the pointers are made
+            arena.insert(arena.end(), c.text, c.text + c.len);
+        }
+    });
+    for (std::size_t k = 0; k < n; ++k)
+        if (cellview& c = cells[k]; c.rebuilt) {
+            c.text = arena.data() + c.room;
+            c.room = static_cast<std::size_t>(c.len);
+        }
+    return n;
+}
+
+
+const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, std::vector<char>& buf,
+                             int T, const char** readable) {
+    if (off < 0 || n < 0 || off + n > src.size) return nullptr;
+    if (src.text != nullptr) {
+        *readable = src.text->data() + src.text->size();
+        return src.text->data() + off;
+    }
+    buf.resize(static_cast<std::size_t>(n + kTextPad));
+    *readable = buf.data() + buf.size();
+    constexpr std::int64_t piece = std::int64_t{4} << 20;
+    const std::int64_t np = (n + piece - 1) / piece;
+    std::vector<unsigned char> ok(static_cast<std::size_t>(np), 1);
+    for_each_block(np, T, [&](int, std::int64_t k) {
+        const std::int64_t a = k * piece;
+        ok[static_cast<std::size_t>(k)] = readexact_at(src.fd, buf.data() + a, std::min(piece, n - a), off + a) ? 1 : 0;
+    });
+    for (const unsigned char b : ok)
+        if (b == 0) return nullptr;
+    return buf.data();
+}
+
+std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, std::int64_t step, int T) {
+    const std::int64_t K = n > 0 ? (n + step - 1) / step : 0;
+    // A line end at q that a block may end after: a CR at the end of a piece
+    // that does not end the input may yet be followed by its LF.
+    auto lineend = [&](std::int64_t q) {
+        if (buf[q] == '\n') return true;
+        if (buf[q] != '\r') return false;
+        return q + 1 < n ? buf[q + 1] != '\n' : final;
+    };
+    // The parity of the quotes in each step, then at each step's start.
+    std::vector<unsigned char> odd(static_cast<std::size_t>(K), 0);
+    for_each_block(K, T, [&](int, std::int64_t k) {
+        const std::int64_t q = countbytes(buf + k * step, buf + std::min(n, (k + 1) * step), '"', '"');
+        odd[static_cast<std::size_t>(k)] = static_cast<unsigned char>(q & 1);
+    });
+    std::vector<unsigned char> par(static_cast<std::size_t>(K) + 1, 0);
+    for (std::int64_t k = 0; k < K; ++k)
+        par[static_cast<std::size_t>(k) + 1] = par[static_cast<std::size_t>(k)] ^ odd[static_cast<std::size_t>(k)];
+    std::vector<std::int64_t> cut(static_cast<std::size_t>(K), -1);
+    for_each_block(K, T, [&](int, std::int64_t k) {
+        if (k == 0) return;
+        unsigned p = par[static_cast<std::size_t>(k)];
+        for (std::int64_t q = k * step, e = std::min(n, (k + 1) * step); q < e; ++q) {
+            if (buf[q] == '"') {
+                p ^= 1;
+            } else if (p == 0 && lineend(q)) {
+                cut[static_cast<std::size_t>(k)] = q + 1;
+                return;
+            }
+        }
+    });
+    std::int64_t last = n;
+    if (!final) {
+        last = 0;
+        unsigned p = par[static_cast<std::size_t>(K)];  // at q + 1 below
+        for (std::int64_t q = n - 1; q >= 0; --q) {
+            if (buf[q] == '"') {
+                p ^= 1;
+            } else if (p == 0 && lineend(q)) {
+                last = q + 1;
+                break;
+            }
+        }
+        if (last == 0) return {};
+    }
+    std::vector<std::int64_t> cuts{0};
+    for (const std::int64_t c : cut)
+        if (c > 0 && c < last) cuts.push_back(c);
+    cuts.push_back(last);
+    return cuts;
 }
 
 namespace {
@@ -210,29 +456,68 @@ int findsep(chstreamdf& s) {
     return sep;
 }
 
-void checktype(coltypedf& t, const std::string& cell, bool dbl) {
-    if (cell.empty() || cell == "." || (cell.size() == 2 && cell[0] == '.' && cell[1] >= 'a' && cell[1] <= 'z'))
-        return;
-    const int len = static_cast<int>(cell.size());
-    t.longest = std::max(t.longest, len);
-    if (t.cls >= 6) {
-        t.cls = 6 + std::max(t.cls - 6, len);
+namespace {
+
+// The class of the type a byte variable would need for z.
+int classof(double z, bool dbl) {
+    switch (promoted_vartype(kTypeByte, z)) {
+    case kTypeByte: return 1;
+    case kTypeInt: return 2;
+    case kTypeLong: return 3;
+    case kTypeFloat: return dbl ? 5 : 4;
+    default: return 5;
+    }
+}
+
+}  // namespace
+
+void checktype_value(coltypedf& t, const char* cell, std::size_t len, bool dbl, std::size_t room, double* value) {
+    *value = misval_code(0);
+    if (len == 0) return;
+    if (cell[0] == '.' && (len == 1 || (len == 2 && cell[1] >= 'a' && cell[1] <= 'z'))) {
+        if (len == 2) *value = misval_code(static_cast<unsigned>(cell[1] - 'a' + 1));
         return;
     }
+    const int n = static_cast<int>(len);
+    t.longest = std::max(t.longest, n);
+    if (t.cls >= 6) {
+        t.cls = 6 + std::max(t.cls - 6, n);
+        return;
+    }
+    dectextdf d;
     double z = 0;
-    if (cnvstoz(cell.c_str(), &z, 0) != 0) {
+    if (dectext_n(cell, len, &d, room)) {
+        if (!dectext_value(d, &z)) {
+            t.cls = 6 + t.longest;
+            return;
+        }
+        *value = z;
+        t.cls = d.exact && d.N <= (std::uint64_t{1} << 53) ? textdetail::exactclass(d.N, d.k, d.negative, dbl, t.cls) : std::max(t.cls, classof(z, dbl));
+        return;
+    }
+    // Not a decimal number: the hexadecimal notation, or not a number.
+    if (cnvstoz_n(cell, len, &z, 0, room) != 0) {
         t.cls = 6 + t.longest;
         return;
     }
-    int k = 5;
-    switch (promoted_vartype(kTypeByte, z)) {
-    case kTypeByte: k = 1; break;
-    case kTypeInt: k = 2; break;
-    case kTypeLong: k = 3; break;
-    case kTypeFloat: k = dbl ? 5 : 4; break;
-    default: k = 5; break;
-    }
-    t.cls = std::max(t.cls, k);
+    *value = z;
+    t.cls = std::max(t.cls, classof(z, dbl));
+}
+
+void checktype_n(coltypedf& t, const char* cell, std::size_t len, bool dbl, std::size_t room) {
+    double value;
+    checktype_value(t, cell, len, dbl, room, &value);
+}
+
+void checktype(coltypedf& t, const std::string& cell, bool dbl) { checktype_n(t, cell.data(), cell.size(), dbl); }
+
+coltypedf mergetype(const coltypedf& a, const coltypedf& b) {
+    // A column that met a string is a string as wide as its longest cell;
+    // otherwise the larger numeric class.
+    coltypedf m;
+    m.longest = std::max(a.longest, b.longest);
+    m.cls = a.cls >= 6 || b.cls >= 6 ? 6 + m.longest : std::max(a.cls, b.cls);
+    return m;
 }
 
 unsigned char convtype(const coltypedf& t) {

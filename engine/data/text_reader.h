@@ -2,9 +2,17 @@
 // or a text buffer, cells, separator detection, column types and names.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/statfn/numtext.h"
 
 namespace talvo {
 
@@ -49,10 +57,246 @@ int rewindfile(chstreamdf& s);
 void rewindchar(chstreamdf& s);
 // Reads one cell ending at sep or a line end. 0, the break flag or 691.
 int readcell(chstreamdf& s, char sep, celldf& c);
+
+// A piece of the input in memory read as the stream reads it: the same
+// cells, line ends and end rules, the piece's end counting as the end of the
+// input. A piece that starts at a line start (the stream at the first line
+// of data, or just after a line end outside quotes) reads as the stream
+// reads the same bytes there.
+struct textspan {
+    const char* p = nullptr;  // next byte
+    const char* e = nullptr;  // end of the piece
+    const char* r = nullptr;  // bytes before r may be read (r >= e; null: e)
+    int last = '\n';          // the last character read ('\n': at a line start)
+    std::int64_t lines = 0;   // line ends read (the stream's line counter less 1)
+    bool pendeof = false;
+};
+// One cell of a span: its text (at most kCellMax bytes) lies in the span
+// itself or, when it had to be rebuilt (quotes, a carriage return), in the
+// reader's scratch buffer of kCellMax bytes; valid until the next cell.
+struct cellview {
+    const char* text = nullptr;
+    int len = 0;
+    std::size_t room = 0;  // bytes from text on that may be read (at least len)
+    bool quoted = false, eol = false, eof = false, none = false;
+    bool rebuilt = false;  // the text lies in the scratch buffer
+};
+void readcell_span(textspan& s, char sep, cellview& c, char* scratch);
+// The cells of the next line of a span, as readcell_span reads them one by
+// one, into cells[0 ...]: their number, at most cap + 1 (cap + 1: more than
+// cap), or 0 when the span holds no more lines. Cells rebuilt from quotes
+// lie in arena; all stay valid until the next call.
+std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<cellview>& cells,
+                          std::vector<char>& arena);
+
+// The line reader's steps, inline where lines are read in bulk.
+namespace textdetail {
+
+// The first byte from q on before e that is a line feed, a carriage return
+// or a double quote (e when none); bytes before r may be read.
+inline const char* linestop(const char* q, const char* e, const char* r) {
+#if defined(__SSE2__)
+    const __m128i vn = _mm_set1_epi8('\n'), vr = _mm_set1_epi8('\r'), vq = _mm_set1_epi8('"');
+    for (; r - q >= 16 && q < e; q += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(b, vn), _mm_or_si128(_mm_cmpeq_epi8(b, vr), _mm_cmpeq_epi8(b, vq)));
+        if (const int bits = _mm_movemask_epi8(m); bits != 0) return std::min(e, q + __builtin_ctz(static_cast<unsigned>(bits)));
+    }
+#endif
+    while (q < e && *q != '\n' && *q != '\r' && *q != '"') ++q;
+    return std::min(q, e);
+}
+
+// The first byte c from q on before e (e when none); bytes before r may be read.
+inline const char* bytestop(const char* q, const char* e, const char* r, char c) {
+#if defined(__SSE2__)
+    const __m128i vc = _mm_set1_epi8(c);
+    for (; r - q >= 16 && q < e; q += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        if (const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(b, vc)); bits != 0)
+            return std::min(e, q + __builtin_ctz(static_cast<unsigned>(bits)));
+    }
+#endif
+    while (q < e && *q != c) ++q;
+    return std::min(q, e);
+}
+
+// Blanks and empty lines at a line start skipped; false (and the last
+// character the end) when the span ends first.
+inline bool skiplead(textspan& s) {
+    const char* const e = s.e;
+    while (s.p < e) {
+        const char b = *s.p;
+        if (b == ' ') {
+            ++s.p;
+        } else if (b == '\n') {
+            ++s.p;
+            ++s.lines;
+        } else if (b == '\r') {
+            ++s.p;
+            if (s.p < e && *s.p == '\n') ++s.p;
+            ++s.lines;
+        } else {
+            return true;
+        }
+    }
+    s.last = kCharEof;
+    return false;
+}
+
+// An unquoted cell without its leading and trailing blanks.
+inline void trimcell(cellview& c) {
+    if (c.quoted) return;
+    while (c.len > 0 && c.text[0] == ' ') {
+        ++c.text;
+        --c.len;
+    }
+    while (c.len > 0 && c.text[c.len - 1] == ' ') --c.len;
+}
+
+// The class of a column of class cls (below 6) after the number N / 10^k10
+// (negated when negative) with N <= 2^53: the larger of cls and the class of
+// the type a byte variable would need for it. It is whole when 10^k10
+// divides N; otherwise its double is not whole either: N <= 2^53 keeps the
+// rounding below 10^-k10, the least distance of N / 10^k10 from a whole
+// number.
+inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls) {
+    constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                      10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                      100000000000ull, 1000000000000ull, 10000000000000ull,
+                                      100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                                      100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+    if (cls == 5) return 5;
+    const int frac = dbl ? 5 : 4;
+    std::uint64_t whole = N;
+    if (k10 > 0 && N != 0) {
+        if (k10 >= static_cast<int>(std::size(tens))) return std::max(cls, frac);
+        const std::uint64_t p10 = tens[k10];
+        // A float column changes only for a whole number beyond the longs.
+        if (cls == 4 && !dbl && N / 2147483621 < p10) return cls;
+        if (N % p10 != 0) return std::max(cls, frac);
+        whole = N / p10;
+    }
+    const double v = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    const int k = v >= -127 && v <= 100                 ? 1
+                  : v >= -32767 && v <= 32740           ? 2
+                  : v >= -2147483647.0 && v <= 2147483620.0 ? 3
+                                                        : 5;
+    return std::max(cls, k);
+}
+
+
+}  // namespace textdetail
+
+// Calls cell(i, c) for the cells i = 0, 1, ... of the next line of a span
+// as readline_span reads them, at most cap + 1 of them; c's text is valid
+// during the call only. The number of cells, as readline_span gives it.
+template <class Cell>
+std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
+    if (s.pendeof) return 0;
+    if (s.last == '\n' && !textdetail::skiplead(s)) return 0;
+    const char* const e = s.e;
+    const char* const r = s.r != nullptr ? s.r : e;
+    // A line without quotes and carriage returns: its cells lie between the
+    // separators; another line is read cell by cell.
+    const char* const end = textdetail::linestop(s.p, e, r);
+    const bool plain = end == e || *end == '\n';
+    char scratch[kCellMax];
+    const char* c0 = s.p;
+    std::size_t n = 0;
+    for (;;) {
+        cellview c;
+        if (plain) {
+            const char* const q = textdetail::bytestop(c0, end, r, sep);
+            c.text = c0;
+            c.len = static_cast<int>(q - c0 < kCellMax ? q - c0 : kCellMax);
+            textdetail::trimcell(c);
+            c.room = static_cast<std::size_t>(r - c.text);
+            c.eol = q == end;
+            c0 = q + 1;
+        } else {
+            readcell_span(s, sep, c, scratch);
+        }
+        if (n <= cap) cell(n, c);
+        ++n;
+        if (c.eol || (plain && n > cap)) break;
+    }
+    if (plain) {
+        if (end == e) {
+            s.pendeof = true;
+            s.p = e;
+            s.last = kCharEof;
+        } else {
+            s.p = end + 1;
+            ++s.lines;
+            s.last = '\n';
+        }
+    }
+    return n <= cap ? n : cap + 1;
+}
+
+// checktype_value of the common cell, inline: a number of at most eight
+// digits before and after a period, with a sign or not; false, and nothing
+// done, for any other cell (or a column already a string).
+inline bool checktype_short(coltypedf& t, const cellview& c, bool dbl, double* value) {
+    if (t.cls >= 6 || c.len < 1 || c.room < static_cast<std::size_t>(c.len) + 32) return false;
+    const char* p = c.text;
+    const char* const e = p + c.len;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    // ".": a missing value, not a number (checktype_value's)
+    if (e - p == 1 && *p == '.') return false;
+    std::uint64_t N = 0;
+    int k = 0;
+    if (!shortdigits(p, e, N, k) || N > (std::uint64_t{1} << 53)) return false;
+    *value = exactvalue(N, k, negative);
+    t.longest = t.longest > c.len ? t.longest : c.len;
+    t.cls = textdetail::exactclass(N, k, negative, dbl, t.cls);
+    return true;
+}
+
+// The line feeds and carriage returns in a ... e: one less than the most
+// lines the bytes can hold.
+std::int64_t countlineends(const char* a, const char* e);
+
+// --- the input in blocks -------------------------------------------------------
+// The input of the reader: a text in memory, or a file read by position.
+struct textsourcedf {
+    const std::string* text = nullptr;
+    int fd = -1;
+    std::int64_t size = 0;
+};
+// Bytes off ... off+n-1 of the input: a pointer into the text, or read into
+// buf, in pieces on T threads; null after a read error or a short read.
+// *readable: the end of the bytes that may be read, at least kTextPad past
+// the n when they were read into buf.
+inline constexpr std::int64_t kTextPad = 64;
+const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, std::vector<char>& buf,
+                             int T, const char** readable);
+
+// Where buf[0 .. n), which starts at a line start, may be cut into blocks
+// that read as the whole does: just after a line end (LF, or CR without LF)
+// outside quotes. A double quote toggles quoting wherever it stands, so
+// the quotes before a place tell whether it lies inside a quoted cell.
+// Every `step` bytes the next such place within the step becomes a cut.
+// The cuts in order: 0, the cuts found, and the end of the last block: n
+// when final (the input ends at n), else the last such place in buf. Empty
+// when buf is not final and holds no such place. Counted on T threads; the
+// same cuts at any T.
+std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, std::int64_t step, int T);
 // The separator of the data: '\t' or ',', or 0 when it cannot be decided.
 int findsep(chstreamdf& s);
 // Widens the column's class to hold the cell; dbl makes floats double.
 void checktype(coltypedf& t, const std::string& cell, bool dbl);
+// checktype of the len bytes at cell, room of them readable (cnvstoz_n).
+void checktype_n(coltypedf& t, const char* cell, std::size_t len, bool dbl, std::size_t room = 0);
+// checktype_n, and in *value what the cell is stored as in a numeric
+// column: its number, a missing value for an empty cell, ".", ".a" ... ".z"
+// or a text that is not a number. (Not made for a column already a string.)
+void checktype_value(coltypedf& t, const char* cell, std::size_t len, bool dbl, std::size_t room, double* value);
+// The class of a column whose cells were seen in two parts, a before b (the
+// same as checktype over all of them in order).
+coltypedf mergetype(const coltypedf& a, const coltypedf& b);
 // Storage type of a class.
 unsigned char convtype(const coltypedf& t);
 // A valid name not yet taken, from text; col is the 1-based column (its

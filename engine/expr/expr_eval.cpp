@@ -720,6 +720,89 @@ void loadvar(int v, std::int32_t j0, int n, double* out) {
     for (int i = 0; i < n; ++i) out[i] = talvo_data(v, j0 + i);
 }
 
+// The variables a block program loads, so that each block of records is
+// read once for all of them: a record's fields share its cache lines, and
+// one pass keeps many records' loads in flight where a pass per variable
+// would wait for each record again.
+constexpr int kPlanVars = 8;    // distinct variables loaded in one pass
+constexpr int kPlanLoads = 32;  // loads of the program
+struct loadplan {
+    int nvars = 0;  // 0: each load reads its variable by itself
+    bool alldouble = true;
+    std::int32_t offset[kPlanVars];
+    unsigned char type[kPlanVars];
+    unsigned char slot[kPlanLoads];  // the variable of the program's k-th load
+};
+
+// The plan of a blockable program while the observation map is the
+// identity; none for a program without variables or with too many.
+loadplan makeloadplan(const exppgmdf* pgm) {
+    loadplan plan;
+    if (!dataset.mapj_identity) return plan;
+    int vars[kPlanVars];
+    int nv = 0, nl = 0;
+    const std::int16_t* code = pgm->code;
+    for (int pc = 0; pc <= pgm->lastcode;) {
+        const int op = code[pc++];
+        switch (op) {
+        case op_numvar: {
+            const int v = code[pc++];
+            int k = 0;
+            while (k < nv && vars[k] != v) ++k;
+            if (k == nv) {
+                if (nv == kPlanVars) return loadplan{};
+                vars[nv++] = v;
+            }
+            if (nl == kPlanLoads) return loadplan{};
+            plan.slot[nl++] = static_cast<unsigned char>(k);
+            break;
+        }
+        case op_numlit: case op_coefmark: case op_round: case op_max_: case op_min_: case op_cond: ++pc; break;
+        default: break;
+        }
+    }
+    for (int k = 0; k < nv; ++k) {
+        plan.offset[k] = dataset.mapi[vars[k] - 1];
+        plan.type[k] = dataset.typlist[vars[k] - 1];
+        plan.alldouble = plan.alldouble && plan.type[k] == kTypeDouble;
+    }
+    plan.nvars = nv;
+    return plan;
+}
+
+// The planned variables of observations j0 .. j0+n-1 into out[k], one pass
+// over the records; NV > 0 the number of variables known when compiled (the
+// common few, their offsets in registers), 0 any number.
+template <int NV>
+void loadpass(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVec]) {
+    const std::int64_t w = dataset.syslrecl;
+    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
+    const int nv = NV > 0 ? NV : plan.nvars;
+    std::int32_t off[kPlanVars];
+    for (int k = 0; k < nv; ++k) off[k] = plan.offset[k];
+    // The next block's records are asked for while this one is computed
+    // (asking never faults, past the last record too).
+    const std::int64_t ahead = static_cast<std::int64_t>(n) * w + off[0];
+    if (plan.alldouble) {
+        for (int i = 0; i < n; ++i, r += w) {
+            __builtin_prefetch(r + ahead);
+            for (int k = 0; k < nv; ++k) out[k][i] = celldetail::load<double>(r + off[k]);
+        }
+    } else {
+        for (int i = 0; i < n; ++i, r += w)
+            for (int k = 0; k < nv; ++k) out[k][i] = decode_cell(plan.type[k], r + off[k]);
+    }
+}
+
+void loadplanned(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVec]) {
+    switch (plan.nvars) {
+    case 1: loadpass<1>(plan, j0, n, out); break;
+    case 2: loadpass<2>(plan, j0, n, out); break;
+    case 3: loadpass<3>(plan, j0, n, out); break;
+    default: loadpass<0>(plan, j0, n, out); break;
+    }
+}
+
 // The stack of the block evaluator: one vector per entry, or a constant for
 // the whole block (a literal, _N, or an operation on constants only).
 struct vstack {
@@ -797,16 +880,26 @@ void vpowint(double* a, int n, int k) {
 
 // Evaluates a blockable pgm for observations j0 .. j0+n-1 (n <= kVec) into
 // out, without the floating-point tests and without making non-finite
-// results `.`.
-void genxeq_block(const exppgmdf* pgm, std::int32_t j0, int n, double* out) {
+// results `.`; plan is makeloadplan's for pgm.
+void genxeq_block(const exppgmdf* pgm, const loadplan& plan, std::int32_t j0, int n, double* out) {
     vstack st;
     st.n = n;
+    alignas(64) double loaded[kPlanVars][kVec];
+    if (plan.nvars > 0) loadplanned(plan, j0, n, loaded);
+    int nload = 0;
     const bool modern = mvmodern != 0;
     const std::int16_t* code = pgm->code;
     for (int pc = 0; pc <= pgm->lastcode;) {
         const int op = code[pc++];
         switch (op) {
-        case op_numvar: loadvar(code[pc++], j0, n, st.push()); break;
+        case op_numvar:
+            if (plan.nvars > 0) {
+                ++pc;
+                std::memcpy(st.push(), loaded[plan.slot[nload++]], static_cast<std::size_t>(n) * sizeof(double));
+            } else {
+                loadvar(code[pc++], j0, n, st.push());
+            }
+            break;
         case op_numlit: st.pushk(litpool.systak[code[pc++] - 1]); break;
         case op_n: {
             double* a = st.push();
@@ -1081,9 +1174,10 @@ void xeq_block(exppgmdf* pgm, bool vector, std::int32_t j0, std::int32_t j1, Put
     if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
     if (vector) {
         double vals[kVec];
+        const loadplan plan = makeloadplan(pgm);
         for (std::int32_t b = j0; b <= j1; b += kVec) {
             const int n = static_cast<int>(std::min<std::int64_t>(kVec, static_cast<std::int64_t>(j1) - b + 1));
-            genxeq_block(pgm, b, n, vals);
+            genxeq_block(pgm, plan, b, n, vals);
             for (int i = 0; i < n; ++i) put(b + i, std::isfinite(vals[i]) ? vals[i] : kDot);
         }
     } else {

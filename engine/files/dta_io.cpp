@@ -53,6 +53,19 @@ bool readexact(int fd, void* buf, std::int64_t size) {
     return true;
 }
 
+bool readexact_at(int fd, void* buf, std::int64_t size, std::int64_t at) {
+    auto* p = static_cast<unsigned char*>(buf);
+    while (size > 0) {
+        const ssize_t r = ::pread(fd, p, static_cast<std::size_t>(size), static_cast<off_t>(at));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        size -= r;
+        at += r;
+    }
+    return true;
+}
+
 std::uint64_t ltalvo_read(int fd, void* buf, std::uint64_t size) {
     auto* p = static_cast<unsigned char*>(buf);
     const std::uint64_t piece = size <= static_cast<std::uint64_t>(kOneCall) ? size : kBulkPiece;

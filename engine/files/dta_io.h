@@ -18,6 +18,9 @@ std::uint64_t ltalvo_read(int fd, void* buf, std::uint64_t size);
 
 // True when exactly size bytes could be read.
 bool readexact(int fd, void* buf, std::int64_t size);
+// True when exactly size bytes could be read at offset at of a file (threads
+// may read their own places of one file side by side).
+bool readexact_at(int fd, void* buf, std::int64_t size, std::int64_t at);
 
 // The character reader.
 struct scbufdf {

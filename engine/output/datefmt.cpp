@@ -244,13 +244,11 @@ namespace {
 
 // A number formatted into another buffer, the shared formatting buffer kept.
 void private_sreforms(char* out, std::size_t size, const char* fmt, double x) {
-    char saved[sizeof outbuf];
-    std::memcpy(saved, outbuf, sizeof outbuf);
-    const char* t = sreforms(fmt, x);
-    const std::size_t n = std::min(std::strlen(t), size - 1);
-    std::memcpy(out, t, n);
+    char text[sizeof outbuf];  // the shared buffer is left alone: threads format dates side by side
+    safereforms(text, fmt, x);
+    const std::size_t n = std::min(std::strlen(text), size - 1);
+    std::memcpy(out, text, n);
     out[n] = '\0';
-    std::memcpy(outbuf, saved, sizeof outbuf);
 }
 
 void asnumber(char* out, const datefmtdf* rec, double x) {

@@ -38,6 +38,9 @@ constexpr double kMisval = 0x1p1023;  // "." : the smallest missing value
 constexpr int kMaxWork = 26;           // the widest text the digit rules build
 constexpr int kWorkBuf = 96;           // room for any text built at the working width
 constexpr int kMaxLabel = 244;
+// 10^k, exact, for k = 0 ... 15.
+constexpr double kExactPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The decimal expansion |value| = 0.d1d2d3... x 10^exponent.
 struct decnumdf {
@@ -647,9 +650,9 @@ char* reforms_plan_into(char* dest, const numfmtplan& plan, double z) {
         return dest;
     }
     if (!(z < kMisval) || std::isinf(z)) {
-        char sf[16];
+        char sf[16], mv[8];
         const char* mf = plan.missfmt[0] != '\0' ? plan.missfmt : strfmt(plan.fmt, sf, 0);
-        std::snprintf(dest, kOutSize, mf, mvprform(z));
+        std::snprintf(dest, kOutSize, mf, mvprform_into(z, mv));
         return dest;
     }
     const numfmtdf& f = plan.f;
@@ -676,6 +679,98 @@ char* reforms_plan_into(char* dest, const numfmtplan& plan, double z) {
         }
     }
     return dest;
+}
+
+namespace {
+
+// The digits of the whole number v (|v| < 10^18), with its sign; the length.
+int wholetext(char* out, std::int64_t v) {
+    char buf[24];
+    int k = sizeof buf;
+    std::uint64_t u = v < 0 ? static_cast<std::uint64_t>(-v) : static_cast<std::uint64_t>(v);
+    while (u >= 100) {
+        const std::uint64_t q = u / 100;
+        k -= 2;
+        put2(buf + k, static_cast<unsigned>(u - q * 100));
+        u = q;
+    }
+    if (u >= 10) {
+        k -= 2;
+        put2(buf + k, static_cast<unsigned>(u));
+    } else {
+        buf[--k] = static_cast<char>('0' + u);
+    }
+    if (v < 0) buf[--k] = '-';
+    const int n = static_cast<int>(sizeof buf) - k;
+    std::memcpy(out, buf + k, static_cast<std::size_t>(n));
+    out[n] = '\0';
+    return n;
+}
+
+// The general kind at working width wc without commas, right-justified, in
+// fixed notation, written without its justifying blanks (gfixed's text from
+// the 19 digits of |z|, rounded half-up to the digits that fit): its length,
+// or -1 when the value does not fit in fixed notation. z finite, not 0.
+int gfixed_bare(char* out, double z, int wc) {
+    char d[20];
+    const int e = decexpand19(z, d) + 1;  // digits before the period
+    if (e > 19) return -1;
+    const int lz = e < 0 ? -e : 0;
+    const int n = wc - 2 - lz;
+    if (n < 1 || n < std::max(wc - 6, 2) || e > n) return -1;
+    int ep = e;
+    if (n < 19 && d[n] >= '5') {
+        int k = n - 1;
+        while (k >= 0 && d[k] == '9') d[k--] = '0';
+        if (k >= 0) {
+            ++d[k];
+        } else {
+            d[0] = '1';
+            ++ep;
+        }
+    }
+    if (ep > n) return -1;
+    const int il = std::max(ep, 0);
+    int fend = std::min(n, 19);
+    while (fend > il && d[fend - 1] == '0') --fend;
+    const int fl = fend - il;
+    const int zeros = fl > 0 ? std::max(0, -ep) : 0;
+    if (1 + il + (fl > 0 ? 1 + zeros + fl : 0) > wc) return -1;
+    int k = 0;
+    if (z < 0) out[k++] = '-';
+    copy_bytes(out + k, d, static_cast<std::size_t>(il));
+    k += il;
+    if (fl > 0) {
+        out[k++] = '.';
+        for (int q = 0; q < zeros; ++q) out[k++] = '0';
+        copy_bytes(out + k, d + il, static_cast<std::size_t>(fl));
+        k += fl;
+    }
+    out[k] = '\0';
+    return k;
+}
+
+}  // namespace
+
+int reforms_plan_bare(char* dest, const numfmtplan& plan, double z) {
+    z = sendto0(z);
+    const numfmtdf& f = plan.f;
+    if (plan.kind == 0 && f.letter == 'g' && f.decimals == 0 && f.comma != 'c' && f.just == 1 && !f.dpcomma &&
+        z < kMisval && z > -kMisval) {
+        // %w.0g, right-justified, without commas: a whole number that fits is
+        // its digits; another number in fixed notation its digits that fit.
+        const double a = std::fabs(z);
+        if (a < 1e15 && a == std::trunc(a) && f.width >= 4 && a < kExactPow10[std::min(f.width - 2, 15)])
+            return wholetext(dest, static_cast<std::int64_t>(z));
+        if (z != 0)
+            if (const int n = gfixed_bare(dest, z, f.width); n >= 0) return n;
+    }
+    reforms_plan_into(dest, plan, z);
+    const char* t = dest;
+    while (*t == ' ') ++t;
+    const auto n = static_cast<int>(std::strlen(t));
+    if (t != dest) std::memmove(dest, t, static_cast<std::size_t>(n) + 1);
+    return n;
 }
 
 char* sreforms(const char* fmt, double z) {
@@ -814,21 +909,23 @@ char* blanksoffmt(const char* fmt) {
     return outbuf;
 }
 
-const char* mvprform(double z) {
+char* mvprform_into(double z, char* buf) {
     const std::uint64_t b = std::bit_cast<std::uint64_t>(z);
     const unsigned code = static_cast<unsigned>(b >> 40) & 0xffu;
     const bool between = (b & 0xffffffffffull) != 0;
     if (code > 26) {
-        std::strcpy(retdotbuf, ".z_");
-        return retdotbuf;
+        std::strcpy(buf, ".z_");
+        return buf;
     }
     int k = 0;
-    retdotbuf[k++] = '.';
-    if (code > 0) retdotbuf[k++] = static_cast<char>('a' + code - 1);
-    if (between) retdotbuf[k++] = '_';
-    retdotbuf[k] = '\0';
-    return retdotbuf;
+    buf[k++] = '.';
+    if (code > 0) buf[k++] = static_cast<char>('a' + code - 1);
+    if (between) buf[k++] = '_';
+    buf[k] = '\0';
+    return buf;
 }
+
+const char* mvprform(double z) { return mvprform_into(z, retdotbuf); }
 
 char* suform(const char* varfmt, const char* reqfmt, char* dest) {
     fmtdescdf v, r;

@@ -52,7 +52,8 @@ struct numfmtdf {
 // A display format decoded once, for formatting many values under it:
 // sreforms_plan(plan, z) writes the same text as sreforms(fmt, z) did when
 // the plan was made (the decimal-comma setting is taken at that moment).
-// The plan points at the format text, which must outlive it.
+// The plan points at the format text, which must outlive it. A plan made by
+// makefmtplan may serve threads side by side through reforms_plan_into.
 struct numfmtplan {
     const char* fmt = "";  // the format text (dates are formatted from it)
     int kind = 0;          // 0 e/f/g (an invalid text counts as %9.0g), 1-5 hex, 6 date
@@ -64,6 +65,8 @@ char* sreforms_plan(const numfmtplan& plan, double z);
 // The same text written to dest (room for as many bytes as outbuf), the
 // shared buffer left alone.
 char* reforms_plan_into(char* dest, const numfmtplan& plan, double z);
+// reforms_plan_into without the blanks in front of the text; its length.
+int reforms_plan_bare(char* dest, const numfmtplan& plan, double z);
 
 // The 19 significant digits of |z| as "%.18e" prints them (correctly
 // rounded, ties to even) into digits (20 bytes, NUL-terminated); returns the
@@ -116,6 +119,8 @@ char* blanksoffmt(const char* fmt);
 // The text of the missing value z (".", ".a" ... ".z", with "_" appended for
 // a value between two codes), in a buffer the next call overwrites.
 const char* mvprform(double z);
+// The same into buf (at least 4 bytes); buf.
+char* mvprform_into(double z, char* buf);
 // The format to show a variable with when reqfmt was asked for: for an "f"
 // or "g" request the variable format's width with the requested decimals,
 // letter and commas; a %t request as it is; otherwise (or when either is

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/statfn/storage_conv.h"
@@ -148,33 +151,124 @@ void talvo_xtof(double* out, const char* text) {
     *out = std::bit_cast<double>(bits);
 }
 
-int cnvstoz(const char* text, double* out, int allowmissing) {
-    if (allowmissing && text[0] == '.') {
-        if (text[1] == '\0') {
+namespace {
+
+// A decimal number that chkifdbl accepts, converted: strtod's correctly
+// rounded value of [num, end) (its sign apart), with a d or D exponent read
+// as e. from_chars gives the same value; strtod is asked only where it
+// cannot answer (values beyond the range of doubles, for one).
+double convert_decimal(const char* num, const char* end, const char* dletter) {
+    char local[64];
+    std::string big;
+    const auto len = static_cast<std::size_t>(end - num);
+    char* copy = local;
+    if (len >= sizeof local) {
+        big.assign(num, len);
+        copy = big.data();
+    } else {
+        std::memcpy(local, num, len);
+        local[len] = '\0';
+    }
+    if (dletter) copy[dletter - num] = 'e';
+    double x = 0;
+    const auto r = std::from_chars(copy, copy + len, x, std::chars_format::general);
+    if (r.ec == std::errc{} && r.ptr == copy + len) return x;
+    return std::strtod(copy, nullptr);
+}
+
+}  // namespace
+
+bool dectext_n(const char* text, std::size_t n, dectextdf* d, std::size_t room) {
+    const char* p = text;
+    const char* const e = text + n;
+    while (p < e && *p == ' ') ++p;
+    d->negative = false;
+    if (p < e && (*p == '+' || *p == '-')) {
+        d->negative = *p == '-';
+        ++p;
+    }
+    d->num = p;
+    if (room >= n + 32 && shortdecimal(p, e, d)) return true;
+    // The digits as one integer N, exact while it has at most 19 significant
+    // digits, and the count k of those after the period.
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+    const char* const ibegin = p;
+    while (p < e && *p == '0') ++p;
+    const char* const isig = p;  // the first significant digit of the integer part
+    std::uint64_t N = 0;
+    for (; p < e && digit(*p); ++p) N = N * 10 + static_cast<std::uint64_t>(*p - '0');
+    int digits = static_cast<int>(p - ibegin);
+    int significant = static_cast<int>(p - isig);
+    int k = 0;
+    if (p < e && *p == '.') {
+        ++p;
+        const char* const fbegin = p;
+        if (significant == 0)
+            while (p < e && *p == '0') ++p;
+        const char* const fsig = p;
+        for (; p < e && digit(*p); ++p) N = N * 10 + static_cast<std::uint64_t>(*p - '0');
+        k = static_cast<int>(p - fbegin);
+        digits += k;
+        significant += static_cast<int>(p - fsig);
+    }
+    d->dletter = nullptr;
+    d->exponent = false;
+    if (digits > 0 && p < e && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
+        const char* q = p + 1;
+        if (q < e && (*q == '+' || *q == '-')) ++q;
+        if (q < e && isdig(*q)) {
+            while (q < e && isdig(*q)) ++q;
+            if (*p == 'd' || *p == 'D') d->dletter = p;
+            d->exponent = true;
+            p = q;
+        }
+    }
+    if (digits == 0 || (p < e && *p != '\0')) return false;
+    d->end = p;
+    d->N = N;
+    d->k = k;
+    d->exact = !d->exponent && significant <= 19;
+    return true;
+}
+
+int cnvstoz_n(const char* text, std::size_t n, double* out, int allowmissing, std::size_t room) {
+    const auto at = [&](std::size_t k) { return k < n ? text[k] : '\0'; };
+    if (allowmissing && at(0) == '.') {
+        if (at(1) == '\0') {
             *out = misval_code(0);
             return 0;
         }
-        if (text[1] >= 'a' && text[1] <= 'z' && text[2] == '\0') {
-            *out = misval_code(static_cast<unsigned>(text[1] - 'a' + 1));
+        if (at(1) >= 'a' && at(1) <= 'z' && at(2) == '\0') {
+            *out = misval_code(static_cast<unsigned>(at(1) - 'a' + 1));
             return 0;
         }
     }
-    const char* dpos = nullptr;
-    switch (chkifdblx(text, &dpos)) {
-    case 0: {
-        std::string copy = text;
-        if (dpos) copy[static_cast<std::size_t>(dpos - text)] = 'e';
-        const double x = std::strtod(copy.c_str(), nullptr);
-        if (!std::isfinite(x)) return 1;
-        *out = x;
+    dectextdf d;
+    if (!dectext_n(text, n, &d, room)) {
+        // Not a decimal number: perhaps the hexadecimal notation.
+        const std::string copy(text, strnlen(text, n));
+        hexparts h;
+        if (!parse_hex(copy.c_str(), &h)) return 1;
+        talvo_xtof(out, copy.c_str());
         return 0;
     }
-    case 1:
-        talvo_xtof(out, text);
-        return 0;
-    default:
-        return 1;
+    return dectext_value(d, out) ? 0 : 1;
+}
+
+bool dectext_value(const dectextdf& d, double* out) {
+    double x;
+    if (d.exact && d.N <= (std::uint64_t{1} << 53) && d.k < static_cast<int>(std::size(kExactTens))) {
+        *out = exactvalue(d.N, d.k, d.negative);
+        return true;
     }
+    x = convert_decimal(d.num, d.end, d.dletter);
+    if (!std::isfinite(x)) return false;
+    *out = d.negative ? -x : x;
+    return true;
+}
+
+int cnvstoz(const char* text, double* out, int allowmissing) {
+    return cnvstoz_n(text, std::strlen(text), out, allowmissing);
 }
 
 namespace {

@@ -3,7 +3,12 @@
 // codes; the conversions leave their output unchanged when they fail (except
 // ztol, which always stores).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace talvo {
 
@@ -37,6 +42,102 @@ int getdigit(int c);
 // and the hexadecimal notation convert; with allowmissing "." and ".a" ...
 // ".z" give the missing values.
 int cnvstoz(const char* text, double* out, int allowmissing);
+// cnvstoz of the first n bytes of text (a NUL byte among them ends the text
+// as it ends a C string), with the same results to the bit. room (at least
+// n) bytes from text on may be read: with 32 or more past the number, its
+// digits are read eight at a time.
+int cnvstoz_n(const char* text, std::size_t n, double* out, int allowmissing, std::size_t room = 0);
+
+// A decimal number text as chkifdbl accepts it, taken apart. While exact
+// (every significant digit in N and no exponent) its value is N / 10^k,
+// negated when negative.
+struct dectextdf {
+    const char* num = nullptr;      // the first digit or period (after blanks and sign)
+    const char* end = nullptr;      // just after the number
+    const char* dletter = nullptr;  // a d or D exponent letter
+    std::uint64_t N = 0;
+    int k = 0;  // digits after the period
+    bool negative = false, exponent = false, exact = false;
+};
+// True when the first n bytes of text (a NUL ends them) are a decimal
+// number; its parts in d. room as for cnvstoz_n.
+bool dectext_n(const char* text, std::size_t n, dectextdf* d, std::size_t room = 0);
+// The value of a number taken apart by dectext_n, as cnvstoz gives it;
+// false when it lies beyond the doubles (not a number to cnvstoz).
+bool dectext_value(const dectextdf& d, double* out);
+
+// --- short numbers, read eight digits at a time ----------------------------------
+
+// The powers of ten that doubles hold exactly.
+inline constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of the n <= 8 decimal digits at p (eight bytes at p are read);
+// false when one of them is not a digit.
+inline bool digits8(const char* p, int n, std::uint64_t* v) {
+    if (n == 0) {
+        *v = 0;
+        return true;
+    }
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // The n digits moved to the end of the eight bytes, zeros before them
+    // (the first digit is the lowest byte).
+    if (const int s = 8 * (8 - n); s > 0) x = (x << s) | (0x3030303030303030ull >> (64 - s));
+    if ((((x + 0x4646464646464646ull) | (x - 0x3030303030303030ull)) & 0x8080808080808080ull) != 0) return false;
+    x = (x & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    x = (x & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    *v = (x & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+    return true;
+}
+
+// A number of at most eight digits before and after an optional period and
+// nothing else at p ... e (no sign; 32 bytes from p on may be read): its
+// digits as N and the number of them after the period as k. False for any
+// other text.
+inline bool shortdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
+    constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const auto m = static_cast<int>(e - p);
+    if (m < 1 || m > 17) return false;
+    // The first period (a second one fails the digits below).
+    int dot = -1;
+#if defined(__SSE2__)
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('.'))));
+    if (m < 16) bits &= (1u << m) - 1;
+    if (bits != 0) dot = __builtin_ctz(bits);
+    else if (m == 17 && p[16] == '.') dot = 16;
+#else
+    for (int i = 0; i < m && dot < 0; ++i)
+        if (p[i] == '.') dot = i;
+#endif
+    const int ni = dot < 0 ? m : dot, nf = dot < 0 ? 0 : m - dot - 1;
+    std::uint64_t a = 0, f = 0;
+    if (ni > 8 || nf > 8 || ni + nf == 0 || !digits8(p, ni, &a) || !digits8(p + ni + 1, nf, &f)) return false;
+    N = a * tens[nf] + f;
+    k = nf;
+    return true;
+}
+
+// shortdigits as the parts of d, which is exact.
+inline bool shortdecimal(const char* p, const char* e, dectextdf* d) {
+    if (!shortdigits(p, e, d->N, d->k)) return false;
+    d->num = p;
+    d->end = e;
+    d->dletter = nullptr;
+    d->exponent = false;
+    d->exact = true;
+    return true;
+}
+
+// The value of an exact N / 10^k with N <= 2^53 and k <= 22 (negated when
+// negative): N and 10^k are exact, so the one rounding of the quotient is
+// the correct rounding of the decimal number.
+inline double exactvalue(std::uint64_t N, int k, bool negative) {
+    double x = static_cast<double>(N);
+    if (k > 0) x /= kExactTens[k];
+    return negative ? -x : x;
+}
 
 // chkifint, then the integer value clamped to the 32-bit range; a non-zero
 // chkifint result is returned unchanged.

@@ -3,10 +3,15 @@
 // headings, and the conversion of typed fields through value labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/data/dataset.h"
+#include "engine/data/generate.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
 #include "engine/data/text_reader.h"
@@ -94,6 +99,167 @@ TEST(TextReaderCells, QuotesLineEndsAndTheLastLine) {
     }
     EXPECT_EQ(got, (std::vector<std::string>{"a,b", "c", "x y", "", "last"}));
     EXPECT_EQ(eol, (std::vector<bool>{false, true, false, true, true}));
+}
+
+// A cell as the reader gave it, with the line count after its line.
+struct readcell_t {
+    std::string text;
+    bool quoted, eol;
+    std::int64_t lines;
+    bool operator==(const readcell_t&) const = default;
+};
+
+// The cells of a text as the character stream reads them, from its first
+// line with data (the rule of the reader); false when the text holds none.
+bool stream_cells(const std::string& text, char sep, std::vector<readcell_t>& out, std::int64_t* start) {
+    chstreamdf s;
+    s.text = &text;
+    if (rewindfile(s) != 0) return false;
+    *start = s.datastart;
+    celldf c;
+    for (;;) {
+        if (readcell(s, sep, c) != 0) return false;
+        if (c.none && c.eof) break;
+        out.push_back({c.text, c.quoted, c.eol, c.eol ? s.line - 1 : -1});
+    }
+    return true;
+}
+
+// The cells of text[a, e) as the span reader reads them line by line;
+// lines0 is added to the line counts. The line ends read, with lines0.
+std::int64_t span_cells(const std::string& text, std::int64_t a, std::int64_t e, char sep, std::int64_t lines0,
+                        std::vector<readcell_t>& out) {
+    textspan s;
+    s.p = text.data() + a;
+    s.e = text.data() + e;
+    std::vector<cellview> cells;
+    std::vector<char> arena;
+    while (const std::size_t n = readline_span(s, sep, 1000, cells, arena))
+        for (std::size_t i = 0; i < n; ++i)
+            out.push_back({std::string(cells[i].text, static_cast<std::size_t>(cells[i].len)), cells[i].quoted,
+                           cells[i].eol, i + 1 == n ? lines0 + s.lines : -1});
+    return lines0 + s.lines;
+}
+
+// Texts where quotes, line ends of every kind, blanks and separators meet.
+std::string random_text(std::mt19937_64& rng, int len) {
+    static const char* const atoms[] = {"a", "12", " ", "  ", ",", "\t", "\"", "\"\"", "\n", "\r", "\r\n", "\n\r",
+                                        ".", "x y", "\"q,\nr\"", "\n\n"};
+    std::string t;
+    while (static_cast<int>(t.size()) < len) t += atoms[rng() % std::size(atoms)];
+    if (rng() % 8 == 0) t += std::string(300, 'w');  // a cell beyond the 244 kept
+    return t;
+}
+
+// The span reader reads a text in memory as the character stream reads it:
+// the same cells, quoting, line ends and line counts.
+TEST(TextReaderSpan, CellsAsTheStreamReadsThem) {
+    std::mt19937_64 rng(11);
+    for (int k = 0; k < 3000; ++k) {
+        const std::string text = random_text(rng, static_cast<int>(rng() % 90));
+        for (const char sep : {',', '\t', ' '}) {
+            std::vector<readcell_t> want, got;
+            std::int64_t start = 0;
+            if (!stream_cells(text, sep, want, &start)) continue;
+            span_cells(text, start, static_cast<std::int64_t>(text.size()), sep, 0, got);
+            ASSERT_EQ(got, want) << '[' << text << "] sep " << static_cast<int>(sep);
+        }
+    }
+}
+
+// Blocks cut where textcuts says read together as the whole text reads,
+// whatever the step and the number of threads; a text cut short ends its
+// last block at a place where the rest reads on as the whole does.
+TEST(TextReaderBlocks, CutsReadAsTheWholeAtAnyThreadCount) {
+    std::mt19937_64 rng(12);
+    for (int k = 0; k < 800; ++k) {
+        const std::string text = random_text(rng, 50 + static_cast<int>(rng() % 700));
+        std::vector<readcell_t> want;
+        std::int64_t start = 0;
+        if (!stream_cells(text, ',', want, &start)) continue;
+        const std::string body = text.substr(static_cast<std::size_t>(start));
+        const auto n = static_cast<std::int64_t>(body.size());
+        const std::int64_t step = 1 + static_cast<std::int64_t>(rng() % 40);
+        const std::vector<std::int64_t> cuts = textcuts(body.data(), n, true, step, 1);
+        ASSERT_GE(cuts.size(), 2u);
+        ASSERT_EQ(cuts.front(), 0);
+        ASSERT_EQ(cuts.back(), n);
+        // (Teams are started for a tenth of the texts: each start costs.)
+        if (k % 10 == 0)
+            for (const int T : {2, 8}) ASSERT_EQ(textcuts(body.data(), n, true, step, T), cuts) << "T " << T;
+        std::vector<readcell_t> got;
+        std::int64_t lines = 0;
+        for (std::size_t b = 0; b + 1 < cuts.size(); ++b) {
+            ASSERT_LT(cuts[b], cuts[b + 1]);
+            const std::int64_t before = lines;
+            lines = span_cells(body, cuts[b], cuts[b + 1], ',', lines, got);
+            ASSERT_GE(countlineends(body.data() + cuts[b], body.data() + cuts[b + 1]), lines - before);
+        }
+        ASSERT_EQ(got, want) << '[' << text << "] step " << step;
+        // A piece that does not end the input: its last cut, then the rest.
+        const std::int64_t m = n / 2 + 1;
+        const std::vector<std::int64_t> head = textcuts(body.data(), m, false, step, 1);
+        if (head.empty()) continue;
+        if (k % 10 == 0) ASSERT_EQ(textcuts(body.data(), m, false, step, 8), head);
+        std::vector<readcell_t> two;
+        span_cells(body, head.back(), n, ',', span_cells(body, 0, head.back(), ',', 0, two), two);
+        ASSERT_EQ(two, want) << '[' << text << "] cut at " << head.back();
+    }
+}
+
+// The column classes and values that the first pass finds, cell by cell,
+// are those of the rule (cnvstoz and the type a byte variable would need),
+// through the cells' short path and their general path alike.
+TEST(TextReaderTypes, ClassesAndValuesFollowTheRule) {
+    const auto ruleclass = [](coltypedf& t, const std::string& cell, bool dbl) {
+        if (cell.empty() || cell == "." || (cell.size() == 2 && cell[0] == '.' && cell[1] >= 'a' && cell[1] <= 'z'))
+            return;
+        const int len = static_cast<int>(cell.size());
+        t.longest = std::max(t.longest, len);
+        if (t.cls >= 6) {
+            t.cls = 6 + std::max(t.cls - 6, len);
+            return;
+        }
+        double z = 0;
+        if (cnvstoz(cell.c_str(), &z, 0) != 0) {
+            t.cls = 6 + t.longest;
+            return;
+        }
+        const unsigned char pt = promoted_vartype(kTypeByte, z);
+        const int k = pt == kTypeByte ? 1 : pt == kTypeInt ? 2 : pt == kTypeLong ? 3 : pt == kTypeFloat ? (dbl ? 5 : 4) : 5;
+        t.cls = std::max(t.cls, k);
+    };
+    std::mt19937_64 rng(13);
+    const char* const atoms[] = {"0", "5", "9", "00", ".", "-", "+", "e", "1", "27", "100", "101", "32740", "2147483620",
+                                 "2147483621", "99999999999", "3.0", ".5", "x", " ", ".b", "1e3", "d2"};
+    for (int k = 0; k < 4000; ++k) {
+        coltypedf want, got, fast;
+        const bool dbl = (k & 1) != 0;
+        for (int c = 0; c < 6; ++c) {
+            std::string cell;
+            const int parts = 1 + static_cast<int>(rng() % 3);
+            for (int p = 0; p < parts; ++p) cell += atoms[rng() % std::size(atoms)];
+            if (cell.front() == ' ' || cell.back() == ' ') cell = "7";  // the reader trims unquoted cells
+            ruleclass(want, cell, dbl);
+            const std::string room = cell + std::string(40, '8');
+            double v = -7, vf = -7, ref = misval_code(0);
+            checktype_value(got, room.data(), cell.size(), dbl, room.size(), &v);
+            cellview cv;
+            cv.text = room.data();
+            cv.len = static_cast<int>(cell.size());
+            cv.room = room.size();
+            if (!checktype_short(fast, cv, dbl, &vf))
+                checktype_value(fast, room.data(), cell.size(), dbl, room.size(), &vf);
+            ASSERT_EQ(got.cls, want.cls) << cell;
+            ASSERT_EQ(got.longest, want.longest) << cell;
+            ASSERT_EQ(fast.cls, want.cls) << cell;
+            if (want.cls < 6) {
+                if (!cell.empty() && cnvstoz(cell.c_str(), &ref, 1) != 0) ref = misval_code(0);
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(ref)) << cell;
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(vf), std::bit_cast<std::uint64_t>(ref)) << cell;
+            }
+        }
+    }
 }
 
 class DataEntryNames : public DatasetTest {};

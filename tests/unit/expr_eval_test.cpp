@@ -263,6 +263,51 @@ TEST_F(ExprEval, ColumnMatchesObservationByObservation) {
     }
 }
 
+// The block evaluator reads a block of records once for all the variables
+// of a program (up to eight, loaded in one pass) and each variable alone
+// beyond that: over 600 observations (more than two blocks) of every
+// storage type with missing values, programs naming one to twelve
+// variables, one variable loaded forty times and the observation map out of
+// order, its values are xeq's bit for bit.
+TEST_F(ExprEval, BlockLoadsOfManyVariablesMatchObservationByObservation) {
+    constexpr std::int32_t n = 600;
+    const unsigned char types[] = {kTypeByte, kTypeInt, kTypeLong, kTypeFloat, kTypeDouble, kTypeDouble};
+    std::string all;
+    for (int k = 0; k < 12; ++k) {
+        const std::string name = "v" + std::to_string(k);
+        ASSERT_EQ(addvar(name.c_str(), types[k % 6]), 0);
+        all += (k > 0 ? " + " : "") + name;
+    }
+    dataset.i_nvar = dataset.nvar;
+    if (dataset.maxobs < n) ASSERT_EQ(repartobs(n - dataset.maxobs), 0);
+    nobs = n;
+    for (std::int32_t j = 1; j <= n; ++j)
+        for (int k = 1; k <= 12; ++k)
+            store(k, j, (j + k) % 17 == 0 ? misval_code(static_cast<unsigned>(k % 3)) : ((j * 7 + k * 13) % 201 - 100) / (k % 6 == 3 ? 4.0 : 1.0));
+    range(1, n);
+    std::string forty = "v4";
+    for (int k = 1; k < 40; ++k) forty += " + v4 * " + std::to_string(k);
+    const std::string texts[] = {"v0", "v3 * 2 + v4", "v0 + v1 * v2 - v3 / v5", "v7 - v1 + v7 * v1", all, forty,
+                                 "cond(v2 > 0, v6, v9) + max(v0, v1, v2, v3, v4, v5, v6, v7)"};
+    for (const bool shuffled : {false, true}) {
+        if (shuffled) {
+            // Records in another order behind the same observations.
+            std::swap(dataset.mapj[3], dataset.mapj[400]);
+            dataset.mapj_identity = false;
+        }
+        for (const std::string& text : texts) {
+            ASSERT_EQ(compile(&pgm_, text, 0), 0) << text;
+            ASSERT_EQ(pgm_.parallelok, 1) << text;
+            std::vector<double> col(n);
+            xeq_column(&pgm_, 1, n, col.data());
+            for (std::int32_t j = 1; j <= n; ++j)
+                ASSERT_EQ(bits(col[j - 1]), bits(xeq(&pgm_, j))) << text << " at " << j;
+        }
+    }
+    std::swap(dataset.mapj[3], dataset.mapj[400]);
+    dataset.mapj_identity = true;
+}
+
 // 10^6 observations on one thread and on four: the same bits, and an
 // overflow in one observation (in the third thread's share) makes only that
 // observation `.`.

@@ -197,6 +197,43 @@ TEST_F(NumFmt, SavingFormattersKeepOutbuf) {
     EXPECT_STREQ(sreforml("%9.0g", nullptr, 2), "        2");
 }
 
+// The text without its leading blanks (what a delimited file gets) is the
+// planned text with them dropped, for every kind and width, whole numbers at
+// the edge of a width, values that round up into the next digit, missing
+// values and the values of float variables.
+TEST_F(NumFmt, BareTextIsThePlannedTextWithoutLeadingBlanks) {
+    std::vector<std::string> fmts = {"%9.2f", "%10.3e", "%-9.0g", "%9.0gc", "%9,0g", "%10.4g", "%21x", "%td",
+                                     "%8.0f", "%-12.0g", "%030.0g"};
+    for (int w = 1; w <= 30; ++w) fmts.push_back("%" + std::to_string(w) + ".0g");
+    std::vector<double> zs = {0.0, -0.0, 0.5, -0.5, 1, -1, 9.5, 99.5, 0.0001, 0.00012345, 1e-5, 123456.5,
+                              9999999.5, 0.99999995, 1e15, 1e15 - 1, 1e16, 1e19, 1e20, 1e22, -1e22, 1e300,
+                              -8.9e307, misval_code(0), misval_code(2), 0.1, 2.0 / 3, -2.0 / 3};
+    for (int k = 1; k <= 16; ++k) {
+        const double p = std::pow(10.0, k);
+        zs.insert(zs.end(), {p - 1, p, p + 1, -(p - 1), -p, p - 0.5, p / 3});
+    }
+    std::mt19937_64 rng(7);
+    for (int k = 0; k < 4000; ++k) {
+        const double x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 110) - 90);
+        zs.push_back((rng() & 1) ? x : -x);
+        zs.push_back(static_cast<float>(x));
+        zs.push_back(std::round(x));
+    }
+    char want[512], got[512];
+    for (const std::string& f : fmts) {
+        numfmtplan plan;
+        makefmtplan(f.c_str(), &plan);
+        for (const double z : zs) {
+            reforms_plan_into(want, plan, z);
+            const char* t = want;
+            while (*t == ' ') ++t;
+            const int n = reforms_plan_bare(got, plan, z);
+            ASSERT_STREQ(got, t) << f << ' ' << z;
+            ASSERT_EQ(n, static_cast<int>(std::strlen(t))) << f << ' ' << z;
+        }
+    }
+}
+
 TEST_F(NumFmt, MemoryAmounts) {
     char buf[24];
     EXPECT_STREQ(format_mem_amt(buf, 10485760), "10M");
