@@ -416,6 +416,9 @@ void scroller::set_knob(double position, double proportion) {
     if (!std::isnan(proportion)) d->proportion = std::clamp(proportion, 0.0, 1.0);
     d->show();
 }
+void scroller::set_frame(rect f) {
+    if (d->bar->geometry() != qrect(f)) d->bar->setGeometry(qrect(f));
+}
 scroller_part scroller::hit_part() const { return d->hit; }
 void scroller::hit(scroller_part part, double knob_position) {
     if (!d->bar->isEnabled()) return;
@@ -534,13 +537,13 @@ void make_borderless(window& w) {
 
 void set_max_size(window& w, double width, double height) {
     constexpr int none = QWIDGETSIZE_MAX;
-    const int inset = w.d->top_inset;
+    const int inset = w.d->above();
     w.d->widget->setMaximumSize(width > 0 ? int(width) : none, height > 0 ? std::min(none, int(height) + inset) : none);
 }
 
 size_limits limits_of(const window& w) {
     const QWidget* t = w.d->widget.get();
-    const int inset = w.d->top_inset;
+    const int inset = w.d->above();
     auto lim = [](int v, int off) { return v >= QWIDGETSIZE_MAX ? 0.0 : double(std::max(0, v - off)); };
     return {double(t->minimumWidth()), double(std::max(0, t->minimumHeight() - inset)), lim(t->maximumWidth(), 0),
             lim(t->maximumHeight(), inset)};

@@ -75,11 +75,11 @@ struct toolbar::impl : QObject {
         wd.top_inset = h;
         top->setGeometry(g.x(), g.y() - grow, g.width(), g.height() + grow);
         relayout_window(*w);
-        bar->setGeometry(0, 0, top->width(), h);
+        bar->setGeometry(0, wd.menu_inset, top->width(), h);
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o == w->d->widget.get() && e->type() == QEvent::Resize && bar->isVisible())
-            bar->setGeometry(0, 0, w->d->widget->width(), w->d->top_inset);
+            bar->setGeometry(0, w->d->menu_inset, w->d->widget->width(), w->d->top_inset);
         return false;
     }
 };

@@ -59,7 +59,7 @@ border border_of(const window& w) {
 // The widget geometry that puts the frame fr (bottom-left origin) inside
 // the border b.
 QRect geometry_for_frame(const window& w, const rect& fr, const border& b) {
-    const int inset = w.d->top_inset;
+    const int inset = w.d->above();
     const double cw = fr.w - b.left - b.right, ch = fr.h - b.top - b.bottom - inset;
     const double cy = fr.y + b.bottom;  // the content's bottom edge
     return QRect(int(fr.x + b.left), int(screen_height() - cy - ch) - inset, int(cw), int(ch) + inset);
@@ -71,6 +71,8 @@ void place_pending(window& w, const border& b) {
     w.d->widget->setGeometry(w.d->pending_geometry);
     relayout_window(w);
 }
+
+void keep_settling();
 
 // A shown window with a pending frame: once the window manager's border
 // is known (it differs from the guess, or the guess held long enough) the
@@ -84,7 +86,10 @@ void settle_frame(window& w) {
     // No border yet on a window just shown: the window manager may not
     // have framed it.
     if (b == d.pending_border || (b == border{} && !waited)) {
-        if (!waited) return;
+        if (!waited) {
+            keep_settling();
+            return;
+        }
     } else {
         place_pending(w, b);
     }
@@ -95,6 +100,25 @@ void settle_frame(window& w) {
 
 void settle_frames() {
     for (window* w : windows_list) settle_frame(*w);
+}
+
+// While a shown window waits for its border the frames are looked at again
+// every 20 ms, also inside a modal run (an alert at start-up), where the
+// idle hooks wait: a window is never left at the guess until the run ends.
+void keep_settling() {
+    static QTimer* t = nullptr;
+    if (!t) {
+        t = new QTimer(QCoreApplication::instance());
+        t->setInterval(20);
+        QObject::connect(t, &QTimer::timeout, [] {
+            settle_frames();
+            const bool waiting = std::any_of(windows_list.begin(), windows_list.end(), [](window* w) {
+                return w->d->frame_pending && w->d->widget->isVisible();
+            });
+            if (!waiting) t->stop();
+        });
+    }
+    if (!t->isActive()) t->start();
 }
 }  // namespace
 
@@ -135,9 +159,11 @@ protected:
             e->ignore();
             return;
         }
-        // A notch (120 eighths of a degree) scrolls the system's lines per notch.
+        // A notch (120 eighths of a degree) scrolls the system's lines per
+        // notch; with Shift held an up-and-down wheel moves sideways.
         const double lines = QApplication::wheelScrollLines();
-        const QPoint a = e->angleDelta();
+        QPoint a = e->angleDelta();
+        if ((e->modifiers() & Qt::ShiftModifier) && a.x() == 0) a = QPoint(a.y(), 0);
         v_->on_scroll_wheel(a.x() / 120.0 * lines, a.y() / 120.0 * lines);
         e->accept();
     }
@@ -208,7 +234,9 @@ QWidget* make_view_widget(view* v, QWidget* parent) { return new content_widget(
 
 void relayout_window(window& w) {
     QWidget* top = w.d->widget.get();
-    w.d->content->setGeometry(0, w.d->top_inset, top->width(), std::max(0, top->height() - w.d->top_inset));
+    const int above = w.d->above();
+    w.d->content->setGeometry(0, above, top->width(), std::max(0, top->height() - above));
+    if (w.d->menu_bar) w.d->menu_bar->setGeometry(0, 0, top->width(), w.d->menu_inset);
 }
 
 view::~view() = default;
@@ -247,14 +275,14 @@ void window::set_name(const std::string& name) { d->name = name; }
 
 rect window::content_rect() const {
     const QRect g = d->widget->geometry();
-    return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height() - d->top_inset)};
+    return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height() - d->above())};
 }
 
 rect window::frame() const {
     if (d->frame_pending) return d->pending_frame;
     const border b = border_of(*this);
     const rect c = content_rect();
-    return {c.x - b.left, c.y - b.bottom, c.w + b.left + b.right, c.h + d->top_inset + b.top + b.bottom};
+    return {c.x - b.left, c.y - b.bottom, c.w + b.left + b.right, c.h + d->above() + b.top + b.bottom};
 }
 
 double window::toolbar_height() const { return d->top_inset; }
@@ -305,14 +333,14 @@ void set_frame(window& w, rect f) {
 }
 
 void window::set_content_rect(rect r) {
-    const int y = int(screen_height() - r.y - r.h) - d->top_inset;
-    const QRect g(int(r.x), y, int(r.w), int(r.h) + d->top_inset);
+    const int y = int(screen_height() - r.y - r.h) - d->above();
+    const QRect g(int(r.x), y, int(r.w), int(r.h) + d->above());
     d->widget->setGeometry(g);
     // A frame given before the border is known keeps waiting for it, as
     // the frame this content has inside the border guessed.
     if (d->frame_pending && g != d->pending_geometry) {
         const border& b = d->pending_border;
-        d->pending_frame = {r.x - b.left, r.y - b.bottom, r.w + b.left + b.right, r.h + d->top_inset + b.top + b.bottom};
+        d->pending_frame = {r.x - b.left, r.y - b.bottom, r.w + b.left + b.right, r.h + d->above() + b.top + b.bottom};
         d->pending_geometry = g;
     }
     relayout_window(*this);
@@ -351,7 +379,7 @@ void window::set_nonactivating(bool on) {
     d->widget->setAttribute(Qt::WA_ShowWithoutActivating, on);
     d->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
 }
-void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h) + d->top_inset); }
+void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h) + d->above()); }
 view& window::content() { return *d->content_view; }
 void window::add_menu(menu& m) {
     d->menus.push_back(&m);
@@ -362,7 +390,7 @@ const std::vector<menu*>& window::menus() const { return d->menus; }
 void window::user_resize(double w, double h) {
     d->frame_pending = false;
     d->user_resizing = true;
-    d->widget->resize(int(w), int(h) + d->top_inset);
+    d->widget->resize(int(w), int(h) + d->above());
     d->user_resizing = false;
     relayout_window(*this);
 }
@@ -399,7 +427,7 @@ void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, co
 
 void qpainter_painter::text(double x, double y, const std::string& bytes, const std::string& font, double size,
                             rgb c, bool bold) {
-    QFont f = qfont_for(font, size);
+    QFont f = qfont_for(font, size, whole_pixel_advances);
     if (italic) f.setItalic(true);
     const QString t = qt_text(bytes);
     if (bold) {
