@@ -18,6 +18,7 @@
 #include "gui/graphwin/getools.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
+#include "gui/shell/menubar.h"
 
 namespace talvo {
 
@@ -89,6 +90,7 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     window_->add_menu(graphMenu());
     window_->add_menu(objectMenu());
     window_->add_menu(playMenu());
+    talvo_gui::add_menu_bar(*window_);
     setupToolbar();
     sizeGraphWindowAndDisplay(false);
     std::lock_guard<std::recursive_mutex> lock(ctls.lock);

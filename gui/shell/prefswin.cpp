@@ -945,6 +945,9 @@ bool prefswin_script_step(const std::string& step) {
 
 void install_preferences_window(tvkit::script_runner* script) {
     talvo::viewerhooks.internet_prefs = [] { TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(3); };
+    talvo::wilinkhooks.window_preferences = [](int tab) {
+        TVPrefsWindowController::sharedInstance()->runWindowPreferenceWithIndex(tab);
+    };
     if (!script) return;
     auto prev = script->extra;
     script->extra = [prev](const std::string& s) { return prefswin_script_step(s) || (prev && prev(s)); };

@@ -15,6 +15,7 @@
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit_frame.h"
 #include "gui/shell/extensions.h"
+#include "gui/shell/menubar.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
@@ -175,6 +176,8 @@ TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowControll
     resultsclass.shared = this;
     // Scripts name the window "Results" whatever dataset its title names.
     window().set_name("Results");
+    // The menu bar before the frame is given: the frame holds it.
+    talvo_gui::add_menu_bar(window());
 }
 
 TVResultsWindowController::~TVResultsWindowController() {
@@ -233,8 +236,9 @@ void TVResultsWindowController::readPreferences() {
     setFontInstance(f);
     const int pct = prefgetnint("Results", "transparency", 100);
     setTransparency(pct / 100.0 > 0.1 ? pct / 100.0 : 0.1);
-    // The frame; the default frame where none is saved.
-    readFramePreferences();
+    // The frame; where none is saved, the content where a first start lays
+    // it out (the window manager's title bar fits above it).
+    if (!readFramePreferences()) window_->set_content_rect(talvo_gui::first_start_results_content());
 }
 
 void TVResultsWindowController::savePreferences() {

@@ -35,8 +35,9 @@ public:
     TVWinInfoView& view() { return *view_; }
     tvkit::window& window() { return *window_; }
 
-    // Pixels around the text: the status strip (height), nothing across.
-    double borderWidth() const { return 0; }
+    // Pixels around the text: the status strip (height), the scroll bar
+    // (width).
+    double borderWidth() const { return kScrollerWidth; }
     double borderHeight() const { return kStatusStrip; }
     // A window content size put on whole rows and columns.
     void getConstrainedWindowSize(double w, double h, double* cw, double* ch) const;

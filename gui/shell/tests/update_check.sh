@@ -67,6 +67,19 @@ unwrap
 grep -qE '^ +[0-9]+\.  New update available; type -update all-$' "$out/r.txt" || fail "no start-up note: $(head -30 "$out/r.txt")"
 grep -q '^Checking' "$out/r.txt" && fail "checked with an update pending"
 
+# A fresh installation (no preference file yet): no question and no check
+# at its first start, and its date kept as the last check's; the question
+# comes once the interval has passed since then.
+rm -rf "$out/.config"
+run_gui o7.txt -q || fail "talvo-gui exit $?"
+unwrap
+grep -q '^Checking' "$out/r.txt" && fail "checked at the first start of an installation"
+grep -q 'since you last checked' "$out/alerts.txt" 2>/dev/null && fail "asked at the first start: $(cat "$out/alerts.txt")"
+[[ $(pref update_query_date) == "$(day today)" ]] || fail "installation date: $(pref update_query_date)"
+sed -i "s/^set_w update_query_date .*/set_w update_query_date $(day '-7 days')/" "$prefs"
+run_gui o8.txt -q || fail "talvo-gui exit $?"
+grep -q 'It has been at least 7 days since you last checked' "$out/alerts.txt" || fail "no question after 7 days"
+
 # The site gone: the line, and the last check's date kept.
 kill $server
 wait $server 2>/dev/null
