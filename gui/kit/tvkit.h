@@ -292,6 +292,9 @@ struct font_metrics {
 // painter with whole_pixel_advances draws it (text in cells of a screen).
 font_metrics measure_font(const std::string& name, double size, bool whole_pixels = false);
 std::string font_family_for(const std::string& name);
+// The family the font system matches a family name to ("monospace", a
+// stored name's family), asked once a name.
+std::string matched_font_family(const std::string& family);
 
 // --- alerts ------------------------------------------------------------------------
 struct alert_button {

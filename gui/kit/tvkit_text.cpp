@@ -151,6 +151,7 @@ std::string font_family_for(const std::string& name) {
     return name;
 }
 
+namespace {
 // The family the font configuration matches to a name, as fc-match does.
 std::string fc_matched_family(const std::string& fam) {
     std::string r = fam;
@@ -167,10 +168,11 @@ std::string fc_matched_family(const std::string& fam) {
     FcPatternDestroy(pat);
     return r;
 }
+}  // namespace
 
 // The same, asked of the font configuration once per name: text is drawn
 // and measured many times a frame.
-std::string matched_family(const std::string& fam) {
+std::string matched_font_family(const std::string& fam) {
     static std::mutex lock;
     static std::map<std::string, std::string> known;
     std::lock_guard<std::mutex> g(lock);
@@ -197,7 +199,7 @@ bool fixed_family(const std::string& fam) {
 
 QFont qfont_for(const std::string& name, double size, bool whole_pixels) {
     const std::string fam = font_family_for(name);
-    const std::string found = matched_family(fam);
+    const std::string found = matched_font_family(fam);
     QFont f(QString::fromStdString(found));
     if (fam == "monospace") f.setStyleHint(QFont::Monospace);
     // A fixed-pitch face hinted fully advances by whole pixels, so that text

@@ -46,30 +46,13 @@ prefswinhooksdf prefswinhooks;
 
 namespace {
 
-// The family fontconfig gives a name (the fixed-pitch face of "monospace").
-std::string fc_match_family(const char* name) {
-    std::string r;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-    if (!pat) return r;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
-        FcChar8* s = nullptr;
-        if (FcPatternGetString(m, FC_FAMILY, 0, &s) == FcResultMatch && s) r = reinterpret_cast<const char*>(s);
-        FcPatternDestroy(m);
-    }
-    FcPatternDestroy(pat);
-    return r;
-}
-
 std::vector<std::string> fc_families(bool mono) {
     std::set<std::string> seen;
     if (!FcInit()) return {};
     // The family of "monospace" is fixed-pitch whether or not its fonts
     // say so (a variable font may carry no spacing).
     if (mono)
-        if (const std::string m = fc_match_family("monospace"); !m.empty()) seen.insert(m);
+        if (const std::string m = tvkit::matched_font_family("monospace"); !m.empty()) seen.insert(m);
     FcPattern* pat = mono ? FcNameParse(reinterpret_cast<const FcChar8*>(":spacing=mono")) : FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
     if (FcFontSet* fs = FcFontList(nullptr, pat, os)) {
@@ -106,9 +89,7 @@ int index_of(const std::vector<std::string>& v, const std::string& s) {
 // "Monaco" shows as the fixed-pitch family found for it); -1 for none.
 int font_index(const std::vector<std::string>& v, const std::string& name) {
     if (const int k = index_of(v, name); k >= 0 || name.empty()) return k;
-    std::string family = tvkit::measure_font(name, 12).family;
-    // The toolkit names a family with its foundry ("Nimbus Sans [urw]").
-    if (const auto b = family.find(" ["); b != std::string::npos) family.erase(b);
+    const std::string family = tvkit::matched_font_family(tvkit::font_family_for(name));
     for (std::size_t i = 0; i < v.size(); ++i)
         if (v[i].substr(0, v[i].find(',')) == family) return static_cast<int>(i);
     return -1;
@@ -919,12 +900,14 @@ void TVPrefsWindowController::runWithPreferenceIndex(int index) {
     };
     d->win->add_menu(*d->actions);
     d->win->on_close = [this] { d->clear(); };
-    d->cancel = std::make_unique<tvkit::control>(*d->win, tvkit::control_kind::button, tvkit::rect{0, 0, 92, 28}, "Cancel");
-    d->cancel->identifier = "cancel";
-    d->cancel->action = [this](tvkit::control&) { cancelAction(); };
-    d->ok = std::make_unique<tvkit::control>(*d->win, tvkit::control_kind::button, tvkit::rect{0, 0, 92, 28}, "OK");
-    d->ok->identifier = "ok";
-    d->ok->action = [this](tvkit::control&) { okAction(); };
+    auto button = [this](const char* title, const char* id, void (TVPrefsWindowController::*act)()) {
+        auto b = std::make_unique<tvkit::control>(*d->win, tvkit::control_kind::button, tvkit::rect{0, 0, 92, 28}, title);
+        b->identifier = id;
+        b->action = [this, act](tvkit::control&) { (this->*act)(); };
+        return b;
+    };
+    d->cancel = button("Cancel", "cancel", &TVPrefsWindowController::cancelAction);
+    d->ok = button("OK", "ok", &TVPrefsWindowController::okAction);
     // Return confirms, Escape cancels, wherever the keyboard is in it.
     d->win->on_key_down = [this](const tvkit::key_event& k) {
         if (k.code == 13 || k.code == 3) okAction();
