@@ -275,6 +275,11 @@ public:
     // at a size in points; font_size gives the size in use.
     void set_font(const std::string& name, double size);
     double font_size() const;
+    // The text fills the window's content as the window's size changes, and
+    // a press anywhere in the window makes it the key window with the
+    // keyboard in this text.
+    void fill_window();
+    bool has_keyboard() const;
     struct impl;
     std::unique_ptr<impl> d;
 };

@@ -507,11 +507,37 @@ private:
     text_view* t_;
 };
 
+// A text view filling its window: follows the content's size and takes
+// the keyboard on a press anywhere in the window.
+class text_filler : public QObject {
+public:
+    text_filler(window& win, QWidget* text) : QObject(text), win_(win), text_(text) {
+        win.d->content->installEventFilter(this);
+        text->installEventFilter(this);
+        fit();
+    }
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == win_.d->content && e->type() == QEvent::Resize) fit();
+        if (e->type() == QEvent::MouseButtonPress) {
+            win_.make_key_and_order_front();
+            text_->setFocus(Qt::MouseFocusReason);
+        }
+        return false;
+    }
+private:
+    void fit() { text_->setGeometry(0, 0, win_.d->content->width(), win_.d->content->height()); }
+    window& win_;
+    QWidget* text_;
+};
+
 struct text_view::impl {
     text_widget* w = nullptr;
+    window* win = nullptr;
 };
 
 text_view::text_view(window& win) : d(std::make_unique<impl>()) {
+    d->win = &win;
     d->w = new text_widget(this, win.d->content);
     d->w->setGeometry(0, 0, win.d->content->width(), win.d->content->height());
     d->w->show();
@@ -529,5 +555,11 @@ void text_view::set_font(const std::string& name, double size) {
     d->w->update();
 }
 double text_view::font_size() const { return d->w->font().pixelSize(); }
+void text_view::fill_window() {
+    new text_filler(*d->win, d->w);
+    // The text widget takes a press itself: it gives the keyboard as well.
+    d->w->setFocusPolicy(Qt::StrongFocus);
+}
+bool text_view::has_keyboard() const { return d->w->hasFocus(); }
 
 }  // namespace tvkit

@@ -47,6 +47,7 @@
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/sessionbus.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/printset.h"
@@ -173,6 +174,7 @@ void install_front_end() {
 // windows' would run after the toolkit's own statics they use.
 void end_process() {
     talvo_gui::stop_listening();
+    talvo_gui::end_session_bus();
     std::fflush(nullptr);
     std::_Exit(talvo::startup.exit_status);
 }
@@ -211,6 +213,9 @@ int main(int argc, char** argv) {
     }
     talvo::passive_wait_restart(argv);
     talvo::select_builtin_program(talvo::bb_app);
+    // A display without a session bus gets the program's own, before the
+    // toolkit would start one that outlives the program.
+    talvo_gui::start_session_bus();
     // The toolkit sees the program's name only, so it takes none of the
     // program's own options.
     static int qt_argc = 1;

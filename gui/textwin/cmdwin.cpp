@@ -617,6 +617,8 @@ void show_command_window(bool flag) {
 
 void select_command_window() { show_command_window(true); }
 
+bool typed_from_stdin() { return cmdwin.read_stdin && !cmdwin.script; }
+
 std::string command_window_text() {
     TVCommandView* v = TVCommandView::sharedInstance();
     return v ? v->edit.text : std::string();
@@ -639,6 +641,8 @@ void install_command_window(const cmdwin_install& with) {
     const tvkit::rect r{264, screen.h - 560 - 52, 578, 52};
     cmdwin.win = std::make_unique<tvkit::window>("Command", r);
     cmdwin.tv = std::make_unique<tvkit::text_view>(*cmdwin.win);
+    // A click anywhere in the window gives its text the keyboard.
+    cmdwin.tv->fill_window();
     cmdwin.view.roc = -1;
     cmdwin.loaded = true;
     cmdwin.tv->on_command = [](const tvkit::key_event& k, const char* sel) {

@@ -117,6 +117,10 @@ std::string commandFontName();
 void setCommandFont(const std::string& name, double size);
 // The Command window's text (the @dump command test hook).
 std::string command_window_text();
+// Standard input types the commands (a file or a pipe, and no script): its
+// lines are typed input waiting, so a --more-- pause does not wait for
+// them.
+bool typed_from_stdin();
 
 // What the program gives the Command window at installation.
 struct cmdwin_install {
