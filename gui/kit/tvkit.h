@@ -1012,6 +1012,8 @@ public:
     // An item whose view is a control (a pop-up, a field, a menu button).
     void set_custom_view(const std::string& identifier, class control& c);
     void set_custom_view(const std::string& identifier, class menu_button& b);
+    // An item left out of the bar while hidden (its place closes up).
+    void set_item_hidden(const std::string& identifier, bool hidden);
     void set_visible(bool on);
     bool visible() const;
     double height() const;  // taken above the content (0 when hidden)

@@ -44,6 +44,7 @@ struct window::impl {
     int top_inset = 0;          // a toolbar's height above the content
     int menu_inset = 0;         // the menu bar's height above the toolbar
     QWidget* menu_bar = nullptr;  // the bar (a child of the top widget), or none
+    QWidget* tool_bar = nullptr;  // a toolbar's widget, under the menu bar
     std::vector<menu*> key_menus;  // add_key_menus
     std::vector<std::string> keys;  // the key equivalents installed, as Qt writes them
     // What lies between the top of the window's widget and its content.
@@ -116,6 +117,10 @@ window* window_of(const table& t);
 // Lays out the content (and a toolbar above it) after the top widget's
 // size changed.
 void relayout_window(window& w);
+// The widget grown by grow pixels above its content (a menu bar or a
+// toolbar came): its content keeps its place and size, unless the title bar
+// would leave the top of the screen, where the content moves down.
+void grow_above_content(window& w, int grow);
 
 // What a canvas view would paint of the dirty rectangle, painted by p (a
 // view over it paints the canvas beneath its own drawing); with parts, a

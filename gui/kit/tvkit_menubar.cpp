@@ -85,12 +85,7 @@ void window::set_menu_bar(std::vector<menu_bar_entry> entries) {
     const int grow = h - d->menu_inset;
     d->menu_inset = h;
     if (grow != 0) {
-        const QRect g = top->geometry();
-        top->setGeometry(g.x(), g.y() - grow, g.width(), g.height() + grow);
-        if (d->frame_pending) {
-            d->pending_frame.h += grow;
-            d->pending_geometry = top->geometry();
-        }
+        grow_above_content(*this, grow);
         const QSize min = top->minimumSize();
         if (min.height() > 0) top->setMinimumHeight(min.height() + grow);
     }

@@ -124,6 +124,22 @@ void keep_settling() {
 
 const std::vector<window*>& all_windows() { return windows_list; }
 
+void grow_above_content(window& w, int grow) {
+    if (grow == 0) return;
+    QWidget* top = w.d->widget.get();
+    const QRect g = top->geometry();
+    // The window manager's title bar: this window's when known, else the
+    // one last seen on another window.
+    const int title = w.d->border_seen ? border_of(w).top : last_border.top;
+    const int y = std::max(g.y() - grow, std::min(g.y(), title));
+    top->setGeometry(g.x(), y, g.width(), g.height() + grow);
+    if (w.d->frame_pending) {
+        w.d->pending_frame.h += grow;
+        w.d->pending_frame.y -= y - (g.y() - grow);  // moved down that much
+        w.d->pending_geometry = top->geometry();
+    }
+}
+
 class content_widget : public QWidget {
 public:
     explicit content_widget(view* v, QWidget* parent) : QWidget(parent), v_(v) {
@@ -237,6 +253,7 @@ void relayout_window(window& w) {
     const int above = w.d->above();
     w.d->content->setGeometry(0, above, top->width(), std::max(0, top->height() - above));
     if (w.d->menu_bar) w.d->menu_bar->setGeometry(0, 0, top->width(), w.d->menu_inset);
+    if (w.d->tool_bar && w.d->top_inset > 0) w.d->tool_bar->setGeometry(0, w.d->menu_inset, top->width(), w.d->top_inset);
 }
 
 view::~view() = default;

@@ -192,7 +192,7 @@ void TVViewerWindowController::setupToolbar() {
     toolbar_->set_custom_view("Search", *search_);
     toolbar_->set_custom_view("Progress", *progress_);
     // The indicator shows only while a page is being made.
-    tvkit::set_control_hidden(*progress_, true);
+    toolbar_->set_item_hidden("Progress", true);
     toolbar_->validate = [this](const tvkit::toolbar_item& it) {
         if (!wi) return false;
         for (int k = 0; k < 3; ++k)
@@ -234,7 +234,7 @@ void TVViewerWindowController::animateProgress(bool on) {
     if (!progress_) return;
     progress_->set_bounds(0, on ? 0 : 1);  // no range: a busy indicator
     progress_->set_value(0);
-    tvkit::set_control_hidden(*progress_, !on);
+    if (toolbar_) toolbar_->set_item_hidden("Progress", !on);
 }
 
 void TVViewerWindowController::redraw() {
