@@ -327,6 +327,15 @@ bool results_script_step(const std::string& step) {
     for (std::string s; in >> s;) w.push_back(s);
     if (w.size() == 3 && w[0] == "@dump" && w[1] == "results") return dump_results(w[2]);
     if (w.size() == 3 && w[0] == "@dump" && w[1] == "status") return dump_status(w[2]);
+    // "@dump scroll Results F": the view's scroll position and its largest,
+    // the line height, the character width and the left margin.
+    if (w.size() == 4 && w[0] == "@dump" && w[1] == "scroll" && w[2] == "Results" && resultsclass.shared) {
+        const wininfodf* wi = &textwins.wins[0];
+        std::ofstream f(tvkit::out_dir() + "/" + w[3]);
+        f << resultsclass.shared->view().scrollValue() << ' ' << resultsclass.shared->view().maxScrollValue() << ' '
+          << wi->lineheight << ' ' << wi->charwidth << ' ' << wi->leftmargin << '\n';
+        return bool(f);
+    }
     if (w.size() >= 3 && w[0] == "@clicklink") {
         if (w[1] != "Results") return false;
         std::string text = step.substr(step.find(w[1], step.find("@clicklink") + 10) + w[1].size());

@@ -96,6 +96,8 @@ void append_dta_to_resultstitle(const char* name);
 void showResultsProgress();
 
 // The Results window's test steps: "@dump results F", "@dump status F",
+// "@dump scroll Results F" (the scroll position and its largest, the line
+// height, the character width and the left margin),
 // "@clicklink W TEXT [shift|middle]", and the copy's (copytable.h). False
 // for any other step.
 bool results_script_step(const std::string& step);
