@@ -29,18 +29,34 @@ def ancestors():
     return seen
 
 
-def running(pid):
-    """Whether the process exists and has not ended (a zombie has)."""
+def stat(pid):
+    """The fields of the process's stat after its command (state first), or
+    None when it is gone."""
     try:
         with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+            return f.read().rsplit(")", 1)[1].split()
     except (OSError, IndexError):
-        return False
+        return None
 
 
-def marked(entry):
+def running(pid):
+    """Whether the process exists and has not ended (a zombie has)."""
+    fields = stat(pid)
+    return fields is not None and fields[0] != "Z"
+
+
+def started(pid=None):
+    """When the process (this one by default) started, in clock ticks since
+    the system did."""
+    fields = stat(pid if pid is not None else os.getpid())
+    return int(fields[19]) if fields else 0
+
+
+def marked(entry, since=0):
     """The running processes whose environment holds entry, with their
-    command lines, this one and its ancestors left out."""
+    command lines, this one and its ancestors left out; with since, only
+    those started at that tick or later (those that can carry a mark given
+    then)."""
     want = entry.encode()
     skip = ancestors()
     found = []
@@ -48,6 +64,9 @@ def marked(entry):
         if not name.isdigit() or int(name) in skip:
             continue
         pid = int(name)
+        fields = stat(pid)
+        if fields is None or fields[0] == "Z" or int(fields[19]) < since:
+            continue
         try:
             with open(f"/proc/{pid}/environ", "rb") as f:
                 env = f.read().split(b"\0")

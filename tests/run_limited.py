@@ -85,9 +85,10 @@ def end_group(pgid, grace):
         kill_group(pgid)
 
 
-def end_marked(mark):
-    """Ends what carries the run's mark outside its group (a daemon)."""
-    leftovers.end([pid for pid, _ in leftovers.marked(mark)])
+def end_marked(mark, since):
+    """Ends what carries the run's mark outside its group (a daemon): only
+    processes started since the run began can."""
+    leftovers.end([pid for pid, _ in leftovers.marked(mark, since)])
 
 
 def main():
@@ -101,6 +102,7 @@ def main():
         return 2
     limit = float(args[0])
     run = f"{os.getpid()}.{time.time_ns()}"
+    since = leftovers.started()
     env["TALVO_TEST_RUN"] = run
     mark = "TALVO_TEST_RUN=" + run
     global command
@@ -109,7 +111,7 @@ def main():
 
     def on_signal(signum, _frame):
         end_group(pgid, GRACE)
-        end_marked(mark)
+        end_marked(mark, since)
         sys.exit(128 + signum)
 
     for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
@@ -121,12 +123,12 @@ def main():
         print(f"run_limited.py: the test ran past its time limit of {limit:g} seconds;"
               " its processes were ended", flush=True)
         end_group(pgid, GRACE)
-        end_marked(mark)
+        end_marked(mark, since)
         proc.wait()
         return 124
     # The command is done: what it left behind, in its group or not, goes too.
     kill_group(pgid)
-    end_marked(mark)
+    end_marked(mark, since)
     return status if status >= 0 else 128 - status
 
 
