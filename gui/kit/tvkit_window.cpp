@@ -395,6 +395,8 @@ void window::set_app_modal(bool on) {
 void window::set_nonactivating(bool on) {
     d->widget->setAttribute(Qt::WA_ShowWithoutActivating, on);
     d->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
+    // A window that never becomes active still shows its tool tips.
+    d->widget->setAttribute(Qt::WA_AlwaysShowToolTips, on);
 }
 void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h) + d->above()); }
 view& window::content() { return *d->content_view; }

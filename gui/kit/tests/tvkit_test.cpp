@@ -25,7 +25,10 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableView>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
@@ -363,6 +366,52 @@ TEST(TvkitMenuBar, EntriesShowTheirMenusValidatedAndTheKeysStayWithTheWindowsOwn
     w.set_menu_bar({});
     EXPECT_EQ(w.menu_bar_height(), 0);
     EXPECT_EQ(w.content_rect().h, before.h);
+}
+
+// The wheel over a table of rows it holds: a notch down moves three rows
+// down, with Shift held the same notch moves the columns sideways and the
+// rows stay; a table over a data source moves its window of rows the same
+// three rows a notch, sideways with Shift as well.
+TEST(TvkitMouse, TheWheelMovesThreeRowsANotchAndShiftMovesSideways) {
+    app();
+    for (const bool sourced : {false, true}) {
+        SCOPED_TRACE(sourced ? "data source" : "rows held");
+        tvkit::window w("Wheeled", {100, 100, 220, 160});
+        std::vector<tvkit::table_column> cols;
+        for (int c = 0; c < 8; ++c) cols.push_back({"c" + std::to_string(c), "C" + std::to_string(c), 90});
+        tvkit::table t(w, cols);
+        if (sourced) {
+            t.set_source(1000, [](long r, int c) { return std::to_string(r) + ":" + std::to_string(c); });
+        } else {
+            std::vector<tvkit::row_dictionary> rows;
+            for (int r = 0; r < 100; ++r) rows.push_back({{"c0", std::to_string(r)}});
+            t.set_rows(std::move(rows));
+        }
+        w.make_key_and_order_front();
+        app().pass(-1);
+        auto* view = w.d->content->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        // The row at the top of the view, as its first column shows it.
+        auto top = [&] {
+            return view->model()->index(view->rowAt(5), 0).data().toString().section(':', 0, 0).toInt();
+        };
+        auto across = [&] { return view->horizontalScrollBar()->value(); };
+        auto wheel = [&](Qt::KeyboardModifiers mods) {
+            const QPointF at(60, 60);
+            QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, mods,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+            app().pass(-1);
+        };
+        ASSERT_EQ(top(), 0);
+        ASSERT_EQ(across(), 0);
+        wheel(Qt::NoModifier);
+        EXPECT_EQ(top(), 3);
+        EXPECT_EQ(across(), 0);
+        wheel(Qt::ShiftModifier);
+        EXPECT_GT(across(), 0);
+        EXPECT_EQ(top(), 3);
+    }
 }
 
 // A press, a move with the button held and the release reach the view's

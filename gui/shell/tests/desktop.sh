@@ -5,8 +5,9 @@
 #
 # A first start on a fresh home: the five windows, none covering another's
 # title bar, no question about updates, a menu bar on Results, the
-# toolbar's twelve buttons drawn. Then File > Open Recent, Help > Contents
-# (a Viewer), Window > Results, the Preferences window opened and confirmed
+# toolbar's twelve buttons drawn, a tip over one. Then File > Open Recent,
+# Help > Contents and the toolbar's Viewer button (Viewers of the contents),
+# Window > Results, the Preferences window opened and confirmed
 # with its OK button and with Return; commands typed in the Command window
 # (c(linesize) at least 80, a regression whose lines are not cut); the wheel
 # over Results and back at the end when a command is typed; help regress in
@@ -19,7 +20,7 @@
 # Screenshots (first-start, menu-file, regress, preferences, dataeditor,
 # doedit) are kept in the folder desktop/ where the test runs.
 gui=$1 sysdir=$3 src=$4
-for tool in xvfb-run openbox xdotool xwininfo import; do
+for tool in xvfb-run openbox xdotool xwininfo xprop import; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "SKIP: python3-pil is not installed"; exit 77; }
@@ -106,7 +107,7 @@ menu() {
   click $(($1 + (x0 + x1) / 2)) $(($2 + (y0 + y1) / 2))
   sleep 0.2
 }
-keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
+keys() { xdotool key --delay 40 "$@"; sleep 0.1; }
 # typed TEXT: a click into the Command window's text where it shows (the
 # window brought forward with Control-1 when others cover it), the text and
 # Return.
@@ -205,6 +206,21 @@ blank = [k + 1 for k in range(12)
 if blank:
     sys.exit("blank buttons: %s" % blank)
 ' "$shots/first-start.png" "$tx" "$ty" || fail "toolbar: $?"
+# The pointer resting on the fifth button (the Viewer's) brings up its tip.
+tip() {
+  local id k
+  for ((k = 0; k < 40; k++)); do
+    for id in $(xdotool search --onlyvisible --class talvo-gui 2>/dev/null); do
+      xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+xdotool mousemove $((tx + 4 + 4 * 36 + 12)) $((ty + 16))
+sleep 0.1
+xdotool mousemove $((tx + 4 + 4 * 36 + 16)) $((ty + 18))
+tip || fail "no tool tip over the toolbar's Viewer button"
 
 # --- typed commands ---------------------------------------------------------------------------
 typed 'display "linesize " c(linesize)'
@@ -281,6 +297,13 @@ menu mb_results.txt Window "$(win '^Viewer')"
 keys Down Down Return
 sleep 0.3
 [[ $(xdotool getactivewindow getwindowname) == Results* ]] || fail "Window > Results left $(xdotool getactivewindow getwindowname) active"
+# The toolbar's Viewer button: another Viewer with the contents.
+click $((tx + 4 + 4 * 36 + 16)) $((ty + 18))
+for ((k = 0; k < 100; k++)); do
+  (($(xdotool search --onlyvisible --name '^Viewer \(#[0-9]+\) \[Help Contents\]' | wc -l) == 2)) && break
+  sleep 0.05
+done
+((k < 100)) || fail "the toolbar's Viewer button brought no second Viewer of the contents"
 # The Preferences window (Control and comma), its OK button; again, Return.
 keys ctrl+comma
 prefs=$(win '^General$') || fail "no Preferences window"
