@@ -283,6 +283,7 @@ void setupMainToolbar() {
     talvo::frontend().download_progress = [](int step) {
         TVMainToolbarController* t = toolbarwin.shared;
         if (!t) return;
+        if (tvkit::test_mode()) tvkit::log_line("script.log", "progress " + std::to_string(step));
         if (step < 0) {
             t->hideProgress();
             return;
