@@ -62,6 +62,12 @@ summary() {
 tests() {  # build, ctest filter
   ctest --test-dir "$1" --output-on-failure -j "$jobs" ${2:+-R "$2"}
 }
+# Nothing the tests of a build started may still run: every test's
+# processes carry the build's suite mark (tests/run_limited.py); those left
+# are named, ended, and fail the phase.
+left_behind() {  # build
+  python3 "$root/tests/leftovers.py" --end "TALVO_TEST_SUITE=$1"
+}
 
 # The tests of the program with windows (label gui) run offscreen, without
 # a display; the one that needs an X server starts its own under xvfb-run
@@ -79,6 +85,7 @@ ref=/usr/lib/x86_64-linux-gnu
 phase "LAPACK tests on the reference libraries" "set-up and build" \
   env LD_LIBRARY_PATH=$ref/lapack64:$ref/blas64${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
   ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -R "$lapack_tests"
+phase "nothing left behind" "set-up and build" left_behind "$root/build"
 
 if [[ $mode == --sanitize || $mode == --sanitize-core ]]; then
   # An undefined-behaviour report ends the program like an address report,
@@ -103,6 +110,7 @@ if [[ $mode == --sanitize || $mode == --sanitize-core ]]; then
     "$root/scripts/setup.sh" "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DTALVO_UNIT_TEST_FILES=$unit_files" $gui_opt
   phase "sanitizer: $what" "sanitizer set-up and build" tests "$root/build-sanitize" "$filter"
+  phase "sanitizer: nothing left behind" "sanitizer set-up and build" left_behind "$root/build-sanitize"
   phase "sanitizer: symbol check" "sanitizer set-up and build" "$root/scripts/check_symbols.sh" "$root/build-sanitize"
 fi
 summary

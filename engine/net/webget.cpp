@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/frontend.h"
 #include "engine/data/file_open.h"
 #include "engine/net/proxy.h"
 #include "engine/output/errmsg.h"
@@ -206,10 +207,17 @@ int statuscode(const char* line) {
 void progress_step(long long received, long long length, int* step) {
     const int s = static_cast<int>(received * 1000 / length / 25);
     static const char* const marks[] = {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
+    const int was = *step;
     while (*step < s && *step < 40) {
         ++*step;
         entertaincont(*step % 4 == 0 ? marks[*step / 4 - 1] : ".");
     }
+    if (*step != was && frontend().download_progress) frontend().download_progress(*step);
+}
+
+// The front end's progress bar of a download of announced length.
+void show_progress(int step) {
+    if (frontend().download_progress) frontend().download_progress(step);
 }
 
 int downloadfile(webdf& w) {
@@ -271,9 +279,15 @@ int downloadfile(webdf& w) {
         return ok;
     };
     const bool counting = announced && length > 0;
-    if (counting) entertainbegin("Percent complete: 0");
+    if (counting) {
+        entertainbegin("Percent complete: 0");
+        show_progress(0);
+    }
     auto endprogress = [&] {
-        if (counting) entertainend();
+        if (counting) {
+            entertainend();
+            show_progress(-1);
+        }
     };
     if (!(announced && length == 0)) {
         // What the header reads left in the receive buffer comes first.
@@ -318,6 +332,7 @@ int downloadfile(webdf& w) {
     if (counting) {
         entertaincont("...done");
         entertainend();
+        show_progress(-1);
         if (received < length) return fail(kWebShort);
     } else {
         entertain("done");

@@ -12,6 +12,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
@@ -330,6 +331,7 @@ std::string trimmed(std::string t) {
 // is written into the results, and so into the log, as with set loghelp
 // on: help typed in a do-file is asked for and must show.
 int viewtopic(const std::string& topic) {
+    if (frontend().show_help && frontend().show_help(topic.c_str())) return 0;
     std::string line = topic;
     tokholddf hold;
     borrow_gettok(&hold);

@@ -22,6 +22,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/shell/menubar.h"
 
 namespace talvo::dataeditor {
 
@@ -171,6 +172,7 @@ void TVEditView::build_window() {
         loadec();
     };
     w.add_menu(*viewmenu_);
+    talvo_gui::add_menu_bar(w);
     tvkit::view& content = w.content();
     content.flipped = true;
     content.on_mouse_down = [this](double x, double y, int b, int clicks) { mouse_down(x, y - top_, b, clicks); };

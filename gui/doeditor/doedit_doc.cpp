@@ -25,6 +25,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
+#include "gui/shell/menubar.h"
 
 namespace talvo_doedit {
 
@@ -133,6 +134,7 @@ TVDoEditDocument::TVDoEditDocument(tvkit::document& d) : doc(d) {
     resetFont();
     v.recolour();
     setupMenus();
+    talvo_gui::add_menu_bar(window());
     setupToolbar();
     window().should_close = [this] { return shouldClose(); };
     setupContextMenu();

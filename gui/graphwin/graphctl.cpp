@@ -22,6 +22,7 @@
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_frame.h"
 #include "gui/shell/winctl.h"
+#include "gui/shell/menubar.h"
 
 namespace talvo {
 
@@ -101,6 +102,7 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     window_->add_menu(graphMenu());
     window_->add_menu(objectMenu());
     window_->add_menu(playMenu());
+    talvo_gui::add_menu_bar(*window_);
     setupToolbar();
     placeWindow();
     sizeGraphWindowAndDisplay(false);

@@ -64,7 +64,7 @@ void next_graph() {
 tvkit::menu& make_menu() {
     recs.menu = std::make_unique<tvkit::menu>("graphs");
     tvkit::menu& m = *recs.menu;
-    m.add({"Bring Graph to Front", "selectTopGraphAction:", 0, "", true, false});
+    m.add({"Bring Graph to Front", "selectTopGraphAction:", 0, "5", true, false});
     m.add({"Next Graph", "nextGraph:", 0, "", true, false});
     m.add({"Close All Graphs", "closeAllGraphsAction:", 0, "", true, false});
     // The fixed items need a graph.

@@ -14,6 +14,7 @@
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/textwin/cmdwin.h"
+#include "gui/shell/prefswin.h"
 
 namespace talvo {
 
@@ -204,14 +205,19 @@ std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     m->add({"Preferences...", "openPreferences:", 1, ""});
     m->add_separator();
     m->add({"Print...", "printDocument:", 0, ""});
-    // Saving, copying, printing and the Graph Editor; the preferences
-    // window is not built yet: its item stays disabled.
+    // Saving, copying, printing, the Graph Editor, and the Preferences
+    // window's Graph pane.
     ginfodf* gi = gi_;
     m->validate = [gi](const tvkit::menu_item& it) {
         if (it.selector == "toggleGraphEditor:") return gi->controller != nullptr && gi->controller->validateItem(it.selector);
+        if (it.selector == "openPreferences:") return true;
         return graph_action_enabled(gi, it.selector);
     };
     m->perform = [gi](tvkit::menu_item& it) {
+        if (it.selector == "openPreferences:") {
+            talvo_gui::TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(it.tag);
+            return;
+        }
         if (gi->controller != nullptr && gi->controller->performEditorItem(it.selector, it.tag)) return;
         graph_perform(gi, it.selector);
     };

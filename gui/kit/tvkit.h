@@ -5,8 +5,9 @@
 // - Coordinates are those of the Part arithmetic: the origin is the lower
 //   left corner of the primary screen, y grows upwards; a view may be
 //   flipped (origin upper left, y down). Window rectangles are content
-//   rectangles unless named frames; the menu bar takes no height and the
-//   title bar's height comes from the window manager (0 without one).
+//   rectangles unless named frames; a window's menu bar (set_menu_bar) is
+//   added to its frame above the content, as the title bar is, whose height
+//   comes from the window manager (0 without one).
 // - Engine text crosses the boundary as bytes: bytes that are valid UTF-8 are
 //   shown as UTF-8, others as Latin-1 (one byte, one character); typed text
 //   comes back as UTF-8.
@@ -61,6 +62,13 @@ std::string display_problem();
 
 class window;
 class menu;
+
+// An entry of a window's menu bar: its title and the menus whose items it
+// shows, asked for each time it opens.
+struct menu_bar_entry {
+    std::string title;
+    std::function<std::vector<menu*>()> menus;
+};
 
 class application {
 public:
@@ -158,6 +166,22 @@ public:
     // The menus of this window (one model per document window).
     void add_menu(menu& m);
     const std::vector<menu*>& menus() const;
+    // The menu bar drawn at the top of the window (none: empty entries).
+    // Each entry shows the items of its menus in order, a separator between
+    // menus, leaving out an item whose selector and tag an earlier menu of
+    // the entry shows (the window's own menu comes first and answers for
+    // it); the items are validated each time the entry opens. The bar's
+    // height is added to the frame above the content and a toolbar, as the
+    // title bar is: content rectangles keep their size.
+    void set_menu_bar(std::vector<menu_bar_entry> entries);
+    double menu_bar_height() const;
+    // The height a window's menu bar takes (before any window has one).
+    static double standard_menu_bar_height();
+    // Menus whose key equivalents the window answers besides its own (the
+    // application's menus): a key one of its own menus, or a menu given
+    // earlier, takes stays with it.
+    void add_key_menus(const std::vector<menu*>& ms);
+    const std::vector<menu*>& key_menus() const;
     std::function<bool()> should_close;
     std::function<void()> on_resize;
     std::function<void()> on_close;
@@ -198,6 +222,8 @@ public:
     bool always_imitate_bold = false;
     // Text slanted (the italic face, or the regular one obliqued).
     bool italic = false;
+    // Fixed-pitch faces advance by whole pixels (see measure_font).
+    bool whole_pixel_advances = false;
     virtual void fill_rect(rect r, rgb c) = 0;
     virtual void line(double x0, double y0, double x1, double y1, rgb c, double width = 1) = 0;
     virtual void text(double x, double y, const std::string& bytes, const std::string& font, double size,
@@ -252,6 +278,11 @@ public:
     // at a size in points; font_size gives the size in use.
     void set_font(const std::string& name, double size);
     double font_size() const;
+    // The text fills the window's content as the window's size changes, and
+    // a press anywhere in the window makes it the key window with the
+    // keyboard in this text.
+    void fill_window();
+    bool has_keyboard() const;
     struct impl;
     std::unique_ptr<impl> d;
 };
@@ -265,8 +296,13 @@ struct font_metrics {
 };
 // A stored font name ("Monaco", "Courier", "Geneva", "LucidaGrande", or a
 // family) at a size.
-font_metrics measure_font(const std::string& name, double size);
+// whole_pixels: a fixed-pitch face hinted to advance by whole pixels, as a
+// painter with whole_pixel_advances draws it (text in cells of a screen).
+font_metrics measure_font(const std::string& name, double size, bool whole_pixels = false);
 std::string font_family_for(const std::string& name);
+// The family the font system matches a family name to ("monospace", a
+// stored name's family), asked once a name.
+std::string matched_font_family(const std::string& family);
 
 // --- alerts ------------------------------------------------------------------------
 struct alert_button {
@@ -334,6 +370,14 @@ public:
     struct impl;
     std::unique_ptr<impl> d;
 };
+
+// The edit actions ("undo:", "redo:", "cut:", "copy:", "paste:", "delete:",
+// "selectAll:") of the text field that has the keyboard in the key window
+// (an Edit menu's items where the window has no menu of its own for them):
+// whether the field takes the action now, and the action done (false when
+// no field took it).
+bool field_can_edit(const std::string& selector);
+bool field_edit(const std::string& selector);
 
 // --- timers and the clock ------------------------------------------------------------
 class timer {
@@ -614,7 +658,10 @@ void post_key(const key_stroke& k);
 // "@press W PATH" and "@focus W PATH", a control of window W or of its child
 // windows named by its identifier or "tag.N"; "@dump controls W F", each
 // control's name, enabled, state, text, value and chosen item; "@clipboard TEXT"
-// with \t and \n, and "@dump clipboard F"). A step the
+// with \t and \n, and "@dump clipboard F"; "@dump menubar W F", each entry
+// of a window's menu bar with its x and y ranges in the window; "@await F",
+// the steps after it waiting until a file F of the output folder exists,
+// for a run driven from outside as a person would). A step the
 // layer does not know goes to `extra` (true when handled), and so does
 // "@dump menu" of a menu no window holds; a line not
 // beginning with "@" goes to `typed`. A failed step logs "error: <step>" to
@@ -652,6 +699,7 @@ private:
     std::string idle_step_;
     std::function<bool()> hold_done_;  // see hold_until
     double hold_limit_ = 0;
+    mutable std::string await_;  // an @await's file, until it exists
 };
 
 }  // namespace tvkit
@@ -985,6 +1033,8 @@ public:
     // An item whose view is a control (a pop-up, a field, a menu button).
     void set_custom_view(const std::string& identifier, class control& c);
     void set_custom_view(const std::string& identifier, class menu_button& b);
+    // An item left out of the bar while hidden (its place closes up).
+    void set_item_hidden(const std::string& identifier, bool hidden);
     void set_visible(bool on);
     bool visible() const;
     double height() const;  // taken above the content (0 when hidden)

@@ -538,13 +538,13 @@ void make_borderless(window& w) {
 
 void set_max_size(window& w, double width, double height) {
     constexpr int none = QWIDGETSIZE_MAX;
-    const int inset = w.d->top_inset;
+    const int inset = w.d->above();
     w.d->widget->setMaximumSize(width > 0 ? int(width) : none, height > 0 ? std::min(none, int(height) + inset) : none);
 }
 
 size_limits limits_of(const window& w) {
     const QWidget* t = w.d->widget.get();
-    const int inset = w.d->top_inset;
+    const int inset = w.d->above();
     auto lim = [](int v, int off) { return v >= QWIDGETSIZE_MAX ? 0.0 : double(std::max(0, v - off)); };
     return {double(t->minimumWidth()), double(std::max(0, t->minimumHeight() - inset)), lim(t->maximumWidth(), 0),
             lim(t->maximumHeight(), inset)};

@@ -3,6 +3,8 @@
 #pragma once
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPainter>
 #include <QString>
 #include <QWidget>
@@ -15,8 +17,12 @@ QString qt_text(const std::string& bytes);
 std::string engine_bytes(const QString& s, bool latin1);
 key_event key_from_qt(int qt_key, Qt::KeyboardModifiers mods, const QString& text);
 const std::vector<window*>& all_windows();
-// The toolkit font of a stored name at a pixel size.
-QFont qfont_for(const std::string& name, double size);
+// The toolkit font of a stored name at a pixel size (whole_pixels: as
+// measure_font takes it).
+QFont qfont_for(const std::string& name, double size, bool whole_pixels = false);
+// Whether a family the font system has is of fixed pitch (asked once a
+// family).
+bool fixed_family(const std::string& family);
 
 // Starts a drag of the data from a widget (recorded on the drag board; the
 // toolkit's drag runs outside test mode), a picture (if any) under the
@@ -36,6 +42,13 @@ struct window::impl {
     double alpha = 1;
     long order = 0;  // raised last: greatest
     int top_inset = 0;          // a toolbar's height above the content
+    int menu_inset = 0;         // the menu bar's height above the toolbar
+    QWidget* menu_bar = nullptr;  // the bar (a child of the top widget), or none
+    QWidget* tool_bar = nullptr;  // a toolbar's widget, under the menu bar
+    std::vector<menu*> key_menus;  // add_key_menus
+    std::vector<std::string> keys;  // the key equivalents installed, as Qt writes them
+    // What lies between the top of the window's widget and its content.
+    int above() const { return menu_inset + top_inset; }
     bool user_resizing = false;  // a resize asked by the user (a script's @resize)
     QRect user_geometry;         // the widget's geometry before a zoom, while zoomed
     rect zoomed_frame{};         // the frame the zoom left
@@ -109,6 +122,10 @@ window* window_of(const table& t);
 // Lays out the content (and a toolbar above it) after the top widget's
 // size changed.
 void relayout_window(window& w);
+// The widget grown by grow pixels above its content (a menu bar or a
+// toolbar came): its content keeps its place and size, unless the title bar
+// would leave the top of the screen, where the content moves down.
+void grow_above_content(window& w, int grow);
 
 // What a canvas view would paint of the dirty rectangle, painted by p (a
 // view over it paints the canvas beneath its own drawing); with parts, a
@@ -121,6 +138,14 @@ QWidget* canvas_view_widget(canvas_view& v);
 void set_canvas_view_cover(canvas_view& v, std::function<void(bool now)> f);
 // The layer's window of a widget (none for a widget of no layer window).
 window* window_of_widget(const QWidget* w);
+// The toolkit's menu of a layer menu (its submenus to a depth of 16), one
+// item of it, and the Ctrl shortcut of a key equivalent ("s", "shift+z").
+void fill_qmenu(QMenu& q, menu& m, int depth);
+void add_menu_item(QMenu& q, menu& m, std::size_t i, int depth);
+QKeySequence key_sequence(const std::string& key);
+// "@dump menubar": each entry's title and its place in the window's widget
+// (x from, x to, y from, y to), a line each.
+bool dump_menu_bar(window& w, const std::string& file);
 // Records a pop-up about to show; in test mode it is not tracked.
 void note_pop_up(menu& m, window& w, double x, double y);
 // A drag of files onto a window as the window system delivers it: entered,

@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,11 +163,15 @@ void begin_sheet(alert a, window&, std::function<void(int)> done) {
 
 // --- menus ------------------------------------------------------------------------------
 struct menu::impl {
-    std::vector<std::unique_ptr<QAction>> shortcuts;
+    // The shortcuts installed in windows (each a child of its window's
+    // widget, so it goes with the window; the rest go with the menu).
+    std::vector<QPointer<QAction>> shortcuts;
 };
 
 menu::menu(std::string t) : title(std::move(t)), d(std::make_unique<impl>()) {}
-menu::~menu() = default;
+menu::~menu() {
+    for (QPointer<QAction>& a : d->shortcuts) delete a.data();
+}
 void menu::add(menu_item it) { items.push_back(std::move(it)); }
 void menu::add_separator() { items.push_back(menu_item{"-", "", 0, "", false, false}); }
 
@@ -188,34 +194,62 @@ bool run_item(menu& m, menu_item& it) {
 
 // Runs the item at an index that was there when a shortcut or a pop-up was
 // made: a menu rebuilt since (a window list) may have fewer items now.
-void run_item_at(menu& m, std::size_t i) {
-    if (i < m.items.size()) run_item(m, m.items[i]);
+bool run_item_at(menu& m, std::size_t i) { return i < m.items.size() && run_item(m, m.items[i]); }
+
+// The key of a shortcut whose item refused it goes on to the view with the
+// keyboard, as if no menu had it (an Edit menu's Copy with no field to copy
+// from leaves Ctrl+C to the view).
+void pass_key_on(QWidget* top, const QKeySequence& seq) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != top || seq.isEmpty()) return;
+    // The window's shortcuts of the key wait meanwhile, or the key would
+    // come back to them.
+    std::vector<QAction*> held;
+    for (QAction* a : top->actions())
+        if (a->isEnabled() && a->shortcut() == seq) {
+            a->setEnabled(false);
+            held.push_back(a);
+        }
+    const QKeyCombination kc = seq[0];
+    QKeyEvent press(QEvent::KeyPress, kc.key(), kc.keyboardModifiers(), QString());
+    QCoreApplication::sendEvent(f, &press);
+    QKeyEvent release(QEvent::KeyRelease, kc.key(), kc.keyboardModifiers(), QString());
+    QCoreApplication::sendEvent(f, &release);
+    for (QAction* a : held) a->setEnabled(true);
+}
+}  // namespace
+
+QKeySequence key_sequence(const std::string& key) { return QKeySequence(QString::fromStdString("Ctrl+" + key)); }
+
+void add_menu_item(QMenu& q, menu& m, std::size_t i, int depth) {
+    menu_item& it = m.items[i];
+    if (it.title == "-") {
+        q.addSeparator();
+        return;
+    }
+    // An ampersand is shown, never taken for a mnemonic.
+    QString title = qt_text(it.title).replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (it.submenu && depth < 16) {
+        QMenu* sub = q.addMenu(title);
+        sub->setEnabled(it.enabled);
+        fill_qmenu(*sub, *it.submenu, depth + 1);
+        return;
+    }
+    // The key equivalent shown beside the title (the window answers it).
+    if (!it.key.empty() && !it.submenu) title += QLatin1Char('\t') + key_sequence(it.key).toString(QKeySequence::NativeText);
+    QAction* a = q.addAction(title);
+    a->setEnabled(it.enabled);
+    a->setCheckable(it.checked);
+    a->setChecked(it.checked);
+    menu* owner = &m;
+    QObject::connect(a, &QAction::triggered, [owner, i] { run_item_at(*owner, i); });
 }
 
 // The toolkit's menu of a layer menu, submenus included (depth limited, so
 // that a menu holding itself cannot recurse without end).
 void fill_qmenu(QMenu& q, menu& m, int depth) {
-    for (std::size_t i = 0; i < m.items.size(); ++i) {
-        menu_item& it = m.items[i];
-        if (it.title == "-") {
-            q.addSeparator();
-            continue;
-        }
-        if (it.submenu && depth < 16) {
-            QMenu* sub = q.addMenu(qt_text(it.title));
-            sub->setEnabled(it.enabled);
-            fill_qmenu(*sub, *it.submenu, depth + 1);
-            continue;
-        }
-        QAction* a = q.addAction(qt_text(it.title));
-        a->setEnabled(it.enabled);
-        a->setCheckable(it.checked);
-        a->setChecked(it.checked);
-        menu* owner = &m;
-        QObject::connect(a, &QAction::triggered, [owner, i] { run_item_at(*owner, i); });
-    }
+    for (std::size_t i = 0; i < m.items.size(); ++i) add_menu_item(q, m, i, depth);
 }
-}  // namespace
 
 bool menu::activate(const std::string& t) {
     for (menu_item& it : items)
@@ -256,13 +290,23 @@ bool menu::key_equivalent(const key_stroke& k, bool* refused) {
 void menu::attach(window& w) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].submenu && items[i].submenu != this) items[i].submenu->attach(w);
-        if (items[i].key.empty() || items[i].submenu) continue;
-        auto a = std::make_unique<QAction>();
-        a->setShortcut(QKeySequence(QString::fromStdString("Ctrl+" + items[i].key)));
+        if (items[i].key.empty() || items[i].submenu || items[i].title == "-") continue;
+        // A key the window answers already stays with the menu that took it
+        // (two shortcuts of one key would leave the key to neither).
+        const QKeySequence seq = key_sequence(items[i].key);
+        const std::string name = seq.toString(QKeySequence::PortableText).toStdString();
+        if (std::find(w.d->keys.begin(), w.d->keys.end(), name) != w.d->keys.end()) continue;
+        w.d->keys.push_back(name);
+        auto* a = new QAction(w.d->widget.get());
+        a->setShortcut(seq);
         a->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(a.get(), &QAction::triggered, [this, i] { run_item_at(*this, i); });
-        w.d->widget->addAction(a.get());
-        d->shortcuts.push_back(std::move(a));
+        QWidget* top = w.d->widget.get();
+        QObject::connect(a, &QAction::triggered, [this, i, seq, top] {
+            if (!run_item_at(*this, i)) pass_key_on(top, seq);
+        });
+        w.d->widget->addAction(a);
+        d->shortcuts.emplace_back(a);
+        std::erase_if(d->shortcuts, [](const QPointer<QAction>& p) { return p.isNull(); });
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -32,6 +33,15 @@ bool failed(std::string* why, const std::string& what) {
 
 // A paged device for one print job: a printer queue, or a PDF in memory
 // that goes to its file through the safe writer at the end.
+// A file name for a job's PDF: its title with the characters a file name
+// should not hold made "_".
+QString pdf_name(const std::string& job) {
+    QString n = qt_text(job).trimmed();
+    for (QChar& c : n)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32) c = QLatin1Char('_');
+    return (n.isEmpty() ? QStringLiteral("print") : n) + QStringLiteral(".pdf");
+}
+
 struct print_target {
     std::unique_ptr<QPrinter> printer;
     QByteArray bytes;
@@ -40,7 +50,9 @@ struct print_target {
     QPagedPaintDevice* dev = nullptr;
     double scale = 1;  // device units a point
 
-    bool open(const print_info& info, const std::string& job, std::string* why) {
+    // panel: the print panel will show, where the user chooses the printer
+    // (without a queue, the panel's PDF file).
+    bool open(const print_info& info, const std::string& job, bool panel, std::string* why) {
         if (!(info.paper_w > 0 && info.paper_h > 0)) return failed(why, "open: the paper has no size");
         const QPageSize size(QSizeF(info.paper_w, info.paper_h), QPageSize::Point, QString(), QPageSize::ExactMatch);
         if (!info.pdf_path.empty()) {
@@ -55,14 +67,18 @@ struct print_target {
             scale = 1;
             return true;
         }
-        if (QPrinterInfo::availablePrinters().isEmpty()) return failed(why, "spool: no printer queue on this system");
+        const bool queues = !QPrinterInfo::availablePrinters().isEmpty();
+        if (!queues && !panel) return failed(why, "spool: no printer queue on this system");
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (!info.printer.empty()) {
             if (QPrinterInfo::printerInfo(qt_text(info.printer)).isNull())
                 return failed(why, "spool: no printer queue " + info.printer);
             printer->setPrinterName(qt_text(info.printer));
         }
-        printer->setOutputFormat(QPrinter::NativeFormat);
+        // Without a queue the panel offers its PDF file, in the working
+        // folder under the job's name.
+        printer->setOutputFormat(queues ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+        if (!queues) printer->setOutputFileName(QDir::current().filePath(pdf_name(job)));
         printer->setDocName(qt_text(job));
         printer->setCopyCount(std::max(1, info.copies));
         printer->setFullPage(true);
@@ -75,7 +91,10 @@ struct print_target {
     // After the painter has ended.
     bool finish(const print_info& info, std::string* why) {
         if (printer) {
-            if (printer->printerState() == QPrinter::Error) return failed(why, "spool: the printer refused the job");
+            if (printer->printerState() == QPrinter::Error)
+                return failed(why, printer->outputFormat() == QPrinter::PdfFormat
+                                       ? "write: the PDF file " + printer->outputFileName().toStdString() + " could not be written"
+                                       : "spool: the printer refused the job");
             return true;
         }
         pdf.reset();
@@ -264,7 +283,7 @@ bool print_operation::run(std::string* why) {
     const bool answered = shows_print_panel && test_mode() && take_answer(&answer);
     if (answered && answer.rfind("file=", 0) == 0) info.pdf_path = answer.substr(5);
     print_target t;
-    if (!t.open(info, v.job_title, why)) return false;
+    if (!t.open(info, v.job_title, shows_print_panel, why)) return false;
     if (shows_print_panel && !print_panel(*this, t, pages, answered, answer)) return failed(why, "cancelled");
     // A range wholly past the last page prints nothing, rather than pages
     // nobody asked for.
@@ -361,7 +380,7 @@ const std::string& print_session::error() const { return d->error; }
 bool print_session::begin_document() {
     if (d->in_document) return d->fail("open: a document is already begun");
     std::string why;
-    if (!d->target.open(d->info, d->job, &why)) return d->fail(why);
+    if (!d->target.open(d->info, d->job, false, &why)) return d->fail(why);
     d->in_document = true;
     return true;
 }

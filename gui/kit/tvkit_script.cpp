@@ -1,6 +1,7 @@
 // The script runner of the test hooks: steps played through the layer's own
 // dispatch (keys, clicks, menus, answers, the clock, dumps and grabs).
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -54,6 +55,10 @@ void send_key(const key_stroke& k) {
                 if (refused) application::shared().beep();
                 return;
             }
+        // The application's menus a window answers the keys of: a key their
+        // item refuses goes on to the view with the keyboard.
+        for (menu* m : w->key_menus())
+            if (m->key_equivalent(k, &refused) && !refused) return;
     }
     QWidget* t = key_target(w);
     if (!t) return;
@@ -268,6 +273,10 @@ void script_runner::fail(const std::string& step) {
 
 bool script_runner::waiting() const {
     if (hold_done_ && !hold_done_() && real_ms() < hold_limit_) return true;
+    if (!await_.empty()) {
+        if (!QFileInfo::exists(QString::fromLocal8Bit(await_.c_str()))) return true;
+        await_.clear();
+    }
     return clock_ms() < resume_at_ && !step_clock();
 }
 
@@ -309,6 +318,12 @@ bool script_runner::step(const std::string& s) {
     }
     if (op == "@wait" && n == 2) {
         resume_at_ = clock_ms() + std::atof(w[1].c_str());
+        return true;
+    }
+    // Until a file of the output folder exists (made by whoever drives the
+    // program from outside, as a person would).
+    if (op == "@await" && n == 2) {
+        await_ = out_dir() + "/" + w[1];
         return true;
     }
     if (op == "@idle" && n <= 2) {
@@ -526,6 +541,10 @@ bool script_runner::step(const std::string& s) {
         return p.m && write_menu(*p.m, w[2]);
     }
     if (op == "@dump" && n == 3 && w[1] == "windows") return dump_windows(w[2]);
+    if (op == "@dump" && n == 4 && w[1] == "menubar") {
+        window* win = need_window(w[2]);
+        return win && dump_menu_bar(*win, w[3]);
+    }
     // The title of the application-modal window shown, or none.
     if (op == "@dump" && n == 3 && w[1] == "modal") {
         QWidget* m = QApplication::activeModalWidget();

@@ -124,7 +124,17 @@ struct table::impl : QObject {
     bool dragged = false, ending_drag = false;
     table* owner = nullptr;
 
+    QRect frame;                     // the table's frame in the window's content
     bool sourced() const { return bool(model->source); }
+    // The view over the whole frame with its own scroll bars over rows it
+    // holds; over a data source the layer's scroller stands at its right.
+    void place() {
+        const int sw = scroller->sizeHint().width();
+        view->setVerticalScrollBarPolicy(sourced() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        view->setGeometry(frame.x(), frame.y(), std::max(0, frame.width() - (sourced() ? sw : 0)), frame.height());
+        scroller->setGeometry(frame.x() + frame.width() - sw, frame.y(), sw, frame.height());
+        fit();
+    }
     int rows_that_fit() const { return std::max(1, view->viewport()->height() / row_height); }
     // The window's rows anew, laid out at once: a layout left to the view's
     // next pass would paint the rows again, asking the source for every
@@ -229,6 +239,16 @@ struct table::impl : QObject {
             }
         }
         if (o == view->viewport() && e->type() == QEvent::Resize) fit();
+        // The wheel with Shift held moves the columns.
+        if (o == view->viewport() && e->type() == QEvent::Wheel &&
+            (static_cast<QWheelEvent*>(e)->modifiers() & Qt::ShiftModifier)) {
+            auto* we = static_cast<QWheelEvent*>(e);
+            const QPoint a = we->angleDelta();
+            const int notches = (a.x() != 0 ? a.x() : a.y()) / 120;
+            QScrollBar* h = view->horizontalScrollBar();
+            h->setValue(h->value() - notches * QApplication::wheelScrollLines() * h->singleStep());
+            return true;
+        }
         if (o == view->viewport() && e->type() == QEvent::Wheel && sourced()) {
             const int steps = static_cast<QWheelEvent*>(e)->angleDelta().y() / 40;
             move_to(model->offset - steps);
@@ -255,20 +275,17 @@ table::table(window& w, std::vector<table_column> columns) : d(std::make_unique<
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(QAbstractItemView::ExtendedSelection);
     v->setWordWrap(false);
-    const int cw = w.d->content->width(), ch = w.d->content->height();
     d->scroller = new QScrollBar(Qt::Vertical, w.d->content);
-    const int sw = d->scroller->sizeHint().width();
-    d->scroller->setGeometry(cw - sw, 0, sw, ch);
     d->scroller->hide();
-    v->setGeometry(0, 0, cw - sw, ch);
+    d->frame = QRect(0, 0, w.d->content->width(), w.d->content->height());
+    d->place();
     for (std::size_t i = 0; i < d->model->columns.size(); ++i) v->setColumnWidth(int(i), int(d->model->columns[i].width));
     impl* p = d.get();
     QObject::connect(d->scroller, &QScrollBar::valueChanged, v, [p](int value) {
         if (!p->syncing) p->move_to(value);
     });
-    // The view scrolling itself (keys, a current row at the foot) moves the
-    // window instead: the view's own offset stays 0.
-    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Over a data source the view scrolling itself (keys, a current row at
+    // the foot) moves the window instead: the view's own offset stays 0.
     QObject::connect(v->verticalScrollBar(), &QScrollBar::valueChanged, v, [p](int value) {
         if (!p->sourced() || value == 0) return;
         p->view->verticalScrollBar()->setValue(0);
@@ -310,10 +327,8 @@ table::~table() {
 }
 
 void table::set_frame(rect r) {
-    const int sw = d->scroller->sizeHint().width();
-    d->view->setGeometry(int(r.x), int(r.y), std::max(0, int(r.w) - sw), int(r.h));
-    d->scroller->setGeometry(int(r.x + r.w) - sw, int(r.y), sw, int(r.h));
-    d->fit();
+    d->frame = QRect(int(r.x), int(r.y), int(r.w), int(r.h));
+    d->place();
 }
 
 void table::set_multiple_selection(bool on) {
@@ -356,7 +371,7 @@ void table::set_rows(std::vector<row_dictionary> rows) {
     d->selected.clear();
     d->model->rows = std::move(rows);
     d->model->reset();
-    d->fit();
+    d->place();
 }
 
 void table::add_row(row_dictionary row) {
@@ -378,7 +393,7 @@ void table::set_source(long rows, std::function<std::string(long, int)> cell) {
     d->model->window_rows = 0;
     d->selected.clear();
     d->scroller->setValue(0);
-    d->fit();
+    d->place();
 }
 
 long table::row_count() const { return d->sourced() ? d->model->source_rows : long(d->model->rows.size()); }

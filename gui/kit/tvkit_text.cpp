@@ -2,7 +2,6 @@
 // Latin-1, typed text back as bytes, key names of scripts, the engine's key
 // codes of toolkit keys and the command names text views pass; fonts and
 // their metrics through the system's font configuration.
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeySequence>
@@ -152,6 +151,7 @@ std::string font_family_for(const std::string& name) {
     return name;
 }
 
+namespace {
 // The family the font configuration matches to a name, as fc-match does.
 std::string fc_matched_family(const std::string& fam) {
     std::string r = fam;
@@ -168,10 +168,11 @@ std::string fc_matched_family(const std::string& fam) {
     FcPatternDestroy(pat);
     return r;
 }
+}  // namespace
 
 // The same, asked of the font configuration once per name: text is drawn
 // and measured many times a frame.
-std::string matched_family(const std::string& fam) {
+std::string matched_font_family(const std::string& fam) {
     static std::mutex lock;
     static std::map<std::string, std::string> known;
     std::lock_guard<std::mutex> g(lock);
@@ -180,17 +181,37 @@ std::string matched_family(const std::string& fam) {
     return it->second;
 }
 
-QFont qfont_for(const std::string& name, double size) {
+bool fixed_family(const std::string& fam) {
+    static std::mutex lock;
+    static std::map<std::string, bool> known;
+    std::lock_guard<std::mutex> g(lock);
+    auto it = known.find(fam);
+    if (it == known.end()) {
+        // Asked of the face's own advances ("i" as wide as "W"): the font
+        // database does not call every fixed-pitch family so.
+        QFont f(QString::fromStdString(fam));
+        f.setPixelSize(48);
+        const QFontMetricsF m(f);
+        it = known.emplace(fam, m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W'))).first;
+    }
+    return it->second;
+}
+
+QFont qfont_for(const std::string& name, double size, bool whole_pixels) {
     const std::string fam = font_family_for(name);
-    QFont f(QString::fromStdString(matched_family(fam)));
+    const std::string found = matched_font_family(fam);
+    QFont f(QString::fromStdString(found));
     if (fam == "monospace") f.setStyleHint(QFont::Monospace);
+    // A fixed-pitch face hinted fully advances by whole pixels, so that text
+    // in columns lines up with cells of a whole number of pixels.
+    if (whole_pixels && (fam == "monospace" || fixed_family(found))) f.setHintingPreference(QFont::PreferFullHinting);
     if (fam == "sans-serif") f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(int(size + 0.5));
     return f;
 }
 
-font_metrics measure_font(const std::string& name, double size) {
-    QFont f = qfont_for(name, size);
+font_metrics measure_font(const std::string& name, double size, bool whole_pixels) {
+    QFont f = qfont_for(name, size, whole_pixels);
     const QFontInfo info(f);
     const QFontMetricsF m(f);
     font_metrics r;

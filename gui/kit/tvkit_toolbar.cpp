@@ -73,12 +73,11 @@ struct toolbar::impl : QObject {
         window::impl& wd = *w->d;
         if (h == wd.top_inset) return;
         QWidget* top = wd.widget.get();
-        const QRect g = top->geometry();
         const int grow = h - wd.top_inset;
         wd.top_inset = h;
-        top->setGeometry(g.x(), g.y() - grow, g.width(), g.height() + grow);
+        grow_above_content(*w, grow);
         relayout_window(*w);
-        bar->setGeometry(0, 0, top->width(), h);
+        bar->setGeometry(0, wd.menu_inset, top->width(), h);
     }
     std::function<void()> on_chevron;
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -93,7 +92,7 @@ struct toolbar::impl : QObject {
             return true;
         }
         if (o == w->d->widget.get() && e->type() == QEvent::Resize && bar->isVisible())
-            bar->setGeometry(0, 0, w->d->widget->width(), w->d->top_inset);
+            bar->setGeometry(0, w->d->menu_inset, w->d->widget->width(), w->d->top_inset);
         return false;
     }
 };
@@ -134,6 +133,7 @@ toolbar::toolbar(window& w, std::string identifier, std::vector<toolbar_item> al
         d->lent.push_back(false);
     }
     w.d->widget->installEventFilter(d.get());
+    w.d->tool_bar = bar;
     bar->show();
     d->set_inset(bar->sizeHint().height());
     d->idle_id = add_idle_hook([this] { validate_items(); });
@@ -188,6 +188,7 @@ toolbar::~toolbar() {
         for (QAction* a : d->bar->actions())
             if (dynamic_cast<lent_action*>(a)) d->bar->removeAction(a);
         d->w->d->widget->removeEventFilter(d.get());
+        if (d->w->d->tool_bar == d->bar) d->w->d->tool_bar = nullptr;
         d->set_inset(0);
         delete d->bar;  // else gone with the window
     }
@@ -254,6 +255,11 @@ void put_in_bar(toolbar::impl& d, int i, QWidget* view) {
 }  // namespace
 
 void toolbar::set_custom_view(const std::string& id, control& c) { put_in_bar(*d, d->index_of(id), widget_of(c)); }
+
+void toolbar::set_item_hidden(const std::string& id, bool hidden) {
+    const int i = d->index_of(id);
+    if (QAction* a = i < 0 ? nullptr : d->bar->actions().value(i, nullptr)) a->setVisible(!hidden);
+}
 
 void toolbar::set_visible(bool on) {
     d->bar->setVisible(on);

@@ -296,13 +296,13 @@ protected:
             if (started) started();
         }
         const QSize s = static_cast<QResizeEvent*>(e)->size();
-        double cw = s.width(), ch = s.height() - w_.d->top_inset;
+        double cw = s.width(), ch = s.height() - w_.d->above();
         if (constrain) {
             const double ow = cw, oh = ch;
             constrain(cw, ch);
             if (cw != ow || ch != oh) {
                 fixing = true;
-                w_.d->widget->resize(int(cw), int(ch) + w_.d->top_inset);
+                w_.d->widget->resize(int(cw), int(ch) + w_.d->above());
                 fixing = false;
             }
         }

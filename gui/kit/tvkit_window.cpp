@@ -60,7 +60,7 @@ border border_of(const window& w) {
 // The widget geometry that puts the frame fr (bottom-left origin) inside
 // the border b.
 QRect geometry_for_frame(const window& w, const rect& fr, const border& b) {
-    const int inset = w.d->top_inset;
+    const int inset = w.d->above();
     const double cw = fr.w - b.left - b.right, ch = fr.h - b.top - b.bottom - inset;
     const double cy = fr.y + b.bottom;  // the content's bottom edge
     return QRect(int(fr.x + b.left), int(screen_height() - cy - ch) - inset, int(cw), int(ch) + inset);
@@ -72,6 +72,8 @@ void place_pending(window& w, const border& b) {
     w.d->widget->setGeometry(w.d->pending_geometry);
     relayout_window(w);
 }
+
+void keep_settling();
 
 // A shown window with a pending frame: once the window manager's border
 // is known (it differs from the guess, or the guess held long enough) the
@@ -85,7 +87,10 @@ void settle_frame(window& w) {
     // No border yet on a window just shown: the window manager may not
     // have framed it.
     if (b == d.pending_border || (b == border{} && !waited)) {
-        if (!waited) return;
+        if (!waited) {
+            keep_settling();
+            return;
+        }
     } else {
         place_pending(w, b);
     }
@@ -97,9 +102,44 @@ void settle_frame(window& w) {
 void settle_frames() {
     for (window* w : windows_list) settle_frame(*w);
 }
+
+// While a shown window waits for its border the frames are looked at again
+// every 20 ms, also inside a modal run (an alert at start-up), where the
+// idle hooks wait: a window is never left at the guess until the run ends.
+void keep_settling() {
+    static QTimer* t = nullptr;
+    if (!t) {
+        t = new QTimer(QCoreApplication::instance());
+        t->setInterval(20);
+        QObject::connect(t, &QTimer::timeout, [] {
+            settle_frames();
+            const bool waiting = std::any_of(windows_list.begin(), windows_list.end(), [](window* w) {
+                return w->d->frame_pending && w->d->widget->isVisible();
+            });
+            if (!waiting) t->stop();
+        });
+    }
+    if (!t->isActive()) t->start();
+}
 }  // namespace
 
 const std::vector<window*>& all_windows() { return windows_list; }
+
+void grow_above_content(window& w, int grow) {
+    if (grow == 0) return;
+    QWidget* top = w.d->widget.get();
+    const QRect g = top->geometry();
+    // The window manager's title bar: this window's when known, else the
+    // one last seen on another window.
+    const int title = w.d->border_seen ? border_of(w).top : last_border.top;
+    const int y = std::max(g.y() - grow, std::min(g.y(), title));
+    top->setGeometry(g.x(), y, g.width(), g.height() + grow);
+    if (w.d->frame_pending) {
+        w.d->pending_frame.h += grow;
+        w.d->pending_frame.y -= y - (g.y() - grow);  // moved down that much
+        w.d->pending_geometry = top->geometry();
+    }
+}
 
 class content_widget : public QWidget {
 public:
@@ -136,9 +176,11 @@ protected:
             e->ignore();
             return;
         }
-        // A notch (120 eighths of a degree) scrolls the system's lines per notch.
+        // A notch (120 eighths of a degree) scrolls the system's lines per
+        // notch; with Shift held an up-and-down wheel moves sideways.
         const double lines = QApplication::wheelScrollLines();
-        const QPoint a = e->angleDelta();
+        QPoint a = e->angleDelta();
+        if ((e->modifiers() & Qt::ShiftModifier) && a.x() == 0) a = QPoint(a.y(), 0);
         v_->on_scroll_wheel(a.x() / 120.0 * lines, a.y() / 120.0 * lines);
         e->accept();
     }
@@ -238,7 +280,10 @@ QWidget* make_view_widget(view* v, QWidget* parent) { return new content_widget(
 
 void relayout_window(window& w) {
     QWidget* top = w.d->widget.get();
-    w.d->content->setGeometry(0, w.d->top_inset, top->width(), std::max(0, top->height() - w.d->top_inset));
+    const int above = w.d->above();
+    w.d->content->setGeometry(0, above, top->width(), std::max(0, top->height() - above));
+    if (w.d->menu_bar) w.d->menu_bar->setGeometry(0, 0, top->width(), w.d->menu_inset);
+    if (w.d->tool_bar && w.d->top_inset > 0) w.d->tool_bar->setGeometry(0, w.d->menu_inset, top->width(), w.d->top_inset);
 }
 
 view::~view() = default;
@@ -277,14 +322,14 @@ void window::set_name(const std::string& name) { d->name = name; }
 
 rect window::content_rect() const {
     const QRect g = d->widget->geometry();
-    return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height() - d->top_inset)};
+    return {double(g.x()), screen_height() - g.y() - g.height(), double(g.width()), double(g.height() - d->above())};
 }
 
 rect window::frame() const {
     if (d->frame_pending) return d->pending_frame;
     const border b = border_of(*this);
     const rect c = content_rect();
-    return {c.x - b.left, c.y - b.bottom, c.w + b.left + b.right, c.h + d->top_inset + b.top + b.bottom};
+    return {c.x - b.left, c.y - b.bottom, c.w + b.left + b.right, c.h + d->above() + b.top + b.bottom};
 }
 
 double window::toolbar_height() const { return d->top_inset; }
@@ -339,14 +384,14 @@ void set_frame(window& w, rect f) {
 }
 
 void window::set_content_rect(rect r) {
-    const int y = int(screen_height() - r.y - r.h) - d->top_inset;
-    const QRect g(int(r.x), y, int(r.w), int(r.h) + d->top_inset);
+    const int y = int(screen_height() - r.y - r.h) - d->above();
+    const QRect g(int(r.x), y, int(r.w), int(r.h) + d->above());
     d->widget->setGeometry(g);
     // A frame given before the border is known keeps waiting for it, as
     // the frame this content has inside the border guessed.
     if (d->frame_pending && g != d->pending_geometry) {
         const border& b = d->pending_border;
-        d->pending_frame = {r.x - b.left, r.y - b.bottom, r.w + b.left + b.right, r.h + d->top_inset + b.top + b.bottom};
+        d->pending_frame = {r.x - b.left, r.y - b.bottom, r.w + b.left + b.right, r.h + d->above() + b.top + b.bottom};
         d->pending_geometry = g;
     }
     relayout_window(*this);
@@ -384,8 +429,10 @@ void window::set_app_modal(bool on) {
 void window::set_nonactivating(bool on) {
     d->widget->setAttribute(Qt::WA_ShowWithoutActivating, on);
     d->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
+    // A window that never becomes active still shows its tool tips.
+    d->widget->setAttribute(Qt::WA_AlwaysShowToolTips, on);
 }
-void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h) + d->top_inset); }
+void window::set_min_size(double w, double h) { d->widget->setMinimumSize(int(w), int(h) + d->above()); }
 view& window::content() { return *d->content_view; }
 void window::add_menu(menu& m) {
     d->menus.push_back(&m);
@@ -396,7 +443,7 @@ const std::vector<menu*>& window::menus() const { return d->menus; }
 void window::user_resize(double w, double h) {
     d->frame_pending = false;
     d->user_resizing = true;
-    d->widget->resize(int(w), int(h) + d->top_inset);
+    d->widget->resize(int(w), int(h) + d->above());
     d->user_resizing = false;
     relayout_window(*this);
 }
@@ -433,7 +480,7 @@ void draw_imitated_bold(QPainter& p, double x, double y, const QString& text, co
 
 void qpainter_painter::text(double x, double y, const std::string& bytes, const std::string& font, double size,
                             rgb c, bool bold) {
-    QFont f = qfont_for(font, size);
+    QFont f = qfont_for(font, size, whole_pixel_advances);
     if (italic) f.setItalic(true);
     const QString t = qt_text(bytes);
     if (bold) {
@@ -513,11 +560,37 @@ private:
     text_view* t_;
 };
 
+// A text view filling its window: follows the content's size and takes
+// the keyboard on a press anywhere in the window.
+class text_filler : public QObject {
+public:
+    text_filler(window& win, QWidget* text) : QObject(text), win_(win), text_(text) {
+        win.d->content->installEventFilter(this);
+        text->installEventFilter(this);
+        fit();
+    }
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == win_.d->content && e->type() == QEvent::Resize) fit();
+        if (e->type() == QEvent::MouseButtonPress) {
+            win_.make_key_and_order_front();
+            text_->setFocus(Qt::MouseFocusReason);
+        }
+        return false;
+    }
+private:
+    void fit() { text_->setGeometry(0, 0, win_.d->content->width(), win_.d->content->height()); }
+    window& win_;
+    QWidget* text_;
+};
+
 struct text_view::impl {
     text_widget* w = nullptr;
+    window* win = nullptr;
 };
 
 text_view::text_view(window& win) : d(std::make_unique<impl>()) {
+    d->win = &win;
     d->w = new text_widget(this, win.d->content);
     d->w->setGeometry(0, 0, win.d->content->width(), win.d->content->height());
     d->w->show();
@@ -535,5 +608,11 @@ void text_view::set_font(const std::string& name, double size) {
     d->w->update();
 }
 double text_view::font_size() const { return d->w->font().pixelSize(); }
+void text_view::fill_window() {
+    new text_filler(*d->win, d->w);
+    // The text widget takes a press itself: it gives the keyboard as well.
+    d->w->setFocusPolicy(Qt::StrongFocus);
+}
+bool text_view::has_keyboard() const { return d->w->hasFocus(); }
 
 }  // namespace tvkit

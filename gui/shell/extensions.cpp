@@ -2,6 +2,7 @@
 #include "gui/shell/extensions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -103,6 +104,70 @@ tvkit::rect flipRect(const tvkit::rect& r, const tvkit::rect* screen) {
 tvkit::rect menubarScreen() { return tvkit::application::shared().screen_frame(); }
 
 void setFrame(tvkit::window& w, const tvkit::rect& frame) { tvkit::set_frame(w, frame); }
+
+namespace {
+// What a window manager may add above and around a window: a title bar of
+// up to 32 pixels and its borders. A frame is put exactly where it is
+// given, so a manager that adds less leaves the content a little larger.
+constexpr double kTitleAllowance = 32, kBorderAllowance = 4, kGap = 4;
+}  // namespace
+
+first_frames first_start_frames(const tvkit::rect& screen, double titlebar, double menubar) {
+    first_frames f;
+    const double s = std::clamp(std::min(screen.w / 1024, screen.h / 768), 1.0, 2.0);
+    f.scale = s;
+    f.viewer_width = std::floor(585 * s);
+    f.viewer_height = std::floor(439 * s);
+    // Top-down rectangles from the screen's top left, flipped at the end.
+    const double left = screen.x, top = 0;
+    // The toolbar window's content keeps its height; the list windows and
+    // the Command window are frames of the default sizes; Results' content
+    // is of its default size under the title bar and menu bar allowed for.
+    const tvkit::rect toolbar{left, top, 437 + kBorderAllowance, 55 + titlebar};
+    const double below = toolbar.y + toolbar.h + kGap;
+    const double rw = std::floor(578 * s);
+    // On a screen narrower than both columns the lists give up width (to
+    // 160), then Results stands at the screen's right edge, its width kept.
+    const double lw = std::max(160.0, std::min(std::floor(250 * s), screen.w - rw - kBorderAllowance - kGap));
+    const tvkit::rect review{left, below, lw, std::floor(239 * s)};
+    const tvkit::rect variables{left, review.y + review.h + kGap, lw, std::floor(240 * s)};
+    const double rx = std::max(left, std::min(left + lw + kGap, screen.x + screen.w - rw - kBorderAllowance));
+    const tvkit::rect results{rx, below, rw + kBorderAllowance, std::floor(427 * s) + menubar + titlebar};
+    const tvkit::rect content{rx + kBorderAllowance / 2, below + titlebar + menubar, rw, std::floor(427 * s)};
+    const tvkit::rect command{rx, results.y + results.h + kGap, rw + kBorderAllowance, std::floor(52 * s)};
+    auto flip = [&screen](const tvkit::rect& r) { return tvkit::rect{r.x, screen.y + screen.h - r.y - r.h, r.w, r.h}; };
+    f.toolbar = flip(toolbar);
+    f.review = flip(review);
+    f.variables = flip(variables);
+    f.results = flip(results);
+    f.results_content = flip(content);
+    f.command = flip(command);
+    return f;
+}
+
+namespace {
+const first_frames& first_frames_here() {
+    static const first_frames f =
+        first_start_frames(menubarScreen(), kTitleAllowance, tvkit::window::standard_menu_bar_height());
+    return f;
+}
+}  // namespace
+
+bool first_start_frame(const std::string& title, tvkit::rect* frame) {
+    const first_frames& f = first_frames_here();
+    const tvkit::rect* r = title == "Toolbar"     ? &f.toolbar
+                           : title == "Review"    ? &f.review
+                           : title == "Variables" ? &f.variables
+                           : title == "Results"   ? &f.results
+                           : title == "Command"   ? &f.command
+                                                  : nullptr;
+    if (r && frame) *frame = *r;
+    return r != nullptr;
+}
+
+double first_start_scale() { return first_frames_here().scale; }
+
+tvkit::rect first_start_results_content() { return first_frames_here().results_content; }
 
 fadestep fade_in_step(double alpha) {
     const double a = alpha + 0.2;

@@ -66,6 +66,31 @@ tvkit::rect menubarScreen();
 // Sets the window's frame (its content follows, less the non-content size).
 void setFrame(tvkit::window& w, const tvkit::rect& frame);
 
+// The frames (screen coordinates, title bar and menu bar included) of the
+// windows a first start shows, none covering another's title bar: the
+// toolbar window at the top left of the screen; below it Review above
+// Variables at the left and Results at their right, the Command window
+// under Results. The default sizes (Results' content 578 x 427, the frames
+// of Review and Variables 250 x 239 and 250 x 240, of the Command window
+// 578 x 52) grow by the screen's size over 1024 x 768 (at least 1, at most
+// 2, the scale); `titlebar` is what a window manager may add above a window
+// and around it, `menubar` the height of Results' menu bar; Results' content
+// lies that far under its frame's top. A Viewer's content is 585 x 439 at
+// the same scale.
+struct first_frames {
+    tvkit::rect toolbar, review, variables, results, results_content, command;
+    double scale = 1;
+    double viewer_width = 585, viewer_height = 439;
+};
+first_frames first_start_frames(const tvkit::rect& screen, double titlebar, double menubar);
+// The frame of a first start's window by its title ("Toolbar", "Review",
+// "Variables", "Results", "Command") on the menu-bar screen; false for
+// another title. Results' content rectangle there.
+bool first_start_frame(const std::string& title, tvkit::rect* frame);
+tvkit::rect first_start_results_content();
+// The first start's scale on the menu-bar screen.
+double first_start_scale();
+
 // Fades: every 50 ms the alpha moves 0.2; a fade in starts only on a
 // window that is not visible; a fade out orders the window out at 0.
 // The next alpha of a fade step and whether the fade is over.

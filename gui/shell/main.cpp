@@ -43,9 +43,11 @@
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
+#include "gui/shell/menubar.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
 #include "gui/shell/prefstore.h"
+#include "gui/shell/sessionbus.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/printset.h"
@@ -172,17 +174,26 @@ void install_front_end() {
 // windows' would run after the toolkit's own statics they use.
 void end_process() {
     talvo_gui::stop_listening();
+    talvo_gui::end_session_bus();
     std::fflush(nullptr);
     std::_Exit(talvo::startup.exit_status);
 }
 
-// The application's menus in the windows that are up.
+// The application's menus in the windows that are up: Results holds them
+// (its bar shows them), the Command, Review and Variables windows and the
+// toolbar answer their keys.
 void add_menus() {
-    for (tvkit::menu* m : {&talvo_gui::file_menu(), &talvo_gui::window_menu(), &talvo_gui::log_menu(),
-                           &talvo_gui::print_menu(), &talvo_gui::tools_menu(), &talvo_gui::help_menu()})
-        if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().add_menu(*m);
+    if (auto* r = talvo::TVResultsWindowController::sharedInstance())
+        for (tvkit::menu* m : {&talvo_gui::file_menu(), &talvo_gui::window_menu(), &talvo_gui::log_menu(),
+                               &talvo_gui::print_menu(), &talvo_gui::tools_menu(), &talvo_gui::help_menu()})
+            r->window().add_menu(*m);
     if (auto* c = talvo::gui::TVCommandView::sharedInstance())
-        if (tvkit::window* w = c->window()) w->add_menu(talvo_gui::tools_menu());
+        if (tvkit::window* w = c->window()) {
+            w->add_menu(talvo_gui::tools_menu());
+            talvo_gui::add_menu_keys(*w);
+        }
+    for (const char* title : {"Review", "Variables", "Toolbar"})
+        if (tvkit::window* w = front.app->find_window(title)) talvo_gui::add_menu_keys(*w);
 }
 
 }  // namespace
@@ -202,6 +213,9 @@ int main(int argc, char** argv) {
     }
     talvo::passive_wait_restart(argv);
     talvo::select_builtin_program(talvo::bb_app);
+    // A display without a session bus gets the program's own, before the
+    // toolkit would start one that outlives the program.
+    talvo_gui::start_session_bus();
     // The toolkit sees the program's name only, so it takes none of the
     // program's own options.
     static int qt_argc = 1;
@@ -216,8 +230,10 @@ int main(int argc, char** argv) {
     talvo_gui::update_at_start(argc, argv);
     talvo_gui::listen_for_opens();
 
-    // 1. Temporary folder, preferences, the window records.
+    // 1. Temporary folder, preferences, the window records; a new
+    // installation's date.
     talvo::startup_prepare();
+    talvo_gui::record_installation_date();
     // 2. Options of its own: the first argument is not a session's.
     if (argc > 1) talvo_gui::appstate.maccmdopts = std::string(argv[1]).rfind("-psn", 0) != 0;
     // 3. Launching: the launch events are handled, the thread comes back.
@@ -232,8 +248,10 @@ int main(int argc, char** argv) {
     // Again after the windows' own exit handlers (the last registered runs
     // first), so that the process ends before any window goes.
     std::atexit(end_process);
-    // 5. The engine (the Results window comes with its results stream).
+    // 5. The engine (the Results window comes with its results stream);
+    // the images found along the ado path it set.
     const int a = talvo::startup_engine(argc, argv);
+    talvo_gui::setMainToolbarImages();
     // 7. The menus.
     add_menus();
     talvo_gui::accept_dropped_files();

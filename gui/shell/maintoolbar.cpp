@@ -5,6 +5,7 @@
 #include "gui/shell/maintoolbar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/base/prefs.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/kit/tvkit_frame.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/menu_delegates.h"
@@ -20,6 +22,7 @@
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
+#include "gui/textwin/viewer.h"
 
 namespace talvo_gui {
 
@@ -31,6 +34,7 @@ struct toolbarwindf {
     std::unique_ptr<tvkit::window> win;
     std::unique_ptr<TVMainToolbarController> controller;
     TVMainToolbarController* shared = nullptr;
+    std::unique_ptr<tvkit::timer> refit;  // the frame fitted again after a resize
 };
 toolbarwindf toolbarwin;
 
@@ -64,12 +68,19 @@ void select_top_graph() {
         }
 }
 
+// The Viewer button: a new Viewer showing the help contents.
+void viewer_contents() {
+    if (talvo::viewerstate.clicksysbusy) return;
+    talvo::wininfodf* n = talvo::newwi();
+    talvo::donewtopic(&n, "contents", talvo::vk_help);
+}
+
 void button_action(int tag) {
     switch (tag) {
         case 1: run_menu_item(file_menu(), "openDocument:"); break;
         case 2: run_menu_item(file_menu(), "saveDocument:"); break;
         case 3: run_menu_item(print_menu(), "printResults:"); break;
-        case 5: submit("help contents"); break;
+        case 5: viewer_contents(); break;
         case 6: talvo::selectResultsWindow(); break;
         case 7: select_top_graph(); break;
         case 8: submit("doedit"); break;
@@ -161,8 +172,23 @@ void TVMainToolbarController::adjustSize() {
     if (!c) return;
     tvkit::window& w = c->window();
     const double h = toolbarprefs.showstatus ? kStatusShownHeight : kStatusHiddenHeight;
-    w.set_min_size(w.content_rect().w, h);
     c->disclosure_->set_state(toolbarprefs.showstatus != 0);
+    const tvkit::size_limits lim = tvkit::limits_of(w);
+    auto limit = [&w, &lim, h] {
+        // The limits take the height, their widths kept.
+        w.set_min_size(lim.min_w, h);
+        tvkit::set_max_size(w, lim.max_w, h);
+    };
+    if (tvkit::frame_pending(w)) {
+        // Before the window manager has framed the window its title bar is
+        // a guess: the content takes the height, its top edge kept, and the
+        // frame follows once the window is framed.
+        const tvkit::rect r = w.content_rect();
+        w.set_content_rect({r.x, r.y + r.h - h, kToolbarWidth, h});
+        limit();
+        return;
+    }
+    limit();
     // The content keeps the toolbar's own width (a saved frame never
     // widens it).
     tvkit::rect f = w.frame();
@@ -178,7 +204,8 @@ void TVMainToolbarController::viewWithTagSetEnabled(int tag, bool on) {
 void TVMainToolbarController::setupDefaults() {
     toolbarprefs.showstatus = 1;
     visibility_ = 1;
-    location_ = flipRect(tvkit::rect{0, 77, kToolbarWidth, kStatusShownHeight}, nullptr);
+    // At the top left of the screen, as a first start lays the windows out.
+    first_start_frame("Toolbar", &location_);
 }
 
 void TVMainToolbarController::readPreferences() {
@@ -205,8 +232,11 @@ void TVMainToolbarController::drawStatusWithCString(const char* text) {
 
 void TVMainToolbarController::showProgress(bool indeterminate) {
     if (progressShown_) return;
-    pathField_->set_text("");
-    progress_->set_bounds(indeterminate ? 0 : 0, indeterminate ? 0 : 40);
+    // The bar stands in the status line's place: never both.
+    tvkit::set_control_hidden(*pathField_, true);
+    progress_->set_bounds(0, indeterminate ? 0 : 40);
+    progress_->set_value(0);
+    tvkit::set_control_hidden(*progress_, false);
     progressShown_ = true;
 }
 
@@ -215,6 +245,8 @@ void TVMainToolbarController::setProgressValue(double v) { progress_->set_value(
 void TVMainToolbarController::hideProgress() {
     progressShown_ = false;
     progress_->set_value(0);
+    tvkit::set_control_hidden(*progress_, true);
+    tvkit::set_control_hidden(*pathField_, false);
 }
 
 bool TVMainToolbarController::buttonEnabled(int tag) const { return buttons_[tag - 1]->enabled(); }
@@ -227,18 +259,49 @@ void setupMainToolbar() {
     toolbarwin.win = std::make_unique<tvkit::window>("Toolbar", tvkit::rect{0, 0, kToolbarWidth, kStatusShownHeight});
     toolbarwin.controller = std::make_unique<TVMainToolbarController>(*toolbarwin.win);
     TVMainToolbarController& c = *toolbarwin.controller;
-    for (int i = 0; i < kToolbarButtons; ++i) {
-        const std::string img = getImageFromName(std::string(kImages[i]) + "24");
-        if (!img.empty()) c.button(i + 1).set_image(img);
-    }
     c.setupWindow();
     appstate.controllers.push_back(&c);
+    // The window manager's title bar, once it shows, may differ from the
+    // one guessed when the frame was given: the content then takes another
+    // height, and the frame is fitted again, its top kept (once the resize
+    // is over).
+    tvkit::window& w = *toolbarwin.win;
+    w.on_resize = [&w, record = w.on_resize] {
+        if (record) record();
+        toolbarwin.refit = std::make_unique<tvkit::timer>(0.0, false, [&w] {
+            const double h = toolbarprefs.showstatus ? kStatusShownHeight : kStatusHiddenHeight;
+            const tvkit::rect r = w.content_rect();
+            if (!tvkit::frame_pending(w) && (std::abs(r.h - h) >= 1 || std::abs(r.w - kToolbarWidth) >= 1))
+                TVMainToolbarController::adjustSize();
+        });
+    };
     TVMainToolbarController::adjustSize();
     validate_buttons();
     c.drawStatusWithCString(nullptr);
-    // The engine's progress texts show on the status line.
+    // The engine's progress texts show on the status line, a download's
+    // progress as a bar in its place.
     talvo::frontend().drawstatus = drawstatus;
     talvo::frontend().getcurstat = getcurstat;
+    talvo::frontend().download_progress = [](int step) {
+        TVMainToolbarController* t = toolbarwin.shared;
+        if (!t) return;
+        if (tvkit::test_mode()) tvkit::log_line("script.log", "progress " + std::to_string(step));
+        if (step < 0) {
+            t->hideProgress();
+            return;
+        }
+        t->showProgress(false);
+        t->setProgressValue(step);
+    };
+}
+
+void setMainToolbarImages() {
+    TVMainToolbarController* c = toolbarwin.shared;
+    if (!c) return;
+    for (int i = 0; i < kToolbarButtons; ++i) {
+        const std::string img = getImageFromName(std::string(kImages[i]) + "24");
+        if (!img.empty()) c->button(i + 1).set_image(img);
+    }
 }
 
 void closeMainToolbar() {

@@ -58,14 +58,17 @@ private:
     int idle_ = -1;
 };
 
-// Makes the toolbar window and its controller (once), sets the button
-// images, applies the status line's size, shows the window when its saved
-// visibility says so, and shows the working folder.
+// Makes the toolbar window and its controller (once), applies the status
+// line's size, shows the window when its saved visibility says so, and
+// shows the working folder.
 void setupMainToolbar();
 // Closes what setupMainToolbar made, controller first and then its window,
 // while the application lives; the engine's status texts go nowhere again.
 // (The program ends without it; a test that made the toolbar closes it.)
 void closeMainToolbar();
+// The buttons' images ("open24" ... "break24"), looked up along the ado
+// path once the engine's start-up has set it.
+void setMainToolbarImages();
 // The engine's status texts: drawstatus(text) or drawstatus(nullptr) for
 // the working folder; getcurstat copies the last text (499 bytes).
 void drawstatus(const char* text);

@@ -21,6 +21,7 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/recentfiles.h"
+#include "gui/shell/usermenus.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
@@ -132,8 +133,20 @@ tvkit::menu& file_menu() {
     m->add({"Filename...", "filename:", 0, "", true, false});
     m->add({"Change Working Directory...", "changeWorkingDirectory:", 0, "", true, false});
     m->add_separator();
+    // The Log menu and the Import and Export menus of the menu files.
+    auto submenu = [&m](const char* title, tvkit::menu& sub) {
+        tvkit::menu_item it{title, "", 0, "", true, false};
+        it.submenu = &sub;
+        m->add(it);
+    };
+    submenu("Log", log_menu());
+    submenu("Import", TVUserMenuController::sharedInstance().hMenuImport()->kit());
+    submenu("Export", TVUserMenuController::sharedInstance().hMenuExport()->kit());
+    m->add_separator();
     m->add({"Save", "saveDocument:", 0, "s", true, false});
     m->add({"Save As...", "saveDocumentAs:", 0, "", true, false});
+    m->add_separator();
+    submenu("Print", print_menu());
     m->add_separator();
     tvkit::menu_item prefs{"Preferences", "", 0, "", true, false};
     prefs.submenu = &TVPreferencesObject::sharedInstance()->preferencesMenu();

@@ -62,16 +62,18 @@ tvkit::menu& window_menu() {
     static std::unique_ptr<tvkit::menu> m;
     if (m) return *m;
     m = std::make_unique<tvkit::menu>("Window");
+    // Control and a digit from every window: 1 to 4 the text windows, 5 the
+    // front graph, 6 a new Viewer (in the submenus), 7 to 9 the editors.
     m->add({"Command", "showCommand:", 0, "1", true, false});
     m->add({"Results", "showResults:", 0, "2", true, false});
-    m->add({"Review", "showReview:", 0, "", true, false});
-    m->add({"Variables", "showVariables:", 0, "", true, false});
+    m->add({"Review", "showReview:", 0, "3", true, false});
+    m->add({"Variables", "showVariables:", 0, "4", true, false});
     m->add({"Hide Toolbar", "showToolbar:", 0, "", true, false});
     m->add({"Hide Status", "adjustToolbar:", 0, "", true, false});
     m->add_separator();
-    m->add({"Data Editor", "showDataEditor:", 0, "", true, false});
-    m->add({"Data Browser", "showDataBrowser:", 0, "", true, false});
-    m->add({"Do-file Editor", "doedit:", 0, "", true, false});
+    m->add({"Data Editor", "showDataEditor:", 0, "7", true, false});
+    m->add({"Data Browser", "showDataBrowser:", 0, "8", true, false});
+    m->add({"Do-file Editor", "doedit:", 0, "9", true, false});
     add_window_lists(*m);
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;

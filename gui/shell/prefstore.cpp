@@ -25,6 +25,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
+#include "gui/shell/prefswin.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/shell/usermenus.h"
 #include "gui/shell/winctl.h"
@@ -46,8 +47,9 @@ std::vector<prefclientdf>& clients() {
     return c;
 }
 
-// The set menu's fixed items: three before the sets, two after them.
-constexpr std::size_t kLeadingItems = 3;
+// The set menu's fixed items: the panes, a separator and three more
+// before the sets, two after them.
+constexpr std::size_t kLeadingItems = 8;
 constexpr std::size_t kTrailingItems = 2;
 
 talvo::prefhdldf*& prefH() { return talvo::preffiles.prefH; }
@@ -344,6 +346,12 @@ tvkit::menu& TVPreferencesObject::preferencesMenu() {
     static std::unique_ptr<tvkit::menu> m;
     if (m) return *m;
     m = std::make_unique<tvkit::menu>("Preferences");
+    // The Preferences window on each of its panes.
+    m->add({"General...", "openPreferences:", 0, ",", true, false});
+    m->add({"Graph...", "openPreferences:", 1, "", true, false});
+    m->add({"Window...", "openPreferences:", 2, "", true, false});
+    m->add({"Internet...", "openPreferences:", 3, "", true, false});
+    m->add_separator();
     m->add({"Save Preferences...", "savePreferencesAction:", 0, "", true, false});
     m->add({"Open Preferences...", "openPreferencesAction:", 0, "", true, false});
     m->add_separator();
@@ -353,7 +361,8 @@ tvkit::menu& TVPreferencesObject::preferencesMenu() {
     m->perform = [](tvkit::menu_item& it) {
         TVPreferencesObject* o = sharedInstance();
         const std::string& s = it.selector;
-        if (s == "savePreferencesAction:") o->savePreferencesAction();
+        if (s == "openPreferences:") TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(it.tag);
+        else if (s == "savePreferencesAction:") o->savePreferencesAction();
         else if (s == "openPreferencesAction:") o->openPreferencesAction();
         else if (s == "restoreDefaultWindowingAction:") o->restoreDefaultWindowingAction();
         else if (s == "restoreDefaultsAction:") o->restoreDefaultsAction();

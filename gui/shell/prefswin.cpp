@@ -49,6 +49,10 @@ namespace {
 std::vector<std::string> fc_families(bool mono) {
     std::set<std::string> seen;
     if (!FcInit()) return {};
+    // The family of "monospace" is fixed-pitch whether or not its fonts
+    // say so (a variable font may carry no spacing).
+    if (mono)
+        if (const std::string m = tvkit::matched_font_family("monospace"); !m.empty()) seen.insert(m);
     FcPattern* pat = mono ? FcNameParse(reinterpret_cast<const FcChar8*>(":spacing=mono")) : FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
     if (FcFontSet* fs = FcFontList(nullptr, pat, os)) {
@@ -78,6 +82,17 @@ std::vector<std::string> fc_families(bool mono) {
 int index_of(const std::vector<std::string>& v, const std::string& s) {
     const auto it = std::find(v.begin(), v.end(), s);
     return it == v.end() ? -1 : static_cast<int>(it - v.begin());
+}
+
+// The row of a font pop-up showing a stored font name: the name's own row,
+// else the row of the family the font system draws the name in (a stored
+// "Monaco" shows as the fixed-pitch family found for it); -1 for none.
+int font_index(const std::vector<std::string>& v, const std::string& name) {
+    if (const int k = index_of(v, name); k >= 0 || name.empty()) return k;
+    const std::string family = tvkit::matched_font_family(tvkit::font_family_for(name));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i].substr(0, v[i].find(',')) == family) return static_cast<int>(i);
+    return -1;
 }
 
 const char* const kPaneLabels[4] = {"General", "Graph", "Window", "Internet"};
@@ -127,7 +142,10 @@ struct graph_pane {
     bool inited = false;
     std::vector<std::string> schemes;
     int scheme = 0, printcolor = 0, copycolor = 0;
+    // The fonts' rows, and the rows shown first (a font is stored only when
+    // its row changed).
     int windowFont = -1, printerFont = -1, clipboardFont = -1;
+    int windowFontWas = -1, printerFontWas = -1, clipboardFontWas = -1;
     std::string prnMag, prnXmag, prnYmag, prnLeft, prnTop, clipMag, clipXmag, clipYmag;
     bool printerPrintLogo = false;
     void fill() {
@@ -155,8 +173,8 @@ struct graph_pane {
         printcolor = talvo::graphset.talvo_printcolor;
         copycolor = guiset.copycolor;
         const talvo::gprnprefsdf& prn = talvo::gschprefs.gsch_prn;
-        windowFont = index_of(font_names(), talvo::gschprefs.gsch_scr.fontface);
-        printerFont = index_of(font_names(), prn.fontface);
+        windowFontWas = windowFont = font_index(font_names(), talvo::gschprefs.gsch_scr.fontface);
+        printerFontWas = printerFont = font_index(font_names(), prn.fontface);
         prnMag = std::to_string(prn.mag);
         prnXmag = std::to_string(prn.xmag);
         prnYmag = std::to_string(prn.ymag);
@@ -164,7 +182,7 @@ struct graph_pane {
         prnTop = number(prn.tmargin);
         printerPrintLogo = prn.prlogo != 0;
         const talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
-        clipboardFont = index_of(font_names(), wmf.fontface);
+        clipboardFontWas = clipboardFont = font_index(font_names(), wmf.fontface);
         clipMag = std::to_string(wmf.mag);
         clipXmag = std::to_string(wmf.xmag);
         clipYmag = std::to_string(wmf.ymag);
@@ -176,9 +194,9 @@ struct graph_pane {
         return o.str();
     }
     // A chosen font into a face field; true when it changed.
-    static bool copy_font(int index, char* face, std::size_t size) {
+    static bool copy_font(int index, int was, char* face, std::size_t size) {
         const auto& fonts = font_names();
-        if (index < 0 || index >= static_cast<int>(fonts.size()) || fonts[index] == face) return false;
+        if (index == was || index < 0 || index >= static_cast<int>(fonts.size()) || fonts[index] == face) return false;
         std::snprintf(face, size, "%s", fonts[index].c_str());
         return true;
     }
@@ -191,10 +209,11 @@ struct graph_pane {
                 talvo::prefsave(talvo::preffiles.prefH, "set_w", "scheme", talvo::graphset.talvo_grscheme);
         }
         talvo::gscrprefsdf& scr = talvo::gschprefs.gsch_scr;
-        if (copy_font(windowFont, scr.fontface, sizeof scr.fontface)) talvo::loopgi(talvo::gi_inval_win_proc, nullptr);
+        if (copy_font(windowFont, windowFontWas, scr.fontface, sizeof scr.fontface))
+            talvo::loopgi(talvo::gi_inval_win_proc, nullptr);
         talvo::graphset.talvo_printcolor = printcolor;
         talvo::gprnprefsdf& prn = talvo::gschprefs.gsch_prn;
-        copy_font(printerFont, prn.fontface, sizeof prn.fontface);
+        copy_font(printerFont, printerFontWas, prn.fontface, sizeof prn.fontface);
         prn.mag = std::atoi(prnMag.c_str());
         prn.xmag = std::atoi(prnXmag.c_str());
         prn.ymag = std::atoi(prnYmag.c_str());
@@ -203,7 +222,7 @@ struct graph_pane {
         prn.prlogo = printerPrintLogo ? 1 : 0;
         guiset.copycolor = copycolor;
         talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
-        copy_font(clipboardFont, wmf.fontface, sizeof wmf.fontface);
+        copy_font(clipboardFont, clipboardFontWas, wmf.fontface, sizeof wmf.fontface);
         wmf.mag = std::atoi(clipMag.c_str());
         wmf.xmag = std::atoi(clipXmag.c_str());
         wmf.ymag = std::atoi(clipYmag.c_str());
@@ -218,11 +237,15 @@ struct penwelldf {
     const char* bold;
     const char* underline;
     int pen;
+    const char* title;
 };
-const penwelldf kPenWells[] = {{"backgroundColor", nullptr, nullptr, 0}, {"resultsColor", "resultsBold", nullptr, 1},
-                               {"standardColor", "standardBold", nullptr, 2}, {"errorColor", "errorBold", nullptr, 4},
-                               {"inputColor", "inputBold", nullptr, 5},       {"linkColor", "linkBold", "linkUnderline", 6},
-                               {"hiliteColor", "hiliteBold", "hiliteUnderline", 7}};
+const penwelldf kPenWells[] = {{"backgroundColor", nullptr, nullptr, 0, "Background:"},
+                               {"resultsColor", "resultsBold", nullptr, 1, "Results:"},
+                               {"standardColor", "standardBold", nullptr, 2, "Standard text:"},
+                               {"errorColor", "errorBold", nullptr, 4, "Errors:"},
+                               {"inputColor", "inputBold", nullptr, 5, "Input:"},
+                               {"linkColor", "linkBold", "linkUnderline", 6, "Links:"},
+                               {"hiliteColor", "hiliteBold", "hiliteUnderline", 7, "Highlighted text:"}};
 
 struct penedit {
     tvkit::rgb colour;
@@ -231,7 +254,7 @@ struct penedit {
 
 struct wininfo_tab {
     bool inited = false;
-    int font = -1, scheme = 0;
+    int font = -1, font_was = -1, scheme = 0;
     std::string size, linegap, opacity;
     penedit pens[talvo::kWinPens];
     static double transparency(int which) {
@@ -254,7 +277,7 @@ struct wininfo_tab {
         const talvo::wininfodf& wi = talvo::textwins.wins[which];
         const talvo::textfontdf f = which == 0 ? talvo::TVResultsWindowController::fontInstance()
                                                : talvo::TVViewerWindowController::fontInstance();
-        font = index_of(fixed_font_names(), f.name);
+        font_was = font = font_index(fixed_font_names(), f.name);
         size = std::to_string(static_cast<int>(f.size));
         scheme = wi.schemetype;
         linegap = std::to_string(wi.linegap);
@@ -312,7 +335,7 @@ struct wininfo_tab {
                                          : talvo::TVViewerWindowController::fontInstance();
         const auto& fonts = fixed_font_names();
         talvo::textfontdf g = f;
-        if (font >= 0 && font < static_cast<int>(fonts.size())) g.name = fonts[font];
+        if (font != font_was && font >= 0 && font < static_cast<int>(fonts.size())) g.name = fonts[font];
         if (std::atof(size.c_str()) > 0) g.size = std::atof(size.c_str());
         if (!(g == f)) {
             if (which == 0)
@@ -341,7 +364,7 @@ struct window_pane {
     bool inited = false;
     bool varkeyboard = false, revkeyboard = false;
     // The Command window's font: an index of the fixed-pitch list and a size.
-    int commandFontName = -1;
+    int commandFontName = -1, commandFontIndexWas = -1;
     std::string commandFontSize;
     std::string commandFontWas;
     int tab = 0;
@@ -352,15 +375,15 @@ struct window_pane {
     bool teAutoIndent = false, teAutosave = false;
     // The editors' fonts (an index of the fixed-pitch list, -1 for none) and
     // the Data Editor's colours, when the editors answer.
-    int deFont = -1, teFont = -1;
+    int deFont = -1, teFont = -1, deFontWas = -1, teFontWas = -1;
     std::string deFontSize, teFontSize;
     tvkit::rgb stringColor, labelColor;
     // A font from the pop-up's index and the size field; the old one when
     // neither was given.
-    static prefseditfontdf chosen(const prefseditfontdf& old, int index, const std::string& size) {
+    static prefseditfontdf chosen(const prefseditfontdf& old, int index, int was, const std::string& size) {
         prefseditfontdf f = old;
         const auto& fonts = fixed_font_names();
-        if (index >= 0 && index < static_cast<int>(fonts.size())) f.name = fonts[index];
+        if (index != was && index >= 0 && index < static_cast<int>(fonts.size())) f.name = fonts[index];
         if (std::atof(size.c_str()) > 0) f.size = std::atof(size.c_str());
         return f;
     }
@@ -368,7 +391,7 @@ struct window_pane {
         varkeyboard = gPrefs.varkeyboard;
         revkeyboard = gPrefs.revkeyboard;
         commandFontWas = talvo::gui::commandFontName();
-        commandFontName = index_of(fixed_font_names(), commandFontWas);
+        commandFontIndexWas = commandFontName = font_index(fixed_font_names(), commandFontWas);
         commandFontSize = std::to_string(static_cast<int>(talvo::gui::commandFontSize()));
         tab = prefswinstate.lastWindowIndex;
         inited = true;
@@ -389,7 +412,7 @@ struct window_pane {
                 includeVarName = e.includeVarName;
                 copyValueLabels = e.copyValueLabels;
                 always_show_varprop = e.always_show_varprop;
-                deFont = index_of(fixed_font_names(), e.font.name);
+                deFontWas = deFont = font_index(fixed_font_names(), e.font.name);
                 deFontSize = std::to_string(static_cast<int>(e.font.size));
                 stringColor = {e.stringColor[0], e.stringColor[1], e.stringColor[2]};
                 labelColor = {e.labelColor[0], e.labelColor[1], e.labelColor[2]};
@@ -399,7 +422,7 @@ struct window_pane {
         if (t == 3 && !te_inited) {
             if (prefswinhooks.doeditor_font) {
                 const prefseditfontdf f = prefswinhooks.doeditor_font();
-                teFont = index_of(fixed_font_names(), f.name);
+                teFontWas = teFont = font_index(fixed_font_names(), f.name);
                 teFontSize = std::to_string(static_cast<int>(f.size));
             }
             teTabsize = std::to_string(gPrefs.te_tabsize);
@@ -417,7 +440,7 @@ struct window_pane {
             gPrefs.always_show_varprop = always_show_varprop;
             if (prefswinhooks.dataeditor_get && prefswinhooks.dataeditor_set) {
                 prefsdataeditordf e = prefswinhooks.dataeditor_get();
-                e.font = chosen(e.font, deFont, deFontSize);
+                e.font = chosen(e.font, deFont, deFontWas, deFontSize);
                 e.autoPreserve = autoPreserve;
                 e.includeVarName = includeVarName;
                 e.copyValueLabels = copyValueLabels;
@@ -432,7 +455,7 @@ struct window_pane {
         if (te_inited) {
             if (prefswinhooks.doeditor_font && prefswinhooks.doeditor_set_font) {
                 const prefseditfontdf old = prefswinhooks.doeditor_font();
-                const prefseditfontdf f = chosen(old, teFont, teFontSize);
+                const prefseditfontdf f = chosen(old, teFont, teFontWas, teFontSize);
                 if (f.name != old.name || f.size != old.size) prefswinhooks.doeditor_set_font(f);
             }
             const int tabsize = std::atoi(teTabsize.c_str());
@@ -447,7 +470,9 @@ struct window_pane {
         {
             const auto& fonts = fixed_font_names();
             std::string name = commandFontWas;
-            if (commandFontName >= 0 && commandFontName < static_cast<int>(fonts.size())) name = fonts[commandFontName];
+            if (commandFontName != commandFontIndexWas && commandFontName >= 0 &&
+                commandFontName < static_cast<int>(fonts.size()))
+                name = fonts[commandFontName];
             const double size = std::atof(commandFontSize.c_str());
             const double was = talvo::gui::commandFontSize();
             if (name != commandFontWas || (size >= 5 && size != was))
@@ -535,35 +560,65 @@ struct TVPrefsWindowController::impl {
     internet_pane internet;
     double y = 0;
 
-    tvkit::control& add(tvkit::control_kind k, const std::string& id, const std::string& title, double w = 260) {
-        controls.push_back(std::make_unique<tvkit::control>(*win, k, tvkit::rect{20, y, w, 24}, title));
-        y += 30;
+    // The rows of a pane: a label in the left column names the control at
+    // its right (check boxes and radio buttons carry their own titles);
+    // headings stand at the left.
+    static constexpr double kLeft = 20, kLabelW = 200, kControlX = 228, kRow = 28, kWidth = 560;
+    tvkit::control& add(tvkit::control_kind k, const std::string& id, const std::string& title, double w = 280,
+                        const std::string& label = "") {
+        double x = kLeft;
+        if (!label.empty()) {
+            controls.push_back(std::make_unique<tvkit::control>(*win, tvkit::control_kind::label,
+                                                                tvkit::rect{kLeft, y + 3, kLabelW, 20}, label));
+            controls.back()->identifier = id + "Label";
+            x = kControlX;
+        }
+        controls.push_back(std::make_unique<tvkit::control>(*win, k, tvkit::rect{x, y, w, 24}, title));
+        y += kRow;
         tvkit::control& c = *controls.back();
         c.identifier = id;
         return c;
     }
+    void heading(const std::string& id, const std::string& text) {
+        y += 6;
+        add(tvkit::control_kind::label, id, text, kWidth - 2 * kLeft);
+    }
     void box(const std::string& id, const std::string& title, bool* v) {
-        tvkit::control& c = add(tvkit::control_kind::checkbox, id, title);
+        tvkit::control& c = add(tvkit::control_kind::checkbox, id, title, kWidth - 2 * kLeft);
         c.set_state(*v);
         bound[id] = {&c, v, nullptr, nullptr, {}};
     }
-    void field(const std::string& id, std::string* v, bool secure = false) {
-        tvkit::control& c = add(secure ? tvkit::control_kind::secure_field : tvkit::control_kind::text_field, id, "");
+    // A check box in the row above (beside a colour well) at x.
+    void box_beside(const std::string& id, const std::string& title, bool* v, double x) {
+        controls.push_back(std::make_unique<tvkit::control>(*win, tvkit::control_kind::checkbox,
+                                                            tvkit::rect{x, y - kRow, 96, 24}, title));
+        tvkit::control& c = *controls.back();
+        c.identifier = id;
+        c.set_state(*v);
+        bound[id] = {&c, v, nullptr, nullptr, {}};
+    }
+    void field(const std::string& id, const std::string& label, std::string* v, bool secure = false, double w = 120) {
+        tvkit::control& c =
+            add(secure ? tvkit::control_kind::secure_field : tvkit::control_kind::text_field, id, "", w, label);
         c.set_text(*v);
         bound[id] = {&c, nullptr, nullptr, v, {}};
     }
-    tvkit::control& popup(const std::string& id, const std::vector<std::string>& items, int* v) {
-        tvkit::control& c = add(tvkit::control_kind::popup, id, "");
+    tvkit::control& popup(const std::string& id, const std::string& label, const std::vector<std::string>& items,
+                          int* v) {
+        tvkit::control& c = add(tvkit::control_kind::popup, id, "", 280, label);
         c.set_items(items);
         c.select(*v);
         bound[id] = {&c, nullptr, v, nullptr, {}};
         return c;
     }
-    // A group of radio buttons, one per title; *v is the row selected.
-    void radios(const std::string& id, const std::vector<std::string>& titles, int* v) {
+    // A group of radio buttons, one per title, under a label; *v is the row
+    // selected.
+    void radios(const std::string& id, const std::string& label, const std::vector<std::string>& titles, int* v) {
+        add(tvkit::control_kind::label, id + "Label", label, kWidth - 2 * kLeft);
         std::vector<tvkit::control*> group;
         for (std::size_t i = 0; i < titles.size(); ++i) {
-            tvkit::control& c = add(tvkit::control_kind::radio, id + "." + std::to_string(i), titles[i]);
+            tvkit::control& c = add(tvkit::control_kind::radio, id + "." + std::to_string(i), titles[i], 300);
+            tvkit::set_control_frame(c, {kControlX, y - kRow, 300, 24});
             c.set_state(static_cast<int>(i) == *v);
             group.push_back(&c);
         }
@@ -573,16 +628,16 @@ struct TVPrefsWindowController::impl {
         bound[id] = b;
     }
     void well(const std::string& id, tvkit::rgb* v, bool enabled = true) {
-        wells.push_back(std::make_unique<tvkit::colour_well>(*win, tvkit::rect{300, y - 30, 44, 24}));
+        wells.push_back(std::make_unique<tvkit::colour_well>(*win, tvkit::rect{kControlX, y - kRow, 44, 24}));
         tvkit::colour_well& w = *wells.back();
         w.set_colour(*v);
         w.set_enabled(enabled);
         wellbound[id] = {&w, v, enabled};
         wellorder.push_back(id);
     }
-    // A colour well beside a row of its own.
-    void well_row(const std::string& id, tvkit::rgb* v, bool enabled) {
-        add(tvkit::control_kind::label, id + "Label", id).set_enabled(enabled);
+    // A colour well in a row of its own, its label at the left.
+    void well_row(const std::string& id, const std::string& label, tvkit::rgb* v, bool enabled) {
+        add(tvkit::control_kind::label, id + "Label", label, kLabelW).set_enabled(enabled);
         well(id, v, enabled);
     }
     // The controls' values back into the model.
@@ -611,49 +666,51 @@ struct TVPrefsWindowController::impl {
         drop_wells();
         controls.clear();
         tabs.reset();
-        y = 10;
+        y = 14;
     }
     void build_tab() {
         window_pane& w = window;
         const int t = w.tab;
         if (t < 2) {
             wininfo_tab& tab = w.tabs[t];
-            popup(t == 0 ? "resultsFont" : "viewerFont", fixed_font_names(), &tab.font);
-            field(t == 0 ? "resultsFontSize" : "viewerFontSize", &tab.size);
-            tvkit::control& scheme = popup("schemePopUp", {kSchemeNames, kSchemeNames + 6}, &tab.scheme);
-            field("lineGap", &tab.linegap);
-            field("opacity", &tab.opacity);
+            popup(t == 0 ? "resultsFont" : "viewerFont", "Font:", fixed_font_names(), &tab.font);
+            field(t == 0 ? "resultsFontSize" : "viewerFontSize", "Size (pixels):", &tab.size);
+            tvkit::control& scheme =
+                popup("schemePopUp", "Color scheme:", {kSchemeNames, kSchemeNames + 6}, &tab.scheme);
+            field("lineGap", "Line gap (pixels):", &tab.linegap);
+            field("opacity", "Opacity (percent):", &tab.opacity);
             // The colour group: only the custom schemes can be edited.
             const bool custom = tab.scheme > 2;
-            tvkit::control& group = add(tvkit::control_kind::label, "groupBox", "Colors");
+            y += 6;
+            tvkit::control& group = add(tvkit::control_kind::label, "groupBox", "Colors", kWidth - 2 * kLeft);
             group.set_enabled(custom);
             const std::size_t first = controls.size();
             for (const penwelldf& pw : kPenWells) {
-                well_row(pw.color, &tab.pens[pw.pen].colour, custom);
-                if (pw.bold) box(pw.bold, "Bold", &tab.pens[pw.pen].bold);
-                if (pw.underline) box(pw.underline, "Underline", &tab.pens[pw.pen].underline);
+                well_row(pw.color, pw.title, &tab.pens[pw.pen].colour, custom);
+                if (pw.bold) box_beside(pw.bold, "Bold", &tab.pens[pw.pen].bold, kControlX + 60);
+                if (pw.underline) box_beside(pw.underline, "Underline", &tab.pens[pw.pen].underline, kControlX + 150);
             }
             for (std::size_t i = first; i < controls.size(); ++i) controls[i]->set_enabled(custom);
             scheme.action = [this, t, first](tvkit::control& c) { schemeAction(t, first, c.selected_index()); };
         } else if (t == 2) {
             if (prefswinhooks.dataeditor_get) {
-                popup("dataEditorFont", fixed_font_names(), &w.deFont);
-                field("dataEditorFontSize", &w.deFontSize);
+                popup("dataEditorFont", "Font:", fixed_font_names(), &w.deFont);
+                field("dataEditorFontSize", "Size (pixels):", &w.deFontSize);
             }
             box("autoPreserve", "Auto-preserve", &w.autoPreserve);
             box("includeVarName", "Include variable names on copy", &w.includeVarName);
             box("copyValueLabels", "Copy value labels", &w.copyValueLabels);
             box("always_show_varprop", "Always show the variable properties", &w.always_show_varprop);
             if (prefswinhooks.dataeditor_get) {
-                well_row("stringColor", &w.stringColor, true);
-                well_row("labelColor", &w.labelColor, true);
+                well_row("stringColor", "Strings:", &w.stringColor, true);
+                well_row("labelColor", "Value labels:", &w.labelColor, true);
             }
         } else {
             if (prefswinhooks.doeditor_font) {
-                popup("dofileEditorFont", fixed_font_names(), &w.teFont);
-                field("dofileEditorFontSize", &w.teFontSize);
+                popup("dofileEditorFont", "Font:", fixed_font_names(), &w.teFont);
+                field("dofileEditorFontSize", "Size (pixels):", &w.teFontSize);
             }
-            field("teTabsize", &w.teTabsize);
+            field("teTabsize", "Tab width (columns):", &w.teTabsize);
             box("teAutoIndent", "Auto-indent", &w.teAutoIndent);
             box("teAutosave", "Auto-save", &w.teAutosave);
         }
@@ -688,34 +745,40 @@ struct TVPrefsWindowController::impl {
             box("notifyuser", "Notify when a command finishes in the background", &general.notifyuser);
             box("multiBounce", "Keep asking for attention", &general.multiBounce);
             box("playsnd", "Play a sound", &general.playsnd);
-            radios("eolcharRadio", {"Carriage return (CR)", "Line feed (LF)"}, &general.eolrow);
-            field("memory", &general.memory);
+            radios("eolcharRadio", "Line ends of the text files written:", {"Carriage return (CR)", "Line feed (LF)"},
+                   &general.eolrow);
+            field("memory", "Memory for data (kilobytes):", &general.memory);
+            restore_warnings();
             break;
         case 1:
             if (!graph.inited) graph.fill();
-            popup("windowScheme", graph.schemes, &graph.scheme);
-            popup("windowFont", font_names(), &graph.windowFont);
-            popup("printerColor", {"automatic", "asis", "gs1", "gs2", "gs3"}, &graph.printcolor);
-            popup("printerFont", font_names(), &graph.printerFont);
-            field("printerOverallMag", &graph.prnMag);
-            field("printerHorizontalMag", &graph.prnXmag);
-            field("printerVerticalMag", &graph.prnYmag);
-            field("printerLeftMargin", &graph.prnLeft);
-            field("printerTopMargin", &graph.prnTop);
+            heading("screenHeading", "Graph windows");
+            popup("windowScheme", "Scheme:", graph.schemes, &graph.scheme);
+            popup("windowFont", "Font:", font_names(), &graph.windowFont);
+            heading("printerHeading", "Printing");
+            popup("printerColor", "Colors:", {"automatic", "asis", "gs1", "gs2", "gs3"}, &graph.printcolor);
+            popup("printerFont", "Font:", font_names(), &graph.printerFont);
+            field("printerOverallMag", "Magnification (percent):", &graph.prnMag);
+            field("printerHorizontalMag", "Width (percent):", &graph.prnXmag);
+            field("printerVerticalMag", "Height (percent):", &graph.prnYmag);
+            field("printerLeftMargin", "Left margin (inches):", &graph.prnLeft);
+            field("printerTopMargin", "Top margin (inches):", &graph.prnTop);
             box("printerPrintLogo", "Print the logo", &graph.printerPrintLogo);
-            popup("clipboardColor", {"automatic", "asis", "gs1", "gs2", "gs3"}, &graph.copycolor);
-            popup("clipboardFont", font_names(), &graph.clipboardFont);
-            field("clipboardOverallMag", &graph.clipMag);
-            field("clipboardHorizontalMag", &graph.clipXmag);
-            field("clipboardVerticalMag", &graph.clipYmag);
+            heading("clipboardHeading", "Copies and PDF files");
+            popup("clipboardColor", "Colors:", {"automatic", "asis", "gs1", "gs2", "gs3"}, &graph.copycolor);
+            popup("clipboardFont", "Font:", font_names(), &graph.clipboardFont);
+            field("clipboardOverallMag", "Magnification (percent):", &graph.clipMag);
+            field("clipboardHorizontalMag", "Width (percent):", &graph.clipXmag);
+            field("clipboardVerticalMag", "Height (percent):", &graph.clipYmag);
             break;
         case 2: {
             if (!window.inited) window.fill();
-            popup("commandFontName", fixed_font_names(), &window.commandFontName);
-            field("commandFontSize", &window.commandFontSize);
+            popup("commandFontName", "Command window font:", fixed_font_names(), &window.commandFontName);
+            field("commandFontSize", "Size (pixels):", &window.commandFontSize);
             box("varkeyboard", "Variables window keeps its keys", &window.varkeyboard);
             box("revkeyboard", "Review window keeps its keys", &window.revkeyboard);
-            tabs = std::make_unique<tvkit::tab_view>(*win, tvkit::rect{20, y, 440, 24});
+            y += 6;
+            tabs = std::make_unique<tvkit::tab_view>(*win, tvkit::rect{kLeft, y, kWidth - 2 * kLeft, 24});
             y += 34;
             for (const char* l : kTabLabels) tabs->add_tab(l);
             tabs->select(window.tab);
@@ -731,24 +794,52 @@ struct TVPrefsWindowController::impl {
                 y = tab_y;
                 window.setup_tab(t);
                 build_tab();
+                fit();
             };
             break;
         }
         default:
             if (!internet.inited) internet.fill();
+            heading("proxyHeading", "HTTP proxy");
             box("usehttpproxy", "Use a proxy server", &internet.useproxy);
-            field("httpproxyhost", &internet.host);
-            field("httpproxyport", &internet.port);
+            field("httpproxyhost", "Host:", &internet.host, false, 280);
+            field("httpproxyport", "Port:", &internet.port);
             box("usehttpproxyauth", "Authenticate", &internet.auth);
-            field("httpproxyuser", &internet.user);
-            field("httpproxypw", &internet.pw, true);
+            field("httpproxyuser", "User:", &internet.user, false, 280);
+            field("httpproxypw", "Password:", &internet.pw, true, 280);
+            heading("updateHeading", "Updates");
             box("update_queryCheckbox", "Check for updates automatically", &internet.update_query);
             box("update_promptCheckbox", "Ask before checking", &internet.update_prompt);
-            field("update_intervalEntry", &internet.interval);
+            field("update_intervalEntry", "Days between checks:", &internet.interval);
             break;
         }
         if (toolbar) toolbar->set_state(kPaneLabels[index], true);
+        fit();
     }
+    // The General pane's button that makes the don't-ask-again questions
+    // ask again: the overwrite question and the missing help file's.
+    void restore_warnings() {
+        y += 6;
+        tvkit::control& b = add(tvkit::control_kind::button, "restoreWarnings", "Restore Warnings", 160);
+        b.action = [this](tvkit::control&) {
+            general.autoOverwrite = false;
+            fileprefs.autoOverwrite = gPrefs.autoOverwrite = 0;
+            gPrefs.nohelpwarn = 0;
+            if (auto it = bound.find("autoOverwrite"); it != bound.end()) it->second.c->set_state(false);
+        };
+    }
+    // The window fits the pane shown, its top kept, with Cancel and OK at
+    // its foot (OK the default: Return, Cancel on Escape).
+    void fit() {
+        const double h = y + 56;
+        const tvkit::rect r = win->content_rect();
+        win->set_content_rect({r.x, r.y + r.h - h, kWidth, h});
+        if (ok) {
+            tvkit::set_control_frame(*cancel, {kWidth - 212, h - 40, 92, 28});
+            tvkit::set_control_frame(*ok, {kWidth - 108, h - 40, 92, 28});
+        }
+    }
+    std::unique_ptr<tvkit::control> ok, cancel;
     void close() {
         clear();
         tvkit::close_colour_panel();
@@ -809,9 +900,24 @@ void TVPrefsWindowController::runWithPreferenceIndex(int index) {
     };
     d->win->add_menu(*d->actions);
     d->win->on_close = [this] { d->clear(); };
+    auto button = [this](const char* title, const char* id, void (TVPrefsWindowController::*act)()) {
+        auto b = std::make_unique<tvkit::control>(*d->win, tvkit::control_kind::button, tvkit::rect{0, 0, 92, 28}, title);
+        b->identifier = id;
+        b->action = [this, act](tvkit::control&) { (this->*act)(); };
+        return b;
+    };
+    d->cancel = button("Cancel", "cancel", &TVPrefsWindowController::cancelAction);
+    d->ok = button("OK", "ok", &TVPrefsWindowController::okAction);
+    // Return confirms, Escape cancels, wherever the keyboard is in it.
+    d->win->on_key_down = [this](const tvkit::key_event& k) {
+        if (k.code == 13 || k.code == 3) okAction();
+        else if (k.code == 27) cancelAction();
+        else return false;
+        return true;
+    };
     d->show(index);
-    // Application-modal: the other windows wait until OK or Cancel.
-    d->win->set_app_modal(true);
+    // The program goes on meanwhile: the window waits for OK or Cancel
+    // without holding the other windows or the commands running.
     d->win->make_key_and_order_front();
 }
 
@@ -945,6 +1051,9 @@ bool prefswin_script_step(const std::string& step) {
 
 void install_preferences_window(tvkit::script_runner* script) {
     talvo::viewerhooks.internet_prefs = [] { TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(3); };
+    talvo::wilinkhooks.window_preferences = [](int tab) {
+        TVPrefsWindowController::sharedInstance()->runWindowPreferenceWithIndex(tab);
+    };
     if (!script) return;
     auto prev = script->extra;
     script->extra = [prev](const std::string& s) { return prefswin_script_step(s) || (prev && prev(s)); };

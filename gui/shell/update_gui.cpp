@@ -191,6 +191,12 @@ std::string datefile_date(const std::string& path) {
     return talvo::extractdate(buf);
 }
 
+void record_installation_date() {
+    const talvo::prefhdldf* h = talvo::preffiles.prefH;
+    if (h == nullptr || h->fileexists || !prefstr("update_query_date").empty()) return;
+    prefput("update_query_date", today_text());
+}
+
 bool update_check_due(int today, int last, int interval, double first_command_seconds, unsigned globalrc,
                       bool query) {
     if (!query || globalrc != 0 || first_command_seconds > 10) return false;

@@ -33,6 +33,10 @@ bool update_check_due(int today, int last, int interval, double first_command_se
 // With notes (the start-up's numbered notes) only the pending-update note;
 // without, the automatic check. 0 or the site's return code.
 int stupdate_startup_query(int* notes);
+// At the first start of an installation (no preference file was there to
+// open) today becomes the date of the last check, so the automatic check
+// comes once the interval has passed since the installation.
+void record_installation_date();
 
 // update executable in this program: downloads "<name>.tgz" and its
 // signature "<name>.tgz.sig" from the folder cls of the site into the

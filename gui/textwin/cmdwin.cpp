@@ -26,6 +26,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
+#include "gui/shell/menubar.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
@@ -86,14 +87,13 @@ std::string strip_line_end(const std::string& text, bool* had) {
 namespace {
 
 // The Command window's controller: its frame and visibility kept in the
-// preference section "Command"; by default 264 across and 560 down from the
-// top left of the menu-bar screen, 578 by 52, visibility not saved.
+// preference section "Command"; by default under Results as a first start
+// lays the windows out, visibility not saved.
 class TVCommandWindowController : public talvo_gui::TVWindowController {
 public:
     using TVWindowController::TVWindowController;
     void setupDefaults() override {
-        const tvkit::rect screen = talvo_gui::menubarScreen();
-        location_ = talvo_gui::flipRect(tvkit::rect{264, 560, 578, 52}, &screen);
+        talvo_gui::first_start_frame("Command", &location_);
         visibility_ = -1;
         setFontInstance(defaultFixedFontName(), defaultFontSize());
     }
@@ -258,6 +258,38 @@ tvkit::window* TVCommandView::window() const { return cmdwin.win.get(); }
 
 void TVCommandView::changed() {
     if (cmdwin.tv) cmdwin.tv->set_text(edit.text);
+    const bool typing = typing_;
+    typing_ = false;
+    if (edit.text == undo_[undo_at_].text) {
+        undo_[undo_at_] = edit;
+        return;
+    }
+    undo_.resize(undo_at_ + 1);
+    if (typing && typed_last_ && undo_at_ > 0) {
+        undo_[undo_at_] = edit;
+    } else {
+        undo_.push_back(edit);
+        ++undo_at_;
+    }
+    typed_last_ = typing;
+}
+
+void TVCommandView::show_step() {
+    edit = undo_[undo_at_];
+    typed_last_ = false;
+    if (cmdwin.tv) cmdwin.tv->set_text(edit.text);
+}
+
+void TVCommandView::undo() {
+    if (!canUndo()) return;
+    --undo_at_;
+    show_step();
+}
+
+void TVCommandView::redo() {
+    if (!canRedo()) return;
+    ++undo_at_;
+    show_step();
 }
 
 void TVCommandView::enterCommand(const std::string& text, bool submit_it) {
@@ -275,6 +307,9 @@ void TVCommandView::submit() {
     // The whole line or nothing: a line the ring cannot take stays here.
     if (!pkline(edit.text)) return;
     clear();
+    undo_.assign(1, cmdtextdf{});
+    undo_at_ = 0;
+    typed_last_ = false;
 }
 
 void TVCommandView::smartInsertString(const std::string& raw) {
@@ -295,7 +330,13 @@ bool TVCommandView::shouldChangeText(const std::string& replacement) {
         if (!replacement.empty()) pk(static_cast<unsigned char>(replacement[0]));
         return false;
     }
+    // Typing joins the step before while it goes on where that typing
+    // ended, nothing selected.
+    const bool goes_on = !edit.has_selection() && edit.cursor == typed_end_;
     edit.insert(replacement);
+    typed_end_ = edit.cursor;
+    typing_ = !replacement.empty();
+    if (!goes_on) typed_last_ = false;
     changed();
     return true;
 }
@@ -511,6 +552,32 @@ tvkit::menu* TVCommandView::menuForEvent() {
     return m.get();
 }
 
+tvkit::menu& TVCommandView::editMenu() {
+    static std::unique_ptr<tvkit::menu> m;
+    if (m) return *m;
+    m = std::make_unique<tvkit::menu>("Edit");
+    talvo_gui::add_edit_items(*m);
+    m->add_separator();
+    m->add({"Make Text Bigger", "makeTextBiggerAction:", 0, "+", true, false});
+    m->add({"Make Text Smaller", "makeTextSmallerAction:", 0, "-", true, false});
+    m->validate = [this](const tvkit::menu_item& it) {
+        if (it.selector == "undo:") return canUndo() && !keyring.talvo_waiting;
+        if (it.selector == "redo:") return canRedo() && !keyring.talvo_waiting;
+        if (it.selector == "makeTextBiggerAction:" || it.selector == "makeTextSmallerAction:") return true;
+        if (it.selector == "delete:") return edit.has_selection();
+        return validateMenuItem(it);
+    };
+    m->perform = [this](tvkit::menu_item& it) {
+        const std::string& s = it.selector;
+        if (s == "undo:") undo();
+        else if (s == "redo:") redo();
+        else if (s == "makeTextBiggerAction:" || s == "makeTextSmallerAction:") command_text_size(s == "makeTextBiggerAction:");
+        else if (s == "delete:") shouldChangeText("");
+        else menuForEvent()->perform(it);
+    };
+    return *m;
+}
+
 bool TVCommandView::validateMenuItem(const tvkit::menu_item& it) const {
     const std::string& s = it.selector;
     if (s == "clear:" || s == "selectAll:") return !edit.text.empty();
@@ -551,6 +618,8 @@ void show_command_window(bool flag) {
 
 void select_command_window() { show_command_window(true); }
 
+bool typed_from_stdin() { return cmdwin.read_stdin && !cmdwin.script; }
+
 std::string command_window_text() {
     TVCommandView* v = TVCommandView::sharedInstance();
     return v ? v->edit.text : std::string();
@@ -573,6 +642,8 @@ void install_command_window(const cmdwin_install& with) {
     const tvkit::rect r{264, screen.h - 560 - 52, 578, 52};
     cmdwin.win = std::make_unique<tvkit::window>("Command", r);
     cmdwin.tv = std::make_unique<tvkit::text_view>(*cmdwin.win);
+    // A click anywhere in the window gives its text the keyboard.
+    cmdwin.tv->fill_window();
     cmdwin.view.roc = -1;
     cmdwin.loaded = true;
     cmdwin.tv->on_command = [](const tvkit::key_event& k, const char* sel) {
@@ -580,6 +651,7 @@ void install_command_window(const cmdwin_install& with) {
     };
     cmdwin.tv->on_insert = [](const std::string& bytes) { cmdwin.view.shouldChangeText(bytes); };
     tvkit::set_menu_for_event(cmdwin.win->content(), [](double, double) { return cmdwin.view.menuForEvent(); });
+    cmdwin.win->add_menu(cmdwin.view.editMenu());
     cmdwin.win->should_close = [] {
         cmdwin.win->order_out();
         return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tvkit {
 struct key_event;
@@ -68,10 +69,26 @@ public:
     // Copy a selection, Paste plain text on the pasteboard.
     tvkit::menu* menuForEvent();
     bool validateMenuItem(const tvkit::menu_item& it) const;
+    // The window's Edit menu: Undo and Redo, the contextual menu's items
+    // with their keys, and Make Text Bigger and Smaller.
+    tvkit::menu& editMenu();
 
-    // Redraws the text (after a change of edit).
+    // Redraws the text (after a change of edit), kept for Undo: a run of
+    // typing is one step; a submission starts the steps anew.
     void changed();
+    void undo();
+    void redo();
+    bool canUndo() const { return undo_at_ > 0; }
+    bool canRedo() const { return undo_at_ + 1 < undo_.size(); }
     tvkit::window* window() const;
+
+private:
+    std::vector<cmdtextdf> undo_{cmdtextdf{}};  // the texts shown, the first empty
+    std::size_t undo_at_ = 0;                  // the one shown now
+    bool typing_ = false;                      // the change being made is typing
+    bool typed_last_ = false;                  // the last step recorded was typing
+    std::size_t typed_end_ = 0;                // where that typing ended
+    void show_step();
 };
 
 // The argument of a command that names a file: the path in double quotes,
@@ -100,6 +117,10 @@ std::string commandFontName();
 void setCommandFont(const std::string& name, double size);
 // The Command window's text (the @dump command test hook).
 std::string command_window_text();
+// Standard input types the commands (a file or a pipe, and no script): its
+// lines are typed input waiting, so a --more-- pause does not wait for
+// them.
+bool typed_from_stdin();
 
 // What the program gives the Command window at installation.
 struct cmdwin_install {

@@ -12,7 +12,8 @@ TVListWindowController::TVListWindowController(tvkit::window& w, list_window_spe
 
 void TVListWindowController::setupDefaults() {
     const tvkit::rect screen = talvo_gui::menubarScreen();
-    location_ = talvo_gui::flipRect(spec_.frame, &screen);
+    // Review and Variables where a first start lays them out.
+    if (!talvo_gui::first_start_frame(spec_.title, &location_)) location_ = talvo_gui::flipRect(spec_.frame, &screen);
     visibility_ = 1;
     *spec_.keyboard = 1;
 }

@@ -15,6 +15,7 @@
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit_frame.h"
 #include "gui/shell/extensions.h"
+#include "gui/shell/menubar.h"
 #include "gui/shell/winctl.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
@@ -175,6 +176,8 @@ TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowControll
     resultsclass.shared = this;
     // Scripts name the window "Results" whatever dataset its title names.
     window().set_name("Results");
+    // The menu bar before the frame is given: the frame holds it.
+    talvo_gui::add_menu_bar(window());
 }
 
 TVResultsWindowController::~TVResultsWindowController() {
@@ -233,8 +236,9 @@ void TVResultsWindowController::readPreferences() {
     setFontInstance(f);
     const int pct = prefgetnint("Results", "transparency", 100);
     setTransparency(pct / 100.0 > 0.1 ? pct / 100.0 : 0.1);
-    // The frame; the default frame where none is saved.
-    readFramePreferences();
+    // The frame; where none is saved, the content where a first start lays
+    // it out (the window manager's title bar fits above it).
+    if (!readFramePreferences()) window_->set_content_rect(talvo_gui::first_start_results_content());
 }
 
 void TVResultsWindowController::savePreferences() {
@@ -323,6 +327,15 @@ bool results_script_step(const std::string& step) {
     for (std::string s; in >> s;) w.push_back(s);
     if (w.size() == 3 && w[0] == "@dump" && w[1] == "results") return dump_results(w[2]);
     if (w.size() == 3 && w[0] == "@dump" && w[1] == "status") return dump_status(w[2]);
+    // "@dump scroll Results F": the view's scroll position and its largest,
+    // the line height, the character width and the left margin.
+    if (w.size() == 4 && w[0] == "@dump" && w[1] == "scroll" && w[2] == "Results" && resultsclass.shared) {
+        const wininfodf* wi = &textwins.wins[0];
+        std::ofstream f(tvkit::out_dir() + "/" + w[3]);
+        f << resultsclass.shared->view().scrollValue() << ' ' << resultsclass.shared->view().maxScrollValue() << ' '
+          << wi->lineheight << ' ' << wi->charwidth << ' ' << wi->leftmargin << '\n';
+        return bool(f);
+    }
     if (w.size() >= 3 && w[0] == "@clicklink") {
         if (w[1] != "Results") return false;
         std::string text = step.substr(step.find(w[1], step.find("@clicklink") + 10) + w[1].size());

@@ -35,8 +35,9 @@ public:
     TVWinInfoView& view() { return *view_; }
     tvkit::window& window() { return *window_; }
 
-    // Pixels around the text: the status strip (height), nothing across.
-    double borderWidth() const { return 0; }
+    // Pixels around the text: the status strip (height), the scroll bar
+    // (width).
+    double borderWidth() const { return kScrollerWidth; }
     double borderHeight() const { return kStatusStrip; }
     // A window content size put on whole rows and columns.
     void getConstrainedWindowSize(double w, double h, double* cw, double* ch) const;
@@ -95,6 +96,8 @@ void append_dta_to_resultstitle(const char* name);
 void showResultsProgress();
 
 // The Results window's test steps: "@dump results F", "@dump status F",
+// "@dump scroll Results F" (the scroll position and its largest, the line
+// height, the character width and the left margin),
 // "@clicklink W TEXT [shift|middle]", and the copy's (copytable.h). False
 // for any other step.
 bool results_script_step(const std::string& step);

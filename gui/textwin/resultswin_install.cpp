@@ -14,7 +14,8 @@ namespace talvo {
 void install_results_window(tvkit::script_runner* script) {
     wi_zap_wins();
     wiservices.keywait = [](int seconds) { return gui::keywait(seconds); };
-    wiservices.keys_waiting = [] { return gui::keys_waiting() ? 1 : 0; };
+    // Lines of standard input are typed input waiting as well.
+    wiservices.keys_waiting = [] { return gui::keys_waiting() || gui::typed_from_stdin() ? 1 : 0; };
     wiservices.len_command_text = gui::len_command_text;
     wilinkhooks.type_command = [](const std::string& command) {
         gui::MyEnterCommand(command.c_str());

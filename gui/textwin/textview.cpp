@@ -277,6 +277,27 @@ TVWinInfoView::TVWinInfoView(tvkit::window& w) : win_(w) {
         textwins.clkcursor = 0;
     };
     tvkit::add_tracking_area(v, std::move(hover));
+    // The wheel moves the lines it gives (three a notch); the scroll bar
+    // beside the text moves them by line, by page, or to where its knob is
+    // dragged.
+    v.on_scroll_wheel = [this](double, double dy) {
+        if (wi_ && dy != 0) scrollTo(scrolly_ - dy * wi_->lineheight);
+    };
+    scroller_ = std::make_unique<tvkit::scroller>(w, tvkit::rect{0, 0, double(kScrollerWidth), 0}, true);
+    scroller_->action = [this](tvkit::scroller& s) {
+        switch (s.hit_part()) {
+            case tvkit::scroller_part::decrement_line: scrollLineUp(); break;
+            case tvkit::scroller_part::increment_line: scrollLineDown(); break;
+            case tvkit::scroller_part::decrement_page: scrollPageUp(); break;
+            case tvkit::scroller_part::increment_page: scrollPageDown(); break;
+            case tvkit::scroller_part::knob: scrollTo(s.position() * maxScrollValue()); break;
+            default: break;
+        }
+        showScrollPosition();
+    };
+    scroller_->on_scroll_wheel = v.on_scroll_wheel;
+    placeScroller();
+    w.add_menu(editMenu());
     const tvkit::rect r = w.content_rect();
     w.set_content_rect({r.x, r.y + r.h, 0, 0});
     keys_ = std::make_unique<tvkit::text_view>(w);
@@ -314,7 +335,8 @@ void TVWinInfoView::setWinInfo(wininfodf* wi, const textfontdf& font) {
 void TVWinInfoView::setFont(const textfontdf& font) {
     font_ = font;
     if (!wi_) return;
-    const tvkit::font_metrics m = tvkit::measure_font(font.name, font.size);
+    // Cells of whole pixels: the face advances by them as drawn.
+    const tvkit::font_metrics m = tvkit::measure_font(font.name, font.size, true);
     wininfodf* master = (wi_->wintype == 0 || wi_->wintype == 1) ? &textwins.wins[wi_->wintype] : nullptr;
     const int ch = std::max(1, int(std::lround(m.line_height)));
     const int cw = std::max(1, int(std::lround(m.char_width)));
@@ -339,7 +361,7 @@ void TVWinInfoView::resetFont(const textfontdf& font) {
 
 tvkit::rect TVWinInfoView::visibleRect() const {
     const tvkit::rect b = win_.content().bounds();
-    return {0, scrolly_, b.w, std::max(0.0, b.h - kStatusStrip - top_)};
+    return {0, scrolly_, std::max(0.0, b.w - kScrollerWidth), std::max(0.0, b.h - kStatusStrip - top_)};
 }
 
 void TVWinInfoView::setTopInset(double h) {
@@ -350,7 +372,21 @@ void TVWinInfoView::setTopInset(double h) {
     setNeedsDisplay();
 }
 
+void TVWinInfoView::placeScroller() {
+    if (!scroller_) return;
+    const tvkit::rect b = win_.content().bounds();
+    scroller_->set_frame({std::max(0.0, b.w - kScrollerWidth), top_, double(kScrollerWidth),
+                          std::max(0.0, b.h - kStatusStrip - top_)});
+}
+
+void TVWinInfoView::showScrollPosition() {
+    if (!scroller_) return;
+    const double max = maxScrollValue(), doc = std::max(docheight_, 1.0);
+    scroller_->set_knob(max > 0 ? scrolly_ / max : 0, std::min(1.0, visibleRect().h / doc));
+}
+
 void TVWinInfoView::viewFrameChanged() {
+    placeScroller();
     if (!wi_) return;
     const tvkit::rect r = visibleRect();
     wi_winreinit(wi_, int(r.h), int(r.w));
@@ -361,6 +397,7 @@ void TVWinInfoView::setupDocumentBounds() {
     const double need = double(wi_->lineheight) * (wi_->nlines - wi_base(wi_));
     docheight_ = std::max(need, visibleRect().h);
     if (scrolly_ > maxScrollValue()) scrolly_ = maxScrollValue();
+    showScrollPosition();
 }
 
 void TVWinInfoView::setupScroll() {
@@ -383,6 +420,7 @@ void TVWinInfoView::scrollTo(double y) {
     if (y == scrolly_) return;
     scrolly_ = y;
     wi_->topline = int(scrolly_ / lh) + wi_base(wi_);
+    showScrollPosition();
     setNeedsDisplay();
 }
 
@@ -430,6 +468,7 @@ public:
     lowered_painter(tvkit::painter& p, double dy) : p_(p), dy_(dy) {
         always_imitate_bold = p.always_imitate_bold;
         italic = p.italic;
+        whole_pixel_advances = p.whole_pixel_advances;
     }
     void fill_rect(tvkit::rect r, tvkit::rgb c) override { p_.fill_rect({r.x, r.y + dy_, r.w, r.h}, c); }
     void line(double x0, double y0, double x1, double y1, tvkit::rgb c, double width) override {
@@ -449,6 +488,8 @@ private:
 }  // namespace
 
 void TVWinInfoView::drawRect(tvkit::painter& p, tvkit::rect dirty) {
+    placeScroller();
+    p.whole_pixel_advances = true;
     // A bar over the page (the Viewer's find bar): its ground, then the
     // page below it in its own coordinates.
     if (top_ > 0) {
@@ -688,23 +729,53 @@ tvkit::menu& TVWinInfoView::contextMenu() {
     menu_->add_separator();
     menu_->add({"Select All", "selectAll:", 0, "", true, false});
     menu_->add_separator();
-    menu_->add({"Preferences...", "windowPreferencesAction:", wi_ && wi_->wintype == 1 ? 1 : 0, "", false, false});
+    menu_->add({"Preferences...", "windowPreferencesAction:", 0, "", true, false});
     menu_->add_separator();
     menu_->add({"Print...", "printDocument:", 0, "", true, false});
     menu_->validate = [this](const tvkit::menu_item& it) {
         if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:" ||
             it.selector == "copyAsPicture:")
             return wi_ != nullptr && wi_->hasselection != 0;
-        return it.selector == "selectAll:" || it.selector == "printDocument:";
+        return it.selector == "selectAll:" || it.selector == "printDocument:" ||
+               (it.selector == "windowPreferencesAction:" && wilinkhooks.window_preferences);
     };
     menu_->perform = [this](tvkit::menu_item& it) {
-        if (it.selector == "selectAll:") selectAll();
+        if (it.selector == "windowPreferencesAction:") {
+            // The Window pane on the window's tab: 1 for a Viewer, 0 for Results.
+            if (wilinkhooks.window_preferences) wilinkhooks.window_preferences(wi_ && wi_->wintype == 1 ? 1 : 0);
+        } else if (it.selector == "selectAll:") selectAll();
         else if (it.selector == "copyAsPicture:") copyAsPicture();
         else if (it.selector == "printDocument:") wip_print_work(nullptr, wi_, 0);
         else if (it.selector == "copy:" || it.selector == "copyTable:" || it.selector == "copyTableAsHTML:")
             wi_to_clipboard(wi_, it.tag);
     };
     return *menu_;
+}
+
+tvkit::menu& TVWinInfoView::editMenu() {
+    if (edit_) return *edit_;
+    edit_ = std::make_unique<tvkit::menu>("Edit");
+    edit_->add({"Copy", "copy:", 0, "c", true, false});
+    edit_->add({"Copy Table", "copyTable:", 1, "", true, false});
+    edit_->add({"Copy Table as HTML", "copyTableAsHTML:", 2, "", true, false});
+    edit_->add({"Copy as Picture", "copyAsPicture:", 0, "", true, false});
+    edit_->add_separator();
+    edit_->add({"Select All", "selectAll:", 0, "a", true, false});
+    edit_->add_separator();
+    edit_->add({"Make Text Bigger", "makeTextBiggerAction:", 0, "+", true, false});
+    edit_->add({"Make Text Smaller", "makeTextSmallerAction:", 0, "-", true, false});
+    edit_->validate = [this](const tvkit::menu_item& it) {
+        if (it.selector == "makeTextBiggerAction:" || it.selector == "makeTextSmallerAction:")
+            return wi_ != nullptr && wi_->controller != nullptr;
+        return contextMenu().validate(it);
+    };
+    edit_->perform = [this](tvkit::menu_item& it) {
+        if (it.selector == "makeTextBiggerAction:" && wi_ && wi_->controller) wi_->controller->makeTextBiggerAction();
+        else if (it.selector == "makeTextSmallerAction:" && wi_ && wi_->controller)
+            wi_->controller->makeTextSmallerAction();
+        else contextMenu().perform(it);
+    };
+    return *edit_;
 }
 
 void TVWinInfoView::setStatusCString(const char* text, int pos) {

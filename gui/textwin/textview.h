@@ -18,12 +18,16 @@ namespace talvo {
 // A font by stored name and size in points.
 struct textfontdf {
     std::string name = "Monaco";
-    double size = 15;  // pixels: an advance of whole pixels in the usual fixed fonts
+    // Pixels: the default font size of the windows (TVWindowController), at
+    // which a Results window of the default width shows 80 columns.
+    double size = 12;
     bool operator==(const textfontdf&) const = default;
 };
 
-// Height of the strip of status fields at the foot of a text window.
+// Height of the strip of status fields at the foot of a text window, and
+// the width of the scroll bar at the right of the text above it.
 inline constexpr int kStatusStrip = 18;
+inline constexpr int kScrollerWidth = 15;
 
 class TVWinInfoView {
 public:
@@ -90,9 +94,12 @@ public:
     // The selected lines at the visible width, without the selection's
     // highlight, to the general pasteboard as PDF and TIFF.
     void copyAsPicture();
-    // The contextual menu: Copy, Copy Table and Copy Table as HTML of the
-    // selection; Copy as Picture and Print are shown disabled.
+    // The contextual menu: Copy, Copy Table, Copy Table as HTML and Copy as
+    // Picture of the selection, Select All, Preferences and Print.
     tvkit::menu& contextMenu();
+    // The window's Edit menu: the copies, Select All, and Make Text Bigger
+    // and Smaller (the window keeps its rows and columns).
+    tvkit::menu& editMenu();
 
     void setStatusCString(const char* text, int pos);
     const std::string& status(int pos) const { return status_[pos]; }
@@ -102,6 +109,9 @@ public:
 private:
     void drawStatus(tvkit::painter& p);
     void drawPage(tvkit::painter& p, tvkit::rect dirty);
+    // The scroll bar beside the text and its knob where the text is.
+    void placeScroller();
+    void showScrollPosition();
     void drawaline(tvkit::painter& p, const unsigned char* tpl, int lineindex, double y);
 
     tvkit::window& win_;
@@ -117,7 +127,8 @@ private:
     int ascent_ = 0;        // baseline below the top of a cell
     bool exactcells_ = false;  // the font's advance is the cell width
     std::string status_[3];
-    std::unique_ptr<tvkit::menu> menu_;
+    std::unique_ptr<tvkit::menu> menu_, edit_;
+    std::unique_ptr<tvkit::scroller> scroller_;
     // Takes the window's keys: a text view of no size holding the focus
     // (the layer's plain views receive no keys).
     std::unique_ptr<tvkit::text_view> keys_;
@@ -150,6 +161,9 @@ struct wilinkhooksdf {
     std::function<bool(wininfodf* wi, const std::string& action, int kind, bool newviewer)> open_link;
     // Hands a key to the Command window (the Results window's other keys).
     std::function<void(const tvkit::key_event& k)> command_key;
+    // Opens the Preferences window's Window pane on a tab (0 Results, 1
+    // Viewer): the contextual menu's Preferences item (null: disabled).
+    std::function<void(int tab)> window_preferences;
 };
 extern wilinkhooksdf wilinkhooks;
 

@@ -15,6 +15,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/builtin_table.h"
 #include "engine/net/net_site.h"
+#include "engine/core/startup.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/alerts.h"
 #include "gui/shell/menu_delegates.h"
@@ -293,6 +294,19 @@ void install_viewer_windows(tvkit::script_runner* script) {
     netstate.viewer_pages = true;
     // The Print menu lists the Viewers of the Window menu.
     talvo_gui::viewer_window_titles = viewer_menu_titles;
+    // help shows its page in the front Viewer (or a new one), as "view help"
+    // does; in a batch run, or while a Viewer request runs, the page goes to
+    // the results.
+    frontend().show_help = [](const char* topic) {
+        if (startup.batchmode != 0 || startup.nokbrd || viewerstate.clicksysbusy) return false;
+        // Not refused as coming from a busy engine (the command runs).
+        auto& busy = viewerhooks.set_engine_busy;
+        const bool was = busy ? busy(false) : false;
+        wininfodf* wi = getawi();
+        donewtopic(&wi, topic, vk_help);
+        if (busy) busy(was);
+        return true;
+    };
     viewerhooks.alert = [](int type, const char* a, const char* b, const char* c) {
         return talvo_gui::bigalert(type, a, b, c);
     };

@@ -49,7 +49,7 @@ tvkit::menu& viewerWindowMenu() {
     if (v.menu) return *v.menu;
     v.menu = std::make_unique<tvkit::menu>("Viewer");
     tvkit::menu& m = *v.menu;
-    m.add({"New Viewer", "handleHelpMenu:", 5, "", true, false});
+    m.add({"New Viewer", "handleHelpMenu:", 5, "6", true, false});
     m.add({"View File...", "handleViewerItem:", 0, "", true, false});
     m.add({"Close All Viewers", "closeAllViewersAction:", 0, "", true, false});
     m.validate = [](const tvkit::menu_item& it) { return it.selector != "closeAllViewersAction:" || topwi() != nullptr; };

@@ -12,6 +12,9 @@
 
 #include "engine/core/base/prefs.h"
 #include "engine/output/tpl.h"
+#include "gui/shell/extensions.h"
+#include "gui/shell/menubar.h"
+#include "gui/shell/winctl.h"
 #include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 
@@ -70,8 +73,17 @@ void TVViewerWindowController::resetUsingDefaults(bool flag) {
     }
 }
 
+namespace {
+// A Viewer's content where no frame is saved: the default size at the
+// scale of a first start.
+tvkit::rect viewer_default_content() {
+    const talvo_gui::first_frames f = talvo_gui::first_start_frames(talvo_gui::menubarScreen(), 0, 0);
+    return {264, 200, f.viewer_width, f.viewer_height};
+}
+}  // namespace
+
 TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
-    : TVWinInfoWindowController("Viewer", {264, 200, 585, 439}) {
+    : TVWinInfoWindowController("Viewer", viewer_default_content()) {
     type = 1;
     wi = rec;
     record_ = rec;
@@ -84,6 +96,7 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     view_->setWinInfo(rec, vclass().font);
     view_->setTransparency(vclass().transparency);
     setupToolbar();
+    talvo_gui::add_menu_bar(*window_);
     // Centred once after the defaults were restored, else the frame all
     // Viewers keep; then one cascade step from the front one.
     if (vclass().center && !rec->fakecreate) {
@@ -153,12 +166,16 @@ void TVViewerWindowController::saveFrame() {
 }
 
 void TVViewerWindowController::setupToolbar() {
+    // The buttons' images, looked up along the ado path once.
+    static const std::string icons[5] = {talvo_gui::getImageFromName("back24"), talvo_gui::getImageFromName("forward24"),
+                                         talvo_gui::getImageFromName("refresh24"), talvo_gui::getImageFromName("print24"),
+                                         talvo_gui::getImageFromName("find24")};
     std::vector<tvkit::toolbar_item> items = {
-        {"Back", "", "Go back one page", "wh_onwm_command:", 1000},
-        {"Forward", "", "Go forward one page", "wh_onwm_command:", 1001},
-        {"Refresh", "", "Reload page", "wh_onwm_command:", 1002},
-        {"Print", "", "Print page", "printDocument:", 0},
-        {"Find", "", "Find text in page", "showFindPanelAction:", 0},
+        {"Back", icons[0], "Go back one page", "wh_onwm_command:", 1000},
+        {"Forward", icons[1], "Go forward one page", "wh_onwm_command:", 1001},
+        {"Refresh", icons[2], "Reload page", "wh_onwm_command:", 1002},
+        {"Print", icons[3], "Print page", "printDocument:", 0},
+        {"Find", icons[4], "Find text in page", "showFindPanelAction:", 0},
         {"Entry", "", "", "", 0},
         {"Search", "", "", "", 0},
         {"Progress", "", "", "", 0},
@@ -174,6 +191,8 @@ void TVViewerWindowController::setupToolbar() {
     toolbar_->set_custom_view("Entry", *entry_);
     toolbar_->set_custom_view("Search", *search_);
     toolbar_->set_custom_view("Progress", *progress_);
+    // The indicator shows only while a page is being made.
+    toolbar_->set_item_hidden("Progress", true);
     toolbar_->validate = [this](const tvkit::toolbar_item& it) {
         if (!wi) return false;
         for (int k = 0; k < 3; ++k)
@@ -212,7 +231,10 @@ bool TVViewerWindowController::buttonEnabled(int slot) const {
 }
 
 void TVViewerWindowController::animateProgress(bool on) {
-    if (progress_) progress_->set_value(on ? 1 : 0);
+    if (!progress_) return;
+    progress_->set_bounds(0, on ? 0 : 1);  // no range: a busy indicator
+    progress_->set_value(0);
+    if (toolbar_) toolbar_->set_item_hidden("Progress", !on);
 }
 
 void TVViewerWindowController::redraw() {

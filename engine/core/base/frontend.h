@@ -99,6 +99,14 @@ struct frontend_hooks {
     // (499 bytes); null: the program has no status line.
     void (*drawstatus)(const char* text) = nullptr;
     void (*getcurstat)(char* buf) = nullptr;
+    // The help page of a topic, shown where the front end shows help pages
+    // (a Viewer); false when it leaves the page to the results. Null: the
+    // help goes to the results, paged at --more--.
+    bool (*show_help)(const char* topic) = nullptr;
+    // A download of announced length: its progress in steps of 2.5 per cent
+    // (0 when it begins, 40 when all has come), then -1 when it ends; null:
+    // the program shows no progress bar.
+    void (*download_progress)(int step) = nullptr;
     // The operating system's version into buf (size bytes), which start-up
     // keeps as c(osdtl); null or an empty text: none.
     void (*apple_sysver)(char* buf, int size) = nullptr;

@@ -64,10 +64,10 @@ for r in "screen $n $slope $mid $span" "ghostscript $gn $gslope $gmid $gspan"; d
          m - (h - 1) / 2 <= 1.5 && (h - 1) / 2 - m <= 1.5
     exit !ok }' || fail "$1: the dark pixels are not the diagonal"
 done
-# the contextual menu: the graph's commands and the Graph Editor; the
-# preferences window is not built yet
+# the contextual menu: the graph's commands, the Graph Editor and the
+# Preferences window's Graph pane
 printf '%s\n' $'Save As...\tenabled\t-\tsaveDocumentAs:\t0' $'Copy\tenabled\t-\tcopy:\t0' --- \
-  $'Start Graph Editor\tenabled\t-\ttoggleGraphEditor:\t0' --- $'Preferences...\tdisabled\t-\topenPreferences:\t1' \
+  $'Start Graph Editor\tenabled\t-\ttoggleGraphEditor:\t0' --- $'Preferences...\tenabled\t-\topenPreferences:\t1' \
   --- $'Print...\tenabled\t-\tprintDocument:\t0' >"$out/popup.want"
 diff "$out/popup.want" "$out/popup.txt" || fail "contextual menu"
 ((fails == 0)) || { cat "$out/gui.err"; cat "$out/script.log" 2>/dev/null; }

@@ -17,13 +17,18 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableView>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
@@ -263,6 +268,150 @@ TEST(TvkitWindows, ZoomTogglesBetweenTheUsersAndTheStandardFrame) {
     w.zoom();
     app().pass(-1);
     EXPECT_TRUE(near(w.frame(), standard));
+}
+
+// A window's menu bar: the content keeps its place and size and the frame
+// grows by the bar; an entry shows its menus one after the other, the
+// window's own first, an action an earlier menu shows left out, separators
+// only between items, each item as validated when the entry opens, a key
+// equivalent beside its title; the keys of the menus the window answers
+// without holding them stay with its own menus where both have one, and a
+// key whose item refuses it goes on to the view with the keyboard.
+TEST(TvkitMenuBar, EntriesShowTheirMenusValidatedAndTheKeysStayWithTheWindowsOwn) {
+    app();
+    tvkit::window w("Barred", {100, 100, 300, 200});
+    std::vector<std::string> ran;
+    tvkit::menu own("File"), shared("File"), help("Help");
+    own.add({"Save", "saveDocument:", 0, "s", true, false});
+    own.add_separator();
+    shared.add({"Open...", "openDocument:", 0, "o", true, false});
+    shared.add({"Save", "saveDocument:", 0, "s", true, false});
+    shared.add_separator();
+    shared.add({"Quit", "quit:", 0, "q", true, false});
+    shared.add({"Print...", "printDocument:", 0, "p", true, false});
+    bool quit_allowed = false;
+    shared.validate = [&](const tvkit::menu_item& it) { return it.selector != "quit:" || quit_allowed; };
+    for (tvkit::menu* m : {&own, &shared})
+        m->perform = [&ran, m](tvkit::menu_item& it) { ran.push_back(m->title + (m->items[0].title == "Save" ? " own " : " app ") + it.selector); };
+    w.add_menu(own);
+    const tvkit::rect before = w.content_rect(), frame = w.frame();
+    w.set_menu_bar({{"File", [&] { return std::vector<tvkit::menu*>{&own, &shared}; }},
+                    {"Help", [&] { return std::vector<tvkit::menu*>{&help}; }}});
+    w.add_key_menus({&shared});
+    const tvkit::rect after = w.content_rect();
+    EXPECT_GT(w.menu_bar_height(), 10);
+    EXPECT_EQ(w.menu_bar_height(), tvkit::window::standard_menu_bar_height());
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.w, before.w);
+    EXPECT_EQ(after.h, before.h);
+    EXPECT_EQ(w.frame().h, frame.h + w.menu_bar_height());
+
+    auto* bar = w.d->widget->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions()[0]->text().toStdString(), "File");
+    QMenu* file = bar->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    auto shown = [file] {
+        QMetaObject::invokeMethod(file, "aboutToShow");
+        std::vector<std::string> v;
+        for (QAction* a : file->actions())
+            v.push_back(a->isSeparator() ? "-" : a->text().toStdString() + (a->isEnabled() ? "" : " (off)"));
+        return v;
+    };
+    const std::string ctrl_o = QKeySequence("Ctrl+O").toString(QKeySequence::NativeText).toStdString();
+    const std::string ctrl_s = QKeySequence("Ctrl+S").toString(QKeySequence::NativeText).toStdString();
+    const std::string ctrl_q = QKeySequence("Ctrl+Q").toString(QKeySequence::NativeText).toStdString();
+    const std::string ctrl_p = QKeySequence("Ctrl+P").toString(QKeySequence::NativeText).toStdString();
+    const std::vector<std::string> want = {"Save\t" + ctrl_s, "-", "Open...\t" + ctrl_o, "-",
+                                           "Quit\t" + ctrl_q + " (off)", "Print...\t" + ctrl_p};
+    EXPECT_EQ(shown(), want);
+    quit_allowed = true;
+    EXPECT_EQ(shown()[4], "Quit\t" + ctrl_q);
+    // The entry's item runs its own menu's action.
+    file->actions()[2]->trigger();
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0], "File app openDocument:");
+
+    // One shortcut a key, the own menu's for Ctrl+S.
+    auto shortcuts = [&w](const char* k) {
+        std::vector<QAction*> v;
+        for (QAction* a : w.d->widget->actions())
+            if (a->shortcut() == QKeySequence(k)) v.push_back(a);
+        return v;
+    };
+    ASSERT_EQ(shortcuts("Ctrl+S").size(), 1u);
+    ASSERT_EQ(shortcuts("Ctrl+O").size(), 1u);
+    ran.clear();
+    shortcuts("Ctrl+S")[0]->trigger();
+    shortcuts("Ctrl+O")[0]->trigger();
+    EXPECT_EQ(ran, (std::vector<std::string>{"File own saveDocument:", "File app openDocument:"}));
+
+    // A refused key reaches the view with the keyboard.
+    quit_allowed = false;
+    std::vector<int> keys;
+    w.on_key_down = [&keys](const tvkit::key_event& k) {
+        keys.push_back(k.code);
+        return true;
+    };
+    w.make_key_and_order_front();
+    w.d->widget->setFocus();
+    app().pass(-1);
+    ASSERT_EQ(QApplication::focusWidget(), w.d->widget.get());
+    ran.clear();
+    shortcuts("Ctrl+Q")[0]->trigger();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(keys, std::vector<int>{17});  // Control-Q, its control code
+    w.set_menu_bar({});
+    EXPECT_EQ(w.menu_bar_height(), 0);
+    EXPECT_EQ(w.content_rect().h, before.h);
+}
+
+// The wheel over a table of rows it holds: a notch down moves three rows
+// down, with Shift held the same notch moves the columns sideways and the
+// rows stay; a table over a data source moves its window of rows the same
+// three rows a notch, sideways with Shift as well.
+TEST(TvkitMouse, TheWheelMovesThreeRowsANotchAndShiftMovesSideways) {
+    app();
+    for (const bool sourced : {false, true}) {
+        SCOPED_TRACE(sourced ? "data source" : "rows held");
+        tvkit::window w("Wheeled", {100, 100, 220, 160});
+        std::vector<tvkit::table_column> cols;
+        for (int c = 0; c < 8; ++c) cols.push_back({"c" + std::to_string(c), "C" + std::to_string(c), 90});
+        tvkit::table t(w, cols);
+        if (sourced) {
+            t.set_source(1000, [](long r, int c) { return std::to_string(r) + ":" + std::to_string(c); });
+        } else {
+            std::vector<tvkit::row_dictionary> rows;
+            for (int r = 0; r < 100; ++r) rows.push_back({{"c0", std::to_string(r)}});
+            t.set_rows(std::move(rows));
+        }
+        w.make_key_and_order_front();
+        app().pass(-1);
+        auto* view = w.d->content->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        // The row at the top of the view, as its first column shows it.
+        auto top = [&] {
+            return view->model()->index(view->rowAt(5), 0).data().toString().section(':', 0, 0).toInt();
+        };
+        auto across = [&] { return view->horizontalScrollBar()->value(); };
+        auto wheel = [&](Qt::KeyboardModifiers mods) {
+            const QPointF at(60, 60);
+            QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, mods,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+            app().pass(-1);
+        };
+        ASSERT_EQ(top(), 0);
+        ASSERT_EQ(across(), 0);
+        wheel(Qt::NoModifier);
+        EXPECT_EQ(top(), 3);
+        EXPECT_EQ(across(), 0);
+        wheel(Qt::ShiftModifier);
+        EXPECT_GT(across(), 0);
+        EXPECT_EQ(top(), 3);
+    }
 }
 
 // A press, a move with the button held and the release reach the view's

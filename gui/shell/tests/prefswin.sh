@@ -3,7 +3,8 @@
 # field submits nothing and a changed one types set memory; clearing the
 # proxy host with the use-proxy box on leaves the proxy off; a built-in
 # colour scheme disables the colour group and its wells; the fixed-pitch
-# font list is fontconfig's; Cancel keeps nothing. Per group (line-end
+# font list is fontconfig's (with the family of "monospace"); Cancel keeps
+# nothing. Per group (line-end
 # radios, the Graph pane's fonts, magnifications, margins and logo, the
 # Results tab's colour wells): the value shown, changed, stored after OK
 # (seen by a fresh opening or a query), nothing stored after Cancel.
@@ -17,7 +18,11 @@ names = sorted(set(l.rstrip("\n") for l in sys.stdin if l.strip()), key=lambda s
 print("\n".join(names))'
 }
 families : >"$out/all_fonts.txt"
-families :spacing=mono >"$out/want_fonts.txt"
+# The fixed-pitch ones, with the family of "monospace" (a variable font may
+# carry no spacing).
+{ fc-list :spacing=mono family; fc-match -f '%{family[0]}\n' monospace; } | sed 's/\\//g' | python3 -c 'import sys
+names = sorted(set(l.rstrip("\n") for l in sys.stdin if l.strip()), key=lambda s: (s.lower(), s))
+print("\n".join(names))' >"$out/want_fonts.txt"
 # Two fonts of the full list short enough for gprefs' fontface (their rows).
 mapfile -t rows < <(awk 'length($0) <= 40 { print NR - 1 }' "$out/all_fonts.txt" | head -2)
 ((${#rows[@]} == 2)) || { echo "fewer than two fonts"; exit 77; }
@@ -107,8 +112,15 @@ display "[" c(eolchar) "]"
 @dump results r.txt
 S
 run_gui o.txt -q || fail "talvo-gui exit $?"
+# Every field and pop-up has its label beside it.
+for f in p0:memory g0:windowScheme g0:windowFont g0:printerColor g0:printerFont g0:printerOverallMag \
+  g0:printerHorizontalMag g0:printerVerticalMag g0:printerLeftMargin g0:printerTopMargin g0:clipboardColor \
+  g0:clipboardFont g0:clipboardOverallMag g0:clipboardHorizontalMag g0:clipboardVerticalMag w0:schemePopUp \
+  w0:lineGap w0:opacity w0:resultsFont w0:resultsFontSize w0:commandFontName w0:commandFontSize w0:errorColor; do
+  grep -q "^${f#*:}Label	[^	][^	]*	" "$out/${f%%:*}.txt" || fail "${f#*:} has no label in ${f%%:*}.txt"
+done
 # The General pane shows the settings; nothing typed for an unchanged memory field.
-mem=$(grep '^memory' "$out/p0.txt" | cut -f2)
+mem=$(grep '^memory	' "$out/p0.txt" | cut -f2)
 [[ $mem =~ ^[0-9]+$ && $mem -gt 0 ]] || fail "memory field: $(cat "$out/p0.txt")"
 grep -qxF "eolcharRadio.1	1	enabled" "$out/p0.txt" && grep -qxF "eolcharRadio.0	0	enabled" "$out/p0.txt" ||
   fail "the line end is not LF: $(cat "$out/p0.txt")"

@@ -1,7 +1,9 @@
-# The Preferences window is application-modal while it is open; the Window
-# pane shows and sets the Command window's font (fixed-pitch list, size),
-# kept in the preference file; the Graph pane's clipboard font is the font
-# of the copy and PDF export settings that translator query Graph2pdf shows.
+# The Preferences window holds neither the other windows nor the commands
+# while it is open (a typed command runs); Return in it confirms it and
+# Escape cancels it. The Window pane shows and sets the Command window's
+# font (fixed-pitch list, size), kept in the preference file; the Graph
+# pane's clipboard font is the font of the copy and PDF export settings that
+# translator query Graph2pdf shows.
 . "$(dirname "$0")/shell_lib.inc"
 command -v fc-list >/dev/null || { echo "fc-list not installed"; exit 77; }
 # All of fc-list's families as the font pop-ups list them; a short name's row.
@@ -18,13 +20,28 @@ set more off
 @dump modal m1.txt
 @dump prefs w0.txt
 @dump fonts fonts.txt
-@action Preferences cancelAction:
-@dump modal m2.txt
+display "typed while open"
+@dump prefs w1.txt
+@dump results r0.txt
+@prefs set commandFontSize 14
+@key Return
+@dump prefs w2.txt
+@dump commandfont f0.txt
+@action app runWithPreferenceIndex: 2
+@prefs set commandFontSize 18
+@key Escape
+@dump prefs w3.txt
+@dump commandfont f4.txt
 S
 run_gui o0.txt -q || fail "talvo-gui exit $?"
 expect m0.txt "none"
-expect m1.txt "Window"
-expect m2.txt "none"
+expect m1.txt "none"
+expect r0.txt "typed while open"
+expect w1.txt "pane	Window"
+expect w2.txt "closed"
+expect f0.txt "14"
+expect w3.txt "closed"
+expect f4.txt "14"
 # Rows of the fixed-pitch list (the pop-up's items) other than the one shown.
 grep -q '^commandFontName	' "$out/w0.txt" || fail "no Command font pop-up: $(cat "$out/w0.txt")"
 shown=$(grep '^commandFontName	' "$out/w0.txt" | cut -f2)

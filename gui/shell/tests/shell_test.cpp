@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,46 @@ TEST(Extensions, FlipRectMeasuresFromTheTopOfTheScreen) {
     EXPECT_EQ(r.h, 240);
     const tvkit::rect screen{0, 0, 1280, 1024};
     EXPECT_EQ(flipRect(tvkit::rect{0, 100, 10, 10}, &screen).y, 924);
+}
+
+// A first start's windows on screens of several sizes: every frame on the
+// screen, none meeting another's title bar (the strip of the allowance at
+// the top of a frame), the toolbar window at the top left, Results' content
+// of the default size at the scale under its title bar and menu bar, the
+// scale the screen over 1024 x 768 kept within 1 and 2.
+TEST(Extensions, AFirstStartsWindowsLeaveEachOthersTitleBarsFree) {
+    struct screen_case {
+        double w, h, scale;
+    };
+    for (const screen_case& c : {screen_case{1024, 768, 1}, {1280, 1024, 1.25}, {1920, 1080, 1080.0 / 768},
+                                 {800, 800, 1}, {4000, 3000, 2}}) {
+        const tvkit::rect screen{0, 0, c.w, c.h};
+        const double title = 32, bar = 24;
+        const first_frames f = first_start_frames(screen, title, bar);
+        EXPECT_DOUBLE_EQ(f.scale, c.scale) << c.w;
+        const tvkit::rect all[] = {f.toolbar, f.review, f.variables, f.results, f.command};
+        for (const tvkit::rect& r : all) {
+            EXPECT_GE(r.x, 0) << c.w;
+            EXPECT_GE(r.y, 0) << c.w;
+            EXPECT_LE(r.x + r.w, c.w + 0.5) << c.w;
+            EXPECT_LE(r.y + r.h, c.h + 0.5) << c.w;
+        }
+        for (const tvkit::rect& a : all)
+            for (const tvkit::rect& b : all) {
+                if (&a == &b) continue;
+                // b's title strip (y up: the top of the frame) against a.
+                const tvkit::rect strip{b.x, b.y + b.h - title, b.w, title};
+                const bool meet = a.x < strip.x + strip.w && strip.x < a.x + a.w && a.y < strip.y + strip.h &&
+                                  strip.y < a.y + a.h;
+                EXPECT_FALSE(meet) << c.w << "x" << c.h << ": " << a.x << "," << a.y << " " << b.x << "," << b.y;
+            }
+        EXPECT_EQ(f.toolbar.x, 0);
+        EXPECT_EQ(f.toolbar.y + f.toolbar.h, c.h);
+        EXPECT_EQ(f.results_content.w, std::floor(578 * c.scale));
+        EXPECT_EQ(f.results_content.h, std::floor(427 * c.scale));
+        EXPECT_EQ(f.results_content.y + f.results_content.h, f.results.y + f.results.h - title - bar);
+        EXPECT_EQ(f.viewer_width, std::floor(585 * c.scale));
+    }
 }
 
 TEST(Extensions, LinesOfATextCountLikeLineRanges) {

@@ -3,9 +3,9 @@
 # page in a Viewer), an older one (up to date), the site gone (unable to
 # check, the date of the last check kept), and the interval (6 days: no
 # check; 7 days: a check), an update found earlier (a start-up note, no
-# check). The prompt, seeded off, comes back on when the preference store
-# is read (its own defaults); its default answer checks now. update query
-# compares this program's own executable.
+# check), a download's progress bar. The prompt, seeded off, comes back on
+# when the preference store is read (its own defaults); its default answer
+# checks now. update query compares this program's own executable.
 . "$(dirname "$0")/shell_lib.inc"
 cls=$(uname -m | sed 's/aarch64/linux.arm64-gui/; s/x86_64/linux.x8664-gui/')
 mkdir -p "$out/web/upd/ado" "$out/web/upd/$cls"
@@ -81,6 +81,34 @@ for l in "    class:                $cls" "    name of file:         talvo-gui" 
          "    latest available:     10 Jun 2099" "    Type -update all-"; do
   expect r.txt "$l"
 done
+
+# A fresh installation (no preference file yet): no question and no check
+# at its first start, and its date kept as the last check's; the question
+# comes once the interval has passed since then.
+rm -rf "$out/.config"
+run_gui o7.txt -q || fail "talvo-gui exit $?"
+unwrap
+grep -q '^Checking' "$out/r.txt" && fail "checked at the first start of an installation"
+grep -q 'since you last checked' "$out/alerts.txt" 2>/dev/null && fail "asked at the first start: $(cat "$out/alerts.txt")"
+[[ $(pref update_query_date) == "$(day today)" ]] || fail "installation date: $(pref update_query_date)"
+sed -i "s/^set_w update_query_date .*/set_w update_query_date $(day '-7 days')/" "$prefs"
+run_gui o8.txt -q || fail "talvo-gui exit $?"
+grep -q 'It has been at least 7 days since you last checked' "$out/alerts.txt" || fail "no question after 7 days"
+
+# A download of announced length: the status line gives way to the
+# progress bar, its steps rising to the full 40, and comes back after.
+head -c 300000 /dev/zero >"$out/web/big.bin"
+printf '@dump status st1.txt\ncopy %s/big.bin got.bin\n@dump status st2.txt\n' "$W" >"$out/s.txt"
+rm -f "$out/script.log"
+run_gui o9.txt -q || fail "talvo-gui exit $? (download)"
+cmp -s "$out/web/big.bin" "$out/got.bin" || fail "the download differs"
+steps=$(sed -n 's/^progress //p' "$out/script.log" | paste -sd' ')
+awk -v s="$steps" 'BEGIN {n = split(s, v, " "); for (k = 2; k < n; ++k) if (v[k] + 0 <= v[k - 1] + 0) exit 1
+  exit !(n >= 3 && v[n - 1] == 40 && v[n] == -1)}' || fail "progress steps: $steps"
+# (The toolbar's status line is the dump's last line.)
+[[ $(tail -n 1 "$out/st1.txt") == "$out/" && $(tail -n 1 "$out/st2.txt") == "$out/" ]] ||
+  fail "status line: $(tail -n 1 "$out/st1.txt") then $(tail -n 1 "$out/st2.txt")"
+printf '@dump results r0.txt\n@dump windows w.txt\n' >"$out/s.txt"
 
 # The site gone: the line, and the last check's date kept.
 kill $server

@@ -71,7 +71,7 @@ TEST_F(ResultsWindow, corner_drag_ends_on_whole_rows_and_columns) {
         c().window().user_resize(w, h);
         settle();
         const tvkit::rect r = c().window().content_rect();
-        EXPECT_EQ((int(r.w) - wi.leftmargin) % wi.charwidth, 0) << w;
+        EXPECT_EQ((int(r.w) - wi.leftmargin - kScrollerWidth) % wi.charwidth, 0) << w;
         EXPECT_EQ((int(r.h) - kStatusStrip) % wi.lineheight, 0) << h;
         // The size it ended at changes nothing.
         c().window().user_resize(r.w, r.h);
@@ -81,7 +81,8 @@ TEST_F(ResultsWindow, corner_drag_ends_on_whole_rows_and_columns) {
         EXPECT_EQ(again.h, r.h);
         // The status window shows columns by rows; the engine's line width
         // is the columns shown.
-        const int cols = (int(r.w) - wi.leftmargin) / wi.charwidth, rows = (int(r.h) - kStatusStrip) / wi.lineheight;
+        const int cols = (int(r.w) - wi.leftmargin - kScrollerWidth) / wi.charwidth,
+                  rows = (int(r.h) - kStatusStrip) / wi.lineheight;
         EXPECT_EQ(statuswin.text, std::to_string(cols) + " x " + std::to_string(rows));
         EXPECT_EQ(talvo::outpage.talvo_linewidth, cols);
         EXPECT_EQ(talvo::outpage.talvo_pagesize, rows - 2);
@@ -121,6 +122,9 @@ TEST_F(ResultsWindow, text_bigger_keeps_rows_and_columns_smaller_stops_at_5_poin
 // is yellow.
 TEST_F(ResultsWindow, scheme_0_colours_on_screen) {
     wininfodf& wi = textwins.wins[0];
+    // Type large enough for a stroke to cover whole pixels.
+    const textfontdf was = c().view().font();
+    TVResultsWindowController::setFontInstance({was.name, 15});
     c().resizeUsingRows(25, 80);
     settle();
     // The window shows this one line alone.
@@ -146,13 +150,15 @@ TEST_F(ResultsWindow, scheme_0_colours_on_screen) {
             background += p.r == 0 && p.g == 0 && p.b == 0;
         }
     EXPECT_EQ(wi.schemetype, 0);
-    EXPECT_EQ(bright.r, 255) << c().view().font().name << " " << c().view().font().size;
-    EXPECT_EQ(bright.g, 255);
+    // Yellow, as bright as the strokes cover a pixel.
+    EXPECT_GE(bright.r, 240) << c().view().font().name << " " << c().view().font().size;
+    EXPECT_EQ(bright.g, bright.r);
     EXPECT_EQ(bright.b, 0);
     // Only a little of the window is ink.
     EXPECT_GT(background, long(img.width()) * img.height() * 9 / 10);
     const tvkit::rgb corner = img.pixel(img.width() - 2, img.height() - 2);
     EXPECT_EQ(corner.r + corner.g + corner.b, 0);
+    TVResultsWindowController::setFontInstance(was);
 }
 
 // Find highlighting: with the find bar shown and Highlight on, every

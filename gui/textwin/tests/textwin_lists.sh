@@ -33,17 +33,22 @@ same() {
 printf '@dump windows w.txt\n' >"$out/probe.txt"
 run_gui "$out/probe.txt"
 grep -q '^Review	' "$out/w.txt" 2>/dev/null || { echo "talvo-gui has no Review window"; exit 77; }
+# A drag from the first row (under a header of about 23 pixels; y counts
+# up from the foot of the window's content) up across three rows.
+row1() { awk -F'\t' -v t="$1" '$1 == t { split($3, s, " "); print s[2] - 33 }' "$out/w.txt"; }
+rdrag="@drag Review 60 $(row1 Review) 60 $(($(row1 Review) - 54))"
+vdrag="@drag Variables 60 $(row1 Variables) 60 $(($(row1 Variables) - 55))"
 
 # --- the Review window --------------------------------------------------------------------
 # A folder named like the chosen file makes the save fail.
 mkdir "$out/blocked.do"
-cat >"$out/review.txt" <<'S'
+sed "s/^@DRAG\$/$rdrag/" >"$out/review.txt" <<'S'
 display 1
 frobnicate
 * note
 @dump table Review r1.txt
 @dump results res1.txt
-@drag Review 60 204 60 150
+@DRAG
 @dump dragboard text/plain drag.txt
 @answer file=all.do
 @click Review 60 20 right
@@ -139,7 +144,7 @@ regress b a'
 label variable b "Bee"
 @dump table Variables v2.txt
 @select Variables 1 2
-@drag Variables 60 205 60 150
+@DRAG
 @dump dragboard text/plain vdrag.txt
 @click Variables 60 20 right
 @dump popup vmenu.txt
@@ -150,7 +155,7 @@ label variable b "Bee"
 @dump results vres.txt
 @dump table Review vrev.txt
 S
-} >"$out/vars.txt"
+} | sed "s/^@DRAG\$/$vdrag/" >"$out/vars.txt"
 run_gui "$out/vars.txt"
 same v1.txt 'a\t\tfloat\t%%9.0g\nb\t\tfloat\t%%9.0g\n'
 same v2.txt 'a\t\tfloat\t%%9.0g\nb\tBee\tfloat\t%%9.0g\n'

@@ -164,20 +164,22 @@ cols, x, rows = open(f"{out}/s1.txt").read().split("\n")[3].split()
 cols, rows = int(cols), int(rows)
 linesize = int(next(l for l in open(f"{out}/r1.txt") if l.startswith("linesize ")).split()[1])
 check(linesize == cols, f"c(linesize) {linesize}, columns shown {cols}")
-# Whole rows and columns: the text area (the status strip of 18 pixels
-# aside, 3 pixels of margin) is a whole number of cells.
+# Whole rows and columns: the text area (the status strip of 18 pixels and
+# the scroll bar of 15 aside, 3 pixels of margin) is a whole number of cells.
 lh = (h1 - 18) / rows
-cw = (w1 - 3) / cols
+cw = (w1 - 15 - 3) / cols
 check(lh == int(lh) and cw == int(cw), f"{w1}x{h1} is not whole cells of {cols} x {rows}")
 im = Image.open(f"{out}/g.png").convert("RGB")
 px = im.load()
 lh, cw = int(lh), int(cw)
 held = open(f"{out}/r2.txt").read().split("\n")[:-1]
 row = max(k for k, l in enumerate(held) if l == "88888")
-band = [px[x, y] for y in range(row * lh, (row + 1) * lh) for x in range(im.size[0])]
+text_w = im.size[0] - 15
+band = [px[x, y] for y in range(row * lh, (row + 1) * lh) for x in range(text_w)]
 bright = max(band, key=lambda p: sum(p))
-check(bright == (255, 255, 0), f"brightest pixel of 88888: {bright}")
-empty = [px[x, y] for y in range((len(held) + 1) * lh, im.size[1] - 18) for x in range(im.size[0])]
+# Yellow, as bright as the strokes of the default type cover a pixel.
+check(bright[0] == bright[1] >= 200 and bright[2] == 0, f"brightest pixel of 88888: {bright}")
+empty = [px[x, y] for y in range((len(held) + 1) * lh, im.size[1] - 18) for x in range(text_w)]
 check(empty and all(p == (0, 0, 0) for p in empty), "the empty background is not (0, 0, 0)")
 finish()
 P
