@@ -170,9 +170,11 @@ struct uninit_alloc : std::allocator<T> {
     template <class U, class... A>
     void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
 };
-// Lists of observation numbers and of values or weights grown without clearing.
+// Lists of observation numbers, of values or weights and of codes grown
+// without clearing.
 using obsvec = std::vector<std::int32_t, uninit_alloc<std::int32_t>>;
 using dblvec = std::vector<double, uninit_alloc<double>>;
+using bytevec = std::vector<unsigned char, uninit_alloc<unsigned char>>;
 
 // Writes the observations j of first..last with keep(j) into list, ascending;
 // their count.

@@ -24,21 +24,23 @@ namespace {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The linear predictors of one pass and their exponentials: computed once
-// per member when no term varies with time, else at each call.
+// per member when no term varies with time (into the record's arrays,
+// which serve every pass of the fit), else at each call.
 struct linpred {
     const coxprobdf& cp;
     const double* b;
-    std::vector<double> eta, ex;
-    linpred(const coxprobdf& c, const double* bb) : cp(c), b(bb) {
+    const dblvec& eta;
+    const dblvec& ex;
+    linpred(coxprobdf& c, const double* bb) : cp(c), b(bb), eta(c.eta), ex(c.ex) {
         if (cp.ntvc) return;
         const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
-        eta.resize(static_cast<std::size_t>(n));
-        ex.resize(static_cast<std::size_t>(n));
+        c.eta.resize(static_cast<std::size_t>(n));
+        c.ex.resize(static_cast<std::size_t>(n));
         for_each_share(smp_split(n, 4096), n, [&](int, std::int64_t lo, std::int64_t hi) {
             for (std::int64_t i = lo; i < hi; ++i) {
                 const std::size_t ii = static_cast<std::size_t>(i);
-                eta[ii] = cp.index(static_cast<std::int32_t>(i), b, 0);
-                ex[ii] = std::exp(eta[ii]);
+                c.eta[ii] = cp.index(static_cast<std::int32_t>(i), b, 0);
+                c.ex[ii] = std::exp(c.eta[ii]);
             }
         });
     }

@@ -81,7 +81,7 @@ struct keycol {
     }
 };
 
-keycol readkey(std::int32_t v, const std::vector<std::int32_t>& obs) {
+keycol readkey(std::int32_t v, const obsvec& obs) {
     keycol k;
     k.isstr = isstrtype(dataset.typlist[v - 1]);
     const std::size_t n = obs.size();
@@ -98,7 +98,7 @@ keycol readkey(std::int32_t v, const std::vector<std::int32_t>& obs) {
 
 }  // namespace
 
-std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const std::vector<std::int32_t>& obs) {
+obsvec rank_keys(const std::vector<std::int32_t>& vars, const obsvec& obs) {
     std::vector<keycol> keys;
     for (const std::int32_t v : vars) keys.push_back(readkey(v, obs));
     const auto cmp = [&](std::int32_t a, std::int32_t b) {
@@ -109,7 +109,7 @@ std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const
     std::vector<std::int32_t> ord(obs.size());
     std::iota(ord.begin(), ord.end(), 0);
     std::stable_sort(ord.begin(), ord.end(), [&](std::int32_t a, std::int32_t b) { return cmp(a, b) < 0; });
-    std::vector<std::int32_t> rank(obs.size(), 0);
+    obsvec rank(obs.size());
     std::int32_t r = 0;
     for (std::size_t j = 0; j < ord.size(); ++j) {
         if (j > 0 && cmp(ord[j - 1], ord[j]) != 0) ++r;
@@ -121,7 +121,7 @@ std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const
 int fixvt0(coxprobdf& cp) {
     std::vector<std::int32_t> vars(cp.strata, cp.strata + cp.nstrata);
     vars.push_back(cp.idvar);
-    const std::vector<std::int32_t> subj = rank_keys(vars, cp.obs);
+    const obsvec subj = rank_keys(vars, cp.obs);
     const std::size_t n = cp.obs.size();
     std::vector<std::int32_t> ord(n);
     std::iota(ord.begin(), ord.end(), 0);
@@ -153,8 +153,9 @@ namespace {
 // the places its counts give (shares in order within a byte value), so the
 // order is that of a serial pass. A byte all keys share leaves the order
 // as it is.
-void radix_pass(const smpsplitdf& sp, std::vector<std::uint64_t>& key, std::vector<std::int32_t>& rec,
-                std::vector<std::uint64_t>& k2, std::vector<std::int32_t>& r2, int b) {
+using keyvec = std::vector<std::uint64_t, uninit_alloc<std::uint64_t>>;
+
+void radix_pass(const smpsplitdf& sp, keyvec& key, obsvec& rec, keyvec& k2, obsvec& r2, int b) {
     const std::int64_t n = static_cast<std::int64_t>(key.size());
     const int shift = 8 * b;
     const std::size_t T = static_cast<std::size_t>(std::max(sp.T, 1));
@@ -201,26 +202,67 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
     // A stable radix sort, key by key from the least significant: the
     // observation (skipped when each kind of record is already in
     // observation order, as the set-up lays them), the code, the time and
-    // the stratum. Linear in the records on any input.
+    // the stratum. Linear in the records on any input; the bytes every key
+    // shares are passed over, and the passes run by the shares of the
+    // work-split rule with the order of a serial pass.
     const std::size_t n = static_cast<std::size_t>(last - first);
     if (n < 2) return;
-    std::vector<std::int32_t> rec(first, last), r2(n);
-    std::vector<std::uint64_t> key(n), k2(n);
+    const std::int64_t nn = static_cast<std::int64_t>(n);
+    const smpsplitdf sp = smp_split(nn, 8192);
+    const std::size_t S = static_cast<std::size_t>(std::max(sp.T, 1));
+    obsvec rec(n), r2(n);
+    keyvec key(n), k2(n);
+    for_each_share(sp, nn, [&](int, std::int64_t lo, std::int64_t hi) {
+        std::copy(first + lo, first + hi, rec.begin() + lo);
+    });
     const auto mem = [](std::int32_t r) { return static_cast<std::size_t>((r < 0 ? -r : r) - 1); };
-    const smpsplitdf sp = smp_split(static_cast<std::int64_t>(n), 8192);
+    std::vector<std::uint64_t> any(S), all(S);
     const auto by = [&](auto&& f, int bytes) {
-        for_each_share(sp, static_cast<std::int64_t>(n), [&](int, std::int64_t lo, std::int64_t hi) {
-            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) key[i] = f(rec[i]);
+        for_each_share(sp, nn, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::uint64_t a = 0, b = ~std::uint64_t{0};
+            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) {
+                const std::uint64_t k = f(rec[i]);
+                key[i] = k;
+                a |= k;
+                b &= k;
+            }
+            any[static_cast<std::size_t>(t)] = a;
+            all[static_cast<std::size_t>(t)] = b;
         });
-        for (int b = 0; b < bytes; ++b) radix_pass(sp, key, rec, k2, r2, b);
+        std::uint64_t a = 0, b = ~std::uint64_t{0};
+        for (std::size_t t = 0; t < S; ++t) {
+            a |= any[t];
+            b &= all[t];
+        }
+        for (int i = 0; i < bytes; ++i)
+            if (((a ^ b) >> (8 * i)) & 0xff) radix_pass(sp, key, rec, k2, r2, i);
     };
+    // Each kind of record in observation order: within each share, and
+    // from the last of each kind in the shares before to the first in it.
+    struct runsdf {
+        bool ordered = true;
+        std::int32_t first[2] = {-1, -1}, last[2] = {-1, -1};
+    };
+    std::vector<runsdf> runs(S);
+    for_each_share(sp, nn, [&](int t, std::int64_t lo, std::int64_t hi) {
+        runsdf& u = runs[static_cast<std::size_t>(t)];
+        for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi) && u.ordered; ++i) {
+            const int kind = rec[i] < 0;
+            const std::int32_t o = cp.obs[mem(rec[i])];
+            if (u.first[kind] < 0) u.first[kind] = o;
+            else if (o <= u.last[kind]) u.ordered = false;
+            u.last[kind] = o;
+        }
+    });
     bool inorder = true;
-    std::int32_t lastexit = -1, lastentry = -1;
-    for (std::size_t i = 0; i < n && inorder; ++i) {
-        std::int32_t& prev = rec[i] < 0 ? lastexit : lastentry;
-        const std::int32_t o = cp.obs[mem(rec[i])];
-        inorder = o > prev;
-        prev = o;
+    std::int32_t prev[2] = {-1, -1};
+    for (const runsdf& u : runs) {
+        inorder = inorder && u.ordered;
+        for (int kind = 0; kind < 2 && inorder; ++kind) {
+            if (u.first[kind] < 0) continue;
+            inorder = u.first[kind] > prev[kind];
+            prev[kind] = u.last[kind];
+        }
     }
     if (!inorder) by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.obs[mem(r)])); }, 4);
     by([&](std::int32_t r) { return static_cast<std::uint64_t>(r < 0 ? cp.code[mem(r)] : kCodeEntry); }, 1);
@@ -230,15 +272,18 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
     }, 8);
     if (!cp.stratum.empty())
         by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.stratum[mem(r)])); }, 4);
-    std::copy(rec.begin(), rec.end(), first);
+    for_each_share(sp, nn, [&](int, std::int64_t lo, std::int64_t hi) {
+        std::copy(rec.begin() + lo, rec.begin() + hi, first + lo);
+    });
 }
 
 namespace {
 
-template <class T>
-void permute(std::vector<T>& v, const std::vector<std::int32_t>& from, std::size_t width) {
+// v[k] := v[from[k]] (rows of width items), by shares into a fresh array.
+template <class V>
+void permute(V& v, const obsvec& from, std::size_t width) {
     if (v.empty()) return;
-    std::vector<T> out(v.size());
+    V out(v.size());
     const std::int64_t n = static_cast<std::int64_t>(from.size());
     for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
@@ -247,17 +292,55 @@ void permute(std::vector<T>& v, const std::vector<std::int32_t>& from, std::size
     v.swap(out);
 }
 
+// Positions 0..N-1 hold the entries of members 0..N-1 and N..2N-1 their
+// exits, as the records are first laid out.
+void layrecords(coxprobdf& cp) {
+    const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
+    cp.rec.resize(static_cast<std::size_t>(2 * n));
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t i = lo; i < hi; ++i) {
+            cp.rec[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(i + 1);
+            cp.rec[static_cast<std::size_t>(n + i)] = -static_cast<std::int32_t>(i + 1);
+        }
+    });
+}
+
 // Renumbers the sample members in the order of their exit records, so that
 // the passes read the members' arrays in sequence. Without t0() and strata
 // the entries (all at time 0, ahead of every exit) follow the new order too.
 void renumber(coxprobdf& cp, bool all) {
-    const std::size_t n = cp.obs.size();
-    std::vector<std::int32_t> from;
-    from.reserve(n);
-    for (const std::int32_t r : cp.rec)
-        if (r < 0) from.push_back(-r - 1);
-    std::vector<std::int32_t> to(n);
-    for (std::size_t k = 0; k < n; ++k) to[static_cast<std::size_t>(from[k])] = static_cast<std::int32_t>(k);
+    const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
+    const std::size_t nn = static_cast<std::size_t>(n);
+    obsvec from(nn), to(nn);
+    if (!all) {
+        for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+            for (std::int64_t k = lo; k < hi; ++k) from[static_cast<std::size_t>(k)] = -cp.rec[static_cast<std::size_t>(n + k)] - 1;
+        });
+    } else {
+        // the exits in record order: each share's count, then its places
+        const std::int64_t n2 = 2 * n;
+        const smpsplitdf sp = smp_split(n2, 8192);
+        std::vector<std::int64_t> cnt(static_cast<std::size_t>(std::max(sp.T, 1)), 0);
+        for_each_share(sp, n2, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::int64_t c = 0;
+            for (std::int64_t q = lo; q < hi; ++q) c += cp.rec[static_cast<std::size_t>(q)] < 0;
+            cnt[static_cast<std::size_t>(t)] = c;
+        });
+        std::int64_t at = 0;
+        for (std::int64_t& c : cnt) {
+            const std::int64_t m = c;
+            c = at;
+            at += m;
+        }
+        for_each_share(sp, n2, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::size_t m = static_cast<std::size_t>(cnt[static_cast<std::size_t>(t)]);
+            for (std::int64_t q = lo; q < hi; ++q)
+                if (const std::int32_t r = cp.rec[static_cast<std::size_t>(q)]; r < 0) from[m++] = -r - 1;
+        });
+    }
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) to[static_cast<std::size_t>(from[static_cast<std::size_t>(k)])] = static_cast<std::int32_t>(k);
+    });
     permute(cp.obs, from, 1);
     permute(cp.t, from, 1);
     permute(cp.t0, from, 1);
@@ -269,17 +352,15 @@ void renumber(coxprobdf& cp, bool all) {
     permute(cp.grp, from, 1);
     permute(cp.texpv, from, 1);
     permute(cp.stratum, from, 1);
-    if (!all) {
-        for (std::size_t i = 0; i < n; ++i) {
-            cp.rec[i] = static_cast<std::int32_t>(i + 1);
-            cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
+    if (!all) return layrecords(cp);
+    const std::int64_t n2 = 2 * n;
+    for_each_share(smp_split(n2, 8192), n2, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t q = lo; q < hi; ++q) {
+            std::int32_t& r = cp.rec[static_cast<std::size_t>(q)];
+            const std::int32_t m = to[static_cast<std::size_t>((r < 0 ? -r : r) - 1)] + 1;
+            r = r < 0 ? -m : m;
         }
-        return;
-    }
-    for (std::int32_t& r : cp.rec) {
-        const std::int32_t m = to[static_cast<std::size_t>((r < 0 ? -r : r) - 1)] + 1;
-        r = r < 0 ? -m : m;
-    }
+    });
 }
 
 }  // namespace
@@ -290,11 +371,7 @@ int sortdata(coxprobdf& cp) {
     cp.nrec2 = 2 * cp.nrec;
     if (cp.nstrata) cp.stratum = rank_keys(std::vector<std::int32_t>(cp.strata, cp.strata + cp.nstrata), cp.obs);
     else cp.stratum.clear();
-    cp.rec.resize(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        cp.rec[i] = static_cast<std::int32_t>(i + 1);
-        cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
-    }
+    layrecords(cp);
     if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
     const bool all = !cp.t0.empty() || cp.nstrata;
     if (all) sort_records(cp, cp.rec.data(), cp.rec.data() + 2 * n);
