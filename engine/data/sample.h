@@ -9,6 +9,7 @@
 // have the same bits at any processor count.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -170,6 +171,29 @@ struct uninit_alloc : std::allocator<T> {
     template <class U, class... A>
     void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
 };
+// An allocator that starts every array on a cache line of its own and
+// rounds it up to whole lines: the partials of the blocks of a parallel
+// pass, written apart by different threads, never share a line.
+template <class T>
+struct line_alloc {
+    using value_type = T;
+    line_alloc() = default;
+    template <class U>
+    line_alloc(const line_alloc<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        constexpr std::size_t line = 64;
+        if (n > (static_cast<std::size_t>(-1) - line) / sizeof(T)) throw std::bad_array_new_length();
+        void* p = std::aligned_alloc(line, (n * sizeof(T) + line - 1) / line * line + (n == 0 ? line : 0));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    bool operator==(const line_alloc<U>&) const noexcept { return true; }
+};
+// The sums of one block of a parallel pass.
+using linevec = std::vector<double, line_alloc<double>>;
+
 // Lists of observation numbers, of values or weights and of codes grown
 // without clearing.
 using obsvec = std::vector<std::int32_t, uninit_alloc<std::int32_t>>;

@@ -108,8 +108,8 @@ int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, co
 // blocks' partials are added in block order.
 
 // One block of the scan: its partial terms, the sums of its head and those
-// it starts from, and its scratch.
-struct scanblk {
+// it starts from, and its scratch, on cache lines of its own.
+struct alignas(64) scanblk {
     coxaccdf part;       // lnf, g and H of the groups met in the block
     coxaccdf head;       // sums of the records before its first stratum start
     coxaccdf carry;      // sums of the later records of the stratum it ends in
@@ -117,7 +117,7 @@ struct scanblk {
     bool lostart = false;
     bool ties = false;
     int rc = 0;
-    std::vector<double> row, xsum, F1, F2, S1, m, msum, M;
+    linevec row, xsum, F1, F2, S1, m, msum, M;
 };
 
 // The risk set a group meets: the block's own sums L and, while the
@@ -150,7 +150,7 @@ struct riskscan {
         return e;
     }
     // Record q into the sums: its exit adds, its entry removes.
-    void put(coxaccdf& a, std::int32_t q, std::vector<double>& row) const {
+    void put(coxaccdf& a, std::int32_t q, linevec& row) const {
         const std::int32_t i = cp.member(q);
         cp.row(i, 0, row.data());
         const double e = lp.rel(i, 0);
