@@ -25,24 +25,28 @@ int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_r
 
 // The linear predictors of one pass and their exponentials: computed once
 // per member when no term varies with time (into the record's arrays,
-// which serve every pass of the fit), else at each call.
+// which serve every pass of the fit), else at each call. A pass that
+// reaches each member from one block only fills the block's members
+// itself (fill), in the same region as its first walk over them.
 struct linpred {
-    const coxprobdf& cp;
+    coxprobdf& cp;
     const double* b;
     const dblvec& eta;
     const dblvec& ex;
-    linpred(coxprobdf& c, const double* bb) : cp(c), b(bb), eta(c.eta), ex(c.ex) {
+    linpred(coxprobdf& c, const double* bb, bool now = true) : cp(c), b(bb), eta(c.eta), ex(c.ex) {
         if (cp.ntvc) return;
         const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
         c.eta.resize(static_cast<std::size_t>(n));
         c.ex.resize(static_cast<std::size_t>(n));
-        for_each_share(smp_split(n, 4096), n, [&](int, std::int64_t lo, std::int64_t hi) {
-            for (std::int64_t i = lo; i < hi; ++i) {
-                const std::size_t ii = static_cast<std::size_t>(i);
-                c.eta[ii] = cp.index(static_cast<std::int32_t>(i), b, 0);
-                c.ex[ii] = std::exp(c.eta[ii]);
-            }
-        });
+        if (now) for_each_share(smp_split(n, 4096), n, [&](int, std::int64_t lo, std::int64_t hi) { fill(lo, hi); });
+    }
+    // Members lo ... hi - 1.
+    void fill(std::int64_t lo, std::int64_t hi) const {
+        for (std::int64_t i = lo; i < hi; ++i) {
+            const std::size_t ii = static_cast<std::size_t>(i);
+            cp.eta[ii] = cp.index(static_cast<std::int32_t>(i), b, 0);
+            cp.ex[ii] = std::exp(cp.eta[ii]);
+        }
     }
     double index(std::int32_t i, double g) const { return cp.ntvc ? cp.index(i, b, g) : eta[static_cast<std::size_t>(i)]; }
     // w exp(eta) of member i.
@@ -286,6 +290,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         while (fs < hi && !cp.isfirststrata(fs)) ++fs;
         B.whole = fs >= hi;
         B.lostart = lo < hi && cp.isfirststrata(lo);
+        if (first == n) lp.fill(lo - n, hi - n);
         std::int32_t counter = 0;
         for (std::int32_t q = std::min(fs, hi) - 1; q >= lo; --q) {
             if ((q & 4095) == 0 && share_break(counter)) return;
@@ -366,8 +371,11 @@ int cox2pass(const double* b, coxaccdf& acc) {
     const std::int32_t n2 = cp.nrec2;
     const bool tvc = cp.ntvc > 0;
     const bool pool = HandleTies == kTiesExactp;
-    const linpred lp(cp, b);
-    if (!tvc && (HandleTies == kTiesBreslow || HandleTies == kTiesEfron)) {
+    // Without t0() and strata the scan reaches each member from the block
+    // of its exit alone (the entries lead and are not scanned).
+    const bool scan = !tvc && (HandleTies == kTiesBreslow || HandleTies == kTiesEfron);
+    const linpred lp(cp, b, !(scan && cp.t0.empty() && !cp.nstrata));
+    if (scan) {
         if (const int rc = scanpass(acc, lp); rc) return rc;
         if (cp.frailty) frailty(cp, acc, b);
         return brk();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <numeric>
 #include <string>
 
@@ -148,38 +149,41 @@ int fixvt0(coxprobdf& cp) {
 namespace {
 
 // One stable pass of a least-significant-digit radix sort: the records rec
-// (with their keys key) by byte b of the keys, into the scratch arrays and
-// back. Each share of split sp counts its bytes and moves its records to
-// the places its counts give (shares in order within a byte value), so the
-// order is that of a serial pass. A byte all keys share leaves the order
-// as it is.
+// (with their keys key) by the digit of the keys at bit shift (kDigit
+// bits), into the scratch arrays and back. Each share of split sp counts
+// its digits and moves its records to the places its counts give (shares
+// in order within a digit value), so the order is that of a serial pass.
+// A digit all keys share leaves the order as it is.
+constexpr int kDigit = 11;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+
 using keyvec = std::vector<std::uint64_t, uninit_alloc<std::uint64_t>>;
 
-void radix_pass(const smpsplitdf& sp, keyvec& key, obsvec& rec, keyvec& k2, obsvec& r2, int b) {
+void radix_pass(const smpsplitdf& sp, keyvec& key, obsvec& rec, keyvec& k2, obsvec& r2, int shift) {
     const std::int64_t n = static_cast<std::int64_t>(key.size());
-    const int shift = 8 * b;
     const std::size_t T = static_cast<std::size_t>(std::max(sp.T, 1));
-    std::vector<std::int64_t> cnt(T * 256, 0);
+    constexpr std::uint64_t mask = kBuckets - 1;
+    std::vector<std::int64_t, line_alloc<std::int64_t>> cnt(T * kBuckets, 0);
     for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        std::int64_t* c = cnt.data() + static_cast<std::size_t>(t) * 256;
-        for (std::int64_t i = lo; i < hi; ++i) ++c[(key[static_cast<std::size_t>(i)] >> shift) & 0xff];
+        std::int64_t* c = cnt.data() + static_cast<std::size_t>(t) * kBuckets;
+        for (std::int64_t i = lo; i < hi; ++i) ++c[(key[static_cast<std::size_t>(i)] >> shift) & mask];
     });
-    std::vector<std::int64_t> at(T * 256);
+    std::vector<std::int64_t, line_alloc<std::int64_t>> at(T * kBuckets);
     std::int64_t pos = 0;
-    for (std::size_t v = 0; v < 256; ++v) {
+    for (std::size_t v = 0; v < kBuckets; ++v) {
         std::int64_t tot = 0;
-        for (std::size_t t = 0; t < T; ++t) tot += cnt[t * 256 + v];
+        for (std::size_t t = 0; t < T; ++t) tot += cnt[t * kBuckets + v];
         if (tot == n) return;
         for (std::size_t t = 0; t < T; ++t) {
-            at[t * 256 + v] = pos;
-            pos += cnt[t * 256 + v];
+            at[t * kBuckets + v] = pos;
+            pos += cnt[t * kBuckets + v];
         }
     }
     for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        std::int64_t* a = at.data() + static_cast<std::size_t>(t) * 256;
+        std::int64_t* a = at.data() + static_cast<std::size_t>(t) * kBuckets;
         for (std::int64_t i = lo; i < hi; ++i) {
             const std::size_t ii = static_cast<std::size_t>(i);
-            const std::size_t to = static_cast<std::size_t>(a[(key[ii] >> shift) & 0xff]++);
+            const std::size_t to = static_cast<std::size_t>(a[(key[ii] >> shift) & mask]++);
             k2[to] = key[ii];
             r2[to] = rec[ii];
         }
@@ -217,25 +221,39 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
     });
     const auto mem = [](std::int32_t r) { return static_cast<std::size_t>((r < 0 ? -r : r) - 1); };
     std::vector<std::uint64_t> any(S), all(S);
-    const auto by = [&](auto&& f, int bytes) {
+    // The keys f(record) into key, with the bits some keys have (a) and
+    // the bits all have (b).
+    const auto keys = [&](auto&& f, std::uint64_t* a, std::uint64_t* b) {
         for_each_share(sp, nn, [&](int t, std::int64_t lo, std::int64_t hi) {
-            std::uint64_t a = 0, b = ~std::uint64_t{0};
+            std::uint64_t x = 0, y = ~std::uint64_t{0};
             for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) {
-                const std::uint64_t k = f(rec[i]);
+                const std::uint64_t k = f(rec[i], key[i]);
                 key[i] = k;
-                a |= k;
-                b &= k;
+                x |= k;
+                y &= k;
             }
-            any[static_cast<std::size_t>(t)] = a;
-            all[static_cast<std::size_t>(t)] = b;
+            any[static_cast<std::size_t>(t)] = x;
+            all[static_cast<std::size_t>(t)] = y;
         });
-        std::uint64_t a = 0, b = ~std::uint64_t{0};
+        *a = 0;
+        *b = ~std::uint64_t{0};
         for (std::size_t t = 0; t < S; ++t) {
-            a |= any[t];
-            b &= all[t];
+            *a |= any[t];
+            *b &= all[t];
         }
-        for (int i = 0; i < bytes; ++i)
-            if (((a ^ b) >> (8 * i)) & 0xff) radix_pass(sp, key, rec, k2, r2, i);
+    };
+    // The passes over the digits in which the keys differ.
+    const auto sortkeys = [&](std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t vary = a ^ b;
+        if (!vary) return;
+        const int top = 63 - __builtin_clzll(vary);
+        for (int sh = __builtin_ctzll(vary); sh <= top; sh += kDigit)
+            if ((vary >> sh) & (kBuckets - 1)) radix_pass(sp, key, rec, k2, r2, sh);
+    };
+    const auto by = [&](auto&& f) {
+        std::uint64_t a, b;
+        keys([&](std::int32_t r, std::uint64_t) { return f(r); }, &a, &b);
+        sortkeys(a, b);
     };
     // Each kind of record in observation order: within each share, and
     // from the last of each kind in the shares before to the first in it.
@@ -264,14 +282,25 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
             prev[kind] = u.last[kind];
         }
     }
-    if (!inorder) by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.obs[mem(r)])); }, 4);
-    by([&](std::int32_t r) { return static_cast<std::uint64_t>(r < 0 ? cp.code[mem(r)] : kCodeEntry); }, 1);
-    by([&](std::int32_t r) {
+    if (!inorder) by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.obs[mem(r)])); });
+    const auto code = [&](std::int32_t r) { return static_cast<std::uint64_t>(r < 0 ? cp.code[mem(r)] : kCodeEntry); };
+    const auto time = [&](std::int32_t r) {
         const std::size_t i = mem(r);
         return sortable(r < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]));
-    }, 8);
+    };
+    // The code below the time: in the two low bits of the time keys when
+    // no key uses them (whole times), else by a pass of its own first.
+    std::uint64_t a, b;
+    keys([&](std::int32_t r, std::uint64_t) { return time(r); }, &a, &b);
+    if ((a & 3) == 0) {
+        keys([&](std::int32_t r, std::uint64_t k) { return k | code(r); }, &a, &b);
+        sortkeys(a, b);
+    } else {
+        by(code);
+        by(time);
+    }
     if (!cp.stratum.empty())
-        by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.stratum[mem(r)])); }, 4);
+        by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.stratum[mem(r)])); });
     for_each_share(sp, nn, [&](int, std::int64_t lo, std::int64_t hi) {
         std::copy(rec.begin() + lo, rec.begin() + hi, first + lo);
     });
@@ -279,17 +308,34 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
 
 namespace {
 
-// v[k] := v[from[k]] (rows of width items), by shares into a fresh array.
+// One array of the members, rows of width items, to be renumbered.
 template <class V>
-void permute(V& v, const obsvec& from, std::size_t width) {
-    if (v.empty()) return;
-    V out(v.size());
+struct moved {
+    V& v;
+    std::size_t width;
+    V out{};
+};
+template <class V>
+moved<V> move_rows(V& v, std::size_t width) {
+    return {v, width};
+}
+
+// v[k] := v[from[k]] for every array given (the empty ones skipped), by
+// the shares of one region into fresh arrays.
+template <class... M>
+void permute(const obsvec& from, M&&... arrays) {
+    (void)std::initializer_list<int>{(arrays.out.resize(arrays.v.size()), 0)...};
     const std::int64_t n = static_cast<std::int64_t>(from.size());
     for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
-            for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+        const auto one = [&](auto& a) {
+            if (a.v.empty()) return;
+            const std::size_t w = a.width;
+            for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
+                for (std::size_t c = 0; c < w; ++c) a.out[k * w + c] = a.v[static_cast<std::size_t>(from[k]) * w + c];
+        };
+        (one(arrays), ...);
     });
-    v.swap(out);
+    (void)std::initializer_list<int>{(arrays.v.swap(arrays.out), 0)...};
 }
 
 // Positions 0..N-1 hold the entries of members 0..N-1 and N..2N-1 their
@@ -341,17 +387,10 @@ void renumber(coxprobdf& cp, bool all) {
     for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t k = lo; k < hi; ++k) to[static_cast<std::size_t>(from[static_cast<std::size_t>(k)])] = static_cast<std::int32_t>(k);
     });
-    permute(cp.obs, from, 1);
-    permute(cp.t, from, 1);
-    permute(cp.t0, from, 1);
-    permute(cp.code, from, 1);
-    permute(cp.w, from, 1);
-    permute(cp.x, from, static_cast<std::size_t>(cp.p));
-    permute(cp.z, from, static_cast<std::size_t>(cp.ntvc));
-    permute(cp.off, from, 1);
-    permute(cp.grp, from, 1);
-    permute(cp.texpv, from, 1);
-    permute(cp.stratum, from, 1);
+    permute(from, move_rows(cp.obs, 1), move_rows(cp.t, 1), move_rows(cp.t0, 1), move_rows(cp.code, 1),
+            move_rows(cp.w, 1), move_rows(cp.x, static_cast<std::size_t>(cp.p)),
+            move_rows(cp.z, static_cast<std::size_t>(cp.ntvc)), move_rows(cp.off, 1), move_rows(cp.grp, 1),
+            move_rows(cp.texpv, 1), move_rows(cp.stratum, 1));
     if (!all) return layrecords(cp);
     const std::int64_t n2 = 2 * n;
     for_each_share(smp_split(n2, 8192), n2, [&](int, std::int64_t lo, std::int64_t hi) {
