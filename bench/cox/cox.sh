@@ -5,7 +5,9 @@
 # times), at one processor and at P (default 8); then R's coxph on the same
 # data in the same run. Prints both times, the ratio Talvo/coxph at 1 and
 # at P processors and the speed-up, with the machine's load before and
-# after; robust and mgale() are timed for Talvo alone.
+# after; robust and mgale() are timed for Talvo alone. Each time is the
+# least of BENCH_REPS runs (default 3), Talvo's and R's, as the machine is
+# shared.
 #   usage: cox.sh TALVO-PX SYSDIR [N [P]]
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../ratio_table.sh"
@@ -28,13 +30,17 @@ foreach procs in 1 $P {
   set processors \`procs'
   foreach tv in t t1 {
     foreach m in breslow efron {
-      timer clear
-      timer on 1
-      quietly cox \`tv' x1-x5, dead(d) \`m'
-      timer off 1
-      quietly timer list
+      local best = .
+      forvalues rep = 1/$R {
+        timer clear
+        timer on 1
+        quietly cox \`tv' x1-x5, dead(d) \`m'
+        timer off 1
+        quietly timer list
+        local best = min(\`best', r(t1))
+      }
       matrix b = e(b)
-      display "T \`m'_\`tv' \`procs' " %9.3f r(t1) " " %20.6f e(ll) " " %17.12f b[1,1] " " %17.12f b[1,5]
+      display "T \`m'_\`tv' \`procs' " %9.3f \`best' " " %20.6f e(ll) " " %17.12f b[1,1] " " %17.12f b[1,5]
     }
   }
   foreach opt in robust "mgale(m\`procs')" {
@@ -49,6 +55,6 @@ foreach procs in 1 $P {
 EOD
 bench_talvo "$work/bench.do" "$work/talvo.txt"
 grep "^X " "$work/talvo.txt" | cut -c3-
-Rscript "$here/cox_peers.R" "$N" >"$work/peer.txt"
+Rscript "$here/cox_peers.R" "$N" "$R" >"$work/peer.txt"
 grep -v "^R " "$work/peer.txt"
 bench_table "$P" "$work/talvo.txt" "$work/peer.txt"

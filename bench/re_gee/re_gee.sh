@@ -3,8 +3,8 @@
 # G panels of 8 (default 100,000) with 5 covariates: _GetAdap ... logit,
 # xtreg ..., mle and xtgee ..., family(binomial) corr(exchangeable) robust,
 # each at one processor and at P (default 8; BENCH_PROCS sets it), with
-# the machine's load; then lme4's lmer(REML = FALSE) and geepack's geeglm
-# on the same data.
+# the machine's load (xtgee's time the least of BENCH_REPS runs, default
+# 3); then lme4's lmer(REML = FALSE) and geepack's geeglm on the same data.
 #   usage: re_gee.sh TALVO-PX SYSDIR [G]
 set -u
 prog=$(realpath "$1") sysdir=$(realpath "$2")/
@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 all=${BENCH_PROCS:-8}
+reps=${BENCH_REPS:-3}
 cat >"$work/bench.do" <<EOD
 set memory 2000m
 clear
@@ -54,12 +55,16 @@ foreach procs in 1 $all {
 }
 foreach procs in 1 $all {
   set processors \`procs'
-  timer clear
-  timer on 1
-  quietly xtgee y \`xs', i(id) family(binomial) link(logit) corr(exchangeable) robust
-  timer off 1
-  quietly timer list
-  display "xtgee procs \`procs' panels $G: " %8.3f r(t1) " s (" e(ic) " iterations)"
+  local best = .
+  forvalues rep = 1/$reps {
+    timer clear
+    timer on 1
+    quietly xtgee y \`xs', i(id) family(binomial) link(logit) corr(exchangeable) robust
+    timer off 1
+    quietly timer list
+    local best = min(\`best', r(t1))
+  }
+  display "xtgee procs \`procs' panels $G: " %8.3f \`best' " s (" e(ic) " iterations)"
 }
 EOD
 echo "load before: $(uptime)"

@@ -4,7 +4,8 @@
 # with pweights (psu) and the same in 1,000 strata (strata), the rows in
 # design order, at one processor and at P (default 8); then R's svymean on
 # the same data in the same run. Prints both times, the ratios and the
-# speed-up, with the machine's load before and after.
+# speed-up, with the machine's load before and after. Each time is the
+# least of BENCH_REPS runs (default 3), Talvo's and R's alike.
 #   usage: svy_mean.sh TALVO-PX SYSDIR [N [P]]
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../ratio_table.sh"
@@ -24,15 +25,19 @@ foreach procs in 1 $P {
   foreach d in psu strata {
     if "\`d'" == "psu" quietly svyset u [pw=w]
     else quietly svyset u [pw=w], strata(s)
-    timer clear
-    timer on 1
-    quietly svy: mean y1 y2
-    timer off 1
-    quietly timer list
-    display "T \`d' \`procs' " %9.3f r(t1) " " %15.12f _se[y1]
+    local best = .
+    forvalues rep = 1/$R {
+      timer clear
+      timer on 1
+      quietly svy: mean y1 y2
+      timer off 1
+      quietly timer list
+      local best = min(\`best', r(t1))
+    }
+    display "T \`d' \`procs' " %9.3f \`best' " " %15.12f _se[y1]
   }
 }
 EOD
 bench_talvo "$work/bench.do" "$work/talvo.txt"
-Rscript "$here/svy_mean_peers.R" "$N" >"$work/peer.txt"
+Rscript "$here/svy_mean_peers.R" "$N" "$R" >"$work/peer.txt"
 bench_table "$P" "$work/talvo.txt" "$work/peer.txt"

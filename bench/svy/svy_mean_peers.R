@@ -1,13 +1,16 @@
 # Peer of svy_mean.sh on the same data: survey::svymean of y1 and y2 under
-# the two designs, printed as "R <design> <seconds> <se of y1>".
+# the two designs, printed as "R <design> <seconds> <se of y1>" (the least
+# of the runs the second argument asks for).
 suppressMessages(library(survey))
-n <- as.numeric(commandArgs(TRUE)[1])
+a <- commandArgs(TRUE)
+n <- as.numeric(a[1])
+reps <- if (length(a) > 1) as.integer(a[2]) else 1
 i <- 0:(n - 1)
 d <- data.frame(s = floor(i * 1000 / n) + 1, u = floor(i * 10000 / n) + 1, y1 = (7 * i + 3) %% 23,
                 y2 = (5 * i) %% 17, w = 1 + i %% 5)
 des <- list(psu = svydesign(ids = ~u, weights = ~w, data = d),
             strata = svydesign(ids = ~u, strata = ~s, weights = ~w, nest = TRUE, data = d))
 for (k in names(des)) {
-  t <- system.time(m <- svymean(~y1 + y2, des[[k]]))[["elapsed"]]
+  t <- min(sapply(seq_len(reps), function(r) system.time(m <<- svymean(~y1 + y2, des[[k]]))[["elapsed"]]))
   cat(sprintf("R %s %.3f %.12f\n", k, t, SE(m)[1]))
 }

@@ -8,7 +8,9 @@
 // serial walk, and their sums from the fixed blocks of obsblocksdf, so they
 // have the same bits at any processor count.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -145,6 +147,23 @@ struct obsblocksdf {
     std::vector<std::int64_t> cuts(const std::int32_t* list, std::int64_t len) const;
 };
 
+// Runs work(t, b) for every block b = 0 ... nb-1 on T shares, each share
+// taking the next block not yet taken whenever it comes free, so that a
+// share the machine holds up leaves its blocks to the others; t names the
+// share's scratch and b the block's partial, which the caller adds in
+// block order (the bits of the sums do not depend on who took a block).
+// Serially when T <= 1.
+template <class Work>
+void deal_blocks(std::int64_t nb, int T, Work&& work) {
+    const int S = T < 1 ? 1 : (static_cast<std::int64_t>(T) > nb ? static_cast<int>(nb < 1 ? 1 : nb) : T);
+    std::atomic<std::int64_t> next{0};
+    smp_run_shares(S, [&](int t) {
+        for (std::int64_t b = next.fetch_add(1, std::memory_order_relaxed); b < nb;
+             b = next.fetch_add(1, std::memory_order_relaxed))
+            work(t, b);
+    });
+}
+
 // --- observation lists ------------------------------------------------------
 // An allocator whose value-less construction leaves the item uninitialised:
 // a list of millions of observations is sized once and then written by the
@@ -170,9 +189,34 @@ struct uninit_alloc : std::allocator<T> {
     template <class U, class... A>
     void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
 };
-// Lists of observation numbers and of values or weights grown without clearing.
+// An allocator that starts every array on a cache line of its own and
+// rounds it up to whole lines: the partials of the blocks of a parallel
+// pass, written apart by different threads, never share a line.
+template <class T>
+struct line_alloc {
+    using value_type = T;
+    line_alloc() = default;
+    template <class U>
+    line_alloc(const line_alloc<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        constexpr std::size_t line = 64;
+        if (n > (static_cast<std::size_t>(-1) - line) / sizeof(T)) throw std::bad_array_new_length();
+        void* p = std::aligned_alloc(line, (n * sizeof(T) + line - 1) / line * line + (n == 0 ? line : 0));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    bool operator==(const line_alloc<U>&) const noexcept { return true; }
+};
+// The sums of one block of a parallel pass.
+using linevec = std::vector<double, line_alloc<double>>;
+
+// Lists of observation numbers, of values or weights and of codes grown
+// without clearing.
 using obsvec = std::vector<std::int32_t, uninit_alloc<std::int32_t>>;
 using dblvec = std::vector<double, uninit_alloc<double>>;
+using bytevec = std::vector<unsigned char, uninit_alloc<unsigned char>>;
 
 // Writes the observations j of first..last with keep(j) into list, ascending;
 // their count.

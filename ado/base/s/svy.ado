@@ -64,6 +64,58 @@ program define svy_getdesign
 	c_local dvars `dvars' `wvar'
 end
 
+* the rows in design order (strata, then units, stage after stage) for the
+* Kova code: the design's variables up to the first stage with a unit per
+* row are the keys; when the data are not marked as sorted by them they
+* are sorted now, the new variable order keeping the order they came in.
+* The caller's locals: back, the name of order when the data were sorted
+* (svy_back puts them back), wasby, the sort marker they had
+program define svy_order
+	args Q su st order
+	local keys
+	forvalues s = 1/`Q' {
+		local t : word `s' of `st'
+		local u : word `s' of `su'
+		if "`t'" != "." {
+			local keys `keys' `t'
+		}
+		if "`u'" == "_n" {
+			continue, break
+		}
+		local keys `keys' `u'
+	}
+	local by : sortedby
+	local sorted 1
+	local j 0
+	foreach k of local keys {
+		local ++j
+		if "`k'" != "`: word `j' of `by''" {
+			local sorted 0
+		}
+	}
+	local back
+	if !`sorted' {
+		quietly generate long `order' = _n
+		sort `keys', stable
+		local back `order'
+	}
+	c_local back `back'
+	c_local wasby `by'
+end
+
+* the rows back in the order they came in, with their sort marker
+program define svy_back
+	args back
+	macro shift
+	if "`back'" == "" {
+		exit
+	}
+	sort `back'
+	if `"`*'"' != "" {
+		sort `*', stable
+	}
+end
+
 * the Kova string row vector of the words of a list
 program define svy_strvec
 	gettoken name 0 : 0
@@ -119,7 +171,14 @@ program define svy_est, eclass
 	svy_strvec sts `st'
 	svy_strvec fps `fp'
 	tempname b V Vs info vals
-	kova: _kova_svy_est(`t', `ys', "`over'", "`subpop'", "`touse'", "`wvar'", `sus', `sts', `fps', `single', "`b' `V' `Vs' `info' `vals'")
+	tempvar order
+	svy_order `Q' "`su'" "`st'" `order'
+	capture noisily kova: _kova_svy_est(`t', `ys', "`over'", "`subpop'", "`touse'", "`wvar'", `sus', `sts', `fps', `single', 1, "`b' `V' `Vs' `info' `vals'")
+	local rc = _rc
+	svy_back "`back'" `wasby'
+	if `rc' {
+		exit `rc'
+	}
 	svy_nose `single' `=`info'[1, 9]' `V'
 	* names: the variable (or ratio) as the equation with the group values
 	* as columns under over(), else the variable alone
@@ -184,7 +243,14 @@ program define svy_regress, eclass
 	if `"`xv'"' == "()" {
 		local xv J(1, 0, "")
 	}
-	kova: _kova_svy_reg("`depvar'", `xv', "`b'", "`touse'", "`wvar'", `sus', `sts', `fps', `single', "`V' `info'")
+	tempvar order
+	svy_order `Q' "`su'" "`st'" `order'
+	capture noisily kova: _kova_svy_reg("`depvar'", `xv', "`b'", "`touse'", "`wvar'", `sus', `sts', `fps', `single', 1, "`V' `info'")
+	local rc = _rc
+	svy_back "`back'" `wasby'
+	if `rc' {
+		exit `rc'
+	}
 	svy_nose `single' `=`info'[1, 8]' `V'
 	matrix colnames `V' = `names'
 	matrix rownames `V' = `names'

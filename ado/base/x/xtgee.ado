@@ -178,10 +178,21 @@ program define xtgee, eclass
 	if `N' < `k' {
 		error 2001
 	}
-	tempvar one Nv mu e th T first
+	tempvar one Nv mu e th pos order
 	tempname b bn XX XY R A V phi p
-	preserve
-	quietly keep if `touse'
+	* the passes walk the panels in order: with every observation in the
+	* sample the data in memory are sorted (at once when in order already)
+	* and put back in their order at the end, else a sorted copy of the
+	* sample serves
+	local inplace = `N' == _N
+	if `inplace' {
+		local sorted : sortedby
+		quietly generate long `order' = _n
+	}
+	else {
+		preserve
+		quietly keep if `touse'
+	}
 	if "`t'" != "" {
 		sort `i' `t', stable
 	}
@@ -191,9 +202,9 @@ program define xtgee, eclass
 	quietly {
 		generate byte `one' = 1
 		generate double `Nv' = `den'
-		by `i': generate long `T' = _N
-		by `i': generate byte `first' = _n == 1
-		count if `first'
+		* the place of each observation in its panel
+		by `i': generate long `pos' = _n
+		count if `pos' == 1
 		local N_g = r(N)
 		if "`t'" != "" {
 			summarize `t', meanonly
@@ -202,6 +213,7 @@ program define xtgee, eclass
 			count if `th' >= .
 			if r(N) {
 				noisily di as err "repeated time values within panel"
+				_xtgee_back `inplace' `order' `sorted'
 				exit 451
 			}
 			* the lag sums of corr(ar) and corr(stationary) pair neighbouring
@@ -212,23 +224,23 @@ program define xtgee, eclass
 				count if `gap'
 				if r(N) {
 					noisily di as err "corr(`corr') requires panels without gaps: `t' has gaps within some panels"
+					_xtgee_back `inplace' `order' `sorted'
 					exit 459
 				}
 			}
+			summarize `th', meanonly
+			local n = r(max)
 		}
-		else {
-			by `i': generate long `th' = _n
-		}
-		summarize `th', meanonly
-		local n = r(max)
-		summarize `T', meanonly
+		* the largest panel, and the pairs of observations within the panels
+		* (moments of the correlation): each observation pairs with those
+		* before it in its panel
+		summarize `pos', meanonly
 		local maxT = r(max)
-		* the pairs of each lag over the panels (moments of the correlation)
-		count if `first'
-		tempvar np
-		generate double `np' = `T'*(`T' - 1)/2 if `first'
-		summarize `np', meanonly
-		local npairs = r(sum)
+		if "`t'" == "" {
+			local n = `maxT'
+			local th `pos'
+		}
+		local npairs = r(sum) - r(N)
 	}
 	if "`scorr'" == "exchan" | "`scorr'" == "indep" {
 		local n = `maxT'
@@ -240,6 +252,7 @@ program define xtgee, eclass
 	if "`scorr'" == "fixed" {
 		if rowsof(`fixmat') != `n' | colsof(`fixmat') != `n' {
 			di as err "matrix `fixmat' must be `n' x `n'"
+			_xtgee_back `inplace' `order' `sorted'
 			exit 503
 		}
 		matrix `R' = `fixmat'
@@ -247,79 +260,91 @@ program define xtgee, eclass
 	else {
 		matrix `R' = I(`n')
 	}
-	global S_X_link `slink'
-	global S_X_mvar `mvar'
-	global S_X_corr `scorr'
-	global S_X_con `cons'
-	global S_X_nba `nba'
-	global S_X_pow `pow'
-	* the start: no covariate effect, the constant through the link at the mean
-	matrix `b' = J(1, `k', 0)
-	if `cons' {
-		quietly summarize `y', meanonly
-		local m = r(mean)
-		if "`slink'" == "log" & `m' > 0 {
-			matrix `b'[1, `k'] = ln(`m')
+	* the fit, after which the data go back as they came whatever happens
+	capture noisily {
+		global S_X_link `slink'
+		global S_X_mvar `mvar'
+		global S_X_corr `scorr'
+		global S_X_con `cons'
+		global S_X_nba `nba'
+		global S_X_pow `pow'
+		* the start: no covariate effect, the constant through the link at the mean
+		matrix `b' = J(1, `k', 0)
+		if `cons' {
+			quietly summarize `y', meanonly
+			local m = r(mean)
+			if "`slink'" == "log" & `m' > 0 {
+				matrix `b'[1, `k'] = ln(`m')
+			}
+			else if "`slink'" == "ident" {
+				matrix `b'[1, `k'] = `m'
+			}
+			else if "`slink'" == "recip" & `m' != 0 {
+				matrix `b'[1, `k'] = 1/`m'
+			}
+			else if "`slink'" == "power" & `m' > 0 {
+				matrix `b'[1, `k'] = cond(abs(`pow') <= 1e-15, ln(`m'), `m'^`pow')
+			}
 		}
-		else if "`slink'" == "ident" {
-			matrix `b'[1, `k'] = `m'
+		local names `x'
+		if `cons' {
+			local names `names' _cons
 		}
-		else if "`slink'" == "recip" & `m' != 0 {
-			matrix `b'[1, `k'] = 1/`m'
+		matrix colnames `b' = `names'
+		quietly generate double `mu' = 0
+		quietly generate double `e' = 0
+		local iter 0
+		local conv 0
+		while 1 {
+			_xtgee_eta `b' `mu' "`x'" `cons'
+			quietly _GEEBT `x', mui(`mu') N(`Nv') by(`i') wvar(`one') depv(`y') xx(`XX') xy(`XY') ///
+				b1(`b') R(`R') n(`n') `thopt'
+			matrix `bn' = (invsym(`XX')*`XY')'
+			matrix colnames `bn' = `names'
+			local d 0
+			forvalues j = 1/`k' {
+				local d = max(`d', abs(`bn'[1,`j'] - `b'[1,`j'])/(abs(`b'[1,`j']) + 1))
+			}
+			local ++iter
+			matrix `b' = `bn'
+			_xtgee_corr `b' `mu' `e' "`x'" `cons' `y' `Nv' `i' `one' `th' `n' `N' `N_g' `npairs' ///
+				`scorr' `lag' `R' `phi' `A' `pos'
+			if "`log'" == "" {
+				di as txt "Iteration `iter': tolerance = " as res %9.0g `d'
+			}
+			if `d' < `tolerance' {
+				local conv 1
+				continue, break
+			}
+			if `iter' >= `iterate' {
+				continue, break
+			}
 		}
-		else if "`slink'" == "power" & `m' > 0 {
-			matrix `b'[1, `k'] = cond(abs(`pow') <= 1e-15, ln(`m'), `m'^`pow')
-		}
-	}
-	local names `x'
-	if `cons' {
-		local names `names' _cons
-	}
-	matrix colnames `b' = `names'
-	quietly generate double `mu' = 0
-	quietly generate double `e' = 0
-	local iter 0
-	local conv 0
-	while 1 {
+		* the variance at the estimates, with the correlation estimated there
 		_xtgee_eta `b' `mu' "`x'" `cons'
+		scalar `p' = 0
 		quietly _GEEBT `x', mui(`mu') N(`Nv') by(`i') wvar(`one') depv(`y') xx(`XX') xy(`XY') ///
-			b1(`b') R(`R') n(`n') `thopt'
-		matrix `bn' = (invsym(`XX')*`XY')'
-		matrix colnames `bn' = `names'
-		local d 0
-		forvalues j = 1/`k' {
-			local d = max(`d', abs(`bn'[1,`j'] - `b'[1,`j'])/(abs(`b'[1,`j']) + 1))
+			b1(`b') R(`R') n(`n') `thopt' phi(`p') `robust'
+		if "`robust'" != "" {
+			matrix `V' = invsym(`XX')*`XY'*invsym(`XX')
 		}
-		local ++iter
-		matrix `b' = `bn'
-		_xtgee_corr `b' `mu' `e' "`x'" `cons' `y' `Nv' `i' `one' `th' `n' `N' `N_g' `npairs' ///
-			`scorr' `lag' `R' `phi' `A'
-		if "`log'" == "" {
-			di as txt "Iteration `iter': tolerance = " as res %9.0g `d'
+		else {
+			matrix `V' = scalar(`phi')*invsym(`XX')
 		}
-		if `d' < `tolerance' {
-			local conv 1
-			continue, break
-		}
-		if `iter' >= `iterate' {
-			continue, break
-		}
+		matrix rownames `V' = `names'
+		matrix colnames `V' = `names'
+		matrix `A' = `R'
 	}
-	* the variance at the estimates, with the correlation estimated there
-	_xtgee_eta `b' `mu' "`x'" `cons'
-	scalar `p' = 0
-	quietly _GEEBT `x', mui(`mu') N(`Nv') by(`i') wvar(`one') depv(`y') xx(`XX') xy(`XY') ///
-		b1(`b') R(`R') n(`n') `thopt' phi(`p') `robust'
-	if "`robust'" != "" {
-		matrix `V' = invsym(`XX')*`XY'*invsym(`XX')
+	local rc = _rc
+	if `inplace' {
+		_xtgee_back `inplace' `order' `sorted'
 	}
 	else {
-		matrix `V' = scalar(`phi')*invsym(`XX')
+		restore
 	}
-	matrix rownames `V' = `names'
-	matrix colnames `V' = `names'
-	matrix `A' = `R'
-	restore
+	if `rc' {
+		exit `rc'
+	}
 	ereturn post `b' `V', depname(`y') obs(`N') esample(`touse')
 	ereturn matrix R = `A'
 	ereturn scalar phi = scalar(`phi')
@@ -345,17 +370,53 @@ program define xtgee, eclass
 	}
 end
 
-* The linear predictor at b into the variable mu
+* After a fit on the data in memory (inplace 1): the rows back in the order
+* they came in (order), and the sort marker they had (sorted)
+program define _xtgee_back
+	args inplace order
+	macro shift 2
+	if !`inplace' {
+		exit
+	}
+	sort `order'
+	if `"`*'"' != "" {
+		sort `*', stable
+	}
+end
+
+* The linear predictor at b into the variable mu: the coefficients times
+* the variables in column order and the constant last, added from 0 as
+* matrix score adds them, in one replace (which the evaluator runs by
+* shares); a long list goes through matrix score
 program define _xtgee_eta
 	args b mu x cons
-	quietly matrix score double `mu' = `b', replace
+	local kx : word count `x'
+	if `kx' > 40 {
+		quietly matrix score double `mu' = `b', replace
+		exit
+	}
+	local e 0
+	local j 0
+	foreach v of local x {
+		local ++j
+		tempname c`j'
+		scalar `c`j'' = `b'[1, `j']
+		local e `e' + `c`j''*`v'
+	}
+	if `cons' {
+		local ++j
+		tempname c`j'
+		scalar `c`j'' = `b'[1, `j']
+		local e `e' + `c`j''
+	}
+	quietly replace `mu' = `e'
 end
 
 * With mu holding the means at b (the identity link leaves the linear
 * predictor, which is the mean): the Pearson residuals, the scale
 * phi = sum e^2/N and the working correlation R from their moments
 program define _xtgee_corr
-	args b mu e x cons y Nv i one th n N N_g npairs scorr lag R phi A
+	args b mu e x cons y Nv i one th n N N_g npairs scorr lag R phi A pos
 	quietly {
 		if "$S_X_mvar" == "gauss" {
 			replace `e' = `y' - `mu'

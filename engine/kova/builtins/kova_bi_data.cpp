@@ -3,10 +3,12 @@
 // tv_nvar, tv_nobs, tv_estversion; with the variable look-up, the variable
 // and observation specifications and the selection variable that every
 // dataset built-in shares (kova_bidata.h).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/kova/builtins/kova_bidata.h"
@@ -109,6 +111,27 @@ bool obsplan::keeps(i32 obs) const {
     return true;
 }
 
+std::vector<i32> obsplan::kept() const {
+    std::vector<i32> out;
+    for (const auto& [a, b] : ranges) {
+        const i64 len = i64{b} - a + 1;
+        if (len <= 0) continue;
+        if (sel == kSelNone) {
+            for (i64 o = a; o <= b; ++o) out.push_back(static_cast<i32>(o));
+            continue;
+        }
+        const smpsplitdf sp = smp_split(len, 8192);
+        std::vector<std::vector<i32>> part(static_cast<std::size_t>(std::max(sp.T, 1)));
+        for_each_share(sp, len, a, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::vector<i32>& v = part[static_cast<std::size_t>(t)];
+            for (std::int64_t o = lo; o < hi; ++o)
+                if (keeps(static_cast<i32>(o))) v.push_back(static_cast<i32>(o));
+        });
+        for (const std::vector<i32>& v : part) out.insert(out.end(), v.begin(), v.end());
+    }
+    return out;
+}
+
 namespace {
 
 // Row r of an observation specification as a range; false with 3300.
@@ -138,14 +161,14 @@ bool getrange(const mobjdf* i, i32 r, i32* first, i32* last) {
 
 }  // namespace
 
-bool planobs(const mobjdf* i, obsplan* p) {
+bool planobs(const mobjdf* i, obsplan* p, bool count) {
     p->ranges.clear();
     p->count = 0;
     for (i32 r = 0; r < i->rows; ++r) {
         i32 a, b;
         if (!getrange(i, r, &a, &b)) return false;
         p->ranges.emplace_back(a, b);
-        if (p->sel == kSelNone) {
+        if (p->sel == kSelNone || !count) {
             p->count += i64{b} - a + 1;
         } else {
             for (i64 o = a; o <= b; ++o) p->count += p->keeps(static_cast<i32>(o)) ? 1 : 0;
@@ -178,12 +201,34 @@ bool getsel(const mobjdf* s, int mode, obsplan* p) {
     return true;
 }
 
+// The numeric read of tv_data with a selection: the kept observations
+// listed by shares and their rows filled by shares.
+void bidata_sel(int n, const mobjdf* i, const std::vector<i32>& vars, obsplan& p) {
+    if (!planobs(i, &p, false)) return;
+    const std::vector<i32> rows = p.kept();
+    if (rows.size() > 2147483647) return void(fail(3300));
+    const auto nv = static_cast<i32>(vars.size());
+    mobjdf* r = m_mktmpnz(kElReal, static_cast<i32>(rows.size()), nv);
+    if (!r) return;
+    double* d = dbl(r);
+    const std::int64_t nr = static_cast<std::int64_t>(rows.size());
+    for_each_share(smp_split(nr, 8192), nr, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) {
+            double* row = d + k * nv;
+            for (i32 c = 0; c < nv; ++c) row[c] = talvo_data(vars[static_cast<std::size_t>(c)], rows[static_cast<std::size_t>(k)]);
+        }
+    });
+    result(n, r);
+}
+
 // The plain read of tv_data and tv_sdata.
 void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, const mobjdf* s) {
     obsplan p;
     p.vars = &vars;
     p.strtest = str;
-    if (!getsel(s, kReadSel, &p) || !planobs(i, &p)) return;
+    if (!getsel(s, kReadSel, &p)) return;
+    if (!str && p.sel != kSelNone) return bidata_sel(n, i, vars, p);
+    if (!planobs(i, &p)) return;
     const auto nv = static_cast<i32>(vars.size());
     mobjdf* r = str ? m_mkmat(m_tname, kElString, static_cast<i32>(p.count), nv)
                     : m_mktmpnz(kElReal, static_cast<i32>(p.count), nv);

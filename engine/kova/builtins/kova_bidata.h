@@ -55,6 +55,9 @@ struct obsplan {
     i64 count = 0;
 
     bool keeps(i32 obs) const;
+    // The kept observations in order, tested by the shares of the
+    // work-split rule.
+    std::vector<i32> kept() const;
     // f(obs) for each kept observation, in order.
     template <class F>
     void walk(F f) const {
@@ -64,7 +67,8 @@ struct obsplan {
     }
 };
 // Forms the ranges of i and counts (in 64 bits); false with 3300 for a bad
-// row or a count past 2147483647.
-bool planobs(const mobjdf* i, obsplan* p);
+// row or a count past 2147483647. Without count, a selection's kept
+// observations are not counted (the caller takes kept()).
+bool planobs(const mobjdf* i, obsplan* p, bool count = true);
 
 }  // namespace talvo::kovabi

@@ -50,20 +50,21 @@ bool equal_rows(const double* a, const double* b, int p) {
 // The binary exponent field of x (which of two addends is the larger).
 inline int bexp(double x) noexcept { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff); }
 
-// Compensated sums of one block of positions, by group (and variable).
-struct kmsumdf {
-    std::int64_t count = 0;
-    double sum = 0, comp = 0;
-    void add(double x) noexcept {
-        const double t = sum + x;
-        if (bexp(sum) < bexp(x))
-            comp = (comp + (x - t)) + sum;
-        else
-            comp = (comp + (sum - t)) + x;
-        sum = t;
-        ++count;
-    }
-};
+// Adds x to a compensated sum: the compensation collects what the
+// addition loses, the operand with the larger binary exponent counting as
+// the larger (equal exponents: the sum).
+inline void compadd(double& sum, double& comp, double x) noexcept {
+    const double t = sum + x;
+    if (bexp(sum) < bexp(x))
+        comp = (comp + (x - t)) + sum;
+    else
+        comp = (comp + (sum - t)) + x;
+    sum = t;
+}
+
+// The size of the partial of one group in a block (its count, sum and
+// compensation): it fixes the number of blocks.
+constexpr std::size_t kKmPartial = sizeof(std::int64_t) + 2 * sizeof(double);
 
 typedef double v2d __attribute__((vector_size(16)));
 
@@ -122,56 +123,164 @@ struct kmdist {
 };
 
 // One block of an assignment pass: the count of each group (1..k) and,
-// for the means, the sums of each group's values by variable.
-struct kmblockdf {
-    std::vector<std::int64_t> count;
-    std::vector<kmsumdf> sums;
+// for the means, the sums of each group's values by variable (each on
+// cache lines of its own, as the threads write the blocks' sums apart).
+struct alignas(64) kmblockdf {
+    std::vector<std::int64_t, line_alloc<std::int64_t>> count;
+    linevec sum, comp;  // (k + 1) x p
     int rc = 0;
     bool changed = false;
 };
+
+// Joins observation i (values x) to group h in block B.
+inline void join(kmrundf& r, std::int64_t i, const double* x, int h, std::size_t np, kmblockdf& B) {
+    if (h != r.grp[static_cast<std::size_t>(i)]) {
+        r.grp[static_cast<std::size_t>(i)] = h;
+        B.changed = true;
+    }
+    ++B.count[static_cast<std::size_t>(h)];
+    if (!B.sum.empty()) {
+        const std::size_t at = static_cast<std::size_t>(h) * np;
+        for (std::size_t q = 0; q < np; ++q) compadd(B.sum[at + q], B.comp[at + q], x[q]);
+    }
+}
+
+// The group of observation i: the nearest centre, a tie (rare) keeping the
+// observation's own group or an equal centre; -1 when no centre is below
+// missing. dv holds the distances (2 kp + k values).
+template <int P>
+int nearest(const kmrundf& r, const kmdist& dist, std::int64_t i, double* dv) {
+    const int p = P > 0 ? P : r.p, k = r.k;
+    const double* x = &r.X[static_cast<std::size_t>(i) * static_cast<std::size_t>(p)];
+    const double* C = r.C.data();
+    const std::int32_t g = r.grp[static_cast<std::size_t>(i)];
+    if (dist.l2)
+        dist.l2dist<P>(x, dv);
+    else
+        dist(x, dv);
+    double best = stmissing;
+    int h = -1;
+    for (int j = 1; j <= k; ++j) {
+        // the smaller distance without a branch
+        const double d = dv[j - 1];
+        const bool lt = d < best;
+        if (!lt && d == best && h > 0 && (j == g || equal_rows(x, C + static_cast<std::ptrdiff_t>(j - 1) * p, p)))
+            h = j;
+        best = lt ? d : best;
+        h = lt ? j : h;
+    }
+    return h;
+}
 
 // Assigns positions lo..hi-1 into block B; 0, the break flag or 416 for
 // an observation no centre is below missing from.
 template <int P>
 int assign_range(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi, kmblockdf& B) {
-    const int p = P > 0 ? P : r.p, k = r.k;
-    const std::size_t np = static_cast<std::size_t>(p);
-    const double* C = r.C.data();
-    const bool sums = !B.sums.empty();
-    std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + k));
-    double* dv = dvv.data();
+    const std::size_t np = static_cast<std::size_t>(P > 0 ? P : r.p);
+    std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + r.k));
     for (std::int64_t i = lo; i < hi; ++i) {
         if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
-        const double* x = &r.X[static_cast<std::size_t>(i) * np];
-        const std::int32_t g = r.grp[static_cast<std::size_t>(i)];
-        if (dist.l2)
-            dist.l2dist<P>(x, dv);
-        else
-            dist(x, dv);
-        double best = stmissing;
-        int h = -1;
-        for (int j = 1; j <= k; ++j) {
-            // the smaller distance without a branch; a tie (rare) keeps the
-            // observation's own group or an equal centre
-            const double d = dv[j - 1];
-            const bool lt = d < best;
-            if (!lt && d == best && h > 0 && (j == g || equal_rows(x, C + static_cast<std::ptrdiff_t>(j - 1) * p, p)))
-                h = j;
-            best = lt ? d : best;
-            h = lt ? j : h;
-        }
+        const int h = nearest<P>(r, dist, i, dvv.data());
         if (h < 0) return 416;
-        if (h != g) {
-            r.grp[static_cast<std::size_t>(i)] = h;
-            B.changed = true;
-        }
-        ++B.count[static_cast<std::size_t>(h)];
-        if (sums) {
-            kmsumdf* a = B.sums.data() + static_cast<std::size_t>(h) * np;
-            for (std::size_t q = 0; q < np; ++q) a[q].add(x[q]);
-        }
+        join(r, i, &r.X[static_cast<std::size_t>(i) * np], h, np, B);
     }
     return 0;
+}
+
+// join for two variables, both compensated sums at once in 128-bit
+// registers (the same operations as compadd, lane by lane).
+typedef long long v2l __attribute__((vector_size(16)));
+inline void join2(kmrundf& r, std::int64_t i, const double* x, int h, kmblockdf& B) {
+    if (h != r.grp[static_cast<std::size_t>(i)]) {
+        r.grp[static_cast<std::size_t>(i)] = h;
+        B.changed = true;
+    }
+    ++B.count[static_cast<std::size_t>(h)];
+    if (B.sum.empty()) return;
+    double* sp = B.sum.data() + 2 * static_cast<std::size_t>(h);
+    double* cp = B.comp.data() + 2 * static_cast<std::size_t>(h);
+    v2d sum, comp, v;
+    std::memcpy(&sum, sp, sizeof sum);
+    std::memcpy(&comp, cp, sizeof comp);
+    std::memcpy(&v, x, sizeof v);
+    const v2d t = sum + v;
+    const v2l field = {0x7ff, 0x7ff};
+    const v2l xs = (std::bit_cast<v2l>(sum) >> 52) & field, xv = (std::bit_cast<v2l>(v) >> 52) & field;
+    const v2l vbig = xs < xv;
+    const v2d big = vbig ? v : sum, small = vbig ? sum : v;
+    comp = (comp + (big - t)) + small;
+    std::memcpy(sp, &t, sizeof t);
+    std::memcpy(cp, &comp, sizeof comp);
+}
+
+// The same under L2 with P variables, four observations at a time in
+// 256-bit registers on processors that have them: the distances to every
+// centre as the narrow form sums them (a difference squared, added
+// variable by variable, never fused), the smallest kept lane by lane with
+// its centre; an observation whose least distance is shared or not below
+// missing goes through nearest as above.
+constexpr int kKmWide = 16;  // at most this many centres
+typedef double v4d __attribute__((vector_size(32)));
+typedef long long v4l __attribute__((vector_size(32)));
+template <int P>
+__attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi,
+                                                  kmblockdf& B) {
+    const int k = r.k;
+    const std::size_t np = P;
+    const double* C = r.C.data();
+    std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + k));
+    std::int64_t i = lo;
+    for (; i + 4 <= hi; i += 4) {
+        if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
+        const double* x = &r.X[static_cast<std::size_t>(i) * np];
+        v4d X[P];
+        for (int q = 0; q < P; ++q) X[q] = v4d{x[q], x[P + q], x[2 * P + q], x[3 * P + q]};
+        const v4d miss = {stmissing, stmissing, stmissing, stmissing};
+        v4d best = miss, h = {-1, -1, -1, -1};
+        v4l tie = {0, 0, 0, 0};
+        for (int j = 0; j < k; ++j) {
+            const double* c = C + static_cast<std::ptrdiff_t>(j) * P;
+            v4d e = v4d{c[0], c[0], c[0], c[0]} - X[0];
+            v4d d = e * e;
+            for (int q = 1; q < P; ++q) {
+                e = v4d{c[q], c[q], c[q], c[q]} - X[q];
+                d = d + e * e;
+            }
+            const v4l lt = d < best, eq = d == best;
+            tie = ~lt & (tie | eq);
+            best = lt ? d : best;
+            const double jj = j + 1;
+            h = lt ? v4d{jj, jj, jj, jj} : h;
+        }
+        const v4l odd = tie | (h < v4d{0, 0, 0, 0});
+        for (int l = 0; l < 4; ++l) {
+            int hl = static_cast<int>(h[l]);
+            if (odd[l]) {
+                hl = nearest<P>(r, dist, i + l, dvv.data());
+                if (hl < 0) return 416;
+            }
+            if constexpr (P == 2) {
+                join2(r, i + l, x + static_cast<std::size_t>(l) * np, hl, B);
+            } else {
+                join(r, i + l, x + static_cast<std::size_t>(l) * np, hl, np, B);
+            }
+        }
+    }
+    for (; i < hi; ++i) {
+        const int hl = nearest<P>(r, dist, i, dvv.data());
+        if (hl < 0) return 416;
+        join(r, i, &r.X[static_cast<std::size_t>(i) * np], hl, np, B);
+    }
+    return 0;
+}
+
+// The assignment of positions lo..hi-1 by the widest form that serves.
+template <int P>
+int assign_block(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi, kmblockdf& B) {
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if constexpr (P > 0)
+        if (avx2 && dist.l2 && r.k <= kKmWide) return assign_range4<P>(r, dist, lo, hi, B);
+    return assign_range<P>(r, dist, lo, hi, B);
 }
 
 // Writes centre j's values into the centre observation and reads them back
@@ -188,7 +297,7 @@ void put_centre(kmrundf& r, int j) {
 // The blocks of the passes over the observations: fixed, so that the sums
 // have the same bits at any processor count.
 smpblocksdf km_blocks(const kmrundf& r) {
-    return smp_blocks(r.n, smp_blocks_for(static_cast<std::size_t>(r.k + 1) * sizeof(kmsumdf)));
+    return smp_blocks(r.n, smp_blocks_for(static_cast<std::size_t>(r.k + 1) * kKmPartial));
 }
 
 // The observation of each group farthest from its centre (the first of
@@ -220,18 +329,21 @@ int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
         part.assign(static_cast<std::size_t>(bl.nb), kmblockdf{});
         for (kmblockdf& B : part) {
             B.count.assign(static_cast<std::size_t>(r.k + 1), 0);
-            if (means) B.sums.assign(static_cast<std::size_t>(r.k + 1) * static_cast<std::size_t>(r.p), kmsumdf{});
+            if (means) {
+                B.sum.assign(static_cast<std::size_t>(r.k + 1) * static_cast<std::size_t>(r.p), 0.0);
+                B.comp.assign(B.sum.size(), 0.0);
+            }
         }
         for_each_block(bl.nb, s.T, [&](int, std::int64_t b) {
             const smpsharedf sh = smp_block(bl, b, r.n);
             kmblockdf& B = part[static_cast<std::size_t>(b)];
             // the common small numbers of variables compiled apart
             switch (dist.l2 ? r.p : 0) {
-            case 1: B.rc = assign_range<1>(r, dist, sh.lo, sh.hi, B); break;
-            case 2: B.rc = assign_range<2>(r, dist, sh.lo, sh.hi, B); break;
-            case 3: B.rc = assign_range<3>(r, dist, sh.lo, sh.hi, B); break;
-            case 4: B.rc = assign_range<4>(r, dist, sh.lo, sh.hi, B); break;
-            default: B.rc = assign_range<0>(r, dist, sh.lo, sh.hi, B); break;
+            case 1: B.rc = assign_block<1>(r, dist, sh.lo, sh.hi, B); break;
+            case 2: B.rc = assign_block<2>(r, dist, sh.lo, sh.hi, B); break;
+            case 3: B.rc = assign_block<3>(r, dist, sh.lo, sh.hi, B); break;
+            case 4: B.rc = assign_block<4>(r, dist, sh.lo, sh.hi, B); break;
+            default: B.rc = assign_block<0>(r, dist, sh.lo, sh.hi, B); break;
             }
         });
         std::vector<std::int64_t> count(static_cast<std::size_t>(r.k + 1), 0);
@@ -278,15 +390,16 @@ int update_means(kmrundf& r, const std::vector<kmblockdf>& part) {
     const std::size_t P = static_cast<std::size_t>(r.p);
     for (int j = 1; j <= r.k; ++j)
         for (std::size_t q = 0; q < P; ++q) {
-            kmsumdf tot;
+            std::int64_t count = 0;
+            double sum = 0, comp = 0;
             for (const kmblockdf& B : part) {
-                const kmsumdf& e = B.sums[static_cast<std::size_t>(j) * P + q];
-                tot.count += e.count;
-                tot.sum += e.sum;
-                tot.comp += e.comp;
+                const std::size_t at = static_cast<std::size_t>(j) * P + q;
+                count += B.count[static_cast<std::size_t>(j)];
+                sum += B.sum[at];
+                comp += B.comp[at];
             }
-            if (tot.count < 1) return 9399;
-            r.C[static_cast<std::size_t>(j - 1) * P + q] = (tot.sum + tot.comp) / static_cast<double>(tot.count);
+            if (count < 1) return 9399;
+            r.C[static_cast<std::size_t>(j - 1) * P + q] = (sum + comp) / static_cast<double>(count);
         }
     for (int j = 1; j <= r.k; ++j) put_centre(r, j);
     return 0;

@@ -31,6 +31,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/core/builtin_table.h"
 #include "engine/data/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -148,19 +149,33 @@ struct geecells {
     double get(const datacolumn& c, std::int32_t v, std::int32_t o) const { return fast ? c.get(o) : talvo_data(v, o); }
 };
 
-// One thread's scratch over its panels.
-struct geescratch {
+// One thread's scratch over its panels, on cache lines of its own.
+struct alignas(64) geescratch {
     rinvdf ri;
     std::vector<int> slots, seen;
-    std::vector<double> X, D, e, r, s, v, M, u;
+    linevec X, D, e, r, s, v, M, u, w;
 };
 
 // One fixed block of panels: its partial matrices and scale, and the
-// first refusal among its panels (code, 0 none).
-struct geeblock {
-    std::vector<double> xx, xy;
+// first refusal among its panels (code, 0 none), on cache lines of its own.
+struct alignas(64) geeblock {
+    linevec xx, xy;
     double phi = 0;
     int rc = 0;
+};
+
+// The fixed blocks of a pass over the panels: the blocks of the
+// observations (sample module), a panel going with the block of its first
+// observation; cut[b] ... cut[b + 1] - 1 are the panels of block b.
+struct panelblocks {
+    obsblocksdf ob;
+    std::vector<std::int64_t> cut;
+    panelblocks(const std::vector<grpinfodf>& panels, std::size_t partial_bytes) : ob(1, nobs, partial_bytes) {
+        std::vector<std::int32_t> firsts(panels.size());
+        for (std::size_t p = 0; p < panels.size(); ++p) firsts[p] = panels[p].first;
+        cut = ob.cuts(firsts.data(), static_cast<std::int64_t>(firsts.size()));
+    }
+    std::int64_t nb() const noexcept { return ob.bl.nb; }
 };
 
 // The terms of panel P (number p) into block B.
@@ -193,7 +208,7 @@ void geepanel(const geerq& q, const geecells& C, const matdf& Rh, const std::vec
     }
     if ((B.rc = getrinv(Rh, S.slots, &S.ri))) return;
     const rinvdf& ri = S.ri;
-    std::vector<double>&X = S.X, &D = S.D, &e = S.e, &r = S.r, &s = S.s, &v = S.v, &M = S.M, &u = S.u;
+    linevec &X = S.X, &D = S.D, &e = S.e, &r = S.r, &s = S.s, &v = S.v, &M = S.M, &u = S.u, &w = S.w;
     X.assign(Ts * ks, 0.0);
     D.assign(Ts * ks, 0.0);
     e.assign(Ts, 0.0);
@@ -232,7 +247,9 @@ void geepanel(const geerq& q, const geecells& C, const matdf& Rh, const std::vec
             for (std::size_t c = 0; c < ks; ++c) D[j * ks + c] *= r[j];
             e[j] *= r[j];
         }
-    const double w1 = C.get(C.wvar, q.wvar, P.first);
+    w.resize(Ts);
+    for (std::size_t j = 0; j < Ts; ++j) w[j] = C.get(C.wvar, q.wvar, P.first + static_cast<std::int32_t>(j));
+    const double w1 = w[0];
     if (phimode) {
         double ss = 0;
         for (double x : e) ss += x * x;
@@ -250,15 +267,13 @@ void geepanel(const geerq& q, const geecells& C, const matdf& Rh, const std::vec
             for (std::size_t l = 0; l < Ts; ++l) m += D[l * ks + a] * ri.inv[l * Ts + j];
             M[a * Ts + j] = m;
         }
-    std::vector<double>&xx = B.xx, &xy = B.xy;
+    linevec &xx = B.xx, &xy = B.xy;
     if (!phimode) {
         for (std::size_t a = 0; a < ks; ++a) {
-            for (std::size_t j = 0; j < Ts; ++j)
-                xy[a] += M[a * Ts + j] * C.get(C.wvar, q.wvar, P.first + static_cast<std::int32_t>(j)) * e[j];
+            for (std::size_t j = 0; j < Ts; ++j) xy[a] += M[a * Ts + j] * w[j] * e[j];
             for (std::size_t c = a; c < ks; ++c) {
                 double t = 0;
-                for (std::size_t j = 0; j < Ts; ++j)
-                    t += M[c * Ts + j] * C.get(C.wvar, q.wvar, P.first + static_cast<std::int32_t>(j)) * D[j * ks + a];
+                for (std::size_t j = 0; j < Ts; ++j) t += M[c * Ts + j] * w[j] * D[j * ks + a];
                 xx[c * ks + a] += t;
             }
         }
@@ -305,12 +320,12 @@ int geebeta_u(geerq& q) {
     std::int32_t np = 0, mx = 0;
     int rc = getgrpinfo(1, nobs, q.by, &panels, &np, &mx);
     if (rc == 0 && np > 0) {
-        const smpblocksdf bl = smp_blocks(np, smp_blocks_for((2 * ks * ks + 1) * sizeof(double)));
+        const panelblocks bl(panels, (2 * ks * ks + 1) * sizeof(double));
         const int T = smp_split(nobs, 2000).T;
         std::vector<geeblock> blk;
         std::vector<geescratch> scr;
         try {
-            blk.resize(static_cast<std::size_t>(bl.nb));
+            blk.resize(static_cast<std::size_t>(bl.nb()));
             for (geeblock& B : blk) {
                 B.xx.assign(ks * ks, 0.0);
                 B.xy.assign(xy.size(), 0.0);
@@ -321,12 +336,12 @@ int geebeta_u(geerq& q) {
             return error(909);
         }
         const geecells cells(q);
-        for_each_block(bl.nb, T, [&](int t, std::int64_t bi) {
+        deal_blocks(bl.nb(), T, [&](int t, std::int64_t bi) {
             geeblock& B = blk[static_cast<std::size_t>(bi)];
             geescratch& S = scr[static_cast<std::size_t>(t)];
-            const smpsharedf r = smp_block(bl, bi, np);
+            const std::size_t ub = static_cast<std::size_t>(bi);
             std::int32_t counter = 0;
-            for (std::int64_t p = r.lo; p < r.hi && !B.rc; ++p) {
+            for (std::int64_t p = bl.cut[ub]; p < bl.cut[ub + 1] && !B.rc; ++p) {
                 if (share_break(counter)) return;
                 geepanel(q, cells, Rh, b, panels[static_cast<std::size_t>(p)], static_cast<std::int32_t>(p), S, B);
             }
@@ -409,61 +424,104 @@ int geebeta() {
 
 namespace {
 
-// The residual products of one _GEEUC call.
+// One fixed block of the panels of _GEEUC: its sums (exchangeable: acc;
+// lags: lag; pairwise: A, P and the pair weights mobs) and scratch, on
+// cache lines of its own.
+struct alignas(64) geeucblock {
+    double acc = 0, A = 0;
+    linevec lag, P, mobs, r;
+    std::vector<int> sl;
+    int rc = 0;
+};
+
+// The residual products of one _GEEUC call: the panels in the fixed blocks
+// of the observations, each block's sums in panel order, the blocks added
+// in block order, so the result has the same bits at any processor count.
 int geeucorr_u(const char* aname, int kind, int e, int w, int th, int by, int b, int n, bool fixsing) {
     std::vector<grpinfodf> panels;
     std::int32_t np = 0, mx = 0;
     if (const int rc = getgrpinfo(1, nobs, by, &panels, &np, &mx); rc) return rc;
-    const std::size_t ns = static_cast<std::size_t>(n);
-    double acc = 0, A = 0;
-    std::vector<double> lag, P, r, mobs;
+    const std::size_t ns = static_cast<std::size_t>(n), nl = static_cast<std::size_t>(std::max(n, b + 1));
+    const std::size_t part = kind == 1 ? 1 : kind == 2 ? nl : 2 * ns * ns + 1;
+    const panelblocks bl(panels, part * sizeof(double));
+    std::vector<geeucblock> blk;
     try {
-        if (kind == 2) lag.assign(static_cast<std::size_t>(std::max(n, b + 1)), 0.0);
-        if (kind == 3) {
-            P.assign(ns * ns, 0.0);
-            mobs.assign(ns * ns, 0.0);
-            r.assign(ns, 0.0);
+        blk.resize(static_cast<std::size_t>(bl.nb()));
+        for (geeucblock& B : blk) {
+            if (kind == 2) B.lag.assign(nl, 0.0);
+            if (kind == 3) {
+                B.P.assign(ns * ns, 0.0);
+                B.mobs.assign(ns * ns, 0.0);
+                B.r.assign(ns, 0.0);
+            }
         }
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    for (const grpinfodf& p : panels) {
-        if (const int rc = brk(); rc) return rc;
-        const int T = p.last - p.first + 1;
-        const double wi = talvo_data(w, p.first);
-        auto ev = [&](int j) { return talvo_data(e, p.first + j); };
-        if (kind == 1) {
-            if (T < 2) continue;
-            const double g = 2.0 / ((T - 1.0) * T) / wi;
-            for (int i = 1; i < T; ++i) {
-                const double m = fixsing ? ev(i) : ev(i) * g;
-                for (int j = 0; j < i; ++j) acc += m * wi * ev(j);
-            }
-        } else if (kind == 2) {
-            for (int l = 0; l <= b; ++l) {
-                // a lag as long as the panel has no pair in it
-                if (l >= T) break;
-                double h = 0;
-                for (int j = l; j < T; ++j) h += ev(j) * ev(j - l);
-                lag[static_cast<std::size_t>(l)] += fixsing ? h * wi : h / (T * wi - l * wi);
-            }
-        } else {
-            A += wi;
-            std::fill(r.begin(), r.end(), 0.0);
-            std::vector<int> sl(static_cast<std::size_t>(T));
-            for (int c = 0; c < T; ++c) {
-                const double t = talvo_data(th, p.first + c);
-                if (!(t >= 1 && t < n + 1)) return 9651;
-                const int s = static_cast<int>(t) - 1;
-                sl[static_cast<std::size_t>(c)] = s;
-                r[static_cast<std::size_t>(s)] = ev(c);
-                for (int i = 0; i <= c; ++i) {
-                    const int a = std::max(s, sl[static_cast<std::size_t>(i)]), bb = std::min(s, sl[static_cast<std::size_t>(i)]);
-                    mobs[static_cast<std::size_t>(a) * ns + static_cast<std::size_t>(bb)] += wi;
+    const bool ident = dataset.mapj_identity;
+    const datacolumn ec = ident ? data_column(e) : datacolumn{}, wc = ident ? data_column(w) : datacolumn{};
+    const datacolumn tc = ident && th ? data_column(th) : datacolumn{};
+    const auto val = [&](const datacolumn& c, int v, std::int32_t o) { return ident ? c.get(o) : talvo_data(v, o); };
+    deal_blocks(bl.nb(), smp_split(nobs, 2000).T, [&](int, std::int64_t bi) {
+        geeucblock& B = blk[static_cast<std::size_t>(bi)];
+        const std::size_t ub = static_cast<std::size_t>(bi);
+        std::int32_t counter = 0;
+        for (std::int64_t pi = bl.cut[ub]; pi < bl.cut[ub + 1]; ++pi) {
+            if (share_break(counter)) return;
+            const grpinfodf& p = panels[static_cast<std::size_t>(pi)];
+            const int T = p.last - p.first + 1;
+            const double wi = val(wc, w, p.first);
+            auto ev = [&](int j) { return val(ec, e, p.first + j); };
+            if (kind == 1) {
+                if (T < 2) continue;
+                const double g = 2.0 / ((T - 1.0) * T) / wi;
+                for (int i = 1; i < T; ++i) {
+                    const double m = fixsing ? ev(i) : ev(i) * g;
+                    for (int j = 0; j < i; ++j) B.acc += m * wi * ev(j);
                 }
+            } else if (kind == 2) {
+                for (int l = 0; l <= b; ++l) {
+                    // a lag as long as the panel has no pair in it
+                    if (l >= T) break;
+                    double h = 0;
+                    for (int j = l; j < T; ++j) h += ev(j) * ev(j - l);
+                    B.lag[static_cast<std::size_t>(l)] += fixsing ? h * wi : h / (T * wi - l * wi);
+                }
+            } else {
+                B.A += wi;
+                std::fill(B.r.begin(), B.r.end(), 0.0);
+                B.sl.resize(static_cast<std::size_t>(T));
+                for (int c = 0; c < T; ++c) {
+                    const double t = val(tc, th, p.first + c);
+                    if (!(t >= 1 && t < n + 1)) {
+                        B.rc = 9651;
+                        return;
+                    }
+                    const int sc = static_cast<int>(t) - 1;
+                    B.sl[static_cast<std::size_t>(c)] = sc;
+                    B.r[static_cast<std::size_t>(sc)] = ev(c);
+                    for (int i = 0; i <= c; ++i) {
+                        const int a = std::max(sc, B.sl[static_cast<std::size_t>(i)]);
+                        const int bb = std::min(sc, B.sl[static_cast<std::size_t>(i)]);
+                        B.mobs[static_cast<std::size_t>(a) * ns + static_cast<std::size_t>(bb)] += wi;
+                    }
+                }
+                for (std::size_t i = 0; i < ns; ++i)
+                    for (std::size_t j = 0; j <= i; ++j) B.P[i * ns + j] += wi * B.r[i] * B.r[j];
             }
-            for (std::size_t i = 0; i < ns; ++i)
-                for (std::size_t j = 0; j <= i; ++j) P[i * ns + j] += wi * r[i] * r[j];
+        }
+    });
+    if (const int rc = brk(); rc) return rc;
+    double acc = 0, A = 0;
+    std::vector<double> lag(kind == 2 ? nl : 0, 0.0), P(kind == 3 ? ns * ns : 0, 0.0), mobs(P.size(), 0.0);
+    for (const geeucblock& B : blk) {
+        if (B.rc) return B.rc;
+        acc += B.acc;
+        A += B.A;
+        for (std::size_t i = 0; i < lag.size(); ++i) lag[i] += B.lag[i];
+        for (std::size_t i = 0; i < P.size(); ++i) {
+            P[i] += B.P[i];
+            mobs[i] += B.mobs[i];
         }
     }
     if (kind == 1) return sclrsv(aname, &acc);

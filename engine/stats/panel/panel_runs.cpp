@@ -5,26 +5,46 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/processors.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/dataset.h"
 
 namespace talvo {
 
 int getgrpinfo(std::int32_t first, std::int32_t last, std::int32_t ivar, std::vector<grpinfodf>* panels,
                std::int32_t* npanels, std::int32_t* maxlen) {
+    // The first observation of every run, found by the shares of the
+    // work-split rule and listed in share order.
     panels->clear();
-    std::int32_t mx = 0;
-    for (std::int32_t a = first; a <= last;) {
-        const double id = talvo_data(ivar, a);
-        std::int32_t e = a;
-        for (;;) {
-            if (const auto rc = breakflags.stopflag.load(std::memory_order_relaxed); rc) return static_cast<int>(rc);
-            if (e + 1 > last || talvo_data(ivar, e + 1) != id) break;
-            ++e;
+    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(last) - first + 1);
+    const smpsplitdf sp = smp_split(n, 8192);
+    std::vector<std::vector<std::int32_t>> starts(static_cast<std::size_t>(std::max(sp.T, 1)));
+    const bool ident = dataset.mapj_identity;
+    const datacolumn col = ident ? data_column(ivar) : datacolumn{};
+    for_each_share(sp, n, first, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::vector<std::int32_t>& st = starts[static_cast<std::size_t>(t)];
+        const auto id = [&](std::int64_t j) {
+            return ident ? col.get(static_cast<std::int32_t>(j)) : talvo_data(ivar, static_cast<std::int32_t>(j));
+        };
+        std::int32_t counter = 0;
+        double prev = lo > first ? id(lo - 1) : 0;
+        for (std::int64_t j = lo; j < hi; ++j) {
+            if (((j - lo) & 4095) == 0 && share_break(counter)) return;
+            const double v = id(j);
+            if (j == first || v != prev) st.push_back(static_cast<std::int32_t>(j));
+            prev = v;
         }
-        panels->push_back({a, e});
-        mx = std::max(mx, e - a + 1);
-        a = e + 1;
-    }
+    });
+    if (const auto rc = breakflags.stopflag.load(std::memory_order_relaxed); rc) return static_cast<int>(rc);
+    std::size_t total = 0;
+    for (const auto& st : starts) total += st.size();
+    panels->reserve(total);
+    for (const auto& st : starts)
+        for (const std::int32_t a : st) {
+            if (!panels->empty()) panels->back().last = a - 1;
+            panels->push_back({a, last});
+        }
+    std::int32_t mx = 0;
+    for (const grpinfodf& p : *panels) mx = std::max(mx, p.last - p.first + 1);
     *npanels = static_cast<std::int32_t>(panels->size());
     *maxlen = mx;
     return 0;

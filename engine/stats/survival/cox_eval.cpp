@@ -24,23 +24,29 @@ namespace {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The linear predictors of one pass and their exponentials: computed once
-// per member when no term varies with time, else at each call.
+// per member when no term varies with time (into the record's arrays,
+// which serve every pass of the fit), else at each call. A pass that
+// reaches each member from one block only fills the block's members
+// itself (fill), in the same region as its first walk over them.
 struct linpred {
-    const coxprobdf& cp;
+    coxprobdf& cp;
     const double* b;
-    std::vector<double> eta, ex;
-    linpred(const coxprobdf& c, const double* bb) : cp(c), b(bb) {
+    const dblvec& eta;
+    const dblvec& ex;
+    linpred(coxprobdf& c, const double* bb, bool now = true) : cp(c), b(bb), eta(c.eta), ex(c.ex) {
         if (cp.ntvc) return;
         const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
-        eta.resize(static_cast<std::size_t>(n));
-        ex.resize(static_cast<std::size_t>(n));
-        for_each_share(smp_split(n, 4096), n, [&](int, std::int64_t lo, std::int64_t hi) {
-            for (std::int64_t i = lo; i < hi; ++i) {
-                const std::size_t ii = static_cast<std::size_t>(i);
-                eta[ii] = cp.index(static_cast<std::int32_t>(i), b, 0);
-                ex[ii] = std::exp(eta[ii]);
-            }
-        });
+        c.eta.resize(static_cast<std::size_t>(n));
+        c.ex.resize(static_cast<std::size_t>(n));
+        if (now) for_each_share(smp_split(n, 4096), n, [&](int, std::int64_t lo, std::int64_t hi) { fill(lo, hi); });
+    }
+    // Members lo ... hi - 1.
+    void fill(std::int64_t lo, std::int64_t hi) const {
+        for (std::int64_t i = lo; i < hi; ++i) {
+            const std::size_t ii = static_cast<std::size_t>(i);
+            cp.eta[ii] = cp.index(static_cast<std::int32_t>(i), b, 0);
+            cp.ex[ii] = std::exp(cp.eta[ii]);
+        }
     }
     double index(std::int32_t i, double g) const { return cp.ntvc ? cp.index(i, b, g) : eta[static_cast<std::size_t>(i)]; }
     // w exp(eta) of member i.
@@ -106,8 +112,8 @@ int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, co
 // blocks' partials are added in block order.
 
 // One block of the scan: its partial terms, the sums of its head and those
-// it starts from, and its scratch.
-struct scanblk {
+// it starts from, and its scratch, on cache lines of its own.
+struct alignas(64) scanblk {
     coxaccdf part;       // lnf, g and H of the groups met in the block
     coxaccdf head;       // sums of the records before its first stratum start
     coxaccdf carry;      // sums of the later records of the stratum it ends in
@@ -115,7 +121,7 @@ struct scanblk {
     bool lostart = false;
     bool ties = false;
     int rc = 0;
-    std::vector<double> row, xsum, F1, F2, S1, m, msum, M;
+    linevec row, xsum, F1, F2, S1, m, msum, M;
 };
 
 // The risk set a group meets: the block's own sums L and, while the
@@ -148,7 +154,7 @@ struct riskscan {
         return e;
     }
     // Record q into the sums: its exit adds, its entry removes.
-    void put(coxaccdf& a, std::int32_t q, std::vector<double>& row) const {
+    void put(coxaccdf& a, std::int32_t q, linevec& row) const {
         const std::int32_t i = cp.member(q);
         cp.row(i, 0, row.data());
         const double e = lp.rel(i, 0);
@@ -284,6 +290,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         while (fs < hi && !cp.isfirststrata(fs)) ++fs;
         B.whole = fs >= hi;
         B.lostart = lo < hi && cp.isfirststrata(lo);
+        if (first == n) lp.fill(lo - n, hi - n);
         std::int32_t counter = 0;
         for (std::int32_t q = std::min(fs, hi) - 1; q >= lo; --q) {
             if ((q & 4095) == 0 && share_break(counter)) return;
@@ -364,8 +371,11 @@ int cox2pass(const double* b, coxaccdf& acc) {
     const std::int32_t n2 = cp.nrec2;
     const bool tvc = cp.ntvc > 0;
     const bool pool = HandleTies == kTiesExactp;
-    const linpred lp(cp, b);
-    if (!tvc && (HandleTies == kTiesBreslow || HandleTies == kTiesEfron)) {
+    // Without t0() and strata the scan reaches each member from the block
+    // of its exit alone (the entries lead and are not scanned).
+    const bool scan = !tvc && (HandleTies == kTiesBreslow || HandleTies == kTiesEfron);
+    const linpred lp(cp, b, !(scan && cp.t0.empty() && !cp.nstrata));
+    if (scan) {
         if (const int rc = scanpass(acc, lp); rc) return rc;
         if (cp.frailty) frailty(cp, acc, b);
         return brk();

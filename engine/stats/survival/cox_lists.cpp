@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <numeric>
 #include <string>
 
@@ -81,7 +82,7 @@ struct keycol {
     }
 };
 
-keycol readkey(std::int32_t v, const std::vector<std::int32_t>& obs) {
+keycol readkey(std::int32_t v, const obsvec& obs) {
     keycol k;
     k.isstr = isstrtype(dataset.typlist[v - 1]);
     const std::size_t n = obs.size();
@@ -98,7 +99,7 @@ keycol readkey(std::int32_t v, const std::vector<std::int32_t>& obs) {
 
 }  // namespace
 
-std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const std::vector<std::int32_t>& obs) {
+obsvec rank_keys(const std::vector<std::int32_t>& vars, const obsvec& obs) {
     std::vector<keycol> keys;
     for (const std::int32_t v : vars) keys.push_back(readkey(v, obs));
     const auto cmp = [&](std::int32_t a, std::int32_t b) {
@@ -109,7 +110,7 @@ std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const
     std::vector<std::int32_t> ord(obs.size());
     std::iota(ord.begin(), ord.end(), 0);
     std::stable_sort(ord.begin(), ord.end(), [&](std::int32_t a, std::int32_t b) { return cmp(a, b) < 0; });
-    std::vector<std::int32_t> rank(obs.size(), 0);
+    obsvec rank(obs.size());
     std::int32_t r = 0;
     for (std::size_t j = 0; j < ord.size(); ++j) {
         if (j > 0 && cmp(ord[j - 1], ord[j]) != 0) ++r;
@@ -121,7 +122,7 @@ std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const
 int fixvt0(coxprobdf& cp) {
     std::vector<std::int32_t> vars(cp.strata, cp.strata + cp.nstrata);
     vars.push_back(cp.idvar);
-    const std::vector<std::int32_t> subj = rank_keys(vars, cp.obs);
+    const obsvec subj = rank_keys(vars, cp.obs);
     const std::size_t n = cp.obs.size();
     std::vector<std::int32_t> ord(n);
     std::iota(ord.begin(), ord.end(), 0);
@@ -148,37 +149,41 @@ int fixvt0(coxprobdf& cp) {
 namespace {
 
 // One stable pass of a least-significant-digit radix sort: the records rec
-// (with their keys key) by byte b of the keys, into the scratch arrays and
-// back. Each share of split sp counts its bytes and moves its records to
-// the places its counts give (shares in order within a byte value), so the
-// order is that of a serial pass. A byte all keys share leaves the order
-// as it is.
-void radix_pass(const smpsplitdf& sp, std::vector<std::uint64_t>& key, std::vector<std::int32_t>& rec,
-                std::vector<std::uint64_t>& k2, std::vector<std::int32_t>& r2, int b) {
+// (with their keys key) by the digit of the keys at bit shift (kDigit
+// bits), into the scratch arrays and back. Each share of split sp counts
+// its digits and moves its records to the places its counts give (shares
+// in order within a digit value), so the order is that of a serial pass.
+// A digit all keys share leaves the order as it is.
+constexpr int kDigit = 11;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+
+using keyvec = std::vector<std::uint64_t, uninit_alloc<std::uint64_t>>;
+
+void radix_pass(const smpsplitdf& sp, keyvec& key, obsvec& rec, keyvec& k2, obsvec& r2, int shift) {
     const std::int64_t n = static_cast<std::int64_t>(key.size());
-    const int shift = 8 * b;
     const std::size_t T = static_cast<std::size_t>(std::max(sp.T, 1));
-    std::vector<std::int64_t> cnt(T * 256, 0);
+    constexpr std::uint64_t mask = kBuckets - 1;
+    std::vector<std::int64_t, line_alloc<std::int64_t>> cnt(T * kBuckets, 0);
     for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        std::int64_t* c = cnt.data() + static_cast<std::size_t>(t) * 256;
-        for (std::int64_t i = lo; i < hi; ++i) ++c[(key[static_cast<std::size_t>(i)] >> shift) & 0xff];
+        std::int64_t* c = cnt.data() + static_cast<std::size_t>(t) * kBuckets;
+        for (std::int64_t i = lo; i < hi; ++i) ++c[(key[static_cast<std::size_t>(i)] >> shift) & mask];
     });
-    std::vector<std::int64_t> at(T * 256);
+    std::vector<std::int64_t, line_alloc<std::int64_t>> at(T * kBuckets);
     std::int64_t pos = 0;
-    for (std::size_t v = 0; v < 256; ++v) {
+    for (std::size_t v = 0; v < kBuckets; ++v) {
         std::int64_t tot = 0;
-        for (std::size_t t = 0; t < T; ++t) tot += cnt[t * 256 + v];
+        for (std::size_t t = 0; t < T; ++t) tot += cnt[t * kBuckets + v];
         if (tot == n) return;
         for (std::size_t t = 0; t < T; ++t) {
-            at[t * 256 + v] = pos;
-            pos += cnt[t * 256 + v];
+            at[t * kBuckets + v] = pos;
+            pos += cnt[t * kBuckets + v];
         }
     }
     for_each_share(sp, n, [&](int t, std::int64_t lo, std::int64_t hi) {
-        std::int64_t* a = at.data() + static_cast<std::size_t>(t) * 256;
+        std::int64_t* a = at.data() + static_cast<std::size_t>(t) * kBuckets;
         for (std::int64_t i = lo; i < hi; ++i) {
             const std::size_t ii = static_cast<std::size_t>(i);
-            const std::size_t to = static_cast<std::size_t>(a[(key[ii] >> shift) & 0xff]++);
+            const std::size_t to = static_cast<std::size_t>(a[(key[ii] >> shift) & mask]++);
             k2[to] = key[ii];
             r2[to] = rec[ii];
         }
@@ -201,85 +206,200 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
     // A stable radix sort, key by key from the least significant: the
     // observation (skipped when each kind of record is already in
     // observation order, as the set-up lays them), the code, the time and
-    // the stratum. Linear in the records on any input.
+    // the stratum. Linear in the records on any input; the bytes every key
+    // shares are passed over, and the passes run by the shares of the
+    // work-split rule with the order of a serial pass.
     const std::size_t n = static_cast<std::size_t>(last - first);
     if (n < 2) return;
-    std::vector<std::int32_t> rec(first, last), r2(n);
-    std::vector<std::uint64_t> key(n), k2(n);
+    const std::int64_t nn = static_cast<std::int64_t>(n);
+    const smpsplitdf sp = smp_split(nn, 8192);
+    const std::size_t S = static_cast<std::size_t>(std::max(sp.T, 1));
+    obsvec rec(n), r2(n);
+    keyvec key(n), k2(n);
+    for_each_share(sp, nn, [&](int, std::int64_t lo, std::int64_t hi) {
+        std::copy(first + lo, first + hi, rec.begin() + lo);
+    });
     const auto mem = [](std::int32_t r) { return static_cast<std::size_t>((r < 0 ? -r : r) - 1); };
-    const smpsplitdf sp = smp_split(static_cast<std::int64_t>(n), 8192);
-    const auto by = [&](auto&& f, int bytes) {
-        for_each_share(sp, static_cast<std::int64_t>(n), [&](int, std::int64_t lo, std::int64_t hi) {
-            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) key[i] = f(rec[i]);
+    std::vector<std::uint64_t> any(S), all(S);
+    // The keys f(record) into key, with the bits some keys have (a) and
+    // the bits all have (b).
+    const auto keys = [&](auto&& f, std::uint64_t* a, std::uint64_t* b) {
+        for_each_share(sp, nn, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::uint64_t x = 0, y = ~std::uint64_t{0};
+            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) {
+                const std::uint64_t k = f(rec[i], key[i]);
+                key[i] = k;
+                x |= k;
+                y &= k;
+            }
+            any[static_cast<std::size_t>(t)] = x;
+            all[static_cast<std::size_t>(t)] = y;
         });
-        for (int b = 0; b < bytes; ++b) radix_pass(sp, key, rec, k2, r2, b);
+        *a = 0;
+        *b = ~std::uint64_t{0};
+        for (std::size_t t = 0; t < S; ++t) {
+            *a |= any[t];
+            *b &= all[t];
+        }
     };
+    // The passes over the digits in which the keys differ.
+    const auto sortkeys = [&](std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t vary = a ^ b;
+        if (!vary) return;
+        const int top = 63 - __builtin_clzll(vary);
+        for (int sh = __builtin_ctzll(vary); sh <= top; sh += kDigit)
+            if ((vary >> sh) & (kBuckets - 1)) radix_pass(sp, key, rec, k2, r2, sh);
+    };
+    const auto by = [&](auto&& f) {
+        std::uint64_t a, b;
+        keys([&](std::int32_t r, std::uint64_t) { return f(r); }, &a, &b);
+        sortkeys(a, b);
+    };
+    // Each kind of record in observation order: within each share, and
+    // from the last of each kind in the shares before to the first in it.
+    struct runsdf {
+        bool ordered = true;
+        std::int32_t first[2] = {-1, -1}, last[2] = {-1, -1};
+    };
+    std::vector<runsdf> runs(S);
+    for_each_share(sp, nn, [&](int t, std::int64_t lo, std::int64_t hi) {
+        runsdf& u = runs[static_cast<std::size_t>(t)];
+        for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi) && u.ordered; ++i) {
+            const int kind = rec[i] < 0;
+            const std::int32_t o = cp.obs[mem(rec[i])];
+            if (u.first[kind] < 0) u.first[kind] = o;
+            else if (o <= u.last[kind]) u.ordered = false;
+            u.last[kind] = o;
+        }
+    });
     bool inorder = true;
-    std::int32_t lastexit = -1, lastentry = -1;
-    for (std::size_t i = 0; i < n && inorder; ++i) {
-        std::int32_t& prev = rec[i] < 0 ? lastexit : lastentry;
-        const std::int32_t o = cp.obs[mem(rec[i])];
-        inorder = o > prev;
-        prev = o;
+    std::int32_t prev[2] = {-1, -1};
+    for (const runsdf& u : runs) {
+        inorder = inorder && u.ordered;
+        for (int kind = 0; kind < 2 && inorder; ++kind) {
+            if (u.first[kind] < 0) continue;
+            inorder = u.first[kind] > prev[kind];
+            prev[kind] = u.last[kind];
+        }
     }
-    if (!inorder) by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.obs[mem(r)])); }, 4);
-    by([&](std::int32_t r) { return static_cast<std::uint64_t>(r < 0 ? cp.code[mem(r)] : kCodeEntry); }, 1);
-    by([&](std::int32_t r) {
+    if (!inorder) by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.obs[mem(r)])); });
+    const auto code = [&](std::int32_t r) { return static_cast<std::uint64_t>(r < 0 ? cp.code[mem(r)] : kCodeEntry); };
+    const auto time = [&](std::int32_t r) {
         const std::size_t i = mem(r);
         return sortable(r < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]));
-    }, 8);
+    };
+    // The code below the time: in the two low bits of the time keys when
+    // no key uses them (whole times), else by a pass of its own first.
+    std::uint64_t a, b;
+    keys([&](std::int32_t r, std::uint64_t) { return time(r); }, &a, &b);
+    if ((a & 3) == 0) {
+        keys([&](std::int32_t r, std::uint64_t k) { return k | code(r); }, &a, &b);
+        sortkeys(a, b);
+    } else {
+        by(code);
+        by(time);
+    }
     if (!cp.stratum.empty())
-        by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.stratum[mem(r)])); }, 4);
-    std::copy(rec.begin(), rec.end(), first);
+        by([&](std::int32_t r) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cp.stratum[mem(r)])); });
+    for_each_share(sp, nn, [&](int, std::int64_t lo, std::int64_t hi) {
+        std::copy(rec.begin() + lo, rec.begin() + hi, first + lo);
+    });
 }
 
 namespace {
 
-template <class T>
-void permute(std::vector<T>& v, const std::vector<std::int32_t>& from, std::size_t width) {
-    if (v.empty()) return;
-    std::vector<T> out(v.size());
+// One array of the members, rows of width items, to be renumbered.
+template <class V>
+struct moved {
+    V& v;
+    std::size_t width;
+    V out{};
+};
+template <class V>
+moved<V> move_rows(V& v, std::size_t width) {
+    return {v, width};
+}
+
+// v[k] := v[from[k]] for every array given (the empty ones skipped), by
+// the shares of one region into fresh arrays.
+template <class... M>
+void permute(const obsvec& from, M&&... arrays) {
+    (void)std::initializer_list<int>{(arrays.out.resize(arrays.v.size()), 0)...};
     const std::int64_t n = static_cast<std::int64_t>(from.size());
     for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
-            for (std::size_t c = 0; c < width; ++c) out[k * width + c] = v[static_cast<std::size_t>(from[k]) * width + c];
+        const auto one = [&](auto& a) {
+            if (a.v.empty()) return;
+            const std::size_t w = a.width;
+            for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
+                for (std::size_t c = 0; c < w; ++c) a.out[k * w + c] = a.v[static_cast<std::size_t>(from[k]) * w + c];
+        };
+        (one(arrays), ...);
     });
-    v.swap(out);
+    (void)std::initializer_list<int>{(arrays.v.swap(arrays.out), 0)...};
+}
+
+// Positions 0..N-1 hold the entries of members 0..N-1 and N..2N-1 their
+// exits, as the records are first laid out.
+void layrecords(coxprobdf& cp) {
+    const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
+    cp.rec.resize(static_cast<std::size_t>(2 * n));
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t i = lo; i < hi; ++i) {
+            cp.rec[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(i + 1);
+            cp.rec[static_cast<std::size_t>(n + i)] = -static_cast<std::int32_t>(i + 1);
+        }
+    });
 }
 
 // Renumbers the sample members in the order of their exit records, so that
 // the passes read the members' arrays in sequence. Without t0() and strata
 // the entries (all at time 0, ahead of every exit) follow the new order too.
 void renumber(coxprobdf& cp, bool all) {
-    const std::size_t n = cp.obs.size();
-    std::vector<std::int32_t> from;
-    from.reserve(n);
-    for (const std::int32_t r : cp.rec)
-        if (r < 0) from.push_back(-r - 1);
-    std::vector<std::int32_t> to(n);
-    for (std::size_t k = 0; k < n; ++k) to[static_cast<std::size_t>(from[k])] = static_cast<std::int32_t>(k);
-    permute(cp.obs, from, 1);
-    permute(cp.t, from, 1);
-    permute(cp.t0, from, 1);
-    permute(cp.code, from, 1);
-    permute(cp.w, from, 1);
-    permute(cp.x, from, static_cast<std::size_t>(cp.p));
-    permute(cp.z, from, static_cast<std::size_t>(cp.ntvc));
-    permute(cp.off, from, 1);
-    permute(cp.grp, from, 1);
-    permute(cp.texpv, from, 1);
-    permute(cp.stratum, from, 1);
+    const std::int64_t n = static_cast<std::int64_t>(cp.obs.size());
+    const std::size_t nn = static_cast<std::size_t>(n);
+    obsvec from(nn), to(nn);
     if (!all) {
-        for (std::size_t i = 0; i < n; ++i) {
-            cp.rec[i] = static_cast<std::int32_t>(i + 1);
-            cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
+        for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+            for (std::int64_t k = lo; k < hi; ++k) from[static_cast<std::size_t>(k)] = -cp.rec[static_cast<std::size_t>(n + k)] - 1;
+        });
+    } else {
+        // the exits in record order: each share's count, then its places
+        const std::int64_t n2 = 2 * n;
+        const smpsplitdf sp = smp_split(n2, 8192);
+        std::vector<std::int64_t> cnt(static_cast<std::size_t>(std::max(sp.T, 1)), 0);
+        for_each_share(sp, n2, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::int64_t c = 0;
+            for (std::int64_t q = lo; q < hi; ++q) c += cp.rec[static_cast<std::size_t>(q)] < 0;
+            cnt[static_cast<std::size_t>(t)] = c;
+        });
+        std::int64_t at = 0;
+        for (std::int64_t& c : cnt) {
+            const std::int64_t m = c;
+            c = at;
+            at += m;
         }
-        return;
+        for_each_share(sp, n2, [&](int t, std::int64_t lo, std::int64_t hi) {
+            std::size_t m = static_cast<std::size_t>(cnt[static_cast<std::size_t>(t)]);
+            for (std::int64_t q = lo; q < hi; ++q)
+                if (const std::int32_t r = cp.rec[static_cast<std::size_t>(q)]; r < 0) from[m++] = -r - 1;
+        });
     }
-    for (std::int32_t& r : cp.rec) {
-        const std::int32_t m = to[static_cast<std::size_t>((r < 0 ? -r : r) - 1)] + 1;
-        r = r < 0 ? -m : m;
-    }
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) to[static_cast<std::size_t>(from[static_cast<std::size_t>(k)])] = static_cast<std::int32_t>(k);
+    });
+    permute(from, move_rows(cp.obs, 1), move_rows(cp.t, 1), move_rows(cp.t0, 1), move_rows(cp.code, 1),
+            move_rows(cp.w, 1), move_rows(cp.x, static_cast<std::size_t>(cp.p)),
+            move_rows(cp.z, static_cast<std::size_t>(cp.ntvc)), move_rows(cp.off, 1), move_rows(cp.grp, 1),
+            move_rows(cp.texpv, 1), move_rows(cp.stratum, 1));
+    if (!all) return layrecords(cp);
+    const std::int64_t n2 = 2 * n;
+    for_each_share(smp_split(n2, 8192), n2, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t q = lo; q < hi; ++q) {
+            std::int32_t& r = cp.rec[static_cast<std::size_t>(q)];
+            const std::int32_t m = to[static_cast<std::size_t>((r < 0 ? -r : r) - 1)] + 1;
+            r = r < 0 ? -m : m;
+        }
+    });
 }
 
 }  // namespace
@@ -290,11 +410,7 @@ int sortdata(coxprobdf& cp) {
     cp.nrec2 = 2 * cp.nrec;
     if (cp.nstrata) cp.stratum = rank_keys(std::vector<std::int32_t>(cp.strata, cp.strata + cp.nstrata), cp.obs);
     else cp.stratum.clear();
-    cp.rec.resize(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        cp.rec[i] = static_cast<std::int32_t>(i + 1);
-        cp.rec[n + i] = -static_cast<std::int32_t>(i + 1);
-    }
+    layrecords(cp);
     if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
     const bool all = !cp.t0.empty() || cp.nstrata;
     if (all) sort_records(cp, cp.rec.data(), cp.rec.data() + 2 * n);

@@ -21,7 +21,7 @@ int sortdata(coxprobdf& cp);
 // The ranks (0 ...) of the sample members under the ascending order of the
 // variables vars read at obs (numbers by value, missing last; strings
 // byte by byte); equal keys share a rank.
-std::vector<std::int32_t> rank_keys(const std::vector<std::int32_t>& vars, const std::vector<std::int32_t>& obs);
+obsvec rank_keys(const std::vector<std::int32_t>& vars, const obsvec& obs);
 // Sorts the record positions rec by the record keys (stratum, time, code,
 // observation) in time linear in the records on any input.
 void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/sample.h"
 #include "engine/est/robust.h"
 
 namespace talvo {
@@ -69,21 +70,26 @@ struct coxprobdf {
     std::string lnfname, gradname, hessname;
     std::string matfrom;
 
-    // The sample, indexed 0..N-1 in observation order.
-    std::vector<std::int32_t> obs;    // observation number
-    std::vector<double> t, t0;        // exit and entry time
-    std::vector<unsigned char> code;  // kCodeFail or kCodeCens
-    std::vector<double> w;            // weight (1 without weights)
-    std::vector<double> x;            // N x p covariates
-    std::vector<double> z;            // N x q tvc() variables
-    std::vector<double> off;          // offset (empty without one)
-    std::vector<std::int32_t> grp;    // frailty group 1..G (empty without frailty)
-    std::vector<double> texpv;        // texp() at failures (empty: the exit time)
-    std::vector<std::int32_t> stratum;// rank of the strata values (empty without strata)
-    std::int32_t p = 0;               // covariates
+    // The sample, indexed 0..N-1 in observation order. The arrays are
+    // sized without clearing and filled by the shares of the set-up, so
+    // their pages are first touched by the threads that write them.
+    obsvec obs;          // observation number
+    dblvec t, t0;        // exit and entry time
+    bytevec code;        // kCodeFail or kCodeCens
+    dblvec w;            // weight (1 without weights)
+    dblvec x;            // N x p covariates
+    dblvec z;            // N x q tvc() variables
+    dblvec off;          // offset (empty without one)
+    obsvec grp;          // frailty group 1..G (empty without frailty)
+    dblvec texpv;        // texp() at failures (empty: the exit time)
+    obsvec stratum;      // rank of the strata values (empty without strata)
+    std::int32_t p = 0;  // covariates
     // Record positions 0..2N-1: i + 1 for the entry of sample member i,
     // -(i + 1) for its exit; sorted by stratum, time, code, observation.
-    std::vector<std::int32_t> rec;
+    obsvec rec;
+    // The linear predictors of the members and their exponentials at the
+    // coefficients of the last pass (scratch of the passes).
+    dblvec eta, ex;
 
     // The risk list of the exact partial likelihood (and of the residual
     // walks): doubly linked through sample indices, -1 ends it.

@@ -44,8 +44,9 @@ enum : unsigned char { kObsOut = 0, kObsIn = 1, kObsEntry = 2, kObsWeight = 3 };
 
 // Marks the sample in the e(sample) marker and collects its members. The
 // observations are tested by the shares of the work-split rule when the if
-// and weight programs allow it; the members and the first refusal are then
-// taken in observation order, as a serial walk would.
+// and weight programs allow it; the first refusal is then the first in
+// observation order, as a serial walk would find it, and the members are
+// listed and marked by shares in observation order.
 int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
     cp.nsample = 0;
     cp.totwgt = 0;
@@ -60,13 +61,15 @@ int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
     if (weighted) xeqrange(wep);
     const bool par = (!useif || ifp->parallelok) && (!weighted || wep->parallelok);
     const smpsplitdf sp = par ? smp_split(n, 4096) : smpsplitdf{1, n};
-    std::vector<unsigned char> st;
-    std::vector<double> wv;
+    bytevec st;
+    dblvec wv;
     std::vector<int> wrc;
     try {
-        st.assign(static_cast<std::size_t>(n), kObsOut);
-        wv.assign(static_cast<std::size_t>(n), 1.0);
-        if (weighted) wrc.assign(static_cast<std::size_t>(n), 0);
+        st.resize(static_cast<std::size_t>(n));
+        if (weighted) {
+            wv.resize(static_cast<std::size_t>(n));
+            wrc.resize(static_cast<std::size_t>(n));
+        }
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -76,60 +79,83 @@ int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
     for_each_share(sp, n, [&](int, std::int64_t lo, std::int64_t hi) {
         exppgmdf mi = *ifp, mw = *wep;
         std::int32_t counter = 0;
-        for (std::int64_t k = lo; k < hi; ++k) {
-            if ((k & 1023) == 0 && share_break(counter)) return;
-            const auto j = static_cast<std::int32_t>(ifin.nobs1 + k);
-            const std::size_t kk = static_cast<std::size_t>(k);
-            if (useif && xeq(sp.T > 1 ? &mi : ifp, j) == 0) continue;
+        // What observation j of position k is, its weight and refusal kept.
+        const auto test = [&](std::int64_t k, std::int32_t j) -> unsigned char {
+            if (useif && xeq(sp.T > 1 ? &mi : ifp, j) == 0) return kObsOut;
             bool miss = missing_at(cp.tvar, j) || missing_at(cp.offsetvar, j) || missing_at(cp.rob.clustvar, j) ||
                         missing_at(cp.deadvar, j) || missing_at(cp.idvar, j) || missing_at(cp.t0var, j);
             for (const std::int32_t v : covs) miss = miss || missing_at(v, j);
             for (const std::int32_t v : cp.tvc) miss = miss || missing_at(v, j);
             for (int q = 0; q < cp.nstrata; ++q) miss = miss || missing_at(cp.strata[q], j);
-            if (miss) continue;
-            if (cp.t0var && talvo_data(cp.t0var, j) >= talvo_data(cp.tvar, j)) {
-                st[kk] = kObsEntry;
-                continue;
-            }
+            if (miss) return kObsOut;
+            if (cp.t0var && talvo_data(cp.t0var, j) >= talvo_data(cp.tvar, j)) return kObsEntry;
             if (weighted) {
+                const std::size_t kk = static_cast<std::size_t>(k);
                 const double w = xeq(sp.T > 1 ? &mw : wep, j);
-                if (!(w < stmissing) || w == 0.0) continue;
+                if (!(w < stmissing) || w == 0.0) return kObsOut;
                 wv[kk] = w;
                 if (const int rc = badweight(w); rc) {
                     wrc[kk] = rc;
-                    st[kk] = kObsWeight;
-                    continue;
+                    return kObsWeight;
                 }
             }
-            st[kk] = kObsIn;
+            return kObsIn;
+        };
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if ((k & 1023) == 0 && share_break(counter)) return;
+            st[static_cast<std::size_t>(k)] = test(k, static_cast<std::int32_t>(ifin.nobs1 + k));
         }
     });
     if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    // Each share's members and its first refusal, then the list in order.
+    const smpsplitdf sc = smp_split(n, 8192);
+    const std::size_t S = static_cast<std::size_t>(std::max(sc.T, 1));
+    std::vector<std::int64_t> cnt(S, 0), bad(S, -1);
+    for_each_share(sc, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t c = 0;
+        for (std::int64_t k = lo; k < hi; ++k) {
+            const unsigned char v = st[static_cast<std::size_t>(k)];
+            if (v == kObsEntry || v == kObsWeight) {
+                bad[static_cast<std::size_t>(t)] = k;
+                return;
+            }
+            c += v == kObsIn;
+        }
+        cnt[static_cast<std::size_t>(t)] = c;
+    });
     std::int64_t in = 0;
-    for (std::int64_t k = 0; k < n; ++k) {
-        const unsigned char c = st[static_cast<std::size_t>(k)];
-        if (c == kObsEntry)
-            return errmsgline(std::string("t0(") + varlist[cp.t0var - 1] + ") >= " + varlist[cp.tvar - 1] + " in some obs.", 498);
-        if (c == kObsWeight) return error(wrc[static_cast<std::size_t>(k)]);
-        in += c == kObsIn;
+    std::vector<std::int64_t> at(S);
+    for (std::size_t t = 0; t < S; ++t) {
+        if (const std::int64_t k = bad[t]; k >= 0) {
+            if (st[static_cast<std::size_t>(k)] == kObsEntry)
+                return errmsgline(std::string("t0(") + varlist[cp.t0var - 1] + ") >= " + varlist[cp.tvar - 1] + " in some obs.", 498);
+            return error(wrc[static_cast<std::size_t>(k)]);
+        }
+        at[t] = in;
+        in += cnt[t];
     }
     try {
-        cp.obs.reserve(static_cast<std::size_t>(in));
-        cp.w.reserve(static_cast<std::size_t>(in));
+        cp.obs.resize(static_cast<std::size_t>(in));
+        cp.w.resize(static_cast<std::size_t>(in));
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    for (std::int64_t k = 0; k < n; ++k) {
-        if (st[static_cast<std::size_t>(k)] != kObsIn) continue;
-        const auto j = static_cast<std::int32_t>(ifin.nobs1 + k);
-        const double w = wv[static_cast<std::size_t>(k)];
-        bstore(mark, j, 1);
-        cp.obs.push_back(j);
-        cp.w.push_back(w);
-        if (weighted) cp.totwgt += w;
-        ++cp.nsample;
-    }
-    if (!weighted) cp.totwgt = cp.nsample;
+    for_each_share(sc, n, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::size_t m = static_cast<std::size_t>(at[static_cast<std::size_t>(t)]);
+        for (std::int64_t k = lo; k < hi; ++k) {
+            if (st[static_cast<std::size_t>(k)] != kObsIn) continue;
+            const auto j = static_cast<std::int32_t>(ifin.nobs1 + k);
+            bstore(mark, j, 1);
+            cp.obs[m] = j;
+            cp.w[m] = weighted ? wv[static_cast<std::size_t>(k)] : 1.0;
+            ++m;
+        }
+    });
+    cp.nsample = static_cast<std::int32_t>(in);
+    if (weighted)
+        for (const double w : cp.w) cp.totwgt += w;
+    else
+        cp.totwgt = cp.nsample;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/data/sample.h"
 #include "engine/stats/regress/accum.h"
 
 namespace talvo {
@@ -17,11 +18,13 @@ struct coxaccdf {
     bool plain = false;
     double lnf = 0;
     double s0 = 0, s0err = 0;
-    std::vector<double> s1, s1err;  // k
-    std::vector<double> s2, s2err;  // k x k, lower triangle with the diagonal
-    std::vector<double> g;          // gradient of minus lnf
-    std::vector<double> H;          // Hessian of minus lnf, lower triangle
-    std::vector<double> xsum, xone; // group sum of w x; one row
+    // Each array on cache lines of its own: the blocks of a parallel pass
+    // keep one accumulator each.
+    linevec s1, s1err;  // k
+    linevec s2, s2err;  // k x k, lower triangle with the diagonal
+    linevec g;          // gradient of minus lnf
+    linevec H;          // Hessian of minus lnf, lower triangle
+    linevec xsum, xone; // group sum of w x; one row
     double xb = 0, w = 0;
 
     void init(int kk, bool d, bool pl) {

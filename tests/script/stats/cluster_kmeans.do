@@ -52,6 +52,20 @@ replace x = 0 in 7
 replace x = 0 in 8
 _cluster x if _n <= 6, L2 kmeans(2) generate(g3) means iterate(1)
 assert g3 == cond(_n == 1, 2, cond(_n <= 6, 1, .))
+* two variables, the observations four at a time: in the second pass (2,0)
+* lies midway between the centres (0,0) and (4,0) and keeps its own group 2
+clear
+input double(x y)
+0 0
+0 0
+2 0
+6 0
+0 0
+2.5 0
+end
+_cluster x y if _n <= 4, L2 kmeans(2) generate(g) means
+assert g == cond(_n <= 2, 1, cond(_n <= 4, 2, .))
+assert x[5] == 0 & x[6] == 4 & y[6] == 0
 * identical observations cannot fill two groups
 clear
 input double x

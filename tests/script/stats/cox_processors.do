@@ -33,3 +33,25 @@ foreach p in 2 8 {
 }
 local n : word count `one'
 assert `n' == 17
+* The sample is tested, listed and marked by shares: an if subsample gives
+* the same members and e(sample) at any count, and of two refusals the one
+* first in observation order is reported (a negative weight before an
+* entry at or after its exit, then the other way round).
+generate long n = _n
+generate w2 = w
+replace w2 = -1 in 50000
+replace t0 = t in 100000
+foreach p in 1 2 8 {
+    quietly set processors `=min(`p', c(processors_max))'
+    quietly cox t x1 x2 if mod(_n, 3) != 1, dead(d)
+    quietly summarize n if e(sample)
+    local s`p' `e(N)' `r(N)' `=string(r(sum), "%21x")' `=string(_b[x1], "%21x")'
+    capture cox t x1 x2 [fw=w2], dead(d) t0(t0)
+    assert _rc == 402
+    quietly replace w2 = cond(_n == 110000, -1, w)
+    capture cox t x1 x2 [fw=w2], dead(d) t0(t0)
+    assert _rc == 498
+    quietly replace w2 = cond(_n == 50000, -1, w)
+}
+assert "`s1'" == "`s2'" & "`s1'" == "`s8'"
+assert word("`s1'", 1) == "80000" & word("`s1'", 2) == "80000"

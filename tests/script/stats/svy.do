@@ -61,3 +61,40 @@ assert reldif(_se[y], 0.25955303755097081) < 1e-10 & "`e(singleunit)'" == ""
 quietly svy: regress y x
 assert reldif(_b[x], 0.74242424242424243) < 1e-10 & reldif(_se[x], 0.10821691525442308) < 1e-10
 assert reldif(_se[_cons], 0.78090094378086006) < 1e-10
+* The Kova code takes the rows in design order: data marked as sorted by
+* the design are read as they are, other data are sorted for the call and
+* put back with their sort marker. The same bits at 1, 2 and 8 processors
+* (60,000 rows, several shares of the reads and passes), and the same
+* means either way (regress fits the rows in the order they are in).
+clear
+quietly set obs 60000
+generate long i = _n
+generate s = mod(i * 7, 13) + 1
+generate long u = s * 100 + mod(i * 31, 40)
+generate double y = mod(7 * i + 3, 23) + i / 60000
+generate double x = mod(5 * i, 17)
+generate w = 1 + mod(i, 5)
+generate double r = mod(i * 104729, 60013)
+sort r
+generate long k = _n
+svyset u [pw=w], strata(s)
+program define svybits, rclass
+    quietly svy: mean y x
+    return local m `=string(_b[y], "%21x")' `=string(_se[y], "%21x")' `=string(_se[x], "%21x")' `e(N_psu)'
+    quietly svy: regress y x
+    return local s `=string(_b[x], "%21x")' `=string(_se[x], "%21x")'
+end
+quietly set processors 1
+svybits
+local one `r(m)' `r(s)'
+local mean `r(m)'
+assert k == _n & "`: sortedby'" == "r" & word("`mean'", 4) == "520"
+foreach p in 2 8 {
+    quietly set processors `=min(`p', c(processors_max))'
+    svybits
+    assert "`r(m)' `r(s)'" == "`one'" & k == _n & "`: sortedby'" == "r"
+}
+sort s u, stable
+svybits
+assert "`r(m)'" == "`mean'" & "`: sortedby'" == "s u"
+quietly set processors 1

@@ -184,3 +184,38 @@ assert e(N) == 399
 restore
 xtgee y x, i(id) link(logit)
 xtgee y x, family(binomial)
+* On data in panel and time order, all in the sample, the fit runs on the
+* data in memory, else on a sorted copy of the sample: the same bits either
+* way, and the data are left as they were (no variable, order or sort
+* marker changed)
+quietly sort id t8
+program define fitbits, rclass
+    quietly xtgee yn x, i(id) t(t8) corr(ar 1) robust tolerance(1e-10) nolog
+    matrix R = e(R)
+    return local s `=string(_b[x], "%21x")' `=string(_se[_cons], "%21x")' `=string(R[1,2], "%21x")' `=string(e(phi), "%21x")' `e(N)'
+end
+generate long order = _n
+local k = c(k)
+fitbits
+local inmem `r(s)'
+assert c(k) == `k' & order == _n & "`: sortedby'" == "id t8"
+generate double shuffle = mod(_n * 7907, 401)
+sort shuffle
+fitbits
+assert "`r(s)'" == "`inmem'" & order[1] != 1 & "`: sortedby'" == "shuffle"
+* out of order and not marked as sorted, and a refusal after the sort
+generate long now = _n
+quietly sort now
+drop now
+generate long now = _n
+fitbits
+assert "`r(s)'" == "`inmem'" & now == _n & "`: sortedby'" == ""
+quietly replace t8 = 2 if order == 9
+capture xtgee yn x, i(id) t(t8) corr(ar 1)
+assert _rc == 451 & now == _n & "`: sortedby'" == ""
+quietly replace t8 = 1 if order == 9
+* an observation out of the sample: the copy
+quietly sort id t8
+quietly replace yn = . in 8
+fitbits
+assert "`r(s)'" != "`inmem'" & word("`r(s)'", 5) == "399"
