@@ -5,9 +5,11 @@
 # Fits: lme4's glmer with nAGQ points at each panel's mode, refined from
 # glmer's optimum by Newton steps on its deviance function (numDeriv), so
 # that the optimum is found to the precision of the likelihood; glmer's
-# Poisson log likelihood leaves out the saturated one, added back here.
-# _GetRho's grid: the 12-point Gauss-Hermite likelihood at rho = 0, .1, ...
-# summed in logs. _GetAdap: each panel's mode by optimize() and the
+# Poisson log likelihood leaves out the saturated one, added back here. The
+# linear model by lmer.
+# The plain 12-point rule (intmethod(ghermite)) and _GetRho's grid: the
+# Gauss-Hermite likelihood summed in logs, maximised by optim() and Newton
+# steps (numDeriv), or at rho = 0, .1, ... _GetAdap: each panel's mode by optimize() and the
 # curvature of the log integrand there (the root of its derivative by
 # uniroot()).
 suppressPackageStartupMessages({library(lme4); library(numDeriv); library(statmod)})
@@ -51,9 +53,41 @@ fit("P2", yc ~ x + offset(off) + (1 | id), bigcounts(6, 10, .5, 9), poisson, 12)
 # more panels: 200 logit panels of 50, 300 Poisson panels of 4 with 2z
 fit("L2", y ~ x + (1 | id), longlogit(200, 50), binomial, 12)
 fit("P3", yc ~ x + offset(off) + (1 | id), bigcounts(300, 4, 2, 0), poisson, 12)
-# _GetRho's grid on P1 at b = (0, .1) (x, _cons), 12 points
 g <- gauss.quad(12, "hermite")
 lse <- function(a) { m <- max(a); m + log(sum(exp(a - m))) }
+# the linear model on L1's panels by lmer(REML = FALSE), what xtintreg
+# with only point observations fits
+d <- longlogit(4, 1500)
+d$yn <- .3 + d$x + ((d$id * 37) %% 11 - 5) / 5 + ((1:6000 * 7907) %% 2003 / 2003 - .5) * 2
+m <- lmer(yn ~ x + (1 | id), data = d, REML = FALSE)
+vc <- as.data.frame(VarCorr(m))
+out("I1_ll", as.numeric(logLik(m))); out("I1_x", fixef(m)[2]); out("I1_cons", fixef(m)[1])
+out("I1_sigma_u", vc$sdcor[1]); out("I1_sigma_e", vc$sdcor[2])
+# L1 by the plain 12-point rule (intmethod(ghermite)), summed in logs; its
+# likelihood has several maxima: the highest from a few starts
+plain <- function(tag, d, lp, b0) {
+  ll <- function(b) {
+    tot <- 0
+    for (k in unique(d$id)) {
+      s <- d$id == k; eta <- b[1] * d$x[s] + b[2] + d$off[s]
+      r <- sapply(g$nodes, function(t) sum(lp(s, eta + sqrt(2) * exp(b[3] / 2) * t)))
+      tot <- tot + lse(r + log(g$weights)) - log(sqrt(pi))
+    }
+    tot
+  }
+  best <- NULL
+  for (l in c(-3, -1, 0, 1)) {
+    o <- optim(c(b0, l), function(b) -ll(b), method = "BFGS", control = list(reltol = 1e-15))
+    if (is.null(best) || o$value < best$value) best <- o
+  }
+  p <- best$par
+  for (k in 1:3) p <- p - solve(hessian(ll, p), grad(ll, p))
+  out(paste0(tag, "_ll"), ll(p)); out(paste0(tag, "_x"), p[1]); out(paste0(tag, "_cons"), p[2])
+  out(paste0(tag, "_lnsig2u"), p[3])
+}
+d <- longlogit(4, 1500); d$off <- 0
+plain("L1gh", d, function(s, eta) plogis(ifelse(d$y[s] == 1, 1, -1) * eta, log.p = TRUE), c(1, .2))
+# _GetRho's grid on P1 at b = (0, .1) (x, _cons), 12 points
 for (rho in c(0, .1, .2, .3)) {
   s <- sqrt(2 * rho / (1 - rho)); tot <- 0
   for (k in unique(p1$id)) {
