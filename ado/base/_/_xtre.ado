@@ -126,7 +126,7 @@ program define _xtre, eclass
 		exit 102
 	}
 	tempname b bn g H gn Hn V t f fn f0 d crit
-	tempvar xb w ll s h ct
+	tempvar xb w ll s h ct lf
 	tempfile fitted
 	preserve
 	quietly keep if `touse'
@@ -137,6 +137,7 @@ program define _xtre, eclass
 		generate double `ll' = .
 		generate double `s' = 1
 		generate double `h' = 0
+		generate double `lf' = 0
 		count
 		local N = r(N)
 		tempvar first
@@ -193,19 +194,53 @@ program define _xtre, eclass
 		local init `init', `v`j''
 	}
 	matrix `b' = (`init')
+	local offo = cond("`offset'" != "", "offset(`offset')", "")
+	* the engines subtract each panel's log probability at a point near its
+	* integrand's peak inside their exponentials (logF()), so that the
+	* likelihoods of long panels and large counts do not underflow
+	local lfargs `lf' `fam' `i' `xb' `y1' `=cond("`fam'" == "intreg", "`y2' `ct'", ". .")'
 	if "`fam'" != "intreg" {
 		* the variance parameter's start from a grid over rho
 		tempname rr
+		_xtre_xb `b' "`x'" `cons' `nb' "`offset'" `xb'
+		_xtre_logf `lfargs' `h' `b'
 		quietly _GetRho `y1' `x', ivar(`i') w(`w') b(`b') rho(`rr') `fam' quad(`quad') ///
-			nolog `constant' `=cond("`offset'" != "", "offset(`offset')", "")'
+			nolog `constant' logF(`lf') `offo'
 	}
-	local pre
-	if "`intmethod'" == "aghermite" {
-		local pre _GetAdap `deps' `x', shat(`s') hh(`h') ivar(`i') `fam' `cv' `constant' ///
-			`=cond("`offset'" != "", "offset(`offset')", "")'
+	* the point of each panel's scale: the mode of its integrand (_GetAdap,
+	* whose modes are the adaptive points themselves with aghermite), or
+	* with mvaghermite the posterior mean of the last evaluation, the mode
+	* at the start
+	local hl `h'
+	if "`adapt'" == "noadapt" {
+		tempvar sl hl
+		quietly generate double `sl' = 1
+		quietly generate double `hl' = 0
+		local pre _GetAdap `deps' `x', shat(`sl') hh(`hl') ivar(`i') `fam' `cv' `constant' `offo'
+	}
+	else {
+		local pre _GetAdap `deps' `x', shat(`s') hh(`h') ivar(`i') `fam' `cv' `constant' `offo'
 	}
 	local calc _XTLLCalc `deps' `x', xbeta(`xb') w(`w') lnf(`ll') ivar(`i') `fam' `cv' quad(`quad') ///
 		shat(`s') hh(`h') `adapt' `constant'
+	local fix
+	if "`adapt'" == "madapt" {
+		_xtre_xb `b' "`x'" `cons' `nb' "`offset'" `xb'
+		_xtre_logf `lfargs' `h' `b'
+		`pre' b(`b') logF(`lf')
+		* a panel whose posterior moments the adaptive step cannot find
+		* (a long panel or large counts: its points come back at scale 1,
+		* location 0, the plain rule) takes the mode and curvature of its
+		* integrand instead, the points of aghermite
+		tempvar sa ha
+		quietly generate double `sa' = 1
+		quietly generate double `ha' = 0
+		local fix `s' `h' `sa' `ha'
+		local adap _GetAdap `deps' `x', shat(`sa') hh(`ha') ivar(`i') `fam' `cv' `constant' `offo'
+		local calcf _XTLLCalc `deps' `x', xbeta(`xb') w(`w') lnf(`ll') ivar(`i') `fam' `cv' quad(`quad') ///
+			shat(`s') hh(`h') `constant'
+		local pre
+	}
 	* A step is taken when the likelihood with the points moved to the new
 	* coefficients is no lower; else when the likelihood with the points
 	* of the coefficients it starts from, whose gradient and Hessian chose
@@ -218,7 +253,7 @@ program define _xtre, eclass
 	quietly generate double `h0' = 0
 	local calc0 _XTLLCalc `deps' `x', xbeta(`xb') w(`w') lnf(`ll') ivar(`i') `fam' `cv' quad(`quad') ///
 		shat(`s0') hh(`h0') `constant' todo(0)
-	_xtre_eval `b' `g' `H' `f' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
+	_xtre_eval `b' `g' `H' `f' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"' `"`lfargs' `hl'"' `"`fix'"' `"`adap'"' `"`calcf'"'
 	local iter 0
 	local conv 0
 	local pending 0
@@ -279,15 +314,15 @@ program define _xtre, eclass
 		}
 		while 1 {
 			matrix `bn' = `b' + scalar(`t') * `d'
-			_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
+			_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"' `"`lfargs' `hl'"' `"`fix'"' `"`adap'"' `"`calcf'"'
 			if scalar(`fn') < . & scalar(`fn') >= scalar(`f') - 1e-10*abs(scalar(`f')) {
 				continue, break
 			}
 			if `fixed' {
-				_xtre_eval `bn' `gn' `Hn' `f0' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc0'"' ""
+				_xtre_eval `bn' `gn' `Hn' `f0' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc0'"' "" `"`lfargs' `h0'"'
 				if scalar(`f0') < . & scalar(`f0') >= scalar(`f') - 1e-10*abs(scalar(`f')) {
 					* the points at bn again, with the gradient and Hessian there
-					_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"'
+					_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"' `"`lfargs' `hl'"' `"`fix'"' `"`adap'"' `"`calcf'"'
 					continue, break
 				}
 			}
@@ -311,6 +346,46 @@ program define _xtre, eclass
 		matrix `H' = `Hn'
 		scalar `f' = scalar(`fn')
 		local ++iter
+	}
+	* The gradient of _XTLLCalc holds the adaptive points where they are,
+	* so the loop ends where the score at those points vanishes; the
+	* likelihood whose points move with the coefficients peaks a little
+	* apart (by the quadrature's own error). A Newton step on its central
+	* difference quotients, with the loop's Hessian, ends there; it stands
+	* when it raises that likelihood (the variables the evaluations leave
+	* behind are not read again).
+	if `conv' & `fixed' & !`rc' {
+		tempname bq fq fm gq
+		local calcq `"`calc' todo(0)"'
+		local calcfq = cond(`"`calcf'"' != "", `"`calcf' todo(0)"', "")
+		matrix `gq' = `g'
+		forvalues j = 1/`K' {
+			local e = 1e-5*(abs(`b'[1,`j']) + 1)
+			matrix `bq' = `b'
+			matrix `bq'[1,`j'] = `b'[1,`j'] + `e'
+			_xtre_eval `bq' `gn' `Hn' `fq' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calcq'"' `"`pre'"' `"`lfargs' `hl'"' `"`fix'"' `"`adap'"' `"`calcfq'"'
+			matrix `bq'[1,`j'] = `b'[1,`j'] - `e'
+			_xtre_eval `bq' `gn' `Hn' `fm' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calcq'"' `"`pre'"' `"`lfargs' `hl'"' `"`fix'"' `"`adap'"' `"`calcfq'"'
+			matrix `gq'[1,`j'] = (scalar(`fq') - scalar(`fm'))/(2*`e')
+		}
+		matrix `bn' = `b' + `gq' * `V'
+		local cmax 0
+		forvalues j = 1/`K' {
+			local cmax = max(`cmax', abs(`bn'[1,`j'] - `b'[1,`j'])/(abs(`b'[1,`j']) + 1))
+		}
+		* a longer step is no such correction but the quotients' noise
+		* along a direction without curvature
+		if `cmax' < 1e-4 {
+			_xtre_eval `bn' `gn' `Hn' `fn' "`x'" `cons' `nb' "`offset'" `xb' `ll' `"`calc'"' `"`pre'"' `"`lfargs' `hl'"' `"`fix'"' `"`adap'"' `"`calcf'"'
+			capture matrix `d' = syminv(`Hn')
+		}
+		if `cmax' < 1e-4 & !_rc & scalar(`fn') < . & scalar(`fn') >= scalar(`f') {
+			matrix `b' = `bn'
+			matrix `g' = `gn'
+			matrix `H' = `Hn'
+			matrix `V' = `d'
+			scalar `f' = scalar(`fn')
+		}
 	}
 	restore
 	if `rc' {
@@ -349,12 +424,40 @@ end
 
 * The log likelihood, gradient and negative Hessian at b: the linear
 * predictor from b, then _XTLLCalc with its adaptive points recomputed
-* (by the posterior moments, or by the modes of pre, _GetAdap).
+* (by the posterior moments, or by the modes of pre, _GetAdap); each
+* panel's scale from the locations it is given (lfargs and the location
+* variable, for _xtre_logf). fix names the points and the scratch of adap
+* (_GetAdap) for the panels whose posterior moments were not found, then
+* evaluated by calcf at the points as they stand.
 program define _xtre_eval
-	args b g H f x cons nb offset xb ll calc pre
+	args b g H f x cons nb offset xb ll calc pre lfargs fix adap calcf
+	_xtre_xb `b' "`x'" `cons' `nb' "`offset'" `xb'
+	local lf : word 1 of `lfargs'
 	if `"`pre'"' != "" {
-		`pre' b(`b')
+		_xtre_logf `lfargs' `b'
+		`pre' b(`b') logF(`lf')
 	}
+	_xtre_logf `lfargs' `b'
+	`calc' b(`b') g(`g') negH(`H') logF(`lf')
+	if `"`fix'"' != "" {
+		tokenize `fix'
+		tempvar m
+		quietly generate byte `m' = `1' == 1 & `2' == 0
+		quietly count if `m'
+		if r(N) {
+			`adap' b(`b') logF(`lf')
+			quietly replace `1' = `3' if `m'
+			quietly replace `2' = `4' if `m'
+			_xtre_logf `lfargs' `b'
+			`calcf' b(`b') g(`g') negH(`H') logF(`lf')
+		}
+	}
+	scalar `f' = `ll'[_N]
+end
+
+* The linear predictor at b
+program define _xtre_xb
+	args b x cons nb offset xb
 	quietly replace `xb' = 0
 	local j 0
 	foreach v of local x {
@@ -367,8 +470,38 @@ program define _xtre_eval
 	if "`offset'" != "" {
 		quietly replace `xb' = `xb' + `offset'
 	}
-	`calc' b(`b') g(`g') negH(`H')
-	scalar `f' = `ll'[_N]
+end
+
+* Each panel's log probability with its linear predictors moved by the
+* panel's location h, into every observation of lf (0 where it cannot be
+* formed). The data are sorted by the panel variable i.
+program define _xtre_logf
+	args lf fam i xb y1 y2 ct h b
+	tempvar e q
+	quietly {
+		generate double `e' = `xb' + `h'
+		if "`fam'" == "logit" {
+			generate double `q' = cond(`y1' != 0, `e', -`e')
+			replace `q' = cond(`q' > 0, -ln(1 + exp(-`q')), `q' - ln(1 + exp(`q')))
+		}
+		else if "`fam'" == "probit" {
+			generate double `q' = lnnormal(cond(`y1' != 0, `e', -`e'))
+		}
+		else if "`fam'" == "cloglog" {
+			generate double `q' = cond(`y1' == 0, -exp(`e'), cond(`e' < -20, `e' - exp(`e')/2, ln(1 - exp(-exp(`e')))))
+		}
+		else if "`fam'" == "poisson" {
+			generate double `q' = `y1'*`e' - exp(`e') - lngamma(`y1' + 1)
+		}
+		else {
+			local se = abs(`b'[1, colsof(`b')])
+			generate double `q' = cond(`ct' == 1, -.5*(ln(2*_pi*`se'^2) + ((`y1' - `e')/`se')^2), ///
+				cond(`ct' == 2, lnnormal((`y2' - `e')/`se'), cond(`ct' == 3, lnnormal((`e' - `y1')/`se'), ///
+				ln(normal((`y2' - `e')/`se') - normal((`y1' - `e')/`se')))))
+		}
+		by `i': replace `lf' = sum(`q')
+		by `i': replace `lf' = cond(`lf'[_N] < ., `lf'[_N], 0)
+	}
 end
 
 * The header and the coefficient table of the results in e()

@@ -37,15 +37,26 @@ namespace {
 
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
-// One panel's integrand f(x) = exp(S(x) - L0) phi_su(x) and its first two
-// derivatives in the effect x.
+// One panel's integrand f(x) = exp(S(x) - L0) phi_su(x) at a point, with
+// its first two derivatives in the effect x as far as asked, and the same
+// in logs: lf = log f, g1 and g2 its first and second derivatives. Where
+// L0 lets f underflow to 0 or overflow (a long panel or large counts far
+// from its scale), the search takes its decisions on log f instead, which
+// needs no scale; elsewhere it takes them on f.
+struct adappt {
+    double f[3] = {0, 0, 0};
+    double lf = -stmissing, g1 = NAN, g2 = NAN;
+    bool ok = false;  // f positive and below missing, its derivatives finite
+};
+
 struct adapfn {
     const xtevaldf& ev;
     repaneldf& pd;
     double su, se, l2, L0;
 
-    // f, f', f'' at x into f[0..order]; the break code when one is pending.
-    int eval(double x, int order, double* f) const {
+    // The point x up to the derivative of order order; the break code when
+    // one is pending.
+    int eval(double x, int order, adappt* p) const {
         if (const int rc = brk(); rc) return rc;
         double S = 0, S1 = 0, S2 = 0;
         if (order == 0) S = panel_lambda(ev.family, pd, x, se, l2);
@@ -54,55 +65,78 @@ struct adapfn {
         if (ev.family == kReIntreg) E = S >= stmissing ? 0 : stexp(S - L0);
         else E = S - L0 >= stmissing ? 0 : stexp(S - L0);
         const double s2 = su * su;
+        double* f = p->f;
         f[0] = E >= stmissing ? stmissing : E * stexp(-x * x / (2 * s2)) / (stsqrt(double2p) * su);
         if (order >= 1) f[1] = f[0] * S1 - f[0] * x / s2;
         if (order >= 2) f[2] = -f[0] / s2 - x * f[1] / s2 + f[1] * S1 + f[0] * S2;
+        p->ok = f[0] > 0 && f[0] < stmissing && (order < 1 || std::isfinite(f[1])) &&
+                (order < 2 || std::isfinite(f[2]));
+        if (S >= stmissing) {
+            p->lf = -stmissing;
+            p->g1 = p->g2 = NAN;
+        } else {
+            p->lf = S - L0 - x * x / (2 * s2) - std::log(std::sqrt(double2p) * su);
+            p->g1 = order >= 1 ? S1 - x / s2 : NAN;
+            p->g2 = order >= 2 ? S2 - 1 / s2 : NAN;
+        }
         return 0;
     }
-    int d1(double x, double* d) const {
-        double f[2];
-        if (const int rc = eval(x, 1, f); rc) return rc;
-        *d = f[1];
-        return 0;
-    }
+    int d1(double x, adappt* p) const { return eval(x, 1, p); }
 };
 
-bool hassign(double d) { return std::fabs(d) > 0; }
-int sgn(double d) { return d > 0 ? 1 : -1; }
+// The sign of f' at a point: +1, -1, or 0 for none (0 or not a number).
+int dsign(const adappt& p) {
+    const double d = p.ok ? p.f[1] : p.g1;
+    if (!(std::fabs(d) > 0)) return 0;
+    return d > 0 ? 1 : -1;
+}
+
+// log |f'| at a point, to compare two of them.
+double lnabsd(const adappt& p) { return p.lf + std::log(std::fabs(p.g1)); }
 
 int findstart_mp(double* x0, const adapfn& F) {
-    double f[1];
-    if (const int rc = F.eval(0, 0, f); rc) return rc;
-    double best = f[0];
-    *x0 = 0;
-    for (int k = -15; k <= 15; ++k) {
-        if (const int rc = F.eval(k, 0, f); rc) return rc;
-        if (f[0] > best && f[0] < stmissing) {
-            best = f[0];
-            *x0 = k;
+    adappt p[32];
+    for (int k = 0; k < 32; ++k)
+        if (const int rc = F.eval(k == 0 ? 0 : k - 16, 0, &p[k]); rc) return rc;
+    double best = p[0].f[0];
+    int at = 0;
+    bool over = false;
+    for (int k = 1; k < 32; ++k) {
+        over = over || p[k].f[0] >= stmissing;
+        if (p[k].f[0] > best && p[k].f[0] < stmissing) {
+            best = p[k].f[0];
+            at = k;
         }
     }
+    // where every point underflowed or one overflowed, the largest log f
+    if (over || !(best > 0) || !(best < stmissing)) {
+        at = 0;
+        for (int k = 1; k < 32; ++k)
+            if (p[k].lf > p[at].lf) at = k;
+    }
+    *x0 = at == 0 ? 0 : at - 16;
     return 0;
 }
 
 int walkout_mp(double* x, const adapfn& F, bool* failed, double* h) {
     for (;;) {
         *failed = false;
-        double lo = *x - *h, hi = *x + *h, dlo = 0, dhi = 0, dx = 0;
-        if (const int rc = F.d1(lo, &dlo); rc) return rc;
-        if (const int rc = F.d1(hi, &dhi); rc) return rc;
-        if (const int rc = F.d1(*x, &dx); rc) return rc;
-        if (!hassign(dx)) {
+        double lo = *x - *h, hi = *x + *h;
+        adappt plo, phi, px;
+        if (const int rc = F.d1(lo, &plo); rc) return rc;
+        if (const int rc = F.d1(hi, &phi); rc) return rc;
+        if (const int rc = F.d1(*x, &px); rc) return rc;
+        const int s = dsign(px);
+        if (!s) {
             *failed = true;
             return 0;
         }
-        const int s = sgn(dx);
         auto found = [&]() {
-            if (hassign(dlo) && sgn(dlo) != s) {
+            if (dsign(plo) && dsign(plo) != s) {
                 *x = lo;
                 return true;
             }
-            if (hassign(dhi) && sgn(dhi) != s) {
+            if (dsign(phi) && dsign(phi) != s) {
                 *x = hi;
                 return true;
             }
@@ -110,11 +144,11 @@ int walkout_mp(double* x, const adapfn& F, bool* failed, double* h) {
         };
         if (found()) return 0;
         for (int i = 0; i < 11; ++i) {
-            if (!hassign(dlo) && !hassign(dhi)) break;
+            if (!dsign(plo) && !dsign(phi)) break;
             hi += *h;
             lo -= *h;
-            if (const int rc = F.d1(hi, &dhi); rc) return rc;
-            if (const int rc = F.d1(lo, &dlo); rc) return rc;
+            if (const int rc = F.d1(hi, &phi); rc) return rc;
+            if (const int rc = F.d1(lo, &plo); rc) return rc;
             if (found()) return 0;
         }
         if (!(*h > 1e-7)) {
@@ -127,21 +161,22 @@ int walkout_mp(double* x, const adapfn& F, bool* failed, double* h) {
 
 int halving_mp(double* lo, double* hi, double* x, const adapfn& F, bool* failed) {
     *failed = false;
-    double dlo = 0, dhi = 0;
-    if (const int rc = F.d1(*lo, &dlo); rc) return rc;
-    if (const int rc = F.d1(*hi, &dhi); rc) return rc;
-    if (!hassign(dlo) || !hassign(dhi)) {
+    adappt plo, phi;
+    if (const int rc = F.d1(*lo, &plo); rc) return rc;
+    if (const int rc = F.d1(*hi, &phi); rc) return rc;
+    if (!dsign(plo) || !dsign(phi)) {
         *failed = true;
         return 0;
     }
-    const int s = sgn(dlo);
+    const int s = dsign(plo);
     double m = *x;
     for (int i = 0; i < 11; ++i) {
         m = (*lo + *hi) / 2;
-        double d = 0;
-        if (const int rc = F.d1(m, &d); rc) return rc;
+        adappt pm;
+        if (const int rc = F.d1(m, &pm); rc) return rc;
+        const double d = pm.ok ? pm.f[1] : pm.g1;
         if (d == 0) break;
-        if (std::isnan(d) || sgn(d) != s) *hi = m;
+        if (std::isnan(d) || dsign(pm) != s) *hi = m;
         else *lo = m;
     }
     *x = m;
@@ -151,16 +186,25 @@ int halving_mp(double* lo, double* hi, double* x, const adapfn& F, bool* failed)
 int newtonstep_mp(double* x, const adapfn& F, bool* failed, double lo, double hi) {
     *failed = false;
     const double m = (lo + hi) / 2;
-    double f[3];
-    if (const int rc = F.eval(m, 2, f); rc) return rc;
-    const double xn = m - f[1] / f[2];
-    if (xn < lo || !std::isfinite(xn) || xn > hi) {
+    adappt pm;
+    if (const int rc = F.eval(m, 2, &pm); rc) return rc;
+    const double xn = pm.ok ? m - pm.f[1] / pm.f[2] : m - pm.g1 / (pm.g2 + pm.g1 * pm.g1);
+    // A mode that lies at an end of the bracket draws the step a rounding
+    // beyond it: a step that leaves the bracket by no more than its width
+    // stands when it lowers |f'|, so that the search does not turn on which
+    // side of an end its own error falls.
+    const double w = hi - lo;
+    const bool inside = xn >= lo && xn <= hi;
+    if (!std::isfinite(xn) || !(xn >= lo - w && xn <= hi + w)) {
         *failed = true;
         return 0;
     }
-    double dn = 0;
-    if (const int rc = F.d1(xn, &dn); rc) return rc;
-    if (std::fabs(dn) > std::fabs(f[1])) {
+    adappt pn;
+    if (const int rc = F.d1(xn, &pn); rc) return rc;
+    const bool both = pm.ok && pn.ok;
+    const bool rises = both ? std::fabs(pn.f[1]) > std::fabs(pm.f[1]) : lnabsd(pn) > lnabsd(pm);
+    const bool falls = both ? std::fabs(pn.f[1]) <= std::fabs(pm.f[1]) : lnabsd(pn) <= lnabsd(pm);
+    if (inside ? rises : !falls) {
         *failed = true;
         return 0;
     }
@@ -185,11 +229,13 @@ int adaphermite_mp(const adapfn& F, double* shat, double* hh) {
     }
     double s = 1, at = 0;
     if (!failed) {
-        double f[3];
-        if (const int rc = F.eval(x, 2, f); rc) return rc;
-        if (!(f[2] > 0)) {
+        adappt p;
+        if (const int rc = F.eval(x, 2, &p); rc) return rc;
+        const double* f = p.f;
+        const bool convex = p.ok ? f[2] > 0 : p.g2 + p.g1 * p.g1 > 0;
+        if (!convex) {
             const double q = f[1] / f[0];
-            const double v = stsqrt(-1 / (f[2] / f[0] - q * q));
+            const double v = p.ok ? stsqrt(-1 / (f[2] / f[0] - q * q)) : stsqrt(-1 / p.g2);
             if (std::isfinite(v) && v < stmissing) {
                 at = x;
                 s = std::max(v, 1e-6);

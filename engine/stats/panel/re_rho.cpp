@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/cmdstate.h"
@@ -34,15 +35,30 @@ void rhomsg(bool probit, double rho, double ll, const char* crit) {
 int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneldf& pd, double rho, double* ll) {
     const double g = std::sqrt(2 * rho / (1 - rho));
     const double sqpi = std::sqrt(M_PI);
+    const std::size_t Q = ev.x.size();
+    std::vector<double> r(Q);
     double total = 0;
     for (const grpinfodf& P : panels) {
         pd.load(ev, P.first, P.last, ev.logfvar);
-        double h = 0;
-        for (std::size_t k = 0; k < ev.x.size(); ++k) {
+        double h = 0, c = pd.c, top = -stmissing;
+        bool over = false;
+        for (std::size_t k = 0; k < Q; ++k) {
             if (const int rc = brk(); rc) return rc;
-            const double r = panel_lambda(ev.family, pd, g * ev.x[k], 1, 0);
-            if (!(r < stmissing)) continue;
-            h += ev.w[k] * stexp(r - pd.c);
+            r[k] = panel_lambda(ev.family, pd, g * ev.x[k], 1, 0);
+            if (!(r[k] < stmissing)) continue;
+            top = std::max(top, r[k]);
+            const double e = stexp(r[k] - c);
+            over = over || e >= stmissing;
+            h += ev.w[k] * e;
+        }
+        // A panel whose sum the given normaliser cannot hold (every node
+        // value underflowed, or one overflowed) is summed again scaled by
+        // its largest node value, so that its likelihood is found in logs.
+        if ((!(h > 1e-307) || over) && top > -stmissing) {
+            c = top;
+            h = 0;
+            for (std::size_t k = 0; k < Q; ++k)
+                if (r[k] < stmissing) h += ev.w[k] * stexp(r[k] - c);
         }
         if (!(h > 1e-307)) {
             *ll = stmissing;
@@ -50,7 +66,7 @@ int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneld
             spoutflush();
             return 430;
         }
-        total += pd.W * (stlog(h / sqpi) + pd.c);
+        total += pd.W * (stlog(h / sqpi) + c);
     }
     *ll = total;
     return brk();

@@ -12,9 +12,11 @@
 namespace talvo {
 
 // The log likelihood of the panels at rho (0 <= rho < 1) by the rule of ev
-// (nodes ev.x, weights ev.w); each panel's normaliser from ev.logfvar. 0,
-// the break code, or 430 with "cannot compute lnsig2u initial value" when a
-// panel's sum falls to 1e-307 (*ll then missing).
+// (nodes ev.x, weights ev.w); each panel's normaliser from ev.logfvar, or
+// its largest node value where that normaliser lets the panel's sum
+// underflow or a node value overflow. 0, the break code, or 430 with
+// "cannot compute lnsig2u initial value" when a panel has no node value
+// (*ll then missing).
 int re_rho_ll(const xtevaldf& ev, const std::vector<grpinfodf>& panels, repaneldf& pd, double rho, double* ll);
 
 // The grid search: rho = 0, .1, .2, ... while the likelihood rises (at most

@@ -96,14 +96,17 @@ struct panelrun {
 };
 
 // The adaptive scale and location of one panel: read from shat() and hh(),
-// or with madapt found now (logf is the normaliser of the caller's record)
-// and written to the panel's observations. 0 or the break code.
+// or with madapt found now and written to the panel's observations. The
+// adaptive step's record is the panel's own: a recovery that turns its
+// normaliser off does so for this panel only, so that no panel's points
+// depend on which panels went before it on its thread. 0 or the break code.
 template <class Pn>
-int panel_adapt(const panelrun& r, Pn& pd, const grpinfodf& P, std::int32_t* logf, double* shat, double* hh) {
+int panel_adapt(const panelrun& r, Pn& pd, const grpinfodf& P, double* shat, double* hh) {
     *shat = talvo_data(r.rq.shat, P.first);
     *hh = talvo_data(r.rq.hh, P.first);
     if (!r.rq.madapt) return 0;
-    if (const int rc = adaphermite2_mp(r.ev, pd, logf, shat, hh); rc) return rc;
+    std::int32_t logf = r.rq.logf;
+    if (const int rc = adaphermite2_mp(r.ev, pd, &logf, shat, hh); rc) return rc;
     for (std::int32_t j = P.first; j <= P.last; ++j) {
         store(r.rq.shat, j, *shat);
         store(r.rq.hh, j, *hh);
@@ -122,9 +125,8 @@ void add_block(panelrun& r, const double* g, const double* h, std::size_t ld) {
 }
 
 // The serial path: the serial forms on the master thread, their scratch in
-// work variables, negH of row stride matsize; one adaptive record for all
-// panels. The blocks are those of the parallel path, so the sums agree to
-// the bit.
+// work variables, negH of row stride matsize. The blocks are those of the
+// parallel path, so the sums agree to the bit.
 int run_serial(panelrun& r, redf& rec) {
     revarpaneldf pd;
     for (std::int32_t& v : pd.sumvar) v = addwrkvar(kTypeDouble, 1);
@@ -144,7 +146,6 @@ int run_serial(panelrun& r, redf& rec) {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    std::int32_t logf = r.rq.logf;
     const int adapt = r.rq.noadapt ? 0 : 1;
     for (int blk = 0; blk < r.nb; ++blk) {
         std::fill(g.begin(), g.end(), 0.0);
@@ -155,7 +156,7 @@ int run_serial(panelrun& r, redf& rec) {
             pd.load(r.ev, P.first, P.last, r.ev.logfvar);
             double shat = 1, hh = 0, ll = 0;
             if (adapt)
-                if (const int rc = panel_adapt(r, pd, P, &logf, &shat, &hh); rc) return rc;
+                if (const int rc = panel_adapt(r, pd, P, &shat, &hh); rc) return rc;
             if (const int rc = re_panel_eval(r.ev, pd, adapt, shat, hh, r.rq.todo, &ll, g.data(), h.data(), ld); rc)
                 return rc;
             r.pll[static_cast<std::size_t>(i)] = ll;
@@ -166,18 +167,15 @@ int run_serial(panelrun& r, redf& rec) {
 }
 
 // The parallel path: the threaded forms over T shares of the blocks, each
-// block's partials in its own buffers (row stride K); one adaptive record
-// per share.
+// block's partials in its own buffers (row stride K).
 int run_parallel(panelrun& r, int T) {
     const std::size_t K = r.G.size();
     std::vector<std::vector<double>> bg, bH;
     std::vector<repaneldf> bufs;
-    std::vector<std::int32_t> logfs;
     try {
         bg.assign(static_cast<std::size_t>(r.nb), std::vector<double>(K, 0.0));
         bH.assign(static_cast<std::size_t>(r.nb), std::vector<double>(K * K, 0.0));
         bufs.resize(static_cast<std::size_t>(T));
-        logfs.assign(static_cast<std::size_t>(T), r.rq.logf);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -191,7 +189,7 @@ int run_parallel(panelrun& r, int T) {
             const grpinfodf& P = r.panels[static_cast<std::size_t>(i)];
             pd.load(r.ev, P.first, P.last, r.ev.logfvar);
             double shat = 1, hh = 0, ll = 0;
-            if (adapt && panel_adapt(r, pd, P, &logfs[static_cast<std::size_t>(t)], &shat, &hh)) return;
+            if (adapt && panel_adapt(r, pd, P, &shat, &hh)) return;
             if (re_panel_eval(r.ev, pd, adapt, shat, hh, r.rq.todo, &ll, g, h)) return;
             r.pll[static_cast<std::size_t>(i)] = ll;
         }

@@ -28,3 +28,21 @@ _GetRho y x, ivar(id) w(one) b(b) rho(rr) logit quad(401)
 matrix b = (1, 2)
 _GetRho y x, ivar(id) w(one) b(b) rho(rr) logit
 assert rr == 5
+* Counts in the thousands (forty panels of 5 with offsets 3z, from
+* fixtures/long_panels.do): a panel whose node values the normaliser
+* cannot hold (without one they underflow; with each panel's log
+* likelihood at the effect 0 some overflow) is summed scaled by its
+* largest node value; the grid is R's (tests/oracles/re_long.R: -3305.9723,
+* -664.24677, -622.49293, -717.22117), so rho0 = .2
+run fixtures/long_panels.do
+bigcounts 40 5 3 0
+generate one = 1
+generate double lp = yc*(.1 + off) - exp(.1 + off) - lngamma(yc + 1)
+by id: generate double lf = sum(lp)
+by id: replace lf = lf[_N]
+matrix b = (0, .1, 0)
+_GetRho yc x, ivar(id) w(one) b(b) rho(rr) poisson offset(off)
+assert abs(rr - ln(.2/.8)) < 1e-12
+matrix b = (0, .1, 0)
+_GetRho yc x, ivar(id) w(one) b(b) rho(rr) poisson offset(off) logF(lf)
+assert abs(rr - ln(.2/.8)) < 1e-12

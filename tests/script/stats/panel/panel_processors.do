@@ -39,3 +39,35 @@ foreach p in 2 8 {
 }
 local n : word count `one'
 assert `n' == 11
+* Large counts (fixtures/long_panels.do), whose likelihoods the fits scale
+* (logF()): 300 panels of 4, and 100 panels of 10 with counts near 10^4,
+* whose posterior moments are not found and whose points come from
+* _GetAdap's modes; the search deciding on log f
+run fixtures/long_panels.do
+program define fits2, rclass
+    local r
+    bigcounts 300 4 2 0
+    quietly xtpoiss yc x, i(id) offset(off)
+    local r `r' `=string(e(ll), "%21x")' `=string(_b[x], "%21x")' `=string(_b[lnsig2u:_cons], "%21x")'
+    quietly xtpoiss yc x, i(id) offset(off) intmethod(aghermite)
+    local r `r' `=string(e(ll), "%21x")' `=string(_b[_cons], "%21x")'
+    generate double s = .
+    generate double h = .
+    matrix b = (0, .1, 0)
+    quietly _GetAdap yc x, shat(s) hh(h) ivar(id) b(b) poisson offset(off)
+    local r `r' `=string(s[101], "%21x")' `=string(h[1001], "%21x")'
+    bigcounts 100 10 .5 9
+    quietly xtpoiss yc x, i(id) offset(off)
+    local r `r' `=string(e(ll), "%21x")' `=string(_b[x], "%21x")'
+    return local r `r'
+end
+quietly set processors 1
+fits2
+local one `r(r)'
+foreach p in 2 8 {
+    quietly set processors `=min(`p', c(processors_max))'
+    fits2
+    assert "`r(r)'" == "`one'"
+}
+local n : word count `one'
+assert `n' == 9

@@ -1,9 +1,10 @@
 * The adaptive step's recovery on its own: a panel whose normaliser puts
 * every node out of range fails twice, drops the normaliser and finds its
-* posterior moments without it; the record keeps the normaliser off, so a
-* later panel of the same record that needs its own falls back to the plain
-* rule (scale 1, location 0), while without the failing panel it gets its
-* posterior moments. Reference moments: tests/oracles/re_adapt_recovery.py.
+* posterior moments without it; it drops it for itself only, so a later
+* panel that needs its own keeps it and gets its posterior moments, as it
+* does without the failing panel (a panel's points do not depend on which
+* panels went before it on its thread). Reference moments:
+* tests/oracles/re_adapt_recovery.py.
 global hA = -0.079651561615859359
 global sA = 0.45735507221978844
 global hB = 0.0099974500229980234
@@ -28,7 +29,8 @@ local com yc, xbeta(xb) w(one) lnf(ll) b(b) g(g) negH(H) ivar(id) poisson madapt
 _XTLLCalc `com'
 assert reldif(s[1], $sA) < 1e-5 & abs(h[1] - $hA) < 1e-5 * $sA
 assert s == s[1] & h == h[1] in 1/4
-assert s[5] == 1 & h[5] == 0 & s[204] == 1 & h[204] == 0
+assert reldif(s[204], $sB) < 1e-5 & abs(h[204] - $hB) < 1e-5 * $sB
+assert s == s[5] & h == h[5] in 5/204
 * a normaliser the failing panel can use: no recovery, panel B adapts
 replace lf = 0 if id == 1
 _XTLLCalc `com'
