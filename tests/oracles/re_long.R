@@ -8,8 +8,8 @@
 # Poisson log likelihood leaves out the saturated one, added back here. The
 # linear model by lmer.
 # The plain 12-point rule (intmethod(ghermite)) and _GetRho's grid: the
-# Gauss-Hermite likelihood summed in logs, maximised by optim() and Newton
-# steps (numDeriv), or at rho = 0, .1, ... _GetAdap: each panel's mode by optimize() and the
+# Gauss-Hermite likelihood summed in logs, maximised by Newton steps
+# (numDeriv), or at rho = 0, .1, ... _GetAdap: each panel's mode by optimize() and the
 # curvature of the log integrand there (the root of its derivative by
 # uniroot()).
 suppressPackageStartupMessages({library(lme4); library(numDeriv); library(statmod)})
@@ -53,6 +53,13 @@ fit("P2", yc ~ x + offset(off) + (1 | id), bigcounts(6, 10, .5, 9), poisson, 12)
 # more panels: 200 logit panels of 50, 300 Poisson panels of 4 with 2z
 fit("L2", y ~ x + (1 | id), longlogit(200, 50), binomial, 12)
 fit("P3", yc ~ x + offset(off) + (1 | id), bigcounts(300, 4, 2, 0), poisson, 12)
+# short panels whose variance a first Newton step overshoots towards 0,
+# where the likelihood is convex in it: 30 and 60 panels of 10, logit and
+# probit
+for (P in c(30, 60)) {
+  fit(paste0("S", P, "logit"), y ~ x + (1 | id), longlogit(P, 10), binomial, 12)
+  fit(paste0("S", P, "probit"), y ~ x + (1 | id), longlogit(P, 10), binomial(link = "probit"), 12)
+}
 g <- gauss.quad(12, "hermite")
 lse <- function(a) { m <- max(a); m + log(sum(exp(a - m))) }
 # the linear model on L1's panels by lmer(REML = FALSE), what xtintreg
@@ -63,9 +70,11 @@ m <- lmer(yn ~ x + (1 | id), data = d, REML = FALSE)
 vc <- as.data.frame(VarCorr(m))
 out("I1_ll", as.numeric(logLik(m))); out("I1_x", fixef(m)[2]); out("I1_cons", fixef(m)[1])
 out("I1_sigma_u", vc$sdcor[1]); out("I1_sigma_e", vc$sdcor[2])
-# L1 by the plain 12-point rule (intmethod(ghermite)), summed in logs; its
-# likelihood has several maxima: the highest from a few starts
-plain <- function(tag, d, lp, b0) {
+# L1 by the plain 12-point rule (intmethod(ghermite)), summed in logs. On
+# panels this long the rule's likelihood has many maxima (a dozen from
+# starts over _cons and lnsig2u), where the nodes pass the integrands'
+# peaks: the one near (1, .08, -1.39), by Newton steps from there
+plain <- function(tag, d, lp, p) {
   ll <- function(b) {
     tot <- 0
     for (k in unique(d$id)) {
@@ -75,18 +84,13 @@ plain <- function(tag, d, lp, b0) {
     }
     tot
   }
-  best <- NULL
-  for (l in c(-3, -1, 0, 1)) {
-    o <- optim(c(b0, l), function(b) -ll(b), method = "BFGS", control = list(reltol = 1e-15))
-    if (is.null(best) || o$value < best$value) best <- o
-  }
-  p <- best$par
-  for (k in 1:3) p <- p - solve(hessian(ll, p), grad(ll, p))
+  for (k in 1:6) p <- p - solve(hessian(ll, p), grad(ll, p))
+  stopifnot(all(eigen(hessian(ll, p))$values < 0))
   out(paste0(tag, "_ll"), ll(p)); out(paste0(tag, "_x"), p[1]); out(paste0(tag, "_cons"), p[2])
   out(paste0(tag, "_lnsig2u"), p[3])
 }
 d <- longlogit(4, 1500); d$off <- 0
-plain("L1gh", d, function(s, eta) plogis(ifelse(d$y[s] == 1, 1, -1) * eta, log.p = TRUE), c(1, .2))
+plain("L1gh", d, function(s, eta) plogis(ifelse(d$y[s] == 1, 1, -1) * eta, log.p = TRUE), c(1, .08, -1.39))
 # _GetRho's grid on P1 at b = (0, .1) (x, _cons), 12 points
 for (rho in c(0, .1, .2, .3)) {
   s <- sqrt(2 * rho / (1 - rho)); tot <- 0

@@ -125,7 +125,7 @@ program define _xtre, eclass
 		di as err "no regression coefficients: give a covariate or the constant"
 		exit 102
 	}
-	tempname b bn g H gn Hn V t f fn f0 d crit
+	tempname b bn g H gn Hn V t f fn f0 d crit Ds S L
 	tempvar xb w ll s h ct lf
 	tempfile fitted
 	preserve
@@ -274,7 +274,7 @@ program define _xtre, eclass
 		matrix `d' = `g' * `V'
 		matrix `crit' = `d' * `g''
 		* where the negative Hessian is not positive definite (far from
-		* the maximum) the step follows the gradient
+		* the maximum) the step is damped
 		local pd = `crit'[1,1] > 0
 		local hmax 0
 		forvalues j = 1/`K' {
@@ -283,14 +283,44 @@ program define _xtre, eclass
 		* a direction without curvature or slope (the variance of the
 		* intercept run off towards 0, as with a single panel) stays where
 		* it is while the others take the Newton step; any other direction
-		* the inverse drops or makes negative takes the gradient step
+		* the inverse drops or makes negative takes the damped step
 		forvalues j = 1/`K' {
 			if `V'[`j',`j'] < 0 | (`V'[`j',`j'] == 0 & !(abs(`H'[`j',`j']) <= 1e-12*`hmax' & abs(`g'[1,`j']) <= 1e-8)) {
 				local pd 0
 			}
 		}
+		* The step there is the damped Newton step of the other likelihood
+		* words: (H + lambda D) d = g, D the magnitudes of H's diagonal,
+		* with the smallest lambda = 1e-3, 1e-2, ... for which H + lambda D
+		* is positive definite, measured on H scaled to a unit diagonal. Each
+		* coefficient moves by its own curvature: a step along the gradient
+		* over the largest curvature would creep where the curvature is
+		* small (the variance of the intercept after a first Newton step
+		* that overshoots it towards 0, where the likelihood is convex in it).
 		if !`pd' {
-			matrix `d' = `g' / max(`hmax', 1)
+			matrix `Ds' = J(1, `K', 1)
+			forvalues j = 1/`K' {
+				if abs(`H'[`j',`j']) > 0 & abs(`H'[`j',`j']) < . {
+					matrix `Ds'[1,`j'] = 1/sqrt(abs(`H'[`j',`j']))
+				}
+			}
+			matrix `Ds' = diag(`Ds')
+			matrix `S' = `Ds' * `H' * `Ds'
+			matrix `S' = (`S' + `S'')/2
+			local ok 0
+			forvalues k = -3/11 {
+				capture matrix `L' = cholesky(`S' + 10^`k' * I(`K'))
+				if !_rc {
+					matrix `d' = `g' * `Ds' * syminv(`S' + 10^`k' * I(`K')) * `Ds'
+					local ok 1
+					continue, break
+				}
+			}
+			if !`ok' {
+				* no damping serves (missing values in H): the gradient
+				* over the largest curvature
+				matrix `d' = `g' / max(`hmax', 1)
+			}
 			matrix `crit' = (1)
 		}
 		* converged when the scaled gradient is below 1e-5 after a step that

@@ -21,9 +21,10 @@ quietly xtlogit y x, i(id)
 chk -3913.2733750497882 1.0020434926761641 0.19491018499804635 -1.359996123203763
 quietly xtlogit y x, i(id) intmethod(aghermite)
 chk -3913.2733750497882 1.0020434926761641 0.19491018499804635 -1.359996123203763
-* the plain rule (its likelihood's highest maximum)
+* the plain rule, whose likelihood on panels this long has many maxima:
+* the one the fit climbs to
 quietly xtlogit y x, i(id) intmethod(ghermite)
-chk -3910.4332372745798 1.0017235770247213 -0.16272638864559552 -0.44336589090226969
+chk -3920.7020631275 0.99887527894004891 0.079257832656810204 -1.3886064757137806
 bigcounts 40 5 3 0
 quietly xtpoiss yc x, i(id) offset(off) intmethod(aghermite)
 chk -538.39180990307511 0.29672471021962371 -0.36643129280807474 0.037261309582680237
@@ -44,6 +45,21 @@ quietly xtlogit y x, i(id)
 chk -6503.4033945324773 1.0103926987070186 0.30676304726335735 -0.96281530797435888
 quietly xtlogit y x, i(id) intmethod(aghermite)
 chk -6503.4033945324773 1.0103926987070186 0.30676304726335735 -0.96281530797435888
+* short panels, whose variance a first Newton step overshoots towards 0,
+* where the likelihood is convex in it (before, steps along the gradient
+* crept back and stopped unconverged after 100 iterations)
+foreach m in mvaghermite aghermite {
+  longlogit 30 10
+  quietly xtlogit y x, i(id) intmethod(`m')
+  chk -197.07241171380508 1.276239211446383 0.42681875228780125 -2.13181242101588
+  quietly xtprobit y x, i(id) intmethod(`m')
+  chk -197.10684407336996 0.77965020276483321 0.26282024307016771 -3.1276304569474163
+  longlogit 60 10
+  quietly xtlogit y x, i(id) intmethod(`m')
+  chk -401.71141412257333 0.86790706334243695 0.36530852029930433 -2.1161850572298708
+  quietly xtprobit y x, i(id) intmethod(`m')
+  chk -401.72456028450296 0.53465109246644138 0.22630872253366069 -3.085459639868454
+}
 * interval regression with point observations only on long panels: the
 * linear model, lmer's fit
 longlogit 4 1500
