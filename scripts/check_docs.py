@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Checks of the pages a newcomer reads first.
+
+  check_docs.py map     every markdown table of README.md and docs/ renders
+                        whole (no row with more or fewer cells than its
+                        header: a `|` inside a cell must be escaped, even in
+                        a code span); the folder table of docs/ARCHITECTURE.md
+                        keeps one short line a cell, names folders that
+                        exist, and has a row for every folder of engine/
+                        (two levels) and gui/ (one level) that holds sources
+  check_docs.py readme  the first session shown in README.md is the expected
+                        output of its script test, and the tests the README
+                        names exist
+
+Prints each fault and exits with 1 when there is one.
+"""
+import glob
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CELL_MAX = 130
+SESSION_MARK = "<!-- the output of tests/script/docs/first_session.do -->"
+SESSION_OUT = "tests/script/docs/first_session.out"
+
+
+def read(rel):
+    with open(os.path.join(ROOT, rel), encoding="utf-8") as fh:
+        return fh.read()
+
+
+def cells(line):
+    body = line.strip()
+    if body.startswith("|"):
+        body = body[1:]
+    if body.endswith("|") and not body.endswith("\\|"):
+        body = body[:-1]
+    return [c.strip() for c in re.split(r"(?<!\\)\|", body)]
+
+
+def tables(text):
+    """Yields (line number, header cells, [(line number, cells)]) per table."""
+    lines = text.splitlines()
+    fence = False
+    i = 0
+    while i < len(lines):
+        if lines[i].lstrip().startswith("```"):
+            fence = not fence
+        if (not fence and lines[i].lstrip().startswith("|") and i + 1 < len(lines)
+                and re.fullmatch(r"\s*\|?\s*:?-+:?\s*(\|\s*:?-+:?\s*)*\|?\s*", lines[i + 1])):
+            head = cells(lines[i])
+            rows = []
+            j = i + 2
+            while j < len(lines) and lines[j].lstrip().startswith("|"):
+                rows.append((j + 1, cells(lines[j])))
+                j += 1
+            yield i + 1, head, rows
+            i = j
+            continue
+        i += 1
+
+
+def check_map():
+    faults = []
+    pages = ["README.md"] + sorted(os.path.relpath(p, ROOT) for p in glob.glob(os.path.join(ROOT, "docs", "*.md")))
+    for page in pages:
+        for _, head, rows in tables(read(page)):
+            for n, row in rows:
+                if len(row) != len(head):
+                    faults.append(f"{page}:{n}: {len(row)} cells where the header has {len(head)} (an unescaped '|'?)")
+    arch = "docs/ARCHITECTURE.md"
+    folder_table = [t for t in tables(read(arch)) if t[1] and t[1][0] == "folder"]
+    if len(folder_table) != 1:
+        return faults + [f"{arch}: no single table whose first column is 'folder'"]
+    listed = set()
+    for n, row in folder_table[0][2]:
+        for c in row:
+            if len(c) > CELL_MAX:
+                faults.append(f"{arch}:{n}: a cell of {len(c)} characters (at most {CELL_MAX}: the inventory goes in the folder's README.md)")
+        for name in re.findall(r"`([^`]+)`", row[0]):
+            listed.add(name)
+            if not os.path.isdir(os.path.join(ROOT, name)):
+                faults.append(f"{arch}:{n}: folder {name} does not exist")
+    def holds_sources(d):
+        return any(f.endswith((".cpp", ".h")) for f in os.listdir(os.path.join(ROOT, d)))
+    wanted = [os.path.relpath(p, ROOT) for p in glob.glob(os.path.join(ROOT, "engine", "*")) + glob.glob(os.path.join(ROOT, "engine", "*", "*")) + glob.glob(os.path.join(ROOT, "gui", "*"))]
+    for d in sorted(wanted):
+        if os.path.isdir(os.path.join(ROOT, d)) and holds_sources(d) and d not in listed:
+            faults.append(f"{arch}: folder {d} has no row in the folder table")
+    return faults
+
+
+def fenced_after(text, mark):
+    lines = text.splitlines()
+    if mark not in lines:
+        return None
+    i = lines.index(mark) + 1
+    while i < len(lines) and not lines[i].startswith("```"):
+        i += 1
+    block = []
+    for line in lines[i + 1:]:
+        if line.startswith("```"):
+            return block
+        block.append(line)
+    return None
+
+
+def strip_blank(lines):
+    while lines and not lines[0].strip():
+        lines = lines[1:]
+    while lines and not lines[-1].strip():
+        lines = lines[:-1]
+    return lines
+
+
+def check_readme():
+    faults = []
+    text = read("README.md")
+    block = fenced_after(text, SESSION_MARK)
+    if block is None:
+        faults.append(f"README.md: no fenced block after the line {SESSION_MARK}")
+    else:
+        # The shown session ends where the program's last prompt stands.
+        expected = strip_blank(read(SESSION_OUT).splitlines())
+        if expected and expected[-1].strip() == ".":
+            expected = strip_blank(expected[:-1])
+        shown = strip_blank(block)
+        if shown != expected:
+            for k, (a, b) in enumerate(zip(shown + [""] * len(expected), expected + [""] * len(shown))):
+                if a != b:
+                    faults.append(f"README.md: the first session differs from {SESSION_OUT} at its line {k + 1}:\n  shown:    {a!r}\n  expected: {b!r}")
+                    break
+    for name in re.findall(r"-R '\^([^']+)\$'", text):
+        name = name.replace("\\.", ".")
+        parts = name.split(".")
+        if parts[0] == "script" and not os.path.isfile(os.path.join(ROOT, "tests", *parts[:-1], parts[-1] + ".do")):
+            faults.append(f"README.md: test {name} does not exist")
+    return faults
+
+
+def main():
+    checks = {"map": check_map, "readme": check_readme}
+    if len(sys.argv) != 2 or sys.argv[1] not in checks:
+        print(__doc__)
+        return 2
+    faults = checks[sys.argv[1]]()
+    for f in faults:
+        print(f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
