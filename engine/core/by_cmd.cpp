@@ -21,7 +21,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/programs.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
 #include "engine/data/labels/vallab.h"

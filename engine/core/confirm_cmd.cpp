@@ -18,7 +18,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -28,7 +28,7 @@
 #include "engine/core/settings/query.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/graph/gcoord.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -13,7 +13,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

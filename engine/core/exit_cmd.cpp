@@ -17,7 +17,7 @@
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/programs.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"

@@ -21,7 +21,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/programs.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"

@@ -13,7 +13,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

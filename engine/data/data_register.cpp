@@ -10,7 +10,7 @@
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area_cmds.h"
 #include "engine/data/datasignature_cmd.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/datatimer_cmd.h"
 #include "engine/data/listing/describe_cmd.h"
 #include "engine/data/drop_keep_cmds.h"

@@ -1,6 +1,6 @@
 // The dataset store: the layout record and the dataset globals, the
 // per-variable arrays, and adding, finding, removing and retyping variables.
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/datasig_kernel.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"

@@ -17,7 +17,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr_eval.h"

@@ -21,7 +21,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/options.h"

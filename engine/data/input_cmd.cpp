@@ -13,7 +13,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
 #include "engine/data/labels/vallab.h"

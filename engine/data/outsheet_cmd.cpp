@@ -12,7 +12,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"

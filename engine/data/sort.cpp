@@ -34,7 +34,7 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -16,7 +16,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/return_cmd.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_coefref.h"
 #include "engine/est/est_state.h"
 #include "engine/expr/expr_compile.h"

@@ -10,7 +10,7 @@
 #include "engine/core/base/bystate.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -14,7 +14,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
 #include "engine/core/cvalues.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/scratch_pool.h"

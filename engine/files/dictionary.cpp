@@ -13,7 +13,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/workdir.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/data/mkfltno.h"

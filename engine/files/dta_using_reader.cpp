@@ -9,7 +9,7 @@
 #include "engine/data/labels/chars.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/files/dta_io.h"

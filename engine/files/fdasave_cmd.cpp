@@ -20,7 +20,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"

@@ -11,7 +11,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"

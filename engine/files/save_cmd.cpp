@@ -19,7 +19,7 @@
 #include "engine/core/base/exit_signals.h"
 #include "engine/core/base/macros.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/files/replace_file.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/label_lang.h"

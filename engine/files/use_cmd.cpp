@@ -19,7 +19,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sort.h"

@@ -20,7 +20,7 @@
 #include "engine/core/settings/set_values.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/kova_cmd.h"
 #include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/compiler/kova_emit.h"

@@ -13,7 +13,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/args_cmds.h"

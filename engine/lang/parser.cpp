@@ -12,7 +12,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"

@@ -18,7 +18,7 @@
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/scratch_pool.h"

@@ -16,7 +16,7 @@
 
 #include "engine/core/base/bystate.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

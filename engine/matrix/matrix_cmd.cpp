@@ -16,7 +16,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/return_cmd.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"

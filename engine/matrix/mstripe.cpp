@@ -10,7 +10,7 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -11,7 +11,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/output/datefmt.h"
 #include "engine/lang/lexical.h"

@@ -11,7 +11,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/review.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "gui/shell/prefswin.h"

@@ -12,7 +12,7 @@
 #include "engine/core/levels.h"
 #include "engine/core/settings/memory_settings.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
 #include "engine/data/insheet_cmd.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/insheet_cmd.h"
 #include "engine/data/labels/vallab.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/base/pathlayer.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

@@ -15,7 +15,7 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/cmdloop.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/chars.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -28,7 +28,7 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/tempnames.h"
 #include "gui/graphwin/gedi.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/base/macros.h"
 #include "engine/core/base/poll.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"

@@ -13,7 +13,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/review.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/graph/gdl.h"
 #include "engine/graph/ginst.h"
 #include "engine/lang/tokenizer.h"

@@ -21,7 +21,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/core/review.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/graph/legacy/legacy_using.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"

@@ -11,7 +11,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"

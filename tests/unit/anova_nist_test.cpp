@@ -43,7 +43,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/insheet_cmd.h"
 #include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"

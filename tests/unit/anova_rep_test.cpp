@@ -16,7 +16,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/anova/anova_rec.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"

@@ -25,7 +25,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/files/append_cmd.h"
 #include "engine/files/dta_describe_using.h"

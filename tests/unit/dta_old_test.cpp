@@ -17,7 +17,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/files/use_cmd.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

@@ -14,7 +14,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
 #include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/label_cmd.h"
 #include "engine/data/labels/label_lang.h"
 #include "engine/data/labels/vallab.h"

@@ -18,7 +18,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"

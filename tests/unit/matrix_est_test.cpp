@@ -15,7 +15,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

@@ -12,7 +12,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
 #include "engine/matrix/mstripe.h"

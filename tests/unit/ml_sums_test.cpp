@@ -12,7 +12,7 @@
 
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/scalars.h"
 #include "engine/statfn/storage_conv.h"

@@ -17,7 +17,7 @@
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"

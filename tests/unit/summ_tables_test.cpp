@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/output/output.h"
 #include "engine/stats/describe/tabulate.h"

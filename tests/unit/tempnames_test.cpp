@@ -21,7 +21,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"

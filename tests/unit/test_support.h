@@ -37,7 +37,7 @@
 #include "engine/core/programs.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/order_cmds.h"
 #include "engine/data/rename_cmd.h"

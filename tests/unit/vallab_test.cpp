@@ -19,7 +19,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

@@ -14,7 +14,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"

@@ -22,7 +22,7 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/tokenizer.h"

@@ -20,7 +20,7 @@
 #include "engine/core/settings/set_values.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sort.h"
 #include "engine/expr/fn_math.h"

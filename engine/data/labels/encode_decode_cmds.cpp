@@ -11,7 +11,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/expr_eval.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/label_lang.h"
 #include "engine/data/labels/vallab.h"

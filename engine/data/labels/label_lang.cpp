@@ -12,7 +12,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
 #include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -16,7 +16,7 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/files/dta_describe_using.h"

@@ -17,7 +17,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_cmd.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"

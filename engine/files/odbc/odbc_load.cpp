@@ -11,7 +11,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
 #include "engine/data/labels/vallab.h"

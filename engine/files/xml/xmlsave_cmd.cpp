@@ -13,7 +13,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_header.h"
 #include "engine/files/replace_file.h"

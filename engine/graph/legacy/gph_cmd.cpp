@@ -14,7 +14,7 @@
 #include "engine/core/base/runstate.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sample.h"
 #include "engine/graph/gdi.h"

@@ -16,7 +16,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/review.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdl.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/tokenizer.h"

@@ -8,7 +8,7 @@
 
 #include "engine/data/labels/chars.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/kova/builtins/kova_bidata.h"

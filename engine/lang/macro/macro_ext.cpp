@@ -26,7 +26,7 @@
 #include "engine/core/programs.h"
 #include "engine/core/settings/query.h"
 #include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/graph/gtext.h"

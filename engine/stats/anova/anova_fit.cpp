@@ -27,7 +27,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_coefref.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

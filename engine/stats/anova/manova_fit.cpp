@@ -18,7 +18,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"

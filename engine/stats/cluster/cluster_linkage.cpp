@@ -20,7 +20,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"

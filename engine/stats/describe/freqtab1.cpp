@@ -16,7 +16,7 @@
 #include "engine/core/base/bystate.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/expr/exppgm.h"

@@ -16,7 +16,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -14,7 +14,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"

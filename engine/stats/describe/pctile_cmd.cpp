@@ -13,7 +13,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/data/labels/vallab.h"

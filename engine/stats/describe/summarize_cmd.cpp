@@ -19,7 +19,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"

@@ -26,7 +26,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

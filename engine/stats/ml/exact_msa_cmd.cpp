@@ -29,7 +29,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"

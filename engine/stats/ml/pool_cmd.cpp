@@ -29,7 +29,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"

@@ -20,7 +20,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

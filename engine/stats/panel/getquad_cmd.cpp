@@ -6,7 +6,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

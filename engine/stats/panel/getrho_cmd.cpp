@@ -19,7 +19,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/ml_context.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -26,7 +26,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

@@ -25,7 +25,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/labels/vallab.h"
 #include "engine/est/coef_table.h"

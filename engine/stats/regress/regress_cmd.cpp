@@ -19,7 +19,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"

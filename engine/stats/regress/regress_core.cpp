@@ -22,7 +22,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"

@@ -20,7 +20,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"

@@ -17,7 +17,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_state.h"
 #include "engine/est/maximize.h"

@@ -28,7 +28,7 @@
 #include "engine/core/base/runstate.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"

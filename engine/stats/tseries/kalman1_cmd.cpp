@@ -23,7 +23,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

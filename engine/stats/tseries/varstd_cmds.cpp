@@ -16,7 +16,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
