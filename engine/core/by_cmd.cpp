@@ -24,7 +24,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/options.h"

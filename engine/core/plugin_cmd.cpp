@@ -22,7 +22,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/programs.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/expr/fn_math.h"

@@ -16,7 +16,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -24,7 +24,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/data/text_reader.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/data/sort.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/memory.h"

@@ -14,7 +14,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_state.h"
 #include "engine/est/ml_context.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/cvalues.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"

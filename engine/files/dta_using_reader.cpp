@@ -11,7 +11,7 @@
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/dta_vallab.h"
 #include "engine/lang/parser.h"

@@ -23,7 +23,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/replace_file.h"
 #include "engine/files/text_cmds.h"

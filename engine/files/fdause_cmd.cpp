@@ -15,7 +15,7 @@
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/files/text_cmds.h"
 #include "engine/files/preserve.h"
 #include "engine/files/using_form.h"

@@ -17,7 +17,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
 #include "engine/data/mkfltno.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dictionary.h"
 #include "engine/files/preserve.h"

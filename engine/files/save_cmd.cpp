@@ -23,7 +23,7 @@
 #include "engine/files/replace_file.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/label_lang.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/files/dta_format.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/output/datefmt.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/bytecopy.h"

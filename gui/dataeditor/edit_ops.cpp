@@ -16,7 +16,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
 #include "engine/data/insheet_cmd.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/data/sort.h"
 #include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"

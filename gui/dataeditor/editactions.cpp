@@ -11,7 +11,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/insheet_cmd.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/output/numfmt.h"

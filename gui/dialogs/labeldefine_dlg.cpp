@@ -14,7 +14,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"

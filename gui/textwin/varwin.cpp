@@ -12,7 +12,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

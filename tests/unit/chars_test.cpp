@@ -18,7 +18,7 @@
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

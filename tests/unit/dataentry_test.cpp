@@ -15,7 +15,7 @@
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
 #include "engine/data/text_reader.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/parser.h"
 #include "tests/unit/test_support.h"
 

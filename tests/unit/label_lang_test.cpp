@@ -17,7 +17,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/labels/label_cmd.h"
 #include "engine/data/labels/label_lang.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

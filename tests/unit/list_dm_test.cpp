@@ -36,7 +36,7 @@
 #include "engine/data/listing/list_cmd.h"
 #include "engine/data/listing/list_layout.h"
 #include "engine/data/sort.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/parser.h"

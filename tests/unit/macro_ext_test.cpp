@@ -19,7 +19,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/lang/macro/macro_cmds.h"

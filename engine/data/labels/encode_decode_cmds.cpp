@@ -13,7 +13,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

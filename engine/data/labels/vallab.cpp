@@ -3,7 +3,7 @@
 // listing and writing as commands, byte-order reversal and the check of
 // tables read from files) and variable labels.
 #include "engine/core/base/breakflags.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 
 #include <unistd.h>
 

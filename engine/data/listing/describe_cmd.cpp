@@ -17,7 +17,7 @@
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_lines.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/files/dta_describe_using.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

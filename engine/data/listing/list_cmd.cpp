@@ -22,7 +22,7 @@
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/listing/list_layout.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

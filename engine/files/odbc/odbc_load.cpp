@@ -14,7 +14,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/files/odbc/odbc.h"

@@ -21,7 +21,7 @@
 #include "engine/data/labels/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dta_header.h"
 #include "engine/files/xml/xml_parser.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/gcoord.h"
 #include "engine/lang/options.h"

@@ -28,7 +28,7 @@
 #include "engine/data/labels/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/graph/gtext.h"
 #include "engine/graph/serset_query.h"
 #include "engine/lang/lexical.h"

@@ -18,7 +18,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"

@@ -16,7 +16,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"

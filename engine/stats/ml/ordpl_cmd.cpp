@@ -32,7 +32,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"

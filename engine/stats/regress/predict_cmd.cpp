@@ -27,7 +27,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_state.h"
 #include "engine/est/ml_context.h"
