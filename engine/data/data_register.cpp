@@ -5,7 +5,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/listing/clist_cmd.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area_cmds.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/genpar.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/lexical.h"

@@ -14,7 +14,7 @@
 #include <unordered_set>
 
 #include "engine/core/base/results.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"

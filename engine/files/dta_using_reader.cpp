@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/core/base/results.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"

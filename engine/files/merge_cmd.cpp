@@ -14,7 +14,7 @@
 
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_using_reader.h"

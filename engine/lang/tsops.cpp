@@ -17,7 +17,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

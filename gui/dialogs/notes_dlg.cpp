@@ -16,7 +16,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dataset.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

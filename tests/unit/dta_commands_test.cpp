@@ -22,7 +22,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"

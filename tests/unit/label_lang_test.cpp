@@ -13,7 +13,7 @@
 
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/labels/label_cmd.h"
 #include "engine/data/labels/label_lang.h"

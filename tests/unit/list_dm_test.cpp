@@ -25,7 +25,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_cmd.h"

@@ -16,7 +16,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/expr/exppgm.h"

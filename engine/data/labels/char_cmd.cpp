@@ -3,7 +3,7 @@
 // extended macro function, the filter and finish that carry a using
 // dataset's characteristics and notes through merge and append, and the
 // registration of the handlers of time-series operators and characteristics.
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_cmd.h"
 #include "engine/data/listing/describe_lines.h"

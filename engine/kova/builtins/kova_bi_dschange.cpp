@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"

@@ -9,7 +9,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/cvalues.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/lang/lexical.h"

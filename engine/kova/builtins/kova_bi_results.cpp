@@ -11,7 +11,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/cvalues.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/est/est_state.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/lang/lexical.h"

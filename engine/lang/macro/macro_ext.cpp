@@ -25,7 +25,7 @@
 #include "engine/core/by.h"
 #include "engine/core/programs.h"
 #include "engine/core/settings/query.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/core/base/vallab.h"
