@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"

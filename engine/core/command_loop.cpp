@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/levels.h"

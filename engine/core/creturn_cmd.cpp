@@ -22,7 +22,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/timers.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/settings/query.h"

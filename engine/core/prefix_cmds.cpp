@@ -3,7 +3,7 @@
 // command table for old programs.
 #include <cstring>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/register.h"
 #include "engine/core/base/dataset.h"

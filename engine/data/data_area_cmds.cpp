@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"

@@ -3,7 +3,7 @@
 // factor-variable levels; data entry and delimited text (expand, encode,
 // decode, clist, input, insheet, outsheet).
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/core/base/chars.h"
 #include "engine/data/listing/clist_cmd.h"

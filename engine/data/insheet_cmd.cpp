@@ -17,7 +17,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"

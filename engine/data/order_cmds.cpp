@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
 #include "engine/core/base/dataset.h"

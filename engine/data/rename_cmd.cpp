@@ -2,7 +2,7 @@
 // (sort.cpp).
 #include "engine/data/rename_cmd.h"
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dataset.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/chars.h"
 #include "engine/core/base/dataset.h"

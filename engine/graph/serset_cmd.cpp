@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/dofile.h"
 #include "engine/core/base/frontend.h"

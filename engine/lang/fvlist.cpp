@@ -11,7 +11,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"

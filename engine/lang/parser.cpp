@@ -11,7 +11,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/expr/exppgm.h"

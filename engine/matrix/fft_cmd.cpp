@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/base/bystate.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"

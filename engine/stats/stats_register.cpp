@@ -1,5 +1,5 @@
 // Binds the statistical commands: summaries and tables, regression, and cluster analysis.
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/stats/anova/anova_cmd.h"
 #include "engine/stats/regress/anovadef_cmd.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/base/poll.h"
 #include "engine/core/base/prefs.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/review.h"
 #include "engine/data/compress.h"
 #include "engine/core/base/dataset.h"

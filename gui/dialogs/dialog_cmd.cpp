@@ -10,7 +10,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/lang/class/cls_access.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/chars.h"
 #include "engine/est/ml_post.h"
 #include "engine/graph/stypop.h"

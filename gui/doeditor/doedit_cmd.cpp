@@ -3,7 +3,7 @@
 // Editor, or a new untitled document; a web address is refused (632).
 #include <cstring>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

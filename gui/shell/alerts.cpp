@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/lang/tokenizer.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/base/frontend.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/settings/query.h"

@@ -21,7 +21,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/processors.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/startup.h"
 #include "gui/dataeditor/editview.h"
 #include "gui/dialogs/dialogs.h"

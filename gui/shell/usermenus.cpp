@@ -14,7 +14,7 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

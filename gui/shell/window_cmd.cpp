@@ -10,7 +10,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/version_state.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/review.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/dataset.h"

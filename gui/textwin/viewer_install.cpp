@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/base/frontend.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/net/net_site.h"
 #include "engine/core/startup.h"
 #include "gui/kit/tvkit.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/core/cmdloop.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"

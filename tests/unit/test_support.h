@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/settings/data_memory.h"

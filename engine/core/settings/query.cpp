@@ -18,7 +18,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/core/base/timers.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"

@@ -12,7 +12,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"

@@ -13,7 +13,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/review.h"
 #include "engine/core/base/dataset.h"

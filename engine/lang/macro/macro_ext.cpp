@@ -21,7 +21,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/programs.h"
 #include "engine/core/settings/query.h"

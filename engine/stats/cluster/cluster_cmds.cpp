@@ -8,7 +8,7 @@
 #include "engine/stats/cluster/cluster_cmds.h"
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/lang/options.h"

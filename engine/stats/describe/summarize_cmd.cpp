@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"

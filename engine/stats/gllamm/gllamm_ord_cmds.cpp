@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"

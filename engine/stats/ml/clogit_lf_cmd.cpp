@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/worksplit.h"

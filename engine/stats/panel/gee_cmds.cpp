@@ -29,7 +29,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"

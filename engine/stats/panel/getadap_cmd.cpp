@@ -19,7 +19,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"

@@ -5,7 +5,7 @@
 #include "engine/stats/panel/getquad_cmd.h"
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -18,7 +18,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/ml_context.h"
 #include "engine/lang/options.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -32,7 +32,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/options.h"

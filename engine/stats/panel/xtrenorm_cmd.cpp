@@ -25,7 +25,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"

@@ -21,7 +21,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

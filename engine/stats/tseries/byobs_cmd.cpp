@@ -26,7 +26,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"

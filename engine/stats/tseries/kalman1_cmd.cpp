@@ -22,7 +22,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"

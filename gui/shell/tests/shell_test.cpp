@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/core/base/prefs.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/net/proxy.h"
 #include "gui/kit/tvkit.h"
