@@ -24,7 +24,7 @@
 #include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/output.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/regress/accum_xprod.h"
 #include "engine/stats/regress/regress_cmd.h"
 #include "tests/unit/test_support.h"

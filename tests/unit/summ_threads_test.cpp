@@ -18,7 +18,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/describe/count_ktau.h"
 #include "engine/stats/describe/summarize.h"
 #include "engine/stats/describe/tabulate.h"

@@ -20,7 +20,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/regress/accum_xprod.h"
 
 namespace talvo {

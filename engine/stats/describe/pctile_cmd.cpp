@@ -28,7 +28,7 @@
 #include "engine/output/output.h"
 #include "engine/output/stringpiece.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/describe/summarize.h"
 
 namespace talvo {

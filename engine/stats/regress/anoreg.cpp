@@ -20,7 +20,7 @@
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/regress/regress_core.h"
 
 namespace talvo {
