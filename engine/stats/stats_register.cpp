@@ -2,7 +2,7 @@
 #include "engine/core/base/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/stats/anova/anova_cmd.h"
-#include "engine/stats/regress/anovadef_cmd.h"
+#include "engine/stats/anova/anovadef_cmd.h"
 #include "engine/stats/ml/clogit_lf_cmd.h"
 #include "engine/stats/anova/manova_cmd.h"
 #include "engine/stats/anova/manovatest_cmd.h"

@@ -31,7 +31,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/stats/anova/anova_fit.h"
-#include "engine/stats/regress/anovadef_cmd.h"
+#include "engine/stats/anova/anovadef_cmd.h"
 #include "engine/stats/anova/manova_fit.h"
 #include "engine/stats/anova/manova_stat.h"
 #include "engine/stats/anova/manovatest_cmd.h"
