@@ -22,7 +22,7 @@
 #include "engine/matrix/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
-#include "engine/stats/regress/anoreg.h"
+#include "engine/stats/anova/anoreg.h"
 #include "engine/core/base/memory.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/est_ref_tables.h"

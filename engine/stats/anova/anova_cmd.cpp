@@ -31,7 +31,7 @@
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/stats/regress/anoreg.h"
+#include "engine/stats/anova/anoreg.h"
 #include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/anova/anova_rep.h"
 #include "engine/stats/anova/anova_stmt.h"

@@ -2,7 +2,7 @@
 // "regress" record (uncentred), "xTy" and the swept design cross products
 // "VCE", the coefficients, the sums of squares from the matrix, R-squared,
 // F, adjusted R-squared and the e() results of a linear model.
-#include "engine/stats/regress/anoreg.h"
+#include "engine/stats/anova/anoreg.h"
 
 #include <cmath>
 #include <cstdint>
