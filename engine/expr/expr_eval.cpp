@@ -23,7 +23,6 @@
 #include "engine/lang/tsops.h"
 #include "engine/core/base/version_state.h"
 #include "engine/matrix/matrix_store.h"
-#include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/numutil.h"

@@ -14,7 +14,6 @@
 
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/core/base/dataset.h"

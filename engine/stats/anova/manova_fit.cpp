@@ -17,7 +17,6 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/startup.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/matrix_store.h"

@@ -16,7 +16,6 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/startup.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/eigen.h"
 #include "engine/matrix/matrix_store.h"

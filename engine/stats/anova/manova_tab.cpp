@@ -11,7 +11,6 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/startup.h"
 #include "engine/matrix/matrix_store.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

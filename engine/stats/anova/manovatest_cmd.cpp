@@ -18,7 +18,6 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/core/startup.h"
 #include "engine/statfn/storage_conv.h"
 #include "engine/est/est_state.h"
 #include "engine/est/lincons.h"
