@@ -18,7 +18,7 @@
 #include "gui/dataeditor/editview.h"
 #include "gui/dialogs/labeldefine_dlg.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"

@@ -19,7 +19,7 @@
 #include "gui/dataeditor/editview.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 
 namespace talvo::dataeditor {
 

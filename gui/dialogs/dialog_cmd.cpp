@@ -29,7 +29,7 @@
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/prefstore.h"

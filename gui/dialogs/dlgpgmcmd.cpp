@@ -19,7 +19,7 @@
 #include "gui/dialogs/dlgpgm.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 
 namespace talvo_dlg {
 

@@ -30,7 +30,7 @@
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/poll.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"

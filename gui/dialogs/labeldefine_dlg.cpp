@@ -18,7 +18,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/poll.h"
 
 namespace talvo {

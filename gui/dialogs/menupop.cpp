@@ -9,7 +9,7 @@
 #include "engine/core/autoload.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/stsio.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/usermenus.h"
 
 namespace talvo_gui {

@@ -21,7 +21,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/poll.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/varwin.h"

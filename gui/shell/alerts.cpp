@@ -1,7 +1,7 @@
 // The program's message boxes: the message bigalert builds from its texts,
 // the panels over the layer's alerts, and the stop boxes read from a command
 // line.
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 
 #include <algorithm>
 #include <cstring>

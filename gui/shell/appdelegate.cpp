@@ -34,7 +34,7 @@
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"

@@ -33,7 +33,7 @@
 #include "gui/graphwin/gsave.h"
 #include "gui/print/trprint.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/bubble.h"
 #include "gui/shell/prefswin.h"

@@ -21,7 +21,7 @@
 #include "engine/output/logs.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"

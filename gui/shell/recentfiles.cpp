@@ -20,7 +20,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"

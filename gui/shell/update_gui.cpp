@@ -39,7 +39,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/prefstore.h"
 #include "gui/textwin/keyring.h"

@@ -22,7 +22,7 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/recentfiles.h"

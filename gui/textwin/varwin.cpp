@@ -16,7 +16,7 @@
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/prefstore.h"

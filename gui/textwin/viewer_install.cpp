@@ -17,7 +17,7 @@
 #include "engine/net/net_site.h"
 #include "engine/core/startup.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/base/pathlayer.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/shell/pathlayer.h"
 
 namespace fs = std::filesystem;
