@@ -39,7 +39,7 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
 #include "gui/textwin/resultswin.h"

@@ -10,7 +10,7 @@
 
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_gui {

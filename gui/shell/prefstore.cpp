@@ -28,7 +28,7 @@
 #include "gui/shell/prefswin.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/shell/usermenus.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"

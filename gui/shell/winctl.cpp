@@ -1,6 +1,6 @@
 // The window controller base, the list view base and the toolbar pictures
 // (winctl.h).
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 
 #include <algorithm>
 #include <cmath>

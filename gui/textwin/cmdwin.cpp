@@ -27,7 +27,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/menubar.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/textview.h"

@@ -11,7 +11,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 
 namespace talvo {
 

@@ -16,7 +16,7 @@
 #include "gui/kit/tvkit_frame.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/menubar.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"

@@ -18,7 +18,7 @@
 #include "gui/shell/extensions.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"
 #include "gui/textwin/varwin.h"

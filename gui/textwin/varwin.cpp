@@ -20,7 +20,7 @@
 #include "gui/shell/appdelegate.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/prefstore.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"
 #include "gui/textwin/reviewwin.h"

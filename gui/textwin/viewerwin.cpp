@@ -14,7 +14,7 @@
 #include "engine/output/tpl.h"
 #include "gui/shell/extensions.h"
 #include "gui/shell/menubar.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 

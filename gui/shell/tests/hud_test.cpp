@@ -15,7 +15,7 @@
 #include "engine/core/base/macros.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/extensions.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 
 namespace {
 

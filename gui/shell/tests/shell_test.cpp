@@ -23,7 +23,7 @@
 #include "gui/shell/poll.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/prefswin.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 
 namespace {
 
