@@ -20,7 +20,7 @@
 #include "engine/lang/tempnames.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"

@@ -1,5 +1,5 @@
 // Conveniences over the platform layer (extensions.h).
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 
 #include <algorithm>
 #include <cmath>

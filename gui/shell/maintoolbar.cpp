@@ -16,7 +16,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit_frame.h"
 #include "gui/shell/appdelegate.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/prefs.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/maintoolbar.h"
 
 namespace talvo_gui {

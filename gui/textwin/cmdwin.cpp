@@ -25,7 +25,7 @@
 #include "engine/graph/legacy/legacy_using.h"
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/menubar.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/keyring.h"

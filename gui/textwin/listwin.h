@@ -10,7 +10,7 @@
 
 #include "gui/kit/tvkit.h"
 #include "gui/shell/appdelegate.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/base/winctl.h"
 
 namespace talvo {

@@ -14,7 +14,7 @@
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/menubar.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/copytable.h"

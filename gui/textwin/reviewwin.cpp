@@ -15,7 +15,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/shell/appdelegate.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"
 #include "gui/base/winctl.h"

@@ -18,7 +18,7 @@
 #include "engine/output/output.h"
 #include "gui/base/alerts.h"
 #include "gui/shell/appdelegate.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/prefstore.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"

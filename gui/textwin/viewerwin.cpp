@@ -12,7 +12,7 @@
 
 #include "engine/core/base/prefs.h"
 #include "engine/output/tpl.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/menubar.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/printset.h"

@@ -19,7 +19,7 @@
 #include "engine/core/startup.h"
 #include "engine/net/proxy.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/shell/poll.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/prefswin.h"
