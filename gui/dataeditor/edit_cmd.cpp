@@ -19,7 +19,7 @@
 #include "gui/dialogs/labeldefine_dlg.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/poll.h"

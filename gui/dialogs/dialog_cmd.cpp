@@ -30,7 +30,7 @@
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"

@@ -12,7 +12,7 @@
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"

@@ -1,7 +1,7 @@
 // The application delegate: the windows' set-up and showing, files opened
 // from the command line, the desktop's socket or a drop, quitting and the
 // program's end, the user notice and sound, and starting other programs.
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 
 #include <fcntl.h>
 #include <pwd.h>

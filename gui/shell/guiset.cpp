@@ -19,7 +19,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
 #include "engine/output/output.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/prefstore.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"

@@ -34,7 +34,7 @@
 #include "gui/print/trprint.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/bubble.h"
 #include "gui/shell/prefswin.h"
 #include "gui/shell/toolpanels.h"

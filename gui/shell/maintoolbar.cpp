@@ -15,7 +15,7 @@
 #include "engine/core/base/prefs.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"

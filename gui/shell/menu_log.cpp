@@ -7,7 +7,7 @@
 #include "engine/output/logs.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"

@@ -8,7 +8,7 @@
 #include "engine/core/base/poll.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"

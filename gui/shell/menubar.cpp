@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/usermenus.h"

@@ -2,7 +2,7 @@
 // sound; r(691) when the sound file is missing.
 #include "engine/core/base/builtin_table.h"
 #include "engine/output/errmsg.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 
 namespace talvo_gui {
 

@@ -29,7 +29,7 @@
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"

@@ -21,7 +21,7 @@
 #include "engine/output/errmsg.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"

@@ -40,7 +40,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/prefstore.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"

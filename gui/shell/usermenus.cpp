@@ -23,7 +23,7 @@
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/textwin/keyring.h"

@@ -24,7 +24,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/graph/legacy/legacy_using.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
 #include "gui/shell/menubar.h"
 #include "gui/base/winctl.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
 #include "gui/base/winctl.h"
 

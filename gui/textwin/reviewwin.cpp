@@ -14,7 +14,7 @@
 #include "engine/core/base/runstate.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/usermenus.h"

@@ -17,7 +17,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
 #include "gui/shell/prefstore.h"
 #include "gui/base/winctl.h"
