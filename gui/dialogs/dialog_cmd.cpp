@@ -33,7 +33,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/prefstore.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"

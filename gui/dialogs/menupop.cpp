@@ -10,7 +10,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/net/stsio.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 
 namespace talvo_gui {
 

@@ -15,7 +15,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 #include "gui/textwin/reviewwin.h"
 
 namespace talvo_doedit {

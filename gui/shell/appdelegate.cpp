@@ -38,7 +38,7 @@
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"

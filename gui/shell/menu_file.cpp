@@ -21,7 +21,7 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/recentfiles.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"

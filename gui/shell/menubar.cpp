@@ -12,7 +12,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 
 namespace talvo_gui {
 

@@ -27,7 +27,7 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/prefswin.h"
 #include "gui/shell/recentfiles.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"

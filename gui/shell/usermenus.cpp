@@ -3,7 +3,7 @@
 // menu-definition files), their builders, what a chosen item does, the
 // `window menu` / `wmenu` command and the `window fopen` / `window fsave`
 // file-name commands.
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 
 #include <algorithm>
 #include <cctype>

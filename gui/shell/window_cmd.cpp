@@ -30,7 +30,7 @@
 #include "gui/shell/menu_delegates.h"
 #include "gui/textwin/viewer.h"
 #include "gui/shell/prefstore.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 #include "gui/shell/window_cmd.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"

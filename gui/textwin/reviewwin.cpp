@@ -17,7 +17,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
 #include "gui/shell/prefstore.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"
