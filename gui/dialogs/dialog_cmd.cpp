@@ -32,7 +32,7 @@
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/shell/guiset.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/varwin.h"

@@ -21,7 +21,7 @@
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"

@@ -37,7 +37,7 @@
 #include "gui/base/alerts.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"

@@ -20,7 +20,7 @@
 #include "engine/output/logs.h"
 #include "engine/output/output.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/reviewwin.h"

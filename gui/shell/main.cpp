@@ -46,7 +46,7 @@
 #include "gui/shell/menubar.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/shell/sessionbus.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"

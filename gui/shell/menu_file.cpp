@@ -19,7 +19,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/base/usermenus.h"
 #include "gui/shell/menu_tools.h"

@@ -2,7 +2,7 @@
 // and each window part's, preference sets in the preference folder and
 // their menu, the factory settings, and the proxy password in the
 // desktop's secret store (never in the preference file).
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -32,7 +32,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/menu_delegates.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"

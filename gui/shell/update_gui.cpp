@@ -41,7 +41,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
 

@@ -29,7 +29,7 @@
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/textwin/viewer.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/shell/window_cmd.h"
 #include "gui/textwin/cmdwin.h"

@@ -16,7 +16,7 @@
 #include "engine/output/output.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"

@@ -19,7 +19,7 @@
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"

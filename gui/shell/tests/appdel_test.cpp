@@ -17,7 +17,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/extensions.h"
 #include "gui/shell/poll.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/shell/prefswin.h"
 #include "gui/base/winctl.h"
 
