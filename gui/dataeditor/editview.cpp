@@ -22,7 +22,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 
 namespace talvo::dataeditor {
 

@@ -25,7 +25,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 
 namespace talvo_doedit {
 

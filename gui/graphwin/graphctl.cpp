@@ -22,7 +22,7 @@
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_frame.h"
 #include "gui/base/winctl.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 
 namespace talvo {
 

@@ -43,7 +43,7 @@
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/shell/poll.h"
 #include "gui/base/prefstore.h"

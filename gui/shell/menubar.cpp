@@ -1,7 +1,7 @@
 // The application's menu bar in the document windows and its key
 // equivalents in every window; the application's Edit menu over the text
 // field with the keyboard.
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 
 #include <algorithm>
 #include <memory>

@@ -26,7 +26,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/resultswin.h"

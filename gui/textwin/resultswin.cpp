@@ -15,7 +15,7 @@
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit_frame.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
