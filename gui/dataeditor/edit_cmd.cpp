@@ -22,7 +22,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 
 namespace talvo::dataeditor {
 

@@ -31,7 +31,7 @@
 #include "gui/graphwin/geditor.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/varwin.h"

@@ -19,7 +19,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 
 namespace talvo {
 

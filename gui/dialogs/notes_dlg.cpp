@@ -22,7 +22,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/varwin.h"
 

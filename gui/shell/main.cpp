@@ -45,7 +45,7 @@
 #include "gui/shell/menu_tools.h"
 #include "gui/base/menubar.h"
 #include "gui/shell/pathlayer.h"
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 #include "gui/base/prefstore.h"
 #include "gui/shell/sessionbus.h"
 #include "gui/textwin/cmdwin.h"

@@ -1,6 +1,6 @@
 // The event pump of talvo-gui (EventLoop, which every polling hook of the
 // engine ends in), the waits that pump (syssleep) and the program's `sleep`.
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 
 #include <sys/time.h>
 #include <unistd.h>

@@ -20,7 +20,7 @@
 #include "engine/net/proxy.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 #include "gui/base/prefstore.h"
 #include "gui/shell/prefswin.h"
 #include "gui/base/winctl.h"
