@@ -14,7 +14,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 #include "gui/dataeditor/editview.h"
 #include "gui/dialogs/labeldefine_dlg.h"
 #include "gui/kit/tvkit.h"

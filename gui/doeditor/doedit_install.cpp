@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/core/base/frontend.h"
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"

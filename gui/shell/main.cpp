@@ -36,7 +36,7 @@
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/shell/bubble.h"
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 #include "gui/shell/toolpanels.h"
 #include "gui/shell/update_gui.h"
 #include "gui/shell/guiset.h"

@@ -25,7 +25,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/menu_delegates.h"
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"

@@ -3,7 +3,7 @@
 // read back into it when another pane is shown, and OK storing each pane
 // that was shown (Cancel storing nothing). The font lists come from
 // fontconfig once per process.
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -22,7 +22,7 @@
 #include "gui/base/extensions.h"
 #include "gui/base/poll.h"
 #include "gui/base/prefstore.h"
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 #include "gui/base/winctl.h"
 
 namespace {
