@@ -13,7 +13,7 @@
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/textwin/reviewwin.h"

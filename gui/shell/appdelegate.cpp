@@ -36,7 +36,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/shell/maintoolbar.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"

@@ -41,7 +41,7 @@
 #include "gui/shell/update_gui.h"
 #include "gui/shell/guiset.h"
 #include "gui/shell/maintoolbar.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/base/menubar.h"
 #include "gui/shell/pathlayer.h"

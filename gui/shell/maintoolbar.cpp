@@ -17,7 +17,7 @@
 #include "gui/kit/tvkit_frame.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"

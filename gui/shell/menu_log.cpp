@@ -8,7 +8,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"

@@ -10,7 +10,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/reviewwin.h"

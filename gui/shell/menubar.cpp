@@ -10,7 +10,7 @@
 
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/base/usermenus.h"
 

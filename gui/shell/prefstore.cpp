@@ -24,7 +24,7 @@
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/shell/maintoolbar.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/base/prefswin.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/base/usermenus.h"

@@ -31,7 +31,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
 #include "gui/shell/guiset.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"

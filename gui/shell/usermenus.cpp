@@ -24,7 +24,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
