@@ -20,7 +20,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/poll.h"
 

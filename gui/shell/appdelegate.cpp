@@ -35,7 +35,7 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"

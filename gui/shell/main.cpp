@@ -40,7 +40,7 @@
 #include "gui/shell/toolpanels.h"
 #include "gui/shell/update_gui.h"
 #include "gui/shell/guiset.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/base/menubar.h"

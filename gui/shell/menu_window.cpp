@@ -9,7 +9,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"

@@ -9,7 +9,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/prefs.h"
 #include "gui/base/extensions.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 
 namespace talvo_gui {
 

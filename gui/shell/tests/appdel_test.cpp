@@ -16,7 +16,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 #include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 
