@@ -31,7 +31,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/guiset.h"
+#include "gui/base/guiset.h"
 #include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/textwin/keyring.h"

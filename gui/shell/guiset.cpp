@@ -2,7 +2,7 @@
 // handler reads the rest of the command, checks it, stores the value and
 // records the preference where it lasts beyond the run (section "set_w",
 // the Results window's own section for the line gap and scroll-back).
-#include "gui/shell/guiset.h"
+#include "gui/base/guiset.h"
 
 #include <cstdio>
 #include <cstring>

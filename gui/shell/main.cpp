@@ -39,7 +39,7 @@
 #include "gui/base/prefswin.h"
 #include "gui/shell/toolpanels.h"
 #include "gui/shell/update_gui.h"
-#include "gui/shell/guiset.h"
+#include "gui/base/guiset.h"
 #include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"

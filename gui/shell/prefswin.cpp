@@ -30,7 +30,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/guiset.h"
+#include "gui/base/guiset.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
