@@ -10,7 +10,7 @@
 #include "engine/net/path_suffix.h"
 #include "engine/output/errmsg.h"
 #include "gui/doeditor/doedit_doc.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 
 namespace talvo_doedit {
 

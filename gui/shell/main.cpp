@@ -44,7 +44,7 @@
 #include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
 #include "gui/base/menubar.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 #include "gui/base/poll.h"
 #include "gui/base/prefstore.h"
 #include "gui/shell/sessionbus.h"

@@ -19,7 +19,7 @@
 #include "gui/base/extensions.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"

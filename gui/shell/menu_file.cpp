@@ -23,7 +23,7 @@
 #include "gui/shell/recentfiles.h"
 #include "gui/base/usermenus.h"
 #include "gui/shell/menu_tools.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printset.h"
 #include "gui/textwin/resultswin.h"

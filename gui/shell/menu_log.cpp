@@ -9,7 +9,7 @@
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
 

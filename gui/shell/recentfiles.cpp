@@ -22,7 +22,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/renderer.h"

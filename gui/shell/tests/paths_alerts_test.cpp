@@ -13,7 +13,7 @@
 #include "engine/core/base/pathlayer.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 
 namespace fs = std::filesystem;
 using namespace talvo_gui;
