@@ -24,7 +24,7 @@
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
 #include "engine/core/base/version_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"

@@ -20,7 +20,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/output.h"
 
 namespace talvo {

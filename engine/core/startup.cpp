@@ -38,7 +38,7 @@
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/net/proxy.h"
 #include "engine/net/update_sign.h"
 #include "engine/net/update_site.h"

@@ -15,7 +15,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/lexical.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/storage_conv.h"

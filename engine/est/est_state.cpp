@@ -12,7 +12,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalars.h"
 

@@ -20,7 +20,7 @@
 #include "engine/est/ml_context.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"

@@ -22,7 +22,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/core/base/version_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/numutil.h"

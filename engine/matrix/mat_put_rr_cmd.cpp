@@ -16,7 +16,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/mat_put_rr_cmd.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

@@ -16,7 +16,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
 #include "engine/lang/tempnames.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalars.h"
 #include "engine/matrix/sweep.h"

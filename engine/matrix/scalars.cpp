@@ -8,7 +8,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 

@@ -22,7 +22,7 @@
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/dialogs/dlgutil.h"

@@ -46,7 +46,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/insheet_cmd.h"
 #include "engine/core/base/version_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/anova/anova_cmd.h"
 #include "engine/stats/regress/regress_cmd.h"

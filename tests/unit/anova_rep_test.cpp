@@ -17,7 +17,7 @@
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/anova/anova_rec.h"
 #include "engine/stats/anova/anova_rep.h"

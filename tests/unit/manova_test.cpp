@@ -15,7 +15,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/dataset.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/anova/anova_rec.h"
 #include "engine/stats/anova/manova_stat.h"

@@ -21,7 +21,7 @@
 #include "engine/est/est_state.h"
 #include "engine/est/robust.h"
 #include "engine/lang/parser.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/statfn/storage_conv.h"

@@ -22,7 +22,7 @@
 #include "engine/est/ml_post.h"
 #include "engine/est/ml_redux.h"
 #include "engine/lang/parser.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/est_ref_tables.h"

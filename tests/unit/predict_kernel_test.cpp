@@ -19,7 +19,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/statfn/storage_conv.h"
 #include "engine/stats/regress/predict_cmd.h"

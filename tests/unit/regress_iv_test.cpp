@@ -19,7 +19,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/stats/anova/anoreg.h"

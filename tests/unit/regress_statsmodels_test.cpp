@@ -19,7 +19,7 @@
 #include "engine/est/est_state.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/version_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/regress/regress_cmd.h"
 #include "tests/unit/test_support.h"

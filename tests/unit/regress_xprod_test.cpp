@@ -22,7 +22,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/version_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/statfn/accum.h"
 #include "engine/stats/regress/accum_xprod.h"

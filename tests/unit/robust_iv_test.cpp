@@ -21,7 +21,7 @@
 #include "engine/est/est_sample.h"
 #include "engine/est/robust.h"
 #include "engine/lang/parser.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"
 

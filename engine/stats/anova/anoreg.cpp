@@ -17,7 +17,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/est/est_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/accum.h"

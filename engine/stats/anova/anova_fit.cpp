@@ -35,7 +35,7 @@
 #include "engine/expr/exppgm.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"

@@ -18,7 +18,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/eigen.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"

@@ -14,7 +14,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/statfn.h"

@@ -26,7 +26,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/accum_xprod.h"

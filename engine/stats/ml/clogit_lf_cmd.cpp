@@ -32,7 +32,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/stats/ml/clogit_groups.h"

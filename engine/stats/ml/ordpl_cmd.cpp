@@ -50,7 +50,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

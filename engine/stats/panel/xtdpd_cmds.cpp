@@ -26,7 +26,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/stats/panel/xtdpd_cmds.h"

@@ -37,7 +37,7 @@
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

@@ -28,7 +28,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/matrix/matrix_arith.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"

@@ -35,7 +35,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

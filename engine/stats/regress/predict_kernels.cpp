@@ -20,7 +20,7 @@
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/parser.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"

@@ -25,7 +25,7 @@
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"

@@ -32,7 +32,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/version_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/statfn.h"

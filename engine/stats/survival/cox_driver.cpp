@@ -23,7 +23,7 @@
 #include "engine/est/maximize.h"
 #include "engine/est/ml_post.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalars.h"
 #include "engine/output/errmsg.h"
