@@ -31,7 +31,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

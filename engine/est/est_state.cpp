@@ -14,7 +14,7 @@
 #include "engine/est/est_sample.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 
 namespace talvo {
 

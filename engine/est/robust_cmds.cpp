@@ -37,7 +37,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -33,7 +33,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

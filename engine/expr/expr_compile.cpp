@@ -22,7 +22,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/core/base/version_state.h"
 #include "engine/core/base/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -20,7 +20,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"

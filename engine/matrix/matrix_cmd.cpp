@@ -29,7 +29,7 @@
 #include "engine/matrix/matrix_umat.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/scalar_cmd.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

@@ -31,7 +31,7 @@
 #include "engine/core/base/matrix_store.h"
 #include "engine/matrix/matrix_umat.h"
 #include "engine/matrix/mstripe.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
 

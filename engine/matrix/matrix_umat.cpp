@@ -18,7 +18,7 @@
 #include "engine/lang/tempnames.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"

@@ -17,7 +17,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
 #include "engine/core/base/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

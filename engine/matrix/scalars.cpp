@@ -1,7 +1,7 @@
 // Named scalars and the references to stored matrices: a numeric scalar is
 // a type-15 object holding one double; a string scalar holds its text and
 // has subtype 1.
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 
 #include <cstring>
 

@@ -28,7 +28,7 @@
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_cmd.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

@@ -14,7 +14,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
 #include "engine/core/base/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/est_ref_tables.h"
 #include "tests/unit/test_support.h"

@@ -8,7 +8,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
 #include "engine/kova/builtins/kova_bihost.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 
 namespace talvo {
 

@@ -29,7 +29,7 @@
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

@@ -33,7 +33,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
 #include "engine/core/base/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/stats/ml/clogit_groups.h"
 #include "engine/statfn/numutil.h"

@@ -39,7 +39,7 @@
 #include "engine/lang/varlist.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

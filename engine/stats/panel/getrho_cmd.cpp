@@ -25,7 +25,7 @@
 #include "engine/lang/parser.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/stats/panel/getquad_cmd.h"
