@@ -18,7 +18,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/data/sort_cmd.h"
 #include "engine/lang/tokenizer.h"

@@ -22,7 +22,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

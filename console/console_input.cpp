@@ -13,7 +13,7 @@
 #include "console/line_editor.h"
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/dofile.h"
 #include "engine/core/base/frontend.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/signals.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"

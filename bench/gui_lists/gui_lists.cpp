@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "gui/kit/tvkit_impl.h"
 #include "gui/textwin/reviewwin.h"
 #include "gui/textwin/varwin.h"

@@ -1,7 +1,7 @@
 // The built-in command table and the skip table (rows from builtin_table.def
 // and skip_table.def), the abbreviation rule for command words, the lookup of
 // a word in its first-character group, and the handler bindings.
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 
 #include <array>
 #include <cstddef>

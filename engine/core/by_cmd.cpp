@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
@@ -21,10 +21,10 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/programs.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/options.h"

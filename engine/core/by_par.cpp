@@ -12,7 +12,7 @@
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -1,7 +1,7 @@
 // Binds the interpreter core's commands (prefixes, levels and flow, programs,
 // settings, results, by, plug-ins, preferences, shell escapes) and installs
 // the c() and r() substitutions of expressions.
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/confirm.h"
 #include "engine/core/cvalues.h"

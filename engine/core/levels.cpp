@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
@@ -19,7 +19,7 @@
 #include "engine/core/return_cmd.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/lang/options.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/startup.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/leapsec_reader.h"
 #include "engine/core/base/dm_store.h"
@@ -38,7 +38,7 @@
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/net/proxy.h"
 #include "engine/net/update_sign.h"
 #include "engine/net/update_site.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/timers.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/strutil.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/base/results.h"
 #include "engine/lang/lexical.h"

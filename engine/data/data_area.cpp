@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 
 #include "engine/core/base/memory.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

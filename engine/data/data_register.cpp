@@ -3,14 +3,14 @@
 // factor-variable levels; data entry and delimited text (expand, encode,
 // decode, clist, input, insheet, outsheet).
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/register.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/listing/clist_cmd.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area_cmds.h"
 #include "engine/data/datasignature_cmd.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/datatimer_cmd.h"
 #include "engine/data/listing/describe_cmd.h"
 #include "engine/data/drop_keep_cmds.h"

@@ -1,6 +1,6 @@
 // The dataset store: the layout record and the dataset globals, the
 // per-variable arrays, and adding, finding, removing and retyping variables.
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "engine/core/base/safemalloc.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/base/workdir.h"

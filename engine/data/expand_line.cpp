@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/base/frontend.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {

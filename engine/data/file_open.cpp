@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/autoload.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/exit_signals.h"
@@ -316,7 +316,7 @@ const char* aextr(const char* list, char* out, std::size_t namelen) {
     while (*p == ';' || *p == ' ') ++p;
     if (*p == '\0') return nullptr;
     std::string el;
-    if (const char* after = quoted_path_element(p, el)) {
+    if (const char* after = cmdloophooks().quoted_path_element(p, el)) {
         p = after;
     } else {
         const char* e = p;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"

@@ -9,7 +9,7 @@
 
 #include <sys/mman.h>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

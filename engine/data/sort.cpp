@@ -27,14 +27,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
@@ -1014,9 +1014,9 @@ void orderonindex(std::int32_t idx) {
 // Holds the break key off for its lifetime.
 class breakoff {
 public:
-    explicit breakoff(bool hold) : hold_(hold), old_(hold ? setbreak(0) : 0) {}
+    explicit breakoff(bool hold) : hold_(hold), old_(hold ? cmdloophooks().setbreak(0) : 0) {}
     ~breakoff() {
-        if (hold_) setbreak(old_);
+        if (hold_) cmdloophooks().setbreak(old_);
     }
     breakoff(const breakoff&) = delete;
     breakoff& operator=(const breakoff&) = delete;

@@ -13,7 +13,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/files/dta_io.h"
 #include "engine/data/generate.h"
 #include "engine/lang/lexical.h"

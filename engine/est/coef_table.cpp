@@ -15,7 +15,7 @@
 #include "engine/est/est_state.h"
 #include "engine/est/robust.h"
 #include "engine/lang/options.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

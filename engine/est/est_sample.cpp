@@ -26,7 +26,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"

@@ -14,7 +14,7 @@
 
 #include "engine/core/base/memory.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"

@@ -13,16 +13,16 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
-#include "engine/core/cvalues.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/cmdhooks.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/core/base/version_state.h"
-#include "engine/matrix/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/matrix_store.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
@@ -370,7 +370,7 @@ void c_cfcn(const char* b, const char* e) {
     const std::string name = inner(b, e);
     char text[strslot_size + 1024];
     double x = 0;
-    switch (cfcn(name.c_str(), text, sizeof text, &x)) {
+    switch (cmdloophooks().cfcn_text(name.c_str(), text, sizeof text, &x)) {
     case 1:
         numlit(x);
         return;

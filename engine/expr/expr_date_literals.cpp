@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/lexical.h"
 #include "engine/core/base/version_state.h"

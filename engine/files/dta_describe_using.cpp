@@ -7,7 +7,7 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_format.h"

@@ -14,8 +14,8 @@
 #include <unordered_set>
 
 #include "engine/core/base/results.h"
-#include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/lang/lexical.h"

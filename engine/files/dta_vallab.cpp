@@ -10,8 +10,8 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/files/dta_format.h"
 #include "engine/files/dta_io.h"
 #include "engine/output/output.h"

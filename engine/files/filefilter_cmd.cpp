@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/base/frontend.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/dm_store.h"
@@ -22,7 +22,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/settings/data_memory.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/files/save_cmd.h"
 #include "engine/files/use_cmd.h"

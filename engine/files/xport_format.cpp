@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"

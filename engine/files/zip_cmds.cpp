@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/replace_file.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/settings/set_values.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/natscale.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/files/dta_header.h"
 #include "engine/files/stfile.h"
 #include "engine/graph/serset.h"

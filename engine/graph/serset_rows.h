@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 
 namespace talvo {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/dofile.h"
 #include "engine/core/base/frontend.h"
@@ -20,7 +20,7 @@
 #include "engine/core/settings/set_values.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/kova_cmd.h"
 #include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/compiler/kova_emit.h"

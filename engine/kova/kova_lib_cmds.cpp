@@ -17,7 +17,7 @@
 #include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/files/replace_file.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/settings/memory_settings.h"
 #include "engine/core/programs.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/kova/kova_objcmds.h"
 #include "engine/kova/compiler/kova_object.h"

@@ -2,7 +2,7 @@
 // and print the list it built.
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/lang/fvlist.h"

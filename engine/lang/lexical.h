@@ -1,14 +1,16 @@
 // Lexical checks and conversions: what a piece of text is and its value.
-// Names of variables and other objects and the reserved words; display
-// formats; confidence levels. The number texts (integers, decimal numbers,
-// the hexadecimal notation, missing-value codes) are in
-// engine/statfn/numtext.h, which this header brings along.
+// Names of variables and other objects and the reserved words; confidence
+// levels. The number texts (integers, decimal numbers, the hexadecimal
+// notation, missing-value codes) are in engine/statfn/numtext.h and the
+// checks of display formats (chkfmt) in engine/output/numfmt.h; this header
+// brings both along.
 //
 // Checks return codes; with the noisy argument set they also print their
 // message at the error output level.
 #pragma once
 #include <cstdint>
 
+#include "engine/output/numfmt.h"
 #include "engine/statfn/numtext.h"
 
 namespace talvo {
@@ -35,36 +37,6 @@ int reswordmsg(const char* name);
 int cls_chkname(int ismember, const char* name, int noisy);
 int cls_chkreserved(int ismember, const char* name, int noisy);
 int cls_invalidname(int ismember, const char* name, int noisy);
-
-// --- display formats ---------------------------------------------------------
-
-struct fmtdescdf {
-    int just;               // 1 right, -1 left, 0 centred
-    int width;
-    int decimals;           // 0 for non-numeric kinds
-    char kind;              // 'g' e, g, dates, H, L, x; 'f' f; 's' strings
-    char letter;            // e f g s H L x, or t for dates
-    char datetype;          // the date letter, 0 when not a date
-    char comma;             // 'c' when thousands commas were asked for, else ' '
-    unsigned char dpcomma;  // 1 when the decimal point was written as a comma
-};
-
-// 0 valid, 1 invalid; fills desc when given. kinds: 1 numeric, 2 string,
-// 3 both; plus 10 allows the centring flag for strings.
-int chkfmt(const char* format, int kinds, fmtdescdf* desc = nullptr);
-
-// Reads the leading digits of (a copy of at most 48 characters of) p: *out is
-// their value, or -1 when there are none or more than 3. Returns the position
-// after the digits, which lies in the internal copy.
-const char* getint(const char* p, int* out);
-
-// The width of a format, or -1 when chkfmt(format, 3) fails.
-int stfmtwidth(const char* format);
-
-// A form of format that older readers accept (out: at least 49 bytes).
-void portablefmt(char* out, const char* format);
-// The format used in dataset files of release 113 (out: at least 49 bytes).
-void get113fmt(char* out, const char* format);
 
 // --- confidence levels -------------------------------------------------------
 

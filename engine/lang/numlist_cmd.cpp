@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"

@@ -1,7 +1,7 @@
 // The matrix store: binding, declaring, storing and loading named matrices
 // of every family, the user-matrix operations, the kind-prefixed names of
 // expressions and the start-up layout check.
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 
 #include <cmath>
 #include <cstdio>

@@ -10,14 +10,14 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
-#include "engine/matrix/matrix_store.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/matrix_store.h"
+#include "engine/core/base/scalars.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

@@ -1,14 +1,14 @@
 // Named scalars and the references to stored matrices: a numeric scalar is
 // a type-15 object holding one double; a string scalar holds its text and
 // has subtype 1.
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 
 #include <cstring>
 
 #include "engine/core/base/dm_store.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/errmsg.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"

@@ -18,10 +18,8 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/fileexists.h"
-#include "engine/core/levels.h"
-#include "engine/core/programs.h"
 #include "engine/data/file_open.h"
 #include "engine/files/replace_file.h"
 #include "engine/lang/options.h"
@@ -223,7 +221,7 @@ void reportproblem(const std::string& dest, bool replace, bool* first) {
     dupblnk(4);
     if (replace) {
         hi(dest);
-    } else if (isasterm()) {
+    } else if (cmdloophooks().isasterm()) {
         outlev_keeper keep;
         c_outlev = 3;
         spout21(dest.c_str());
@@ -395,10 +393,10 @@ int xeqpkg(pkgdf& p, const download& d) {
         return 0;
     }
     if (const int rc = verifywriteability(p); rc != 0) return rc;
-    discardal();
+    cmdloophooks().discardal();
     if (inst) {
         if (const int rc = lockdir(netstate.adodir, 0); rc != 0) return rc;
-        const int wasbreak = setbreak(0);
+        const int wasbreak = cmdloophooks().setbreak(0);
         spout21("installing into ");
         spoutnotml(netstate.adodir);
         spout21("...\n");
@@ -410,7 +408,7 @@ int xeqpkg(pkgdf& p, const download& d) {
             spout21("installation complete.\n");
             spoutflush();
         }
-        setbreak(wasbreak);
+        cmdloophooks().setbreak(wasbreak);
         if (rc != 0) return rc;
     }
     if (anc) {
@@ -447,7 +445,7 @@ int stnet_get(int install) {
     char site[kNetPath], name[kNetPath];
     bool ispath = false;
     if (const int rc = read_pkgarg(site, name, &ispath); rc != 0) return rc;
-    if (!isasterm()) {
+    if (!cmdloophooks().isasterm()) {
         spout21("package name:  ");
         hi(name);
         newline();
@@ -458,7 +456,7 @@ int stnet_get(int install) {
     const bool force = findopt("force", 5, 0) == 1;
     const bool replace = force || findopt("replace", 7, 0) == 1;
     if (const int rc = take_pkgsite(site, ispath); rc != 0) return rc;
-    if (!isasterm()) {
+    if (!cmdloophooks().isasterm()) {
         dupblnk(8);
         spout21("from:  ");
         hi(netstate.fromdir);

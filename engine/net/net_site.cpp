@@ -14,7 +14,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/clock.h"
-#include "engine/core/levels.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/workdir.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
@@ -66,7 +66,7 @@ int run_netorado(int (*sub)()) {
     return rc;
 }
 
-bool on_viewer_page() { return netstate.viewer_pages && !isasterm(); }
+bool on_viewer_page() { return netstate.viewer_pages && !cmdloophooks().isasterm(); }
 
 void viewer_heading(const char* title) {
     newline();
@@ -455,7 +455,7 @@ int listpkg(const pkgdf& p, int flags) {
         newline();
         hi(head);
         if (flags & kListHints) {
-            if (isasterm()) {
+            if (cmdloophooks().isasterm()) {
                 const int pad = termpad - static_cast<int>(std::strlen(pname));
                 if (pad > 0) dupblnk(pad);
                 spout21("(type ");

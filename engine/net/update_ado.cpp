@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/levels.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"
 #include "engine/files/text_cmds.h"
@@ -217,8 +216,8 @@ int stupdate_ado_u2(const std::string& dir, bool lettered, int installed, const 
     }
 
     step("    5.  installing files");
-    discard_action();
-    const int wasbreak = setbreak(0);
+    cmdloophooks().discard_action();
+    const int wasbreak = cmdloophooks().setbreak(0);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& name = files[i].base;
         const std::string target = makefullname(dir, name, lettered);
@@ -226,7 +225,7 @@ int stupdate_ado_u2(const std::string& dir, bool lettered, int installed, const 
         ::unlink(target.c_str());
         const unsigned flags = kOpenWrite | kOpenPublic | kOpenQuiet | (plugin ? kOpenExec : 0u);
         if (const int rc = tv_copyfile(ready[i].c_str(), target.c_str(), flags); rc != 0) {
-            setbreak(wasbreak);
+            cmdloophooks().setbreak(wasbreak);
             return rc;
         }
         ::unlink(ready[i].c_str());
@@ -240,14 +239,14 @@ int stupdate_ado_u2(const std::string& dir, bool lettered, int installed, const 
     bool ok = stsio_open(&s, datefile.c_str(), 2, 1) == 0;
     ok = ok && stsio_write(&s, (sitedate + "\n").c_str()) == 0;
     ok = stsio_close(&s) == 0 && ok;
-    setbreak(wasbreak);
+    cmdloophooks().setbreak(wasbreak);
     if (!ok) return errmsgline("ado update installed but could not rewrite date-tracking file", 603);
 
     newline();
     step("Updates successfully installed.");
     newline();
     step("Recommendation");
-    if (isasterm()) {
+    if (cmdloophooks().isasterm()) {
         if (!files.empty()) spouttml("    See help {help whatsnew} to learn about the new features\n");
         else step("    Do nothing; there were no files that were relevant for you");
     }

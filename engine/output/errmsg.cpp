@@ -11,7 +11,7 @@
 #include "engine/core/base/bystate.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/output/output.h"
 
 namespace talvo {

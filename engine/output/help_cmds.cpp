@@ -13,7 +13,7 @@
 #include "engine/core/autoload.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/startup.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/clock.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/cmdloop.h"

@@ -17,10 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/output/datefmt.h"
-#include "engine/lang/lexical.h"
 #include "engine/output/bytecopy.h"
 #include "engine/output/output.h"
 #include "engine/output/textwidth.h"
@@ -983,6 +982,157 @@ void rjust(char* text, int width) {
     const int pad = width - len;
     std::memmove(text + pad, text, static_cast<std::size_t>(len) + 1);
     std::memset(text, ' ', static_cast<std::size_t>(pad));
+}
+
+// ---------------------------------------------------------------------------
+// display formats
+
+namespace {
+char getint_buf[49];
+}  // namespace
+
+const char* getint(const char* p, int* out) {
+    // p may point into the buffer itself (a second read of the same copy).
+    const std::size_t n = strnlen(p, 48);
+    std::memmove(getint_buf, p, n);
+    getint_buf[n] = '\0';
+    const char* q = getint_buf;
+    int value = 0, digits = 0;
+    while (isdig(*q)) {
+        if (digits < 4) value = value * 10 + (*q - '0');
+        ++digits;
+        ++q;
+    }
+    *out = (digits == 0 || digits > 3) ? -1 : value;
+    return q;
+}
+
+int chkfmt(const char* format, int kinds, fmtdescdf* desc) {
+    fmtdescdf d{};
+    d.comma = ' ';
+    if (format[0] != '%' || std::strlen(format) >= 49) return 1;
+    const int base = kinds % 10;
+    const bool centring = kinds >= 10;
+
+    const char* p = format + 1;
+    const char c1 = (p[0] == '-' || p[0] == '~') ? p[1] : p[0];
+    if (c1 == 't' || c1 == 'd') {
+        if (base == 2) return 1;
+        datefmtdf rec;
+        if (compile_date_fmt(&rec, format) != 0) return 1;
+        d.just = rec.justification;
+        d.width = static_cast<int>(rec.width);
+        d.decimals = 0;
+        d.kind = 'g';
+        d.letter = 't';
+        d.datetype = rec.letter;
+        if (desc) *desc = d;
+        return 0;
+    }
+
+    d.just = 1;
+    if (*p == '-') {
+        d.just = -1;
+        ++p;
+    } else if (*p == '~') {
+        if (!centring) return 1;
+        d.just = 0;
+        ++p;
+    }
+    int width = 0;
+    p = getint(p, &width);
+    if (width < 1 || width > 244) return 1;
+    d.width = width;
+
+    const bool numeric_ok = base != 2 && d.just != 0;
+    if (*p == 's') {
+        if (p[1] != '\0' || base == 1) return 1;
+        d.kind = d.letter = 's';
+    } else if (*p == '.' || *p == ',') {
+        if (!numeric_ok) return 1;
+        d.dpcomma = *p == ',' ? 1 : 0;
+        int decimals = 0;
+        p = getint(p + 1, &decimals);
+        if (decimals < 0 || decimals > width - 1) return 1;
+        d.decimals = decimals;
+        const char letter = *p;
+        if (letter != 'e' && letter != 'f' && letter != 'g') return 1;
+        ++p;
+        if (letter != 'e' && *p == 'c') {
+            d.comma = 'c';
+            ++p;
+        }
+        if (*p != '\0') return 1;
+        d.kind = letter == 'f' ? 'f' : 'g';
+        d.letter = letter;
+    } else if (*p == 'H' || *p == 'L') {
+        if (!numeric_ok || (width != 8 && width != 16) || p[1] != '\0') return 1;
+        d.kind = 'g';
+        d.letter = *p;
+    } else if (*p == 'x') {
+        if (!numeric_ok || width != 21 || p[1] != '\0') return 1;
+        d.kind = 'g';
+        d.letter = 'x';
+    } else {
+        return 1;
+    }
+    if (desc) *desc = d;
+    return 0;
+}
+
+int stfmtwidth(const char* format) {
+    fmtdescdf d;
+    return chkfmt(format, 3, &d) == 0 ? d.width : -1;
+}
+
+void portablefmt(char* out, const char* format) {
+    fmtdescdf d;
+    char work[49];
+    if (chkfmt(format, 13, &d) != 0) {
+        std::strcpy(out, "%9.0g");
+        return;
+    }
+    std::strcpy(work, format);  // chkfmt accepted it: shorter than 49
+    if (d.dpcomma) {
+        *std::strchr(work, ',') = '.';
+        if (chkfmt(work, 13, &d) != 0 || d.dpcomma) {
+            std::strcpy(out, "%9.0g");
+            return;
+        }
+    }
+    if (d.just == 1 && d.comma != 'c') {
+        std::strcpy(out, work);
+        return;
+    }
+    if (d.letter == 's' || d.letter == 't') {
+        if (d.just != 1) std::memmove(work + 1, work + 2, std::strlen(work + 2) + 1);
+        std::strcpy(out, work);
+        return;
+    }
+    std::snprintf(out, 49, "%%%d.%d%c", d.width, d.decimals, d.letter);
+}
+
+void get113fmt(char* out, const char* format) {
+    if (format[0] != '\0' && format[1] == 'd') {
+        std::strcpy(out, "%d");
+        return;
+    }
+    if (format[0] == '%' && format[1] == 't') {
+        switch (format[2]) {
+        case 'c':
+        case 'C': std::strcpy(out, "%15.0g"); return;
+        case 'd': std::strcpy(out, "%d"); return;
+        case 'h':
+        case 'm':
+        case 'q':
+        case 'w':
+        case 'y':
+            std::snprintf(out, 49, "%%t%c", format[2]);
+            return;
+        default: std::strcpy(out, "%10.0g"); return;
+        }
+    }
+    std::snprintf(out, 49, "%s", format);
 }
 
 }  // namespace talvo

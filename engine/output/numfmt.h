@@ -1,7 +1,8 @@
 // Number formatting: the display-format formatter `sreforms` and its family
 // (value labels, the formatters that keep `outbuf`, memory amounts), and the
 // operations on display-format texts (string formats of a format's width,
-// reformatting, right justification).
+// reformatting, right justification, the check of a display-format text
+// `chkfmt` and its conversions for older dataset files).
 //
 // Every formatter leaves its text in `outbuf` (512 bytes) unless it says
 // otherwise; the next call overwrites it. Numbers are converted with the "C"
@@ -138,5 +139,35 @@ void fixfmts(std::int32_t first, std::int32_t last);
 // Blanks in front of text up to width; the result holds at most 79
 // characters (text: at least 80 bytes).
 void rjust(char* text, int width);
+
+// --- display formats ---------------------------------------------------------
+
+struct fmtdescdf {
+    int just;               // 1 right, -1 left, 0 centred
+    int width;
+    int decimals;           // 0 for non-numeric kinds
+    char kind;              // 'g' e, g, dates, H, L, x; 'f' f; 's' strings
+    char letter;            // e f g s H L x, or t for dates
+    char datetype;          // the date letter, 0 when not a date
+    char comma;             // 'c' when thousands commas were asked for, else ' '
+    unsigned char dpcomma;  // 1 when the decimal point was written as a comma
+};
+
+// 0 valid, 1 invalid; fills desc when given. kinds: 1 numeric, 2 string,
+// 3 both; plus 10 allows the centring flag for strings.
+int chkfmt(const char* format, int kinds, fmtdescdf* desc = nullptr);
+
+// Reads the leading digits of (a copy of at most 48 characters of) p: *out is
+// their value, or -1 when there are none or more than 3. Returns the position
+// after the digits, which lies in the internal copy.
+const char* getint(const char* p, int* out);
+
+// The width of a format, or -1 when chkfmt(format, 3) fails.
+int stfmtwidth(const char* format);
+
+// A form of format that older readers accept (out: at least 49 bytes).
+void portablefmt(char* out, const char* format);
+// The format used in dataset files of release 113 (out: at least 49 bytes).
+void get113fmt(char* out, const char* format);
 
 }  // namespace talvo

@@ -1,8 +1,8 @@
 // Binds the statistical commands: summaries and tables, regression, and cluster analysis.
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/stats/anova/anova_cmd.h"
-#include "engine/stats/regress/anovadef_cmd.h"
+#include "engine/stats/anova/anovadef_cmd.h"
 #include "engine/stats/ml/clogit_lf_cmd.h"
 #include "engine/stats/anova/manova_cmd.h"
 #include "engine/stats/anova/manovatest_cmd.h"

@@ -8,10 +8,10 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/insheet_cmd.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/output/numfmt.h"
@@ -19,7 +19,7 @@
 #include "gui/dataeditor/editview.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 
 namespace talvo::dataeditor {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
@@ -22,7 +22,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 
 namespace talvo::dataeditor {
 

@@ -13,7 +13,7 @@
 #include "engine/output/output.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
 

@@ -24,7 +24,7 @@
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_dlg {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/base/pathlayer.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
@@ -19,7 +19,7 @@
 #include "gui/dialogs/dlgpgm.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 
 namespace talvo_dlg {
 

@@ -19,7 +19,7 @@
 #include "gui/dialogs/dlgwin.h"
 #include "engine/lang/class/cls_access.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 
 namespace talvo_dlg {
 

@@ -15,7 +15,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/cvalues.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -29,7 +29,7 @@
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgviews.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 
 namespace talvo_dlg {
 

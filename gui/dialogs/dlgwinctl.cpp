@@ -13,7 +13,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 
 namespace talvo_dlg {
 

@@ -13,13 +13,13 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/poll.h"
+#include "gui/base/alerts.h"
+#include "gui/base/poll.h"
 
 namespace talvo {
 

@@ -9,8 +9,8 @@
 #include "engine/core/autoload.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/stsio.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/alerts.h"
+#include "gui/base/usermenus.h"
 
 namespace talvo_gui {
 

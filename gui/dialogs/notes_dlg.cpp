@@ -15,14 +15,14 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/cmdloop.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/chars.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/poll.h"
+#include "gui/base/alerts.h"
+#include "gui/base/poll.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/varwin.h"
 

@@ -20,12 +20,12 @@
 #include "engine/lang/tempnames.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
-#include "gui/shell/extensions.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/extensions.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 
 namespace talvo_doedit {
 

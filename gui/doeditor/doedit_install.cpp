@@ -8,14 +8,14 @@
 #include <sstream>
 
 #include "engine/core/base/frontend.h"
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
-#include "gui/shell/prefstore.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/menu_delegates.h"
+#include "gui/base/prefstore.h"
+#include "gui/base/usermenus.h"
 #include "gui/textwin/reviewwin.h"
 
 namespace talvo_doedit {

@@ -3,7 +3,7 @@
 // macro function, the object-type tables and the editor-state dump of the
 // test hooks.
 #include "gui/graphwin/gedi.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,7 +27,7 @@
 #include "gui/graphwin/grender.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/gsave.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "engine/lang/class/cls_access.h"
 
 namespace talvo {

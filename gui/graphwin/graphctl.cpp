@@ -21,8 +21,8 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/shell/winctl.h"
-#include "gui/shell/menubar.h"
+#include "gui/base/winctl.h"
+#include "gui/base/menubar.h"
 
 namespace talvo {
 

@@ -14,7 +14,7 @@
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/textwin/cmdwin.h"
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 
 namespace talvo {
 

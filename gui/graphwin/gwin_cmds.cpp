@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/graph/ginst.h"
 #include "engine/graph/gsch.h"

@@ -1,13 +1,13 @@
 // The program's message boxes: the message bigalert builds from its texts,
 // the panels over the layer's alerts, and the stop boxes read from a command
 // line.
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/lang/tokenizer.h"

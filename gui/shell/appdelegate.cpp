@@ -1,7 +1,7 @@
 // The application delegate: the windows' set-up and showing, files opened
 // from the command line, the desktop's socket or a drop, quitting and the
 // program's end, the user notice and sound, and starting other programs.
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -28,18 +28,18 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/tempnames.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/maintoolbar.h"
-#include "gui/shell/menu_delegates.h"
-#include "gui/shell/prefstore.h"
-#include "gui/shell/usermenus.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/alerts.h"
+#include "gui/base/maintoolbar.h"
+#include "gui/base/menu_delegates.h"
+#include "gui/base/prefstore.h"
+#include "gui/base/usermenus.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
 #include "gui/textwin/resultswin.h"

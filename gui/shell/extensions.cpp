@@ -1,5 +1,5 @@
 // Conveniences over the platform layer (extensions.h).
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo_gui {

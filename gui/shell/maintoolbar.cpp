@@ -2,7 +2,7 @@
 // the engine's state, the status line and progress bar, folding the status
 // line; their making and closing; the engine's status functions; the
 // toolbar's script steps.
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/maintoolbar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +15,11 @@
 #include "engine/core/base/prefs.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/extensions.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/extensions.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"

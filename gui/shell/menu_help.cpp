@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 #include "gui/textwin/viewer.h"
 
 namespace talvo_gui {

@@ -6,10 +6,10 @@
 
 #include "engine/output/logs.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/alerts.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/menu_delegates.h"
+#include "gui/base/pathlayer.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/startup.h"
 #include "gui/graphwin/getools.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
+#include "gui/base/appdelegate.h"
 
 namespace talvo_gui {
 

@@ -1,7 +1,7 @@
 // The application's menu bar in the document windows and its key
 // equivalents in every window; the application's Edit menu over the text
 // field with the keyboard.
-#include "gui/shell/menubar.h"
+#include "gui/base/menubar.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 
 namespace talvo_gui {
 

@@ -1,6 +1,6 @@
 // The program's path layer (see pathlayer.h) and its installation over the
 // engine's hooks.
-#include "gui/shell/pathlayer.h"
+#include "gui/base/pathlayer.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,6 +1,6 @@
 // The event pump of talvo-gui (EventLoop, which every polling hook of the
 // engine ends in), the waits that pump (syssleep) and the program's `sleep`.
-#include "gui/shell/poll.h"
+#include "gui/base/poll.h"
 
 #include <sys/time.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/poll.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numtext.h"

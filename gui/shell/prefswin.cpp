@@ -3,7 +3,7 @@
 // read back into it when another pane is shown, and OK storing each pane
 // that was shown (Cancel storing nothing). The font lists come from
 // fontconfig once per process.
-#include "gui/shell/prefswin.h"
+#include "gui/base/prefswin.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -29,10 +29,10 @@
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/guiset.h"
-#include "gui/shell/menu_delegates.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/guiset.h"
+#include "gui/base/menu_delegates.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"

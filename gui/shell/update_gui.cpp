@@ -39,9 +39,9 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/alerts.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
 

@@ -3,7 +3,7 @@
 // menu-definition files), their builders, what a chosen item does, the
 // `window menu` / `wmenu` command and the `window fopen` / `window fsave`
 // file-name commands.
-#include "gui/shell/usermenus.h"
+#include "gui/base/usermenus.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
@@ -22,9 +22,9 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/menu_delegates.h"
+#include "gui/base/alerts.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"

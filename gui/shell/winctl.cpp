@@ -1,6 +1,6 @@
 // The window controller base, the list view base and the toolbar pictures
 // (winctl.h).
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/prefs.h"
-#include "gui/shell/extensions.h"
-#include "gui/shell/maintoolbar.h"
+#include "gui/base/extensions.h"
+#include "gui/base/maintoolbar.h"
 
 namespace talvo_gui {
 

@@ -10,7 +10,7 @@
 #include "engine/output/logs.h"
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/textview.h"
 
 namespace talvo {

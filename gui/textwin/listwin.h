@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/extensions.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/extensions.h"
+#include "gui/base/winctl.h"
 
 namespace talvo {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/base/prefs.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printview.h"
 

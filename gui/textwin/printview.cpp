@@ -17,7 +17,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
-#include "gui/shell/alerts.h"
+#include "gui/base/alerts.h"
 #include "gui/textwin/printpanel.h"
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/wininfo.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/poll.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"

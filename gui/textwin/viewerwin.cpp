@@ -12,9 +12,9 @@
 
 #include "engine/core/base/prefs.h"
 #include "engine/output/tpl.h"
-#include "gui/shell/extensions.h"
-#include "gui/shell/menubar.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/extensions.h"
+#include "gui/base/menubar.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/register.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/numfmt.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/batch.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/shell_cmds.h"

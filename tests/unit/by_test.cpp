@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/core/cmdloop.h"
@@ -22,7 +22,7 @@
 #include "engine/core/programs.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
 #include "engine/data/genpar.h"

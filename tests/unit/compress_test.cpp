@@ -15,7 +15,7 @@
 #include "engine/data/compress.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/order_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -13,7 +13,7 @@
 #include "engine/core/confirm.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tokenizer.h"
 #include "tests/unit/test_support.h"

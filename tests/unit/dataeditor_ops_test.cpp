@@ -17,7 +17,7 @@
 #include "engine/data/drop_keep.h"
 #include "engine/data/drop_keep_cmds.h"
 #include "engine/data/labels/label_cmd.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/output/display_cmd.h"
 #include "gui/dataeditor/edit_ops.h"
 #include "tests/unit/test_support.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
 #include "engine/data/text_reader.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/parser.h"
 #include "tests/unit/test_support.h"
 

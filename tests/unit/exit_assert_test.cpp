@@ -17,7 +17,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/timers.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -13,7 +13,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"

@@ -17,7 +17,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/genpar.h"
 #include "engine/lang/parser.h"

@@ -18,7 +18,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/settings.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_istmt.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/processors.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/vm/kova_complex.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_operators.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/base/settings.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/graph/legacy/legacy_box.h"
 #include "engine/graph/legacy/legacy_frame.h"

@@ -12,7 +12,7 @@
 #include "engine/core/base/results.h"
 #include "engine/est/est_state.h"
 #include "engine/est/lincons.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "tests/unit/test_support.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
@@ -25,9 +25,9 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_cmd.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"
@@ -36,7 +36,7 @@
 #include "engine/data/listing/list_cmd.h"
 #include "engine/data/listing/list_layout.h"
 #include "engine/data/sort.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/macro/macro_cmds.h"
 #include "engine/lang/parser.h"

@@ -21,7 +21,7 @@
 #include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "tests/unit/test_support.h"

@@ -17,7 +17,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/maximize.h"
 #include "engine/est/ml_context.h"

@@ -11,7 +11,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -15,7 +15,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/processors.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/mark.h"
 #include "engine/lang/optspec.h"
 #include "engine/lang/parse_cmd.h"

@@ -20,7 +20,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/plugins.h"
 #include "engine/core/programs.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/storage_conv.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/graph/greplay.h"
 #include "engine/graph/serset.h"
 #include "engine/graph/serset_scatter.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/startup.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/graph/serset.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/test_support.h"

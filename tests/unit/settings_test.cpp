@@ -20,7 +20,7 @@
 #include "engine/core/settings/set_values.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -21,7 +21,7 @@
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

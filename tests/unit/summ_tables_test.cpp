@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/output/output.h"
 #include "engine/stats/describe/tabulate.h"
 #include "tests/unit/test_support.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
@@ -37,7 +37,7 @@
 #include "engine/core/programs.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/order_cmds.h"
 #include "engine/data/rename_cmd.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/stats/tseries/varmat_ops.h"
 #include "tests/unit/test_support.h"
 

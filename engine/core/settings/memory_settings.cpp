@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/settings/data_memory.h"
@@ -20,7 +20,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/data/data_area.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
@@ -20,7 +20,7 @@
 #include "engine/core/settings/set_values.h"
 #include "engine/core/startup.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sort.h"
 #include "engine/expr/fn_math.h"

@@ -19,7 +19,7 @@
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/timers.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -3,7 +3,7 @@
 // extended macro function, the filter and finish that carry a using
 // dataset's characteristics and notes through merge and append, and the
 // registration of the handlers of time-series operators and characteristics.
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

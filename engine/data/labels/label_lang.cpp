@@ -11,9 +11,9 @@
 
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

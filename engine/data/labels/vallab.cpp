@@ -3,7 +3,7 @@
 // listing and writing as commands, byte-order reversal and the check of
 // tables read from files) and variable labels.
 #include "engine/core/base/breakflags.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"

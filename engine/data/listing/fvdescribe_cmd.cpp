@@ -2,7 +2,7 @@
 // levels in the sample.
 #include <cstdio>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/est/est_sample.h"

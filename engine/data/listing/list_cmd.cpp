@@ -12,17 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/listing/describe_cmd.h"
 #include "engine/data/listing/describe_lines.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/listing/list_layout.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/settings.h"
 #include "engine/files/odbc/odbc.h"
 #include "engine/files/text_cmds.h"

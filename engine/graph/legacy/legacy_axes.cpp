@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/legacy/gci.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/graph/legacy/legacy_frame.h"
 #include "engine/graph/legacy/legacy_opts.h"
 

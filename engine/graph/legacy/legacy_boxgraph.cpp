@@ -10,7 +10,7 @@
 
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/gci.h"

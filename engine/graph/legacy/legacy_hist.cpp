@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/legacy/legacy_byopt.h"

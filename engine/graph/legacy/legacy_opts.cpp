@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/gcoord.h"
 #include "engine/lang/options.h"

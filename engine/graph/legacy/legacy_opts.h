@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 
 namespace talvo {
 

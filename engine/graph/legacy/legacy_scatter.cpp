@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/exppgm.h"

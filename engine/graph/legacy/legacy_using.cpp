@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/levels.h"
 #include "engine/data/file_open.h"
 #include "engine/files/replace_file.h"
 #include "engine/data/sample.h"

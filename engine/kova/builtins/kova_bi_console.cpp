@@ -3,7 +3,7 @@
 // breakkeyreset) and two queries about the running system (callersversion,
 // sys_memory). The settings belong to the output layer and the interpreter
 // core; these only read and change them.
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/output/output.h"
@@ -52,7 +52,7 @@ void bisetbreak(int n) {
     mvm.m_xeqerrid = "setbreakintr()";
     bool on = false;
     if (!onoff(arg(n, 0), true, &on)) return;
-    const int was = setbreak(on ? 1 : 0);
+    const int was = cmdloophooks().setbreak(on ? 1 : 0);
     if (on && breakpending() && fail(kXrcBreak)) return;
     resultdbl(n, was);
 }

@@ -10,7 +10,7 @@
 
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"

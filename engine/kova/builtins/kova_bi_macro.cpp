@@ -8,8 +8,8 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/cvalues.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/cmdhooks.h"
+#include "engine/core/base/chars.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/lang/lexical.h"
@@ -165,7 +165,7 @@ void bitv_getglobal(int n) {
     case kIdC: {
         const char* s = nullptr;
         double x = 0.0;
-        if (cfcn(d.name, &s, &x) == 2 && s) text = s;
+        if (cmdloophooks().cfcn(d.name, &s, &x) == 2 && s) text = s;
         break;
     }
     case kIdChar:

@@ -15,7 +15,7 @@
 #include "engine/est/est_state.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/kova/vm/kova_operators.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 
 namespace talvo {

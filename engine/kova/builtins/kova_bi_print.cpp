@@ -5,8 +5,8 @@
 // markup unless said otherwise, so it obeys quietly and reaches the logs.
 #include <string>
 
-#include "engine/core/cmdloop.h"
 #include "engine/kova/builtins/kova_bicheck.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

@@ -8,7 +8,7 @@
 
 #include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/matrix/matrix_arith.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 
 namespace talvo {
 

@@ -10,8 +10,8 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/cvalues.h"
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/cmdhooks.h"
+#include "engine/core/base/chars.h"
 #include "engine/est/est_state.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/lang/lexical.h"
@@ -43,7 +43,7 @@ void bic_lc(int n) {
     if (notstr1(arg(n, 0))) return;
     const char* s = nullptr;
     double x = 0.0;
-    const int k = cfcn(argtext(arg(n, 0)).c_str(), &s, &x);
+    const int k = cmdloophooks().cfcn(argtext(arg(n, 0)).c_str(), &s, &x);
     if (k == 1)
         resultdbl(n, x);
     else

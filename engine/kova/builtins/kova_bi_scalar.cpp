@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cvalues.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
 #include "engine/kova/builtins/kova_bihost.h"
-#include "engine/matrix/scalars.h"
+#include "engine/core/base/scalars.h"
 
 namespace talvo {
 
@@ -58,7 +58,7 @@ void bitv_getnumscalar(int n) {
     }
     case kIdC: {
         const char* s = nullptr;
-        found = cfcn(d.name, &s, &x) == 1;
+        found = cmdloophooks().cfcn(d.name, &s, &x) == 1;
         break;
     }
     case kIdChar: m_xrc = 3300; return;
@@ -122,7 +122,7 @@ void bitv_getstrscalar(int n) {
     } else if (d.kind == kIdC) {
         const char* s = nullptr;
         double x = 0.0;
-        if (cfcn(d.name, &s, &x) == 2 && s) {
+        if (cmdloophooks().cfcn(d.name, &s, &x) == 2 && s) {
             resultstr(n, s);
             return;
         }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/kova/builtins/kova_bicheck.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 
 namespace talvo {
 

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/cmdhooks.h"
+#include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/tokenizer.h"
@@ -47,7 +48,7 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
     std::memcpy(curcmd.console, text.data() + from, len);
     curcmd.console[len] = '\0';
     if (!nx) {
-        if ((*rc = macexp()) != 0) return false;
+        if ((*rc = cmdloophooks().macexp()) != 0) return false;
     }
     if (!execute) return false;
     settok(curcmd.console);
@@ -55,11 +56,11 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
     // The per-command state is reset as for a typed line, except the output
     // level of the caller.
     const unsigned char outlev = c_outlev;
-    cmdinit();
+    cmdloophooks().cmdinit();
     c_outlev = outlev;
     const unsigned char saved = s_outlev;
     if (q) s_outlev = 5;
-    *rc = selreq();
+    *rc = cmdloophooks().selreq();
     if (q) s_outlev = saved;
     dataset.nvar = dataset.i_nvar;
     if (fcnuse.m_sysclock >= 0x7FFFFFFE)

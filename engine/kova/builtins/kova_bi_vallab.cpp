@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/base/dm_store.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/lang/lexical.h"
 #include "engine/statfn/storage_conv.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/labels/chars.h"
+#include "engine/core/base/chars.h"
 #include "engine/data/compress.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

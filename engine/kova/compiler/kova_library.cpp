@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/autoload.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/settings.h"
 #include "engine/kova/vm/kova_lookup.h"
@@ -126,7 +126,7 @@ void has_load(loadstate& s, const std::string& path, const char* name, bool load
 
 void src_load_mo(loadstate& s, const char* name, bool load) {
     char path[kKovaSearchPath];
-    if (!srchado(name, "mo", 1, path, sizeof path)) return;
+    if (!cmdloophooks().srchado(name, "mo", 1, path, sizeof path)) return;
     has_load(s, path, name, load);
 }
 
@@ -143,7 +143,7 @@ void search_load_mlib(loadstate& s, const char* name, bool load) {
         lib.erase(lib.find_last_not_of(' ') + 1);
         if (lib.empty()) continue;
         char path[kKovaSearchPath];
-        if (!srchado(lib.c_str(), "mlib", 1, path, sizeof path)) continue;
+        if (!cmdloophooks().srchado(lib.c_str(), "mlib", 1, path, sizeof path)) continue;
         loadstate one;
         has_load(one, path, name, load);
         updateood(s, one.oodstatus, one.oodrelease, one.oodpath);

@@ -18,7 +18,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/autoload.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/kova/compiler/kova_compile.h"
@@ -275,7 +275,7 @@ int mlib_init(mlibdf* dir, const char* name, int flags, bool search, std::string
     std::string path = name;
     if (search) {
         char buf[kKovaSearchPath];
-        if (!srchado(name, "mlib", 1, buf, sizeof buf)) {
+        if (!cmdloophooks().srchado(name, "mlib", 1, buf, sizeof buf)) {
             if (!quiet) kova_errline(std::string(name) + ".mlib not found\n", 0);
             return -601;
         }

@@ -13,7 +13,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/kova/vm/kova_opsupport.h"
 #include "engine/kova/vm/kova_values.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/regress/accum_xprod.h"
 
 namespace talvo {

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/base/version_state.h"
 #include "engine/kova/compiler/kova_compile.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/kova/vm/kova_xeqerr.h"
@@ -110,7 +112,7 @@ int ixeq() {
     clearstack(s_top);
     stmt->refcount -= 1;
     mo_freefcn(stmt);
-    setbreak(s_break);
+    cmdloophooks().setbreak(s_break);
     m_xrc_first = s_first;
     m_xrc = s_xrc;
     mvm.m_xeqerrid = s_errid;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/autoload.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/base/macros.h"

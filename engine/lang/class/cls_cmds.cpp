@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/debug_cmd.h"
 #include "engine/core/exit_assert.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/programs.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -236,7 +236,7 @@ void cls_unlink0(clskey key) {
     }
     s.nodes.erase(key);
     // The member programs of a removed class go with it.
-    if (!owner.empty()) pgmkill(owner.c_str());
+    if (!owner.empty()) cmdloophooks().pgmkill(owner.c_str());
     // What the node held is released through one work list: the first held
     // first, and each one's own holdings before the next, as a recursion
     // would go, without a recursion's depth (a chain of arrays may be as
@@ -768,7 +768,7 @@ void cls_discard() {
         for (clskey k : chain)
             if (const clsnode* n = cls_node(k); n && n->type == cls_classtype) classes.push_back(n->name);
     cls_init();
-    for (const std::string& c : classes) pgmkill(c.c_str());
+    for (const std::string& c : classes) cmdloophooks().pgmkill(c.c_str());
 }
 
 }  // namespace talvo

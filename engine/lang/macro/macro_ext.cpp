@@ -15,20 +15,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/autoload.h"
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
-#include "engine/core/by.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/programs.h"
 #include "engine/core/settings/query.h"
-#include "engine/data/labels/chars.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/vallab.h"
 #include "engine/graph/gtext.h"
 #include "engine/graph/serset_query.h"
 #include "engine/lang/lexical.h"
@@ -247,7 +246,7 @@ int mac_propertiesfcn(char* buf) {
     const std::string name = gettok(prsestd);
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
     if (!at_end()) return error(198);
-    if (const char* full = findbuiltin(name.c_str())) {
+    if (const char* full = cmdloophooks().findbuiltin(name.c_str())) {
         const std::string f = full;
         if (f == "_regress" || f == "_probit" || f == "_oprobit")
             setresult(buf, "svy");
@@ -264,7 +263,7 @@ int mac_propertiesfcn(char* buf) {
         char saved[sizeof curcmd.cmd];
         std::memcpy(saved, curcmd.cmd, sizeof curcmd.cmd);
         stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
-        const int rc = autoload("ado", 0);
+        const int rc = cmdloophooks().autoload("ado", 0);
         std::memcpy(curcmd.cmd, saved, sizeof curcmd.cmd);
         if (rc != 0) return rc;
         pgm = pgmfind(name.c_str(), nullptr, kFindPrograms);

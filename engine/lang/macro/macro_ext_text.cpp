@@ -7,8 +7,8 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro/macro_ext.h"
 #include "engine/lang/options.h"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

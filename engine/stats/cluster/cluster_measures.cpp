@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"

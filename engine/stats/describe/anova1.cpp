@@ -13,8 +13,8 @@
 
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"

@@ -30,7 +30,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/describe/summarize.h"
 #include "engine/stats/describe/tabassoc.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/data/dataset.h"
-#include "engine/data/labels/vallab.h"
+#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/output.h"
 #include "engine/output/textwidth.h"

@@ -11,7 +11,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/output/errmsg.h"

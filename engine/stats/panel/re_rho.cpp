@@ -9,7 +9,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/est/coef_table.h"
 #include "engine/expr/fn_math.h"
 #include "engine/output/errmsg.h"

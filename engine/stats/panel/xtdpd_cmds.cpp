@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "engine/core/base/results.h"
-#include "engine/core/builtin_table.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/stats/panel/xtdpd_cmds.h"

@@ -1,3 +1,3 @@
 // Compensated summation: everything is inline in accum.h; this unit only
 // checks that the header stands alone.
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"

@@ -16,7 +16,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/est/est_sample.h"
 #include "engine/expr/expr_eval.h"

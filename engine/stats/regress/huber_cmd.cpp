@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
@@ -18,7 +18,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
@@ -28,13 +28,13 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/matrix/matrix_arith.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/regress/huber_cmd.h"
 
 namespace talvo {

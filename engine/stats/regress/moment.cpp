@@ -10,7 +10,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/lexical.h"

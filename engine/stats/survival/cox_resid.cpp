@@ -21,7 +21,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 
 namespace talvo {
 

@@ -11,7 +11,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/ml_redux.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/data/sample.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 
 namespace talvo {
 

@@ -17,7 +17,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
-#include "gui/shell/guiset.h"
+#include "gui/base/guiset.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "engine/lang/tempnames.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/appdelegate.h"
-#include "gui/shell/maintoolbar.h"
-#include "gui/shell/prefstore.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/maintoolbar.h"
+#include "gui/base/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/extensions.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/extensions.h"
+#include "gui/base/winctl.h"
 
 namespace {
 

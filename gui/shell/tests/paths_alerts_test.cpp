@@ -12,8 +12,8 @@
 
 #include "engine/core/base/pathlayer.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/alerts.h"
-#include "gui/shell/pathlayer.h"
+#include "gui/base/alerts.h"
+#include "gui/base/pathlayer.h"
 
 namespace fs = std::filesystem;
 using namespace talvo_gui;

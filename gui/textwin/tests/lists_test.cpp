@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/base/runstate.h"
-#include "engine/data/dataset.h"
+#include "engine/core/base/dataset.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/reviewwin.h"
 #include "gui/textwin/tests/results_fixture.h"

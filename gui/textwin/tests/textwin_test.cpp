@@ -14,7 +14,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
-#include "gui/shell/extensions.h"
+#include "gui/base/extensions.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/schemes.h"

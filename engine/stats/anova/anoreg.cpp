@@ -2,7 +2,7 @@
 // "regress" record (uncentred), "xTy" and the swept design cross products
 // "VCE", the coefficients, the sums of squares from the matrix, R-squared,
 // F, adjusted R-squared and the e() results of a linear model.
-#include "engine/stats/regress/anoreg.h"
+#include "engine/stats/anova/anoreg.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,10 +17,10 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/est/est_state.h"
-#include "engine/matrix/matrix_store.h"
+#include "engine/core/base/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
-#include "engine/stats/regress/accum.h"
+#include "engine/statfn/accum.h"
 #include "engine/stats/regress/regress_core.h"
 
 namespace talvo {

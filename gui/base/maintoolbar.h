@@ -8,7 +8,7 @@
 
 #include "engine/core/base/frontend.h"
 #include "gui/kit/tvkit.h"
-#include "gui/shell/winctl.h"
+#include "gui/base/winctl.h"
 
 namespace talvo_gui {
 

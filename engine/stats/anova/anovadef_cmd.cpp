@@ -2,14 +2,14 @@
 // the design matrix of the last anova or manova stands for, printed with
 // showorder or returned in r(tid#), or with alt as the names r(tn#) and
 // levels r(tl#). The manova form is shared with manovatest (mdoit).
-#include "engine/stats/regress/anovadef_cmd.h"
+#include "engine/stats/anova/anovadef_cmd.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/builtin_table.h"
+#include "engine/core/base/builtin_table.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
