@@ -713,6 +713,7 @@ struct print_info {
     double paper_w = 612, paper_h = 792;                 // points
     double left = 72, right = 72, top = 72, bottom = 72;  // margins
     bool vertically_centred = false;
+    bool turned = false;             // each page drawn upside down (a reversed orientation)
     bool header_and_footer = false;  // the view's header and footer hooks are drawn
     std::string printer;             // a queue; empty: the system's default
     std::string pdf_path;            // the print-to-PDF-file switch

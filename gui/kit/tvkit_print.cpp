@@ -133,6 +133,17 @@ bool parse_page_answer(const std::string& a, print_info& info) {
 
 print_operation* current_op = nullptr;
 
+// The page's coordinates: points from the paper's top left corner, the
+// whole page turned half round about its centre when the paper is fed
+// the other way up.
+void page_transform(QPainter& p, const print_info& info, double scale) {
+    p.scale(scale, scale);
+    if (info.turned) {
+        p.translate(info.paper_w, info.paper_h);
+        p.rotate(180);
+    }
+}
+
 }  // namespace
 
 print_info& shared_print_info() {
@@ -317,7 +328,7 @@ bool print_operation::run(std::string* why) {
         if (info.vertically_centred && pages == 1) top += (ph - h) / 2;
         if (v.draw_rect) {
             p.save();
-            p.scale(t.scale, t.scale);
+            page_transform(p, info, t.scale);
             p.translate(info.left, top - y0);
             p.setClipRect(QRectF(0, y0, std::min(pw, v.width), h));
             qpainter_painter g(p, v.height, v.flipped);
@@ -326,7 +337,7 @@ bool print_operation::run(std::string* why) {
             p.restore();
         }
         p.save();
-        p.scale(t.scale, t.scale);
+        page_transform(p, info, t.scale);
         qpainter_painter page(p, info.paper_h, true);
         auto centred = [&](const std::string& s, double baseline) {
             if (s.empty()) return;
@@ -394,7 +405,7 @@ bool print_session::begin_page() {
     }
     d->any_page = d->in_page = true;
     d->p.save();
-    d->p.scale(d->target.scale, d->target.scale);
+    page_transform(d->p, d->info, d->target.scale);
     d->g = std::make_unique<qpainter_painter>(d->p, d->info.paper_h, true);
     return true;
 }
