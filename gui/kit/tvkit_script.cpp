@@ -354,8 +354,14 @@ bool script_runner::step(const std::string& s) {
             send_text(text);
             return true;
         }
+        // A key a character: one outside the Basic Multilingual Plane is a
+        // pair of UTF-16 units, typed together.
         const QString q = QString::fromUtf8(text.c_str());
-        for (QChar c : q) send_text(QString(c).toUtf8().toStdString());
+        for (qsizetype i = 0; i < q.size(); ++i) {
+            const qsizetype len = q[i].isHighSurrogate() && i + 1 < q.size() && q[i + 1].isLowSurrogate() ? 2 : 1;
+            send_text(q.mid(i, len).toUtf8().toStdString());
+            i += len - 1;
+        }
         return true;
     }
     if (op == "@key" && n == 2) {
