@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
-#include <QTimer>
 #include <cmath>
 #include <sstream>
 
@@ -205,7 +204,7 @@ bool run_page_setup(print_info& info) {
 }
 
 void begin_page_setup_sheet(print_info info, window&, std::function<void(bool, const print_info&)> done) {
-    QTimer::singleShot(0, [info, done = std::move(done)]() mutable {
+    defer_sheet([info, done = std::move(done)]() mutable {
         const bool ok = run_page_setup(info);
         if (done) done(ok, info);
     });
@@ -359,7 +358,7 @@ bool print_operation::run(std::string* why) {
 }
 
 void print_operation::run_sheet(window&, std::function<void(bool, const std::string&)> done) {
-    QTimer::singleShot(0, [this, done = std::move(done)] {
+    defer_sheet([this, done = std::move(done)] {
         std::string why;
         const bool ok = run(&why);
         if (done) done(ok, why);
