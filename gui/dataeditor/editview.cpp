@@ -110,6 +110,7 @@ void TVEditView::build_window() {
     entry_->identifier = "entry";
     entry_->on_text_mouse = [this](int phase, int offset, int clicks) { entry_mouse(phase, offset, clicks); };
     entry_->set_caret(-1, -1);  // drawn as the field it stands for
+    tvkit::keys_through(*entry_, *grid_);
     top_ = kControlsH;
     hscroll_ = std::make_unique<tvkit::scroller>(w, tvkit::rect{0, 400.0 - kScrollerW, 600.0 - kScrollerW, kScrollerW}, false);
     vscroll_ = std::make_unique<tvkit::scroller>(w, tvkit::rect{600.0 - kScrollerW, double(top_), kScrollerW, 400.0 - top_ - kScrollerW}, true);

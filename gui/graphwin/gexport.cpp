@@ -317,10 +317,12 @@ void print_graph(ginfodf* gi, giodf* gio, bool show) {
     info.left = info.right = gi->pens.lmargin * 72;
     info.top = info.bottom = gi->pens.tmargin * 72;
     // A chosen orientation gives the paper its shape (the long side up for
-    // portrait, across for landscape); none keeps the print panel's.
+    // portrait, across for landscape); none keeps the print panel's. The
+    // reversed ones turn the drawing upside down on that paper.
     if (const int o = gi->pens.orientation; o != 0) {
         const bool wide = o == 2 || o == 4;
         if ((info.paper_w > info.paper_h) != wide) std::swap(info.paper_w, info.paper_h);
+        info.turned = o == 3 || o == 4;
     }
     if (!show)
         if (const char* f = std::getenv("TALVO_GUI_PRINT"); f != nullptr && *f != '\0') info.pdf_path = f;

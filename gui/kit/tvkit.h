@@ -19,8 +19,9 @@
 //   command callback; Control-letters never insert.
 // - Actions are a selector name sent to a target; menu items are validated
 //   before they run.
-// - Test mode (TALVO_GUI_OUT set): alerts are logged to alerts.txt and
-//   answered from a queue (else by their default button), beeps go to
+// - Test mode (TALVO_GUI_OUT set): alerts and panels are logged to
+//   alerts.txt and answered from a queue (else by their default button;
+//   an open or save panel without an answer is cancelled), beeps go to
 //   script.log; TALVO_GUI_CLOCK=step puts timers on a clock that only the
 //   script advances; TALVO_GUI_SCRIPT names a script of steps (script_runner).
 #pragma once
@@ -661,7 +662,11 @@ void post_key(const key_stroke& k);
 // with \t and \n, and "@dump clipboard F"; "@dump menubar W F", each entry
 // of a window's menu bar with its x and y ranges in the window; "@await F",
 // the steps after it waiting until a file F of the output folder exists,
-// for a run driven from outside as a person would). A step the
+// for a run driven from outside as a person would; after a line typed
+// with "@async", a step that fails, finding no window, is tried again at
+// each pass until the engine waits for input again, for at most 10 s, so
+// it waits for the window the command opens; the answer of a sheet begun
+// holds the next steps, and the end, until it has run). A step the
 // layer does not know goes to `extra` (true when handled), and so does
 // "@dump menu" of a menu no window holds; a line not
 // beginning with "@" goes to `typed`. A failed step logs "error: <step>" to
@@ -679,7 +684,7 @@ public:
     // a wait is pending, or the end. True at the end.
     bool run(bool engine_waiting);
     bool finished() const { return next_ >= steps_.size(); }
-    bool waiting() const;  // a @wait is pending
+    bool waiting() const;  // a @wait, a hold or a sheet's answer is pending
     bool asynchronous() const { return async_; }
     [[noreturn]] void fail(const std::string& step);
     // The next step waits until done() answers true, at most ms of the real
@@ -694,6 +699,7 @@ private:
     std::size_t next_ = 0;
     double resume_at_ = 0;
     bool async_ = false;
+    double async_until_ = 0;  // after an @async line: failing steps are tried again until then
     bool paused_ = false;  // until the engine next waits for input
     double idle_until_ = 0;  // an @idle's limit on the real clock (0: none)
     std::string idle_step_;
@@ -713,6 +719,7 @@ struct print_info {
     double paper_w = 612, paper_h = 792;                 // points
     double left = 72, right = 72, top = 72, bottom = 72;  // margins
     bool vertically_centred = false;
+    bool turned = false;             // each page drawn upside down (a reversed orientation)
     bool header_and_footer = false;  // the view's header and footer hooks are drawn
     std::string printer;             // a queue; empty: the system's default
     std::string pdf_path;            // the print-to-PDF-file switch

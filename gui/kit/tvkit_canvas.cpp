@@ -419,6 +419,8 @@ void canvas_view::focus() {
     if (d->w) d->w->setFocus();
 }
 
+void keys_through(control& entry, canvas_view& v) { widget_of(entry)->setFocusProxy(v.d->w.data()); }
+
 void canvas_view::set_needs_display() {
     if (d->w) d->w->update();
     if (d->cover) d->cover(false);

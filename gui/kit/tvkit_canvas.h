@@ -126,5 +126,8 @@ public:
     struct impl;
     std::unique_ptr<impl> d;
 };
+// A label standing for an entry whose keys come through the view (see
+// control::set_caret): the keyboard given to the label goes to the view.
+void keys_through(control& entry, canvas_view& v);
 
 }  // namespace tvkit

@@ -30,6 +30,14 @@ bool fixed_family(const std::string& family);
 void start_drag(QWidget* source, const typed_data& items, const image* picture = nullptr);
 // A window going: no sheet record keeps it (as the sheet or its parent).
 void forget_sheet_window(const window& w);
+// Runs a sheet's answer from the event loop; until it has run the sheet is
+// pending, and a test script does not end before every pending one ran.
+void defer_sheet(std::function<void()> answer);
+int pending_sheets();
+// A test-mode line of alerts.txt: kind, headline, text, buttons, answer
+// (tabs, newlines and backslashes escaped).
+void log_alert_line(const std::string& kind, const std::string& headline, const std::string& text,
+                    const std::string& buttons, const std::string& said);
 
 class content_widget;
 

@@ -57,6 +57,27 @@ void log_line(const std::string& file, const std::string& line) {
 
 void queue_answer(const std::string& a) { answers.push_back(a); }
 
+void log_alert_line(const std::string& kind, const std::string& headline, const std::string& text,
+                    const std::string& buttons, const std::string& said) {
+    log_line("alerts.txt", kind + "\t" + escaped(headline) + "\t" + escaped(text) + "\t" + escaped(buttons) + "\t" +
+                               escaped(said));
+}
+
+namespace {
+int sheets_pending = 0;
+}
+
+void defer_sheet(std::function<void()> answer) {
+    ++sheets_pending;
+    // Counted off as the answer starts: it may run a loop of its own that
+    // plays the script's next steps.
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        --sheets_pending;
+        answer();
+    });
+}
+int pending_sheets() { return sheets_pending; }
+
 bool take_answer(std::string* a) {
     if (answers.empty()) return false;
     *a = answers.front();
@@ -97,8 +118,7 @@ int run_alert(alert& a) {
         if (rows > 0) said += " choice=" + std::to_string(a.choice);
         std::string titles;
         for (const alert_button& b : a.buttons) titles += (titles.empty() ? "" : "|") + b.title;
-        log_line("alerts.txt", a.style + "\t" + escaped(a.headline) + "\t" + escaped(a.text) + "\t" +
-                                   escaped(titles) + "\t" + escaped(said));
+        log_alert_line(a.style, a.headline, a.text, titles, said);
         return tag;
     }
     QMessageBox box(a.style == "critical" ? QMessageBox::Critical
@@ -155,7 +175,7 @@ int run_alert(alert& a) {
 
 void begin_sheet(alert a, window&, std::function<void(int)> done) {
     // Answered from the event loop, so the caller (the engine) never blocks.
-    QTimer::singleShot(0, [a = std::move(a), done = std::move(done)]() mutable {
+    defer_sheet([a = std::move(a), done = std::move(done)]() mutable {
         const int tag = run_alert(a);
         if (done) done(tag);
     });

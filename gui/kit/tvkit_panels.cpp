@@ -3,7 +3,6 @@
 // mode, and the rules that turn a typed name into a path.
 #include <QDir>
 #include <QFileDialog>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,7 +96,10 @@ bool run_save_panel(save_panel& p) {
         std::string a;
         std::vector<std::string> names;
         int filter = -1;
-        if (!take_answer(&a) || !parse_answer(a, &names, &filter)) return false;
+        const bool answered = take_answer(&a);
+        log_alert_line("save", p.title, p.name, (p.prompt.empty() ? "Save" : p.prompt) + "|Cancel",
+                       answered ? a : "default");
+        if (!answered || !parse_answer(a, &names, &filter)) return false;
         name = names.front();
         if (filter >= 0) p.chosen = filter;
     } else {
@@ -131,7 +133,10 @@ bool run_open_panel(open_panel& p) {
     if (test_mode()) {
         std::string a;
         int filter = -1;
-        if (!take_answer(&a) || !parse_answer(a, &names, &filter)) return false;
+        const bool answered = take_answer(&a);
+        log_alert_line("open", p.title, dir, (p.prompt.empty() ? "Open" : p.prompt) + "|Cancel",
+                       answered ? a : "default");
+        if (!answered || !parse_answer(a, &names, &filter)) return false;
         if (!p.multiple) names.resize(1);
         for (const std::string& n : names) p.paths.push_back(n.front() == '/' ? n : dir + "/" + n);
     } else {
@@ -160,14 +165,14 @@ bool run_open_panel(open_panel& p) {
 }
 
 void begin_save_sheet(save_panel p, window&, std::function<void(bool, const save_panel&)> done) {
-    QTimer::singleShot(0, [p = std::move(p), done = std::move(done)]() mutable {
+    defer_sheet([p = std::move(p), done = std::move(done)]() mutable {
         const bool ok = run_save_panel(p);
         if (done) done(ok, p);
     });
 }
 
 void begin_open_sheet(open_panel p, window&, std::function<void(bool, const open_panel&)> done) {
-    QTimer::singleShot(0, [p = std::move(p), done = std::move(done)]() mutable {
+    defer_sheet([p = std::move(p), done = std::move(done)]() mutable {
         const bool ok = run_open_panel(p);
         if (done) done(ok, p);
     });

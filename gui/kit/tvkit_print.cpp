@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
-#include <QTimer>
 #include <cmath>
 #include <sstream>
 
@@ -133,6 +132,17 @@ bool parse_page_answer(const std::string& a, print_info& info) {
 
 print_operation* current_op = nullptr;
 
+// The page's coordinates: points from the paper's top left corner, the
+// whole page turned half round about its centre when the paper is fed
+// the other way up.
+void page_transform(QPainter& p, const print_info& info, double scale) {
+    p.scale(scale, scale);
+    if (info.turned) {
+        p.translate(info.paper_w, info.paper_h);
+        p.rotate(180);
+    }
+}
+
 }  // namespace
 
 print_info& shared_print_info() {
@@ -194,7 +204,7 @@ bool run_page_setup(print_info& info) {
 }
 
 void begin_page_setup_sheet(print_info info, window&, std::function<void(bool, const print_info&)> done) {
-    QTimer::singleShot(0, [info, done = std::move(done)]() mutable {
+    defer_sheet([info, done = std::move(done)]() mutable {
         const bool ok = run_page_setup(info);
         if (done) done(ok, info);
     });
@@ -317,7 +327,7 @@ bool print_operation::run(std::string* why) {
         if (info.vertically_centred && pages == 1) top += (ph - h) / 2;
         if (v.draw_rect) {
             p.save();
-            p.scale(t.scale, t.scale);
+            page_transform(p, info, t.scale);
             p.translate(info.left, top - y0);
             p.setClipRect(QRectF(0, y0, std::min(pw, v.width), h));
             qpainter_painter g(p, v.height, v.flipped);
@@ -326,7 +336,7 @@ bool print_operation::run(std::string* why) {
             p.restore();
         }
         p.save();
-        p.scale(t.scale, t.scale);
+        page_transform(p, info, t.scale);
         qpainter_painter page(p, info.paper_h, true);
         auto centred = [&](const std::string& s, double baseline) {
             if (s.empty()) return;
@@ -348,7 +358,7 @@ bool print_operation::run(std::string* why) {
 }
 
 void print_operation::run_sheet(window&, std::function<void(bool, const std::string&)> done) {
-    QTimer::singleShot(0, [this, done = std::move(done)] {
+    defer_sheet([this, done = std::move(done)] {
         std::string why;
         const bool ok = run(&why);
         if (done) done(ok, why);
@@ -394,7 +404,7 @@ bool print_session::begin_page() {
     }
     d->any_page = d->in_page = true;
     d->p.save();
-    d->p.scale(d->target.scale, d->target.scale);
+    page_transform(d->p, d->info, d->target.scale);
     d->g = std::make_unique<qpainter_painter>(d->p, d->info.paper_h, true);
     return true;
 }

@@ -273,6 +273,8 @@ void script_runner::fail(const std::string& step) {
 
 bool script_runner::waiting() const {
     if (hold_done_ && !hold_done_() && real_ms() < hold_limit_) return true;
+    // A sheet's answer still to run (the script's end waits for it too).
+    if (pending_sheets() > 0) return true;
     if (!await_.empty()) {
         if (!QFileInfo::exists(QString::fromLocal8Bit(await_.c_str()))) return true;
         await_.clear();
@@ -284,6 +286,7 @@ bool script_runner::run(bool engine_waiting) {
     if (engine_waiting) {
         paused_ = false;
         idle_until_ = 0;
+        async_until_ = 0;  // the command typed with @async has ended
     } else if (idle_until_ > 0 && real_ms() > idle_until_) {
         fail(idle_step_);
     }
@@ -300,10 +303,19 @@ bool script_runner::run(bool engine_waiting) {
             }
             async_ = false;
             engine_waiting = false;
+            async_until_ = real_ms() + 10000;
             continue;
         }
         ++next_;
-        if (!step(s)) fail(s);
+        if (step(s)) continue;
+        // While the command typed with @async runs, a step that finds no
+        // window (nor the view a program's step needs) waits for the
+        // window the command opens: it is tried again at the next pass.
+        if (async_until_ > 0 && real_ms() < async_until_) {
+            --next_;
+            return false;
+        }
+        fail(s);
     }
     return !waiting();
 }
@@ -354,8 +366,14 @@ bool script_runner::step(const std::string& s) {
             send_text(text);
             return true;
         }
+        // A key a character: one outside the Basic Multilingual Plane is a
+        // pair of UTF-16 units, typed together.
         const QString q = QString::fromUtf8(text.c_str());
-        for (QChar c : q) send_text(QString(c).toUtf8().toStdString());
+        for (qsizetype i = 0; i < q.size(); ++i) {
+            const qsizetype len = q[i].isHighSurrogate() && i + 1 < q.size() && q[i + 1].isLowSurrogate() ? 2 : 1;
+            send_text(q.mid(i, len).toUtf8().toStdString());
+            i += len - 1;
+        }
         return true;
     }
     if (op == "@key" && n == 2) {

@@ -82,7 +82,10 @@ key_event key_from_qt(int qt_key, Qt::KeyboardModifiers mods, const QString& tex
         k.code = qt_key - Qt::Key_A + 1;
         return k;
     }
-    if (!text.isEmpty() && text[0].isPrint()) k.text = text.toUtf8().toStdString();
+    // The first character whole: one past the Basic Multilingual Plane is
+    // two UTF-16 units.
+    if (const QList<uint> u = text.toUcs4(); !u.isEmpty() && QChar::isPrint(char32_t(u.front())))
+        k.text = text.toUtf8().toStdString();
     return k;
 }
 

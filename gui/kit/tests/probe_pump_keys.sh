@@ -1,5 +1,6 @@
 # The single pass (an empty queue waits, the distant past does not, a posted
-# key ends the wait) and the key codes and command names of a text view.
+# key ends the wait) and the key codes and command names of a text view;
+# @type types a character outside the Basic Multilingual Plane whole.
 . "$(dirname "$0")/probe_lib.inc"
 run_probe <<'S'
 @window A 100 100 400 300
@@ -16,6 +17,7 @@ run_probe <<'S'
 @key Up
 @key ctrl+r
 @type é
+@type a𝄞b
 S
 mapfile -t passes < <(grep '^pass' "$out/probe.log" | tail -n 3)
 read -r _ h ms <<<"${passes[0]}"
@@ -28,5 +30,9 @@ for l in "key 13 insertNewline:" "key 9 insertTab:" "key 27 cancelOperation:" "k
          "key 30 moveUp:" "key 18 -" "insert c3a9"; do
   expect probe.log "$l"
 done
+# U+1D11E is F0 9D 84 9E in UTF-8, one key between a and b.
+[[ $(grep '^insert' "$out/probe.log" | tail -n 3 | tr '\n' ' ') == "insert 61 insert f09d849e insert 62 " ]] ||
+  fail "a character past the BMP typed: $(grep '^insert' "$out/probe.log" | tail -n 3 | tr '\n' ' ')"
+
 grep -q '^insert' <(grep -A1 'key 18' "$out/probe.log" | tail -n 1 | grep -v c3a9) && fail "ctrl+r inserted"
 finish
