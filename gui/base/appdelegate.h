@@ -19,7 +19,6 @@ namespace talvo_gui {
 class TVWindowController;
 
 struct appstatedf {
-    unsigned char maccmdopts = 0;         // started with options of its own
     unsigned char talvoisup = 0;          // the menus exist
     unsigned char batchmodecanceled = 0;  // a batch run was cancelled (Break)
     unsigned char terminating = 0;        // the end of the program has begun
@@ -111,8 +110,10 @@ void closeProgrammableDialogSheets();
 void terminateTalvo();
 
 // The files of an open request (the command line, the desktop, a drop).
-// The first request of a program started with options of its own is
-// ignored; before the menus exist the files are kept for openStartupFile.
+// Every request opens its files, whatever options the program was started
+// with (the command line's files come through openStartupFile, never as a
+// request of the desktop); before the menus exist the files are kept for
+// openStartupFile.
 void application_openFiles(const std::vector<std::string>& paths);
 // One file as a command (use, do, graph use) or a Viewer; true when done.
 bool application_openFile(const std::string& path);

@@ -289,6 +289,7 @@ TVDoEditDocument* TVDoEditDocument::createNewDocumentWithPath(const std::string*
     state().docs.push_back(std::make_unique<TVDoEditDocument>(*kd));
     TVDoEditDocument* d = state().docs.back().get();
     TVDocumentController::addDocument(d);
+    // Shown only now, at the frame the constructor gave it.
     d->window().make_key_and_order_front();
     return d;
 }

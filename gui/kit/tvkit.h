@@ -958,9 +958,13 @@ public:
 class document_controller {
 public:
     static document_controller& shared();
+    // A new document's window is made but not shown: its owner puts it where
+    // it belongs, then shows it (a window shown at one place and moved at
+    // once meets the window manager's late replies to the first place).
     document& new_document();
-    // Opens a file (a file already open answers its document); nullptr with
-    // the reason when it cannot be read.
+    // Opens a file, its window not shown as for a new document (a file
+    // already open answers its document, its window brought to the front);
+    // nullptr with the reason when it cannot be read.
     document* open_document(const std::string& path, std::string* why);
     void close_document(document& doc);
     // Closes every document: the program calls it before the application ends.

@@ -820,7 +820,6 @@ document& document_controller::new_document() {
     ++untitled_;
     doc->d->untitled_name = untitled_ == 1 ? "Untitled" : "Untitled " + std::to_string(untitled_);
     doc->d->retitle(*doc);
-    doc->window_for_sheet().make_key_and_order_front();
     docs_.push_back(std::move(doc));
     return *docs_.back();
 }
@@ -835,7 +834,6 @@ document* document_controller::open_document(const std::string& path, std::strin
         }
     auto doc = std::make_unique<document>();
     if (!doc->read(path, why)) return nullptr;
-    doc->window_for_sheet().make_key_and_order_front();
     docs_.push_back(std::move(doc));
     note_recent_document(abs);
     return docs_.back().get();

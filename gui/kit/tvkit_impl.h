@@ -154,6 +154,10 @@ QKeySequence key_sequence(const std::string& key);
 // "@dump menubar": each entry's title and its place in the window's widget
 // (x from, x to, y from, y to), a line each.
 bool dump_menu_bar(window& w, const std::string& file);
+// "@dump toolbar_places": each item the window's toolbar shows (its
+// chevron as "chevron"), its place in the window's widget as for the menu
+// bar.
+bool dump_tool_bar(window& w, const std::string& file);
 // Records a pop-up about to show; in test mode it is not tracked.
 void note_pop_up(menu& m, window& w, double x, double y);
 // A drag of files onto a window as the window system delivers it: entered,

@@ -563,6 +563,10 @@ bool script_runner::step(const std::string& s) {
         window* win = need_window(w[2]);
         return win && dump_menu_bar(*win, w[3]);
     }
+    if (op == "@dump" && n == 4 && w[1] == "toolbar_places") {
+        window* win = need_window(w[2]);
+        return win && dump_tool_bar(*win, w[3]);
+    }
     // The title of the application-modal window shown, or none.
     if (op == "@dump" && n == 3 && w[1] == "modal") {
         QWidget* m = QApplication::activeModalWidget();

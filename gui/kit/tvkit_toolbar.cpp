@@ -1,6 +1,7 @@
 // Toolbars of windows (items validated on idle, toggle items, custom views),
 // menu buttons whose menu opens after a press delay on the layer's clock,
-// and the tool strip that scrolls a row of tool views by arrows.
+// and the tool strip that scrolls a row of tool views by arrows; the step
+// "@dump toolbar_places W F".
 #include <QAbstractButton>
 #include <QEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 
 #include "gui/kit/tvkit_impl.h"
@@ -20,6 +22,9 @@
 namespace tvkit {
 
 namespace {
+// The property of a bar's widget that leads back to its record.
+constexpr const char* kBarOwner = "tvkit-toolbar";
+
 // Views lent to a bar or a strip go back to the window's content when it
 // goes: their owners delete them.
 void give_back(QWidget* view, QWidget* content) {
@@ -134,6 +139,7 @@ toolbar::toolbar(window& w, std::string identifier, std::vector<toolbar_item> al
     }
     w.d->widget->installEventFilter(d.get());
     w.d->tool_bar = bar;
+    bar->setProperty(kBarOwner, QVariant::fromValue(static_cast<void*>(d.get())));
     bar->show();
     d->set_inset(bar->sizeHint().height());
     d->idle_id = add_idle_hook([this] { validate_items(); });
@@ -267,6 +273,22 @@ void toolbar::set_visible(bool on) {
 }
 bool toolbar::visible() const { return d->bar->isVisible(); }
 double toolbar::height() const { return d->w->d->top_inset; }
+
+bool dump_tool_bar(window& w, const std::string& file) {
+    std::ofstream f(out_dir() + "/" + file);
+    QWidget* bar = w.d->tool_bar;
+    auto* d = bar ? static_cast<toolbar::impl*>(bar->property(kBarOwner).value<void*>()) : nullptr;
+    if (!d || !bar->isVisible()) return bool(f);
+    QWidget* top = w.d->widget.get();
+    auto line = [&f, top](const std::string& name, const QWidget* v) {
+        const QPoint at = v->mapTo(top, QPoint(0, 0));
+        f << name << '\t' << at.x() << '\t' << at.x() + v->width() << '\t' << at.y() << '\t' << at.y() + v->height() << '\n';
+    };
+    for (std::size_t i = 0; i < d->items.size(); ++i)
+        if (QWidget* v = d->widgets[i]; v && v->isVisible()) line(d->items[i].identifier, v);
+    if (d->chevron && d->chevron->isVisible()) line("chevron", d->chevron);
+    return bool(f);
+}
 
 // --- menu buttons -------------------------------------------------------------------
 class menu_button_widget : public QPushButton {

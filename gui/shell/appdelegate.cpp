@@ -260,10 +260,6 @@ void batch_end_alert(const char* dofile, const char* logname, bool canceled) {
 
 // --- opening files ------------------------------------------------------------------------
 void application_openFiles(const std::vector<std::string>& paths) {
-    if (appstate.maccmdopts) {
-        appstate.maccmdopts = 0;
-        return;
-    }
     if (!appstate.talvoisup) {
         appstate.startupFilenames.insert(appstate.startupFilenames.end(), paths.begin(), paths.end());
         return;

@@ -234,8 +234,8 @@ int main(int argc, char** argv) {
     // installation's date.
     talvo::startup_prepare();
     talvo_gui::record_installation_date();
-    // 2. Options of its own: the first argument is not a session's.
-    if (argc > 1) talvo_gui::appstate.maccmdopts = std::string(argv[1]).rfind("-psn", 0) != 0;
+    // 2. Options of its own change no open request of the desktop: its
+    // files come apart from the command line's (above), so each is opened.
     // 3. Launching: the launch events are handled, the thread comes back.
     watch_signals();
     front.app->finish_launching();

@@ -24,8 +24,9 @@ struct list_column_width {
 
 // A list window: its title (also its preference section), its default frame
 // before it is put on the menu bar's screen, its keyboard setting's key and
-// where the setting is held, the kept column widths, and its table (null
-// while the view is not made).
+// where the setting is held, the kept column widths, its table (null while
+// the view is not made), and whether its last row, when in view, stays in
+// view as the window is sized (the Review window's newest command).
 struct list_window_spec {
     std::string title;
     tvkit::rect frame;
@@ -33,6 +34,7 @@ struct list_window_spec {
     std::uint8_t* keyboard = nullptr;
     std::vector<list_column_width> widths;
     std::function<tvkit::table*()> table;
+    bool keeps_end = false;
 };
 
 class TVListWindowController : public talvo_gui::TVWindowController {
@@ -63,12 +65,16 @@ void make_list_window(std::unique_ptr<tvkit::window>& win, std::unique_ptr<TVLis
     view = std::make_unique<View>(*win);
     controller->setupColumnWidths();
     // The list fills the window as it is sized (by the window manager's
-    // border too), so that its last rows and its right columns stay in view.
+    // border too), so that its last rows and its right columns stay in view;
+    // a list that keeps its end and showed its last row shows it still (the
+    // border may come after the rows, and a shorter view keeps its top).
     tvkit::window* w = win.get();
-    auto fill = [w, table = spec.table] {
+    auto fill = [w, table = spec.table, keeps_end = spec.keeps_end] {
         if (tvkit::table* t = table ? table() : nullptr) {
+            const bool at_end = keeps_end && t->visible_rows().second >= t->row_count() - 1;
             const tvkit::rect c = w->content_rect();
             t->set_frame({0, 0, c.w, c.h});
+            if (at_end) t->scroll_to_end();
         }
     };
     win->on_resize = [base = win->on_resize, fill] {

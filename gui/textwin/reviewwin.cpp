@@ -37,7 +37,8 @@ constexpr double kIndexWidth = 34;
 list_window_spec review_spec() {
     return {"Review", tvkit::rect{12, 318, 250, 239}, "revkeyboard", &talvo_gui::gPrefs.revkeyboard,
             {{"command", "commandwidth", 116}},
-            [] { return TVReviewView::sharedInstance() ? &TVReviewView::sharedInstance()->table() : nullptr; }};
+            [] { return TVReviewView::sharedInstance() ? &TVReviewView::sharedInstance()->table() : nullptr; },
+            true};
 }
 
 struct reviewwindf {

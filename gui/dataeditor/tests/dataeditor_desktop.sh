@@ -10,6 +10,7 @@ cat >"$out/home/s.txt" <<'S'
 set obs 5
 gen age = _n*10
 gen str60 name = "a string value long enough to need a wide entry field"
+@dump menubar Results mb.txt
 edit
 S
 cat >"$out/drive.sh" <<'D'
@@ -19,20 +20,25 @@ sleep 0.8
 xdotool windowsize "$ed" 820 450
 sleep 1
 read -r ex ey ew eh <<<"$(client_geom "$ed")"
+# The window's own area below its menu bar (the program's one menu bar of
+# every window, as it reports it for Results: the editor holds the script).
+wait_for "$home/mb.txt" || { echo "no menu bar report" >"$out/found.txt"; exit 1; }
+ty=$((ey + $(foot_of mb.txt)))
 # Select the string cell of the first row: its value goes to the entry.
-click_at $((ex + 300)) $((ey + 96))
+click_at $((ex + 300)) $((ty + 96))
 sleep 0.5
 shot de.png
 read -r el er et eb <<<"$(frame_extents "$ed")"
 {
   echo "editor $ex $ey $ew $eh $el $er $et $eb"
-  # Between the button row (4..28) and the entry (34..58) at the right end.
-  echo "strip $(grey_of de.png $((ex + ew - 6)) $((ey + 29)) 4 4)"
+  # Under the menu bar: between the button row (4..28) and the entry
+  # (34..58) at the right end.
+  echo "strip $(grey_of de.png $((ex + ew - 6)) $((ty + 29)) 4 4)"
   # The entry's field near the window's right edge, and the label's ink.
-  echo "field $(pixel de.png $((ex + ew - 8)) $((ey + 38)))"
+  echo "field $(pixel de.png $((ex + ew - 8)) $((ty + 38)))"
 } >"$out/found.txt"
 # A double click on a cell of the first column: the properties panel.
-click_at $((ex + 140)) $((ey + 96)) 2
+click_at $((ex + 140)) $((ty + 96)) 2
 p=$(win_id "Variable Properties") || { echo "no panel" >>"$out/found.txt"; exit 1; }
 sleep 0.8
 read -r px py pw ph <<<"$(client_geom "$p")"

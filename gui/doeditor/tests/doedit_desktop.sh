@@ -5,7 +5,7 @@
 # frame, moved and sized by the window manager, is the frame the editor
 # opens at in the next session.
 . "$4/gui/kit/tests/desktop.inc"
-printf 'log using session, text replace\ndoedit\n' >"$out/home/s1.txt"
+printf 'log using session, text replace\ndoedit\n@dump toolbar_places Untitled tb.txt\n' >"$out/home/s1.txt"
 printf 'doedit\n' >"$out/home/s2.txt"
 cat >"$out/drive.sh" <<'D'
 # ink X Y W H: the mean grey of the text area (255: nothing written).
@@ -14,33 +14,36 @@ start_gui "$home/s1.txt"
 ed=$(win_id Untitled) || exit 1
 sleep 0.5
 read -r x y w h <<<"$(client_geom "$ed")"
-# The first line of the text, right of where the caret stands at its start.
-tx=$((x + 14)) ty=$((y + 34))
+# The first line of the text (under the toolbar, where the program reports
+# it), right of where the caret stands at its start.
+wait_for "$home/tb.txt" || exit 1
+tx=$((x + 14)) ty=$((y + $(foot_of tb.txt) + 6))
 click_at $((x + w / 2)) $((y + h / 2))
 xdotool type --delay 20 'display 6*7'
 sleep 0.3
-echo "typed $(ink $tx $ty 140 14)" >"$out/found.txt"
+echo "typed $(ink $tx $ty 140 18)" >"$out/found.txt"
 xdotool key ctrl+z
 sleep 0.3
-echo "undone $(ink $tx $ty 140 14)" >>"$out/found.txt"
+echo "undone $(ink $tx $ty 140 18)" >>"$out/found.txt"
 xdotool key ctrl+shift+z
 sleep 0.3
-echo "redone $(ink $tx $ty 140 14)" >>"$out/found.txt"
+echo "redone $(ink $tx $ty 140 18)" >>"$out/found.txt"
 # The chevron at the toolbar's right end; its menu's last item is Do.
-click_at $((x + w - 9)) $((y + 13))
+read -r cx0 cx1 cy0 cy1 <<<"$(place tb.txt chevron)"
+[[ -n $cy1 ]] || { echo "no chevron: $(cat "$home/tb.txt")" >>"$out/found.txt"; exit 1; }
+click_at $((x + (cx0 + cx1) / 2)) $((y + (cy0 + cy1) / 2))
 sleep 0.5
 shot menu.png
 xdotool key Up Return
 sleep 1
 # The window put elsewhere and sized by the window manager.
+g0=$(client_geom "$ed")
 xdotool windowmove "$ed" 300 260 windowsize "$ed" 600 360
-sleep 1
-echo "frame1 $(client_geom "$ed")" >>"$out/found.txt"
+echo "frame1 $(settled_geom "$ed" "$g0")" >>"$out/found.txt"
 quit_gui
 start_gui "$home/s2.txt"
 ed=$(win_id Untitled) || exit 1
-sleep 1
-echo "frame2 $(client_geom "$ed")" >>"$out/found.txt"
+echo "frame2 $(settled_geom "$ed")" >>"$out/found.txt"
 D
 desktop_session || fail "session exit $?"
 typed=$(val typed) undone=$(val undone) redone=$(val redone)

@@ -2,7 +2,9 @@
 # xdotool, screenshots): a do-file's gph drawing shows while the do-file
 # still runs; the window opens clear of the Toolbar and Review windows;
 # keys typed into it type a command; the title bar's maximise button zooms
-# it with its title bar and toolbar on the screen, and a second press gives
+# it with its title bar and toolbar on the screen, its top at the foot of
+# the main toolbar window at the screen's top left (a zoom never slides
+# under that window), and a second press gives
 # back the frame it had; a resize by the window manager to a width W that
 # governs the graph's shape gives W.
 . "$4/gui/kit/tests/desktop.inc"
@@ -59,6 +61,7 @@ click_at $((x + w - 27)) $((y - e[2] / 2))
 sleep 1.2
 shot zoomed.png
 echo "zoomed $(client_geom "$g")" >>"$out/found.txt"
+echo "zoomedframe $(frame "$g")" >>"$out/found.txt"
 read -r x y w h <<<"$(client_geom "$g")"
 click_at $((x + w - 27)) $((y - e[2] / 2))
 sleep 1.2
@@ -81,8 +84,10 @@ for other in toolbar review; do
 done
 grep -q '^\. display 6\*7' "$out/home/session.log" && grep -qx '42' "$out/home/session.log" ||
   fail "keys typed into the graph window typed no command"
-read -r zx zy zw zh <<<"$(val zoomed)"
-[[ -n $zh ]] && ((zy >= 18 && zy <= 30 && zw > 1000 && zx >= 0)) || fail "the zoom put the window at $(val zoomed)"
+read -r zl zt zr zb <<<"$(val zoomedframe)"
+read -r _ _ _ tb <<<"$(val toolbar)"
+[[ -n $zb && -n $tb ]] && ((zt == tb && zl >= 0 && zr <= 1280 && zb <= 1024 && zr - zl > 1000)) ||
+  fail "the zoom put the window's frame at $(val zoomedframe), the toolbar window's at $(val toolbar)"
 [[ $(val unzoomed) == "$(val before)" ]] || fail "the second zoom left $(val unzoomed), not $(val before)"
 read -r _ _ rw _ <<<"$(val resized)"
 [[ $rw == 601 ]] || fail "a resize to width 601 gave $(val resized)"

@@ -3,7 +3,8 @@
 # file, "_asis use" for an as-is one (there is no "graph use"), and the
 # graph shows in its window. A graph window sized by hand to a width that
 # governs the graph's shape keeps that width; the zoom puts the window's
-# frame (title bar and toolbar) on the screen, and a second zoom gives the
+# frame (title bar and toolbar) on the screen, its top at the foot of the
+# main toolbar window at the screen's top left, and a second zoom gives the
 # frame back; a second window opens one cascade step from the first.
 gui=$1 sysdir=$3 src=$4
 out=$(mktemp -d)
@@ -52,9 +53,12 @@ grep -qxF ". graph7 using \"$out/legacy.gph\"" "$out/r.txt" || fail "no graph7 u
 grep -qxF ". _asis use \"$out/asis.gph\"" "$out/r.txt" || fail "no _asis use for the as-is file"
 grep -q 'r(' "$out/r.txt" && fail "an error: $(grep -B2 'r(' "$out/r.txt")"
 [[ $(field w1.txt Graph 3) == "601 401" ]] || fail "a resize to 601 x 900 gave $(field w1.txt Graph 3)"
-# The zoomed frame's top is the screen's (800 points high offscreen).
+# The zoomed frame's top is the foot of the toolbar window (frames from
+# the bottom of a screen 800 points high offscreen), on the screen.
 read -r zx zy zw zh <<<"$(field w2.txt Graph 2)"
-[[ -n $zh ]] && ((zy + zh == 800)) || fail "the zoomed frame $zx $zy $zw $zh does not end at the screen's top"
+read -r _ ty _ _ <<<"$(field w2.txt Toolbar 2)"
+[[ -n $zh && -n $ty ]] && ((zy + zh == ty && zy >= 0 && zx >= 0 && zx + zw <= 800)) ||
+  fail "the zoomed frame $zx $zy $zw $zh does not end at the toolbar window's foot $ty"
 [[ $(field w3.txt Graph 2) == "$(field w1.txt Graph 2)" ]] || fail "the second zoom left $(field w3.txt Graph 2), not $(field w1.txt Graph 2)"
 read -r ax ay aw ah <<<"$(field w4.txt Graph 2)"
 read -r bx by bw bh <<<"$(field w4.txt 'Graph (g1)' 2)"

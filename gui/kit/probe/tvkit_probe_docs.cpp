@@ -140,13 +140,18 @@ bool doc_step(std::istringstream& in) {
     tvkit::document_controller& dc = tvkit::document_controller::shared();
     std::string why;
     if (what == "new") {
-        log_doc(dc.new_document());
+        tvkit::document& d = dc.new_document();
+        d.window_for_sheet().make_key_and_order_front();
+        log_doc(d);
         return true;
     }
     if (what == "open") {
         const std::string f = rest_of(in);
         tvkit::document* d = dc.open_document(out_path(f), &why);
-        if (d) log_doc(*d);
+        if (d) {
+            d->window_for_sheet().make_key_and_order_front();
+            log_doc(*d);
+        }
         else plog("failed " + f + ": " + why);
         return true;
     }

@@ -51,6 +51,7 @@ set graphics on
 gdi init 6 4 255 255 255
 gdi line 0 0 32000 21333
 gdi end
+@idle
 @dump toolbar Toolbar t1.txt
 @dump menu Print p2.txt
 doedit pm.do
@@ -67,14 +68,15 @@ replace y = 2
 display "not reached"
 S
 run_gui stdout.txt -q || fail "talvo-gui exit $?"
-# Started with options of its own: the first request is ignored. The
+# Started with options of its own, every request from the desktop opens
+# (the first too: the command line's files never come as one). The
 # unknown kind alerts and types nothing; the dataset opens by its path and
 # the working folder becomes its folder.
 grep -qF $'Unable to recognize extension or open file!\tPlease select another file.' "$out/alerts.txt" ||
   fail "no alert for an unknown kind"
 grep -qF 'x.xyz' "$out/r1.txt" && fail "the unknown kind was typed"
 expect r1.txt ". use \"$out/sub/d.dta\""
-[[ $(grep -c '^\. use' "$out/r1.txt") -eq 1 ]] || fail "the first request was not ignored"
+[[ $(grep -c '^\. use' "$out/r1.txt") -eq 2 ]] || fail "the dataset was not opened by both requests"
 expect r1.txt "$out/sub/"
 # Each odd name opens its own file (3 observations each).
 expect r2.txt ". use \`\"$out/q\"x.dta\"'"
@@ -140,14 +142,14 @@ want=691
 expect ps.txt "playsnd $want"
 
 # Opening from the desktop while the program runs: the second talvo-gui
-# hands the file to the first through the socket and ends (the first is
-# started without options, so it honours the first request).
+# hands the file to the first through the socket and ends; the first,
+# started with an option, opens it (its first request).
 rm -f "$out/s.txt"
 cat >"$out/s2.txt" <<S
 @wait 4000
 @dump results r3.txt
 S
-(cd "$out" && exec env SYSDIR_TALVO="$sysdir" HOME="$out" TALVO_GUI_SCRIPT="$out/s2.txt" timeout 120 "$gui" \
+(cd "$out" && exec env SYSDIR_TALVO="$sysdir" HOME="$out" TALVO_GUI_SCRIPT="$out/s2.txt" timeout 120 "$gui" -q \
   >"$out/bg.txt" 2>&1) &
 pid=$!
 for _ in $(seq 100); do [[ -S $out/talvo-gui.sock ]] && break; sleep 0.1; done

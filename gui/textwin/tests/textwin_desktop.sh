@@ -19,7 +19,7 @@ end
 P
 {
   for i in $(seq 30); do echo "display $i"; done
-  printf 'set obs 3\ngen x = 1\ndo tv.do\nview help merge\n'
+  printf 'set obs 3\ngen x = 1\ndo tv.do\nview help merge\n@dump toolbar_places viewer:#1 vtb.txt\n'
   echo 'display "abcdefghijklmnopqrstuvwxyz"'
   printf '@async\ntv\n@wait 1500\n@dump shown Review rv.txt\n@dump table Variables vm.txt\n'
 } >"$out/home/s.txt"
@@ -37,15 +37,19 @@ v=$(win_id 'Viewer.*') || exit 1
 xdotool windowactivate --sync "$v"
 sleep 0.3
 read -r x y w h <<<"$(client_geom "$v")"
-# The toolbar's Find button, then a word of the page typed.
+# The toolbar's Find button (where the program reports it), then a word
+# of the page typed.
 shot viewer0.png
-click_at $((x + 245)) $((y + 14))
+read -r fx0 fx1 fy0 fy1 <<<"$(place vtb.txt Find)"
+[[ -n $fy1 ]] || { echo "no Find button: $(cat "$home/vtb.txt")" >>"$out/found.txt"; exit 1; }
+click_at $((x + (fx0 + fx1) / 2)) $((y + (fy0 + fy1) / 2))
 sleep 0.5
 xdotool type --delay 30 'update'
 sleep 0.5
 shot viewer1.png
 echo "viewer $x $y $w $h" >>"$out/found.txt"
-echo "bar $(grey_of viewer1.png $((x + w - 30)) $((y + 40)) 20 8)" >>"$out/found.txt"
+# Right under the toolbar (its lowest item's foot), at the right.
+echo "bar $(grey_of viewer1.png $((x + w - 30)) $((y + $(foot_of vtb.txt) + 6)) 20 8)" >>"$out/found.txt"
 echo "yellow $(convert "$out/viewer1.png" -crop "${w}x${h}+$x+$y" -fill black +opaque 'rgb(255,255,0)' -format '%[fx:int(mean*w*h)]' info:-)" >>"$out/found.txt"
 # The --more-- answered, and the end.
 type_command ' '
