@@ -104,9 +104,7 @@ int rotmat() {
     double nf = 0;
     if (findoptv("factors", 1, &nf, 1, 0) == 1) {
         if (nf < 1) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spouttml("{p}factors() must be greater than 0{p_end}\n");
+            spouttmlat(3, "{p}factors() must be greater than 0{p_end}\n");
             return 198;
         }
         f.nrot = nf > f.q ? f.q : static_cast<std::int32_t>(nf);
