@@ -191,12 +191,10 @@ int rotatecmd() {
     facrecdf f;
     std::memcpy(&f, rec, sizeof f);
     if (f.method == kFacPc) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spouttml("{p 3 4 4}(You previously estimated using -factor, pc-, but you probably\n"
-                 "intended to use -factor, pcf-.  -factor, pc- means principal\n"
-                 "component analysis and -factor, pcf- means principal component\n"
-                 "FACTOR analysis.  You need to reestimate the model.){p_end}\n");
+        spouttmlat(3, "{p 3 4 4}(You previously estimated using -factor, pc-, but you probably\n"
+                      "intended to use -factor, pcf-.  -factor, pc- means principal\n"
+                      "component analysis and -factor, pcf- means principal component\n"
+                      "FACTOR analysis.  You need to reestimate the model.){p_end}\n");
         return 301;
     }
     f.rotkind = 1;
@@ -215,9 +213,7 @@ int rotatecmd() {
     double nf = 0;
     if (findoptv("factors", 1, &nf, 1, 0) == 1) {
         if (nf < 1) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spouttml("{p}factors() must be greater than 0{p_end}\n");
+            spouttmlat(3, "{p}factors() must be greater than 0{p_end}\n");
             return 198;
         }
         f.nrot = nf > f.q ? f.q : static_cast<std::int32_t>(nf);
