@@ -81,6 +81,15 @@ int spoutfordo(const char* text); // echo of a do-file line
 int spoutflush();
 int spoutsettmclweak();
 int spouterr(const char* text);
+// spouterr of the first piece, the others as plain text at the error level,
+// the level in force put back; the break flag of the last piece.
+template <class... Texts>
+int spouterrat(const char* first, const Texts&... rest) {
+    const outlev_keeper keep;
+    int brk = spouterr(first);
+    ((brk = spout21(rest)), ...);
+    return brk;
+}
 
 void entertain(const char* msg);
 void entertainbegin(const char* msg);
