@@ -40,9 +40,7 @@ struct assertstate {
 assertstate g_assert;
 
 void errline(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text);
+    spoutat(3, text);
 }
 
 int break_code() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
@@ -196,9 +194,7 @@ int stassert() {
         if (const int rc = chkopt(); rc != 0) return rc;
         g_assert.constant = conspgm(weprogram()) && (!ifin.ifclause || conspgm(ifprogram()));
         if (g_assert.constant && talvo_debug) {
-            outlev_keeper keep;
-            c_outlev = 1;
-            spout21("*");
+            spoutat(1, "*");
         }
     }
     assertcounts c;

@@ -93,12 +93,7 @@ std::string file_name(const char* name, const char* ext) {
 }  // namespace
 
 int unrecognized_command(const char* word, const char* tail) {
-    const unsigned char old = c_outlev;
-    c_outlev = 3;
-    spout21("unrecognized command:  ");
-    spout21(word);
-    spout21(tail);
-    c_outlev = old;
+    spoutat(3, "unrecognized command:  ", word, tail);
     return 199;
 }
 
@@ -211,10 +206,7 @@ int alprolog(int level, int clsflag) {
     void* p = dmadd(nm, kDmAdoState, static_cast<int>(len) + kLineExtra,
                     sizeof(alstatedf) + len + kLineExtra);
     if (!p) {
-        const unsigned char old = c_outlev;
-        c_outlev = 3;
-        spout21("...meaning insufficient memory to load ado-file\n");
-        c_outlev = old;
+        spoutat(3, "...meaning insufficient memory to load ado-file\n");
         return 0;
     }
     alstatedf st{};
@@ -337,14 +329,7 @@ int autoload(const char* ext, int check) {
     --adoload.allvl;
     if (!alepilog(adoload.allvl)) return error(9403);
     if (rc != 0) {
-        const unsigned char old = c_outlev;
-        c_outlev = 4;
-        spout21("(error occurred while loading ");
-        spout21(curcmd.cmd);
-        spout21(".");
-        spout21(ext);
-        spout21(")\n");
-        c_outlev = old;
+        spoutat(4, "(error occurred while loading ", curcmd.cmd, ".", ext, ")\n");
         discardal();
         return rc;
     }

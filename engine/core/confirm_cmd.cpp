@@ -105,37 +105,29 @@ int family_type(char family, bool scalar) {
     }
 }
 
-int confmatrix() {
+// Each word a matrix reference (scalar false) or a scalar reference that
+// exists: a word not of the form is an invalid name for a matrix; either
+// error stops at the first such word.
+int confstored(bool scalar) {
     bool any = false;
     for (const char* w = gettok(kBlank); w[0] != '\0'; w = gettok(kBlank)) {
         any = true;
         const std::string word = w;
         char family = 0;
         std::string name;
-        if (!parse_ref(word, &family, &name)) return badname(word.c_str());
-        if (dmfind0(name.c_str(), family_type(family, false)) == nullptr) {
-            return matnotfound(word.c_str());
+        const bool ref = parse_ref(word, &family, &name);
+        if (!ref && !scalar) return badname(word.c_str());
+        if (!ref || dmfind0(name.c_str(), family_type(family, scalar)) == nullptr) {
+            return scalar ? error2s(word.c_str(), "scalar %s not found\n", 111) : matnotfound(word.c_str());
         }
     }
-    if (!any) return nothing_found("matrix name");
+    if (!any) return nothing_found(scalar ? "scalar name" : "matrix name");
     return brk();
 }
 
-int confscalar() {
-    bool any = false;
-    for (const char* w = gettok(kBlank); w[0] != '\0'; w = gettok(kBlank)) {
-        any = true;
-        const std::string word = w;
-        char family = 0;
-        std::string name;
-        if (!parse_ref(word, &family, &name) ||
-            dmfind0(name.c_str(), family_type(family, true)) == nullptr) {
-            return error2s(word.c_str(), "scalar %s not found\n", 111);
-        }
-    }
-    if (!any) return nothing_found("scalar name");
-    return brk();
-}
+int confmatrix() { return confstored(false); }
+
+int confscalar() { return confstored(true); }
 
 // Storage type named by a qualifier (byte ... double, str1 ... str244); 0 none.
 int typeof_qualifier(const std::string& q) {

@@ -608,14 +608,12 @@ int creturn() {
 }
 
 int nologfcnerr() {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spouttml("{p}The :log extended macro function works under version\n"
-             "control but has been removed from Talvo 7.  Modern\n"
-             "programs obtain information about the current log using\n"
-             "the returned values from the\n"
-             "{help log} and {help cmdlog} commands.\n"
-             "{p_end}\n");
+    spouttmlat(3, "{p}The :log extended macro function works under version\n"
+                  "control but has been removed from Talvo 7.  Modern\n"
+                  "programs obtain information about the current log using\n"
+                  "the returned values from the\n"
+                  "{help log} and {help cmdlog} commands.\n"
+                  "{p_end}\n");
     return 198;
 }
 

@@ -169,14 +169,12 @@ int list_class() {
 }
 
 void usage() {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spouttml("{p}\n");
-    spouttml("all basics sizes term memory map\n");
-    spouttml("kova\n");
-    spouttml("obstest os retvals{break}\n");
-    spouttml("only shown if specified:  class\n");
-    spouttml("{p_end}\n");
+    spouttmlat(1, "{p}\n",
+                  "all basics sizes term memory map\n",
+                  "kova\n",
+                  "obstest os retvals{break}\n",
+                  "only shown if specified:  class\n",
+                  "{p_end}\n");
 }
 
 }  // namespace

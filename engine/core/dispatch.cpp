@@ -66,10 +66,7 @@ int selreq() {
         return rc;
     } catch (const std::bad_alloc&) {
         result_store_failed(outer);
-        unsigned char old = c_outlev;
-        c_outlev = 3;
-        spout21("op. sys. refuses to provide memory\n");
-        c_outlev = old;
+        spoutat(3, "op. sys. refuses to provide memory\n");
         return 909;
     }
 }

@@ -33,9 +33,7 @@ namespace talvo {
 namespace {
 
 void errline(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text);
+    spoutat(3, text);
 }
 
 }  // namespace

@@ -38,10 +38,7 @@ constexpr int kMaxForeach = 9998;
 bool v8() { return vernum >= 800; }
 
 int errmsg(const char* text, int rc) {
-    const unsigned char old = c_outlev;
-    c_outlev = 3;
-    spout21(text);
-    c_outlev = old;
+    spoutat(3, text);
     return rc;
 }
 

@@ -55,9 +55,7 @@ struct plugin_call_ctx {
 plugin_call_ctx g_ctx;
 
 void errtext_line(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text);
+    spoutat(3, text);
 }
 
 void version_lines(int major, int minor) {
@@ -291,9 +289,7 @@ int tvpl_stgetnobs2() { return g_ctx.n2; }
 int tvpl_stgetnvars() { return static_cast<int>(g_ctx.vr.size()); }
 int tvpl_spouterr(const char* text) {
     if (!text) return 0;
-    outlev_keeper keep;
-    c_outlev = 3;
-    return spout21(text);
+    return spoutat(3, text);
 }
 int tvpl_stsafematel(const char* name, int i, int j, double* where) {
     matdf h;

@@ -230,11 +230,7 @@ int byable_kind(const char* arg) {
 }
 
 int incorrectly(const char* option) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21("option ");
-    spout21(option);
-    spout21("() incorrectly specified\n");
+    spoutat(3, "option ", option, "() incorrectly specified\n");
     return 198;
 }
 

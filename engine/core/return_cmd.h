@@ -19,6 +19,10 @@ extern unsigned char program_class;
 // The list subcommand of return, ereturn and sreturn at the tokenizer
 // position: everything, or the names given. A return code. (result_lists.cpp)
 int retval_parse_and_list(int family);
+// The scalar subcommand of return and ereturn at the tokenizer position: a
+// name and an expression, evaluated once and stored by set (the writer of
+// r() or e()). A return code. (return_cmds.cpp)
+int retval_parse_scalar(int (*set)(const char* name, double value));
 
 // Handlers.
 int retcmd();   // return

@@ -44,16 +44,7 @@ return_hooks g_hooks = kDefaultHooks;
 
 // --- subcommands -----------------------------------------------------------------
 
-int retscalar() {
-    char name[kNameBuf];
-    stccpy(name, gettok(prsestd), sizeof name);
-    if (name[0] == '\0') return error(198);
-    if (const int rc = chkname(name, 1); rc != 0) return rc;
-    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 0, .wable = 1,
-                              .wprogtype = 0}); rc != 0) return rc;
-    const double value = xeq(weprogram(), ifin.nobs1);
-    return myretval_reset_scalar(name, value);
-}
+int retscalar() { return retval_parse_scalar(myretval_reset_scalar); }
 
 // dir and clear take nothing after them.
 int nothing_after() {
@@ -84,6 +75,17 @@ int sretclear() {
 }
 
 }  // namespace
+
+int retval_parse_scalar(int (*set)(const char* name, double value)) {
+    char name[kNameBuf];
+    stccpy(name, gettok(prsestd), sizeof name);
+    if (name[0] == '\0') return error(198);
+    if (const int rc = chkname(name, 1); rc != 0) return rc;
+    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 0, .wable = 1,
+                              .wprogtype = 0}); rc != 0) return rc;
+    const double value = xeq(weprogram(), ifin.nobs1);
+    return set(name, value);
+}
 
 return_hooks& returnhooks() { return g_hooks; }
 

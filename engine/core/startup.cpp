@@ -144,12 +144,7 @@ void run_profile_file(const char* name, int flag) {
     if (!srchfile(name, path, 1) && !srchadofile(name, path)) return;
     if (flag) dmsave("0", kDmConsoleLine, 0, curcmd.console, std::strlen(curcmd.console) + 1);
     newline();
-    unsigned char old = c_outlev;
-    c_outlev = 1;
-    spout21("running ");
-    spout21(path.c_str());
-    spout21(" ...\n");
-    c_outlev = old;
+    spoutat(1, "running ", path.c_str(), " ...\n");
     std::snprintf(curcmd.console, static_cast<std::size_t>(curcmd.conslen), "run \"%s\"", path.c_str());
     doreq();
     settok(curcmd.console);
@@ -541,12 +536,7 @@ void runprofile(int flag) { run_profile_file("profile.do", flag); }
 void run_first_command(int a) {
     if (a == 0) return;
     if (startup.batchmode != 2) {
-        unsigned char old = c_outlev;
-        c_outlev = 4;
-        spout21(". ");
-        spout21(curcmd.console);
-        spout21("\n");
-        c_outlev = old;
+        spoutat(4, ". ", curcmd.console, "\n");
     }
     doreq();
 }

@@ -18,9 +18,7 @@ namespace talvo {
 namespace {
 
 int invalid_cmdname(const std::string& what) {
-    const outlev_keeper keep;
-    c_outlev = 3;
-    spout21((what + " is an invalid command name\n").c_str());
+    spoutat(3, (what + " is an invalid command name\n").c_str());
     return 198;
 }
 
@@ -60,9 +58,7 @@ int unabcmd() {
         return invalid_cmdname("\"" + word + " " + second + "\"");
     if (word == ".") return setcmd(".");
     if (const std::string full = unabbreviate_cmd(word); !full.empty()) return setcmd(full.c_str());
-    const outlev_keeper keep;
-    c_outlev = 3;
-    spout21(("command " + word + " not found as either built-in or ado-file\n").c_str());
+    spoutat(3, ("command " + word + " not found as either built-in or ado-file\n").c_str());
     return 111;
 }
 

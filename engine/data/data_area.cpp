@@ -317,10 +317,7 @@ int packmem(std::int32_t n) {
         if (s >= n) continue;
         j = findhigh(j, n);
         if (j < 0) {
-            const unsigned char old = c_outlev;
-            c_outlev = 3;
-            spout21("System failure\n");
-            c_outlev = old;
+            spoutat(3, "System failure\n");
             return 1;
         }
         if (j < nobs)

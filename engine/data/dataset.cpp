@@ -286,11 +286,7 @@ int addvar(const char* name, unsigned char type) {
         for (const char* w : kNotNames)
             if (std::strcmp(name, w) == 0) return error2(2, name);
         if (is_strtype_word(name)) {
-            const unsigned char old = c_outlev;
-            c_outlev = 3;
-            spout21(name);
-            spout21(" invalid variable name\n");
-            c_outlev = old;
+            spoutat(3, name, " invalid variable name\n");
             return 198;
         }
     }

@@ -140,9 +140,7 @@ int datasignature() {
     const std::string text = sigprform(r);
     retval_clear();
     if (const int rc = retval_set_local("datasignature", text.c_str()); rc != 0) return rc;
-    const outlev_keeper keep;
-    c_outlev = 0;
-    spout21(("  " + text + "\n").c_str());
+    spoutat(0, ("  " + text + "\n").c_str());
     return 0;
 }
 

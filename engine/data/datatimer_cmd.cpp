@@ -23,21 +23,17 @@ namespace {
 constexpr std::int64_t kPerRep = 1000000;
 
 int usage(int rc) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21("datatimer varname =<exp>, store rep(#)\n");
-    spout21("datatimer varname, rep(#)\n");
-    spout21("datatimer varname, rep(#) null\n");
-    spout21("\n");
-    spout21("remember, rep() is multiplied by 1,000,000\n");
-    spout21("          obs. nobs1 is used (specify in)\n");
+    spoutat(3, "datatimer varname =<exp>, store rep(#)\n",
+               "datatimer varname, rep(#)\n",
+               "datatimer varname, rep(#) null\n",
+               "\n",
+               "remember, rep() is multiplied by 1,000,000\n",
+               "          obs. nobs1 is used (specify in)\n");
     return rc;
 }
 
 int misuse(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text);
+    spoutat(3, text);
     return 198;
 }
 

@@ -593,9 +593,7 @@ int web_open(const char* address, unsigned flags) {
     }
     if (!(flags & kOpenNoCksum) && (rc = verifycksum(address, tmp.c_str(), quiet(flags) ? 0 : 1)) != 0) {
         if (!quiet(flags)) {
-            outlev_keeper keep;
-            spouterr(address);
-            spout21(" not downloaded\n");
+            spouterrat(address, " not downloaded\n");
         }
         free_slot(k);
         return -rc;

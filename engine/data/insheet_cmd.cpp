@@ -300,9 +300,7 @@ int scan(insheetdf& d) {
             if (rest[static_cast<std::size_t>(i)].cls < 6 && all[static_cast<std::size_t>(i)].cls >= 6) names = true;
         d.names = names ? 1 : 0;
         if (names && !d.given.empty()) {
-            const outlev_keeper k;
-            c_outlev = 1;
-            spout21("(note: variable names in file ignored)\n");
+            spoutat(1, "(note: variable names in file ignored)\n");
         }
     }
     d.types = d.names == 1 ? rest : all;

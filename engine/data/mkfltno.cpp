@@ -66,9 +66,7 @@ int mkfltno(const char* text, double* value, std::vector<vallabdf*>& labels, int
     std::string msg = "{bf:'" + literal(key) + "' cannot be read as a number";
     if (obs > 0 && var > 0) msg += " for " + std::string(varlist[var - 1]) + "[" + std::to_string(obs) + "]";
     msg += "}\n";
-    const outlev_keeper k;
-    c_outlev = 1;
-    spouttml(msg.c_str());
+    spouttmlat(1, msg.c_str());
     return -1;
 }
 

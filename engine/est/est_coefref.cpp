@@ -26,9 +26,7 @@ namespace {
 constexpr int kLastOutcome = 32767;  // the equation of the last posted outcome value
 
 void errline(const std::string& text) {
-    const outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text.c_str());
+    spoutat(3, text.c_str());
 }
 
 // "_b[text] not found" (for _se too); 111.

@@ -50,10 +50,7 @@ struct workvecs {
 };
 
 int flat_region() {
-    const outlev_keeper keep;
-    c_outlev = 3;
-    spout21("flat region resulting in a missing ");
-    spout21("likelihood\n");
+    spoutat(3, "flat region resulting in a missing ", "likelihood\n");
     return 430;
 }
 

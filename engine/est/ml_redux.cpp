@@ -64,9 +64,7 @@ void drop_element(int i) {
 }
 
 int note(const std::string& text) {
-    const outlev_keeper keep;
-    c_outlev = 1;
-    return spout21(text.c_str());
+    return spoutat(1, text.c_str());
 }
 
 std::string num(double v) { return est_fmt_trim("%10.0g", v); }

@@ -260,9 +260,7 @@ int mentioncluster() {
     line += " clusters in ";
     line += buf;
     line += "\n";
-    outlev_keeper keep;
-    c_outlev = 1;
-    return spout21(line.c_str());
+    return spoutat(1, line.c_str());
 }
 
 }  // namespace talvo

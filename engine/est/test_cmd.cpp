@@ -87,9 +87,7 @@ int save_last(int K, const std::vector<consrow>& rows) {
 std::string fmt(const char* f, double v) { return est_fmt(f, v); }
 
 int out(const std::string& s) {
-    const outlev_keeper keep;
-    c_outlev = 1;
-    return spout21(s.c_str());
+    return spoutat(1, s.c_str());
 }
 
 int wald(const std::vector<consrow>& rows, const coefnames& c, bool show) {

@@ -55,10 +55,7 @@ const char* copyend = nullptr;
 
 // Prints text at the error output level and puts the former level back.
 void errtext(const char* text) {
-    const unsigned char old = c_outlev;
-    c_outlev = 3;
-    spout21(text);
-    c_outlev = old;
+    spoutat(3, text);
 }
 
 // A function whose routine is not built yet answers as an unknown one (and so

@@ -25,9 +25,7 @@ bool dictlexer::fill() {
         line_ = fb_->rec;
         p_ = 0;
         if (echo_) {
-            const outlev_keeper k;
-            c_outlev = 1;
-            spout21((line_ + "\n").c_str());
+            spoutat(1, (line_ + "\n").c_str());
         }
         return true;
     }

@@ -416,6 +416,16 @@ int compilerclose(fbufdf& fb, sreaddf& sd) {
     return 0;
 }
 
+int loaddata_report(fbufdf& fb, sreaddf& sd) {
+    const std::int32_t n0 = dataset.nobs;
+    const int rc = loaddata(fb, sd);
+    fb.src.close();
+    char line[64];
+    std::snprintf(line, sizeof line, "(%d observations read)\n", dataset.nobs - n0);
+    spoutat(1, line);
+    return rc;
+}
+
 int loaddata(fbufdf& fb, sreaddf& sd) {
     // Value labels by list element, the list being all variables.
     vlist.lnvar = 0;
@@ -503,16 +513,7 @@ int infile3_u(fbufdf& fb, sreaddf& sd) {
         return fail(614);
     }
     newline();
-    const std::int32_t n0 = nobs;
-    rc = loaddata(fb, sd);
-    fb.src.close();
-    {
-        const outlev_keeper k;
-        c_outlev = 1;
-        char line[64];
-        std::snprintf(line, sizeof line, "(%d observations read)\n", nobs - n0);
-        spout21(line);
-    }
+    rc = loaddata_report(fb, sd);
     if (dataset.nvar > 0 || nobs > 0) datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
     if (sd.automatic) fixfmts(1, dataset.nvar);
     dataset.srtlist[0] = 0;

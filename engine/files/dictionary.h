@@ -80,6 +80,9 @@ int compilerclose(fbufdf& fb, sreaddf& sd);
 // Reads the observations; 0, 1 (break) or a reading code (not printed). The
 // count read is in nobs.
 int loaddata(fbufdf& fb, sreaddf& sd);
+// loaddata, then the source closed and "(<n> observations read)" at the
+// text level; loaddata's code.
+int loaddata_report(fbufdf& fb, sreaddf& sd);
 // A plain decimal number (digits, sign, point, exponent) converted exactly
 // into *z; false for any other text, which the general reader then takes.
 bool fastnumber(const std::string& t, double* z);

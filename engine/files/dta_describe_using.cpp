@@ -24,20 +24,13 @@ namespace talvo {
 namespace {
 
 void mydivline() {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spouttml("{hline 79}\n");
+    spouttmlat(1, "{hline 79}\n");
 }
 
 int usererr(const std::string& text, const std::string& file) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spouttml("{p 0 4}\n");
-    spout21(text.c_str());
-    spout21("in file ");
-    spout21(file.c_str());
-    spout21("\n");
-    spouttml("{p_end}\n");
+    spouttmlat(3, "{p 0 4}\n");
+    spoutat(3, text.c_str(), "in file ", file.c_str(), "\n");
+    spouttmlat(3, "{p_end}\n");
     return 111;
 }
 
@@ -202,9 +195,7 @@ int contfile() {
         for (const auto& n : d.names) ok = ok && saddtomac(vl, n.data());
         for (std::int16_t k : d.srt) ok = ok && saddtomac(sl, d.names[k - 1].data());
         if (!ok) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spout21("too many variables\n");
+            spoutat(3, "too many variables\n");
             return 103;
         }
         if (!vl.empty()) retval_set_local("varlist", vl.c_str());

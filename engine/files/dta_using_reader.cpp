@@ -27,9 +27,7 @@ namespace {
 constexpr std::int64_t kBlockBytes = 1 << 20;
 
 int say3(const std::string& text, int rc) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text.c_str());
+    spoutat(3, text.c_str());
     return rc;
 }
 

@@ -72,12 +72,9 @@ int loadthelab(int fd, bool swap, const char* name, std::int64_t len, int* refus
     if (!tableok(t, len, &longest)) return 1;
     if (longest > static_cast<std::int64_t>(kVlMaxText)) {
         ++*refused;
-        outlev_keeper keep;
-        c_outlev = 1;
-        spouttml("{p 0 13}\n");
-        spouttml("value label\n");
-        spout21(name);
-        spouttml("\ncontains labels longer than 32000 characters\n{p_end}\n");
+        spouttmlat(1, "{p 0 13}\n", "value label\n");
+        spoutat(1, name);
+        spouttmlat(1, "\ncontains labels longer than 32000 characters\n{p_end}\n");
         return 0;
     }
     void* obj = dmadd(name, kDmValLabel, static_cast<int>(len), static_cast<std::uint64_t>(len));
@@ -99,11 +96,7 @@ bool chkifused(const char* name) {
 
 bool isnewlab(const char* name) {
     if (vlfind(name) == nullptr) return true;
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21("(label ");
-    spout21(name);
-    spout21(" already defined)\n");
+    spoutat(1, "(label ", name, " already defined)\n");
     return false;
 }
 
@@ -117,12 +110,10 @@ void notloaded(const char* name) {
 
 void chklabisshortend(int refused) {
     if (refused == 0) return;
-    outlev_keeper keep;
-    c_outlev = 1;
-    spouttml("{p 4 4}\n");
-    spouttml("The maximum length of labels in this version of Talvo is 32000.\n");
-    spouttml(refused > 1 ? "The value labels mentioned were not loaded.\n" : "The value label mentioned was not loaded.\n");
-    spouttml("{p_end}\n");
+    spouttmlat(1, "{p 4 4}\n",
+                  "The maximum length of labels in this version of Talvo is 32000.\n",
+                  refused > 1 ? "The value labels mentioned were not loaded.\n" : "The value label mentioned was not loaded.\n",
+                  "{p_end}\n");
 }
 
 int loadlab(int fd, int swap, int usedonly, int release) {

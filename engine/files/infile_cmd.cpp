@@ -145,9 +145,7 @@ void setmissing(int v, std::int32_t obs) {
 }
 
 int noteeof() {
-    const outlev_keeper k;
-    c_outlev = 1;
-    return spout21("(eof not at end of obs)\n");
+    return spoutat(1, "(eof not at end of obs)\n");
 }
 
 // Observation-wise reading. Returns 0, the break flag or a growth code.

@@ -246,16 +246,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         fierr(601, fb.datafile.c_str());
         return fail(614, true);
     }
-    const std::int32_t n0 = nobs;
-    rc = loaddata(fb, sd);
-    fb.src.close();
-    {
-        const outlev_keeper k;
-        c_outlev = 1;
-        char line[64];
-        std::snprintf(line, sizeof line, "(%d observations read)\n", nobs - n0);
-        spout21(line);
-    }
+    rc = loaddata_report(fb, sd);
     if (dataset.nvar > 0 || nobs > 0) {
         datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
         i_nvar_eq(dataset.nvar);

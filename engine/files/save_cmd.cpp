@@ -238,9 +238,7 @@ int save() {
     if (const int rc = chkopt(); rc != 0) return rc;
     if (fromfn) stccpy(filesp, sfn.c_str(), sizeof filesp);
     if (dataset.nvar == 0 && !emptyok) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21("no variables defined\n");
+        spoutat(3, "no variables defined\n");
         return 111;
     }
     if (nobs == 0) {

@@ -162,12 +162,10 @@ int serset_create_cmd() {
     for (int k = 0; k < nsort; ++k) keys[k] = sortv[k];
     if (const int rc = chkopt(); rc != 0) return rc;
     if (anymiss + allmiss + dupmiss + nothing > 1) {
-        const outlev_keeper keep;
-        c_outlev = 3;
-        spouttml("{p}\n");
-        spouttml("may only specify one of options omitanymiss, ");
-        spouttml("omitallmiss, omitdupmiss, and omitnothing\n");
-        spouttml("{p_end}\n");
+        spouttmlat(3, "{p}\n",
+                      "may only specify one of options omitanymiss, ",
+                      "omitallmiss, omitdupmiss, and omitnothing\n",
+                      "{p_end}\n");
         return 198;
     }
     const int mode = allmiss ? 2 : dupmiss ? 3 : nothing ? 4 : anymiss ? 1 : 3;

@@ -52,8 +52,7 @@ const char* setprompt(const char* text) {
 }
 
 void errline(const char* text) {
-    outlev_keeper keep;
-    spouterr(text);
+    spouterrat(text);
 }
 
 void markup(const char* text, unsigned char level) {

@@ -115,9 +115,7 @@ int kova_memory() {
     kova_out(1, std::string(33, ' ') + "#" + std::string(14, ' ') + "bytes\n");
     const auto rule = [] {
         kova_out(1, "  ");
-        outlev_keeper keep;
-        c_outlev = 1;
-        spouttml("{hline 51}\n");
+        spouttmlat(1, "{hline 51}\n");
     };
     const auto row = [](const char* label, const std::int32_t* n, std::uint64_t bytes) {
         char buf[64];
@@ -245,11 +243,7 @@ int newlibrary(replacefile& out, const std::string& path, bool replace, bool sin
 }
 
 void created(const std::string& path) {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spouttml("{p 0 4}\n");
-    spouttml(("(file " + path + " created)\n").c_str());
-    spouttml("{p_end}\n");
+    spouttmlat(1, "{p 0 4}\n", ("(file " + path + " created)\n").c_str(), "{p_end}\n");
 }
 
 struct fdcloser {

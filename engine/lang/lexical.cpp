@@ -22,10 +22,7 @@ bool isalpha_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 // Prints text at the error level and puts the former level back.
 void errline(const std::string& text) {
-    const unsigned char old = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    c_outlev = old;
+    spoutat(3, text.c_str());
 }
 
 // --- names ---------------------------------------------------------------

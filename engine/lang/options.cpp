@@ -40,10 +40,7 @@ using scratch_ptr = std::unique_ptr<char, safe_deleter>;
 scratch_ptr scratch_macro() {
     scratch_ptr p(static_cast<char*>(safemalloc(static_cast<std::size_t>(curcmd.macrolen > 0 ? curcmd.macrolen : 1))));
     if (!p) {
-        const unsigned char old = c_outlev;
-        c_outlev = 3;
-        spout21("9701\n");
-        c_outlev = old;
+        spoutat(3, "9701\n");
     }
     return p;
 }

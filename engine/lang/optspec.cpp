@@ -56,7 +56,10 @@ int readbound(double* out) {
     return 0;
 }
 
-int subspec_namelist(prsoptdf& op) {
+// The words of a name or variable list up to ")": min=# and max=#, and the
+// words that word takes (true) for the kind of list; 197 for any other.
+template <class Word>
+int subspec_list(prsoptdf& op, Word word) {
     for (;;) {
         const char* t = gettok(prsestd);
         if (tokis(t, ")")) {
@@ -70,38 +73,28 @@ int subspec_namelist(prsoptdf& op) {
         } else if (tokis(t, "max")) {
             if (eqint(&n) || n < op.number || n > maxmaxvar) return 197;
             op.most = n;
-        } else if (tokis(t, "local")) {
-            op.flags = 1;
-        } else {
+        } else if (!word(t)) {
             return 197;
         }
     }
 }
 
+int subspec_namelist(prsoptdf& op) {
+    return subspec_list(op, [&op](const char* t) {
+        if (!tokis(t, "local")) return false;
+        op.flags = 1;
+        return true;
+    });
+}
+
 int subspec_varlist(prsoptdf& op) {
-    for (;;) {
-        const char* t = gettok(prsestd);
-        if (tokis(t, ")")) {
-            ungettok();
-            return 0;
-        }
-        int n = 0;
-        if (tokis(t, "min")) {
-            if (eqint(&n) || n < 1 || n > op.most) return 197;
-            op.number = n;
-        } else if (tokis(t, "max")) {
-            if (eqint(&n) || n < op.number || n > maxmaxvar) return 197;
-            op.most = n;
-        } else if (cmdcmp(t, "numeric", 3)) {
-            op.flags = 1;
-        } else if (cmdcmp(t, "string", 3)) {
-            op.flags = 2;
-        } else if (tokis(t, "ts")) {
-            op.asis = 1;
-        } else {
-            return 197;
-        }
-    }
+    return subspec_list(op, [&op](const char* t) {
+        if (cmdcmp(t, "numeric", 3)) op.flags = 1;
+        else if (cmdcmp(t, "string", 3)) op.flags = 2;
+        else if (tokis(t, "ts")) op.asis = 1;
+        else return false;
+        return true;
+    });
 }
 
 int subspec_numlist(prsoptdf& op) {

@@ -51,10 +51,7 @@ void reset_sums(exppgmdf* pgm) {
 
 // Prints a note at the text level and puts the former level back.
 void note(const std::string& text) {
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
-    spout21(text.c_str());
-    c_outlev = old;
+    spoutat(1, text.c_str());
 }
 
 // The if qualifier after its keyword (parse1 and parse_ifinopts).

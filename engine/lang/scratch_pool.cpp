@@ -58,10 +58,7 @@ void qfree_allocchar() {
 }
 
 void allocchar_error() {
-    const unsigned char old = c_outlev;
-    c_outlev = 3;
-    spout21("unexpectedly out of memory\n");
-    c_outlev = old;
+    spoutat(3, "unexpectedly out of memory\n");
 }
 
 char* allocchar(std::size_t n) {

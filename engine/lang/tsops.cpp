@@ -273,10 +273,7 @@ int rcpinsert(rcpslotdf* slot, const recipedf* recipe) {
         }
     }
     if (rcpstore.recipeheap_next >= kMaxRecipes) {
-        const unsigned char old = c_outlev;
-        c_outlev = 3;
-        spout21("too many time-series operators\n");
-        c_outlev = old;
+        spoutat(3, "too many time-series operators\n");
         return 1000;
     }
     rcpstore.recipeheap[rcpstore.recipeheap_next] = *recipe;
@@ -338,10 +335,7 @@ int set_rcp_delta() {
     if (p == nullptr) return 0;
     double x = 0;
     if (cnvstoz(p, &x, 0) != 0 || !(x > 0) || miss(x)) {
-        const unsigned char old = c_outlev;
-        c_outlev = 3;
-        spout21("characteristic _dta[_TSdelta] invalid\n");
-        c_outlev = old;
+        spoutat(3, "characteristic _dta[_TSdelta] invalid\n");
         return 459;
     }
     rcpctx.rcp_delta = x;
@@ -356,10 +350,7 @@ int rcpxeqinit() {
     charloadshort("_dta", "_TSpanel", pname, sizeof pname);
     if (const int rc = set_rcp_delta(); rc != 0) return rc;
     if (tname[0] == '\0') {
-        const unsigned char old = c_outlev;
-        c_outlev = 3;
-        spout21("time variable not set\n");
-        c_outlev = old;
+        spoutat(3, "time variable not set\n");
         return 111;
     }
     const int t = talvo_findvar(tname, 1, 0);

@@ -86,35 +86,9 @@ int rotmat() {
     if (const int rc = umat_read_ref(&L); rc) return rc;
     if (const int rc = parse({.vable = 3, .opable = 0}); rc) return rc;
     facrecdf f{};
-    f.rotkind = 1;
-    f.power = 3;
-    if (findopt("varimax", 1, 0) != 1) {
-        double pw = 0;
-        if (findoptv("promax", 1, &pw, 1, 0) == 1) {
-            f.rotkind = 2;
-            f.power = pw < 1 ? 1 : pw;
-        } else if (findopt("promax", 1, 0) == 1) {
-            f.rotkind = 2;
-        }
-    }
-    f.horst = static_cast<unsigned char>(findopt("horst", 1, 0) == 1);
     f.p = L.rows;
     f.q = L.cols;
-    f.nrot = f.q;
-    double nf = 0;
-    if (findoptv("factors", 1, &nf, 1, 0) == 1) {
-        if (nf < 1) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spouttml("{p}factors() must be greater than 0{p_end}\n");
-            return 198;
-        }
-        f.nrot = nf > f.q ? f.q : static_cast<std::int32_t>(nf);
-    }
-    f.rottol = 1e-8;
-    double tol = 0;
-    if (findoptv("ltolerance", 1, &tol, 1, 0) == 1) f.rottol = tol;
-    f.trace = static_cast<unsigned char>(findopt("trace", 1, 0) == 1);
+    if (const int rc = rotate_options(&f); rc) return rc;
     if (const int rc = chkopt(); rc) return rc;
     if (L.anymissing()) return error(504);
 

@@ -94,11 +94,7 @@ int cksum() {
     char line[600];
     std::snprintf(line, sizeof line, "Checksum for %s = %u, size = %u\n", file.c_str(), rec.checksum,
                   rec.length);
-    {
-        outlev_keeper keep;
-        c_outlev = 0;
-        spout21(line);
-    }
+    spoutat(0, line);
     killus();
     retval_set_scalar("version", rec.version);
     retval_set_scalar("filelen", rec.length);

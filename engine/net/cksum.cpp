@@ -156,8 +156,7 @@ int verifycksum(const char* url, const char* file, int noisy) {
         // Verification was asked for: a checksum file that cannot be had
         // refuses the download rather than letting it through unverified.
         if (noisy) {
-            outlev_keeper keep;
-            spouterr(("checksum file " + std::string(sum.data()) + " could not be fetched\n").c_str());
+            spouterrat(("checksum file " + std::string(sum.data()) + " could not be fetched\n").c_str());
         }
         return openrc ? openrc : 601;
     case 2: return noisy ? fierr(692, sum.data()) : 692;

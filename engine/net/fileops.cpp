@@ -35,12 +35,7 @@ int renamefile(const char* oldpath, const char* newpath, int replace, int report
         return 0;
     }
     if (report) {
-        outlev_keeper keep;
-        spouterr("could not rename ");
-        spout21(oldpath);
-        spout21(" to ");
-        spout21(newpath);
-        spout21("\n");
+        spouterrat("could not rename ", oldpath, " to ", newpath, "\n");
     }
     return 699;
 }

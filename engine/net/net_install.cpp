@@ -222,9 +222,7 @@ void reportproblem(const std::string& dest, bool replace, bool* first) {
     if (replace) {
         hi(dest);
     } else if (cmdloophooks().isasterm()) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21(dest.c_str());
+        spoutat(3, dest.c_str());
     } else {
         spouttml(("{ado dir, find(\"" + std::string(pathbasename(dest.c_str())) + "\"):" + dest + "}").c_str());
     }

@@ -159,9 +159,7 @@ int setfromdir(const char* site, int list) {
     fixdirectoryorurl(dir);
     const bool url = pathisurl(dir);
     if (!url && dir[0] != '/') {
-        outlev_keeper keep;
-        spouterr(dir);
-        spout21(" is not an absolute path or a URL\n");
+        spouterrat(dir, " is not an absolute path or a URL\n");
         return 198;
     }
     if (netstate.fromdirverified && std::strcmp(dir, netstate.fromdir) == 0) return list ? listtoc(thetoc) : 0;
@@ -199,9 +197,7 @@ int setfromdir(const char* site, int list) {
     ::unlink(tmp);
     if (rc != 0) return rc;
     if (thetoc.unavailable) {
-        outlev_keeper keep;
-        spouterr(dir);
-        spout21(" is temporarily unavailable\n");
+        spouterrat(dir, " is temporarily unavailable\n");
         return 696;
     }
     std::strcpy(netstate.fromdir, dir);
@@ -298,9 +294,7 @@ int read_pkgarg(char* site, char* name, bool* ispath) {
     std::vector<char> file(std::strlen(arg) + 1);
     pathsplit(arg, site, file.data());
     if (std::strlen(file.data()) >= 80) {
-        outlev_keeper keep;
-        spouterr(file.data());
-        spout21(": filename too long\n");
+        spouterrat(file.data(), ": filename too long\n");
         return 198;
     }
     std::strcpy(name, file.data());

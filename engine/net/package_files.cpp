@@ -210,10 +210,7 @@ int lpf_g(pkgdf& p, const char* arg, char kind) {
     const std::string source = word();
     const std::string installed = word();
     if (source.empty()) {
-        {
-            outlev_keeper keep;
-            spouterr(("\"" + std::string(1, kind) + " " + rtrimmed(a) + "\"\n").c_str());
-        }
+        spouterrat(("\"" + std::string(1, kind) + " " + rtrimmed(a) + "\"\n").c_str());
         return error(641);
     }
     if (p.files >= kPkgFiles) return error(640);

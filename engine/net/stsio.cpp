@@ -33,8 +33,7 @@ std::string joined(const char* dir, const char* name) {
 }
 
 void errlines(const std::string& text) {
-    outlev_keeper keep;
-    spouterr(text.c_str());
+    spouterrat(text.c_str());
 }
 
 }  // namespace
@@ -281,19 +280,18 @@ int dirwriteable(const char* dir, int noisy) {
 namespace {
 
 int locked_message(const std::string& dir, const std::string& lock) {
-    outlev_keeper keep;
-    spouterr("directory ");
-    spout21(dir.c_str());
-    spout21(" is\n");
-    spout21("being updated by another user or process\n");
-    spout21("\n");
-    spout21("try again later\n");
-    spout21("\n");
-    spout21("if another process or user could not possibly be updating the directory,\n");
-    spout21("then perhaps your computer crashed in the midst of an installation in the\n");
-    spout21("past -- erase the file ");
-    spout21(lock.c_str());
-    spout21("\n");
+    spouterrat("directory ",
+               dir.c_str(),
+               " is\n",
+               "being updated by another user or process\n",
+               "\n",
+               "try again later\n",
+               "\n",
+               "if another process or user could not possibly be updating the directory,\n",
+               "then perhaps your computer crashed in the midst of an installation in the\n",
+               "past -- erase the file ",
+               lock.c_str(),
+               "\n");
     return 689;
 }
 

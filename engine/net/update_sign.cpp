@@ -28,8 +28,7 @@ int hexdigit(char c) {
 
 int refuse(const std::string& text, int rc, bool quiet) {
     if (!quiet) {
-        outlev_keeper keep;
-        spouterr((text + "\n").c_str());
+        spouterrat((text + "\n").c_str());
     }
     return rc;
 }
@@ -86,9 +85,7 @@ int verify_download(const std::string& url, const std::string& file, const std::
     if (rc == 0) return 0;
     ::unlink(file.c_str());
     ::unlink(sigfile.c_str());
-    outlev_keeper keep;
-    spouterr(url.c_str());
-    spout21(" not copied\n");
+    spouterrat(url.c_str(), " not copied\n");
     return rc;
 }
 

@@ -50,9 +50,7 @@ std::string cleanbuf(const char* line) {
 }
 
 void invalid_update_site(const char* site, bool url) {
-    outlev_keeper keep;
-    spouterr(site);
-    spout21(url ? " is not a valid update site\n" : " is not a valid update disk\n");
+    spouterrat(site, url ? " is not a valid update site\n" : " is not a valid update disk\n");
 }
 
 int loadupdatefile(stsiodf* s, std::string& out, const char* site, bool url) {
@@ -61,9 +59,7 @@ int loadupdatefile(stsiodf* s, std::string& out, const char* site, bool url) {
     while ((got = stsio_get(s, line, sizeof line)) > 0) {
         const std::string l = cleanbuf(line);
         if (url && l == "OFF" && !extset.update_override) {
-            outlev_keeper keep;
-            spouterr(site);
-            spout21(" is temporarily unavailable\n");
+            spouterrat(site, " is temporarily unavailable\n");
             return 696;
         }
         const std::size_t blank = l.find(' ');
@@ -179,9 +175,7 @@ int setfrom(const char* location) {
     const std::string marker = pathjoined(site, "talvo.upd");
     if (const int rc = tv_usercopyfile(marker.c_str(), tmp, kOpenWrite); rc != 0) {
         ::unlink(tmp);
-        outlev_keeper keep;
-        spouterr(site);
-        spout21(url ? " did not respond or is not a valid update site\n" : " is not a valid update disk\n");
+        spouterrat(site, url ? " did not respond or is not a valid update site\n" : " is not a valid update disk\n");
         return rc;
     }
     stsiodf s;

@@ -54,9 +54,7 @@ long seconds_since(clock::time_point t0) {
 
 void trace(const char* text) {
     if (!talvo_debug) return;
-    outlev_keeper keep;
-    spouterr(text);
-    spout21("\n");
+    spouterrat(text, "\n");
 }
 
 template <typename... A>
@@ -525,8 +523,7 @@ int rcofwc(int code, const char* url, int quiet) {
     case 7: return standard(691, quiet);
     case 8:
         if (!quiet) {
-            outlev_keeper keep;
-            spouterr("line too long from server\n");
+            spouterrat("line too long from server\n");
         }
         return 691;
     case 9:
@@ -557,8 +554,7 @@ int rcofwc(int code, const char* url, int quiet) {
         if (!quiet) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "web error %d\n", code);
-            outlev_keeper keep;
-            spouterr(buf);
+            spouterrat(buf);
         }
         return 679;
     }

@@ -586,9 +586,7 @@ int errtext(const std::string& text, int rc) {
 }
 
 int not_available(const char* what) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21((std::string(what) + " not available\n").c_str());
+    spoutat(3, (std::string(what) + " not available\n").c_str());
     return kNotAvailable;
 }
 

@@ -465,9 +465,7 @@ int xdump_run() {
     const std::int64_t start = from > 0 ? (from - 1) / 16 * 16 : 0;
     const std::int64_t end = to < 0 ? kPosMax : to;
     if (end < start) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21("from() must be <= to()\n");
+        spoutat(3, "from() must be <= to()\n");
         return 198;
     }
     bufsrc src;

@@ -202,9 +202,7 @@ int logtrans(int kind) {
         if (!read_name(tgt)) return error(198);
     } else {
         if (!pathgetsuffix(src, sizeof src).empty()) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spout21("must specify file to be written if source has .suffix\n");
+            spoutat(3, "must specify file to be written if source has .suffix\n");
             return 198;
         }
         std::strcpy(tgt, src);
@@ -259,11 +257,7 @@ int logtrans(int kind) {
     }
     if (rc == 693) return fierr(693, tgt);
     if (rc != 0) return error(rc);
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21("(file ");
-    spout21(tgt);
-    spout21(" written)\n");
+    spoutat(1, "(file ", tgt, " written)\n");
     return 0;
 }
 

@@ -42,6 +42,23 @@ private:
 
 int spout21(const char* text);    // plain text, colour from the level
 int spouttml(const char* text);   // markup
+
+// Pieces of plain text (spoutat) or markup (spouttmlat) at output level lev,
+// one writer call a piece, the level in force put back; the break flag of the
+// last piece.
+template <int (*Write)(const char*), class... Texts>
+int spoutpieces(unsigned char lev, const Texts&... texts) {
+    const outlev_keeper keep;
+    c_outlev = lev;
+    int brk = 0;
+    ((brk = Write(texts)), ...);
+    return brk;
+}
+template <class... Texts>
+int spoutat(unsigned char lev, const Texts&... texts) { return spoutpieces<spout21>(lev, texts...); }
+template <class... Texts>
+int spouttmlat(unsigned char lev, const Texts&... texts) { return spoutpieces<spouttml>(lev, texts...); }
+
 struct tmlpiece;
 // A line of coloured pieces (see tmlsend_coloured), as spouttml sends the
 // markup they stand for with its line end.
@@ -64,6 +81,15 @@ int spoutfordo(const char* text); // echo of a do-file line
 int spoutflush();
 int spoutsettmclweak();
 int spouterr(const char* text);
+// spouterr of the first piece, the others as plain text at the error level,
+// the level in force put back; the break flag of the last piece.
+template <class... Texts>
+int spouterrat(const char* first, const Texts&... rest) {
+    const outlev_keeper keep;
+    int brk = spouterr(first);
+    ((brk = spout21(rest)), ...);
+    return brk;
+}
 
 void entertain(const char* msg);
 void entertainbegin(const char* msg);

@@ -11,14 +11,10 @@ namespace talvo {
 namespace {
 
 void tml(const std::string& s) {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spouttml(s.c_str());
+    spouttmlat(1, s.c_str());
 }
 void val(const std::string& s) {
-    outlev_keeper keep;
-    c_outlev = 0;
-    spout21(s.c_str());
+    spoutat(0, s.c_str());
 }
 
 }  // namespace

@@ -235,11 +235,7 @@ struct filestate {
             std::snprintf(msg, sizeof msg, "%s .%c line %ld of ", what, letter, in.lineno());
         else
             std::snprintf(msg, sizeof msg, "%s line %ld of ", what, in.lineno());
-        outlev_keeper keep;
-        c_outlev = 1;
-        spout21(msg);
-        spout21(name.c_str());
-        spout21("\n");
+        spoutat(1, msg, name.c_str(), "\n");
     }
     void end_record() {
         if (!s.e.empty() && wanted(s)) {

@@ -219,9 +219,7 @@ int tr_gph2ps_getopt(gpsdf& c, unsigned char* preview) {
     } else {
         if (const int rc = opt_onoff("preview", 3, preview); rc != 0) return rc;
         if (optl.lastio && !trtable().preview) {
-            outlev_keeper keep;
-            c_outlev = 1;
-            spout21("(note: preview() option ignored in Talvo console)\n");
+            spoutat(1, "(note: preview() option ignored in Talvo console)\n");
         }
     }
     for (const auto& [name, field] : {std::pair{"xsize", &c.prefxsize}, std::pair{"ysize", &c.prefysize}}) {

@@ -176,9 +176,7 @@ int close_output(int fd, const std::string& path, bool printing, bool failed, co
 }
 
 void filewritten(const char* path, const char* format) {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21((std::string("(file ") + path + " written in " + format + " format)\n").c_str());
+    spoutat(1, (std::string("(file ") + path + " written in " + format + " format)\n").c_str());
 }
 
 // Removes an output file a translation made (never a device); a file it

@@ -225,9 +225,7 @@ void report_allocfixed(const void* data_area) {
 }
 
 void failed_message() {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21("memory realloc failed\n");
+    spoutat(3, "memory realloc failed\n");
 }
 
 // --- matrix memory ---------------------------------------------------------------------

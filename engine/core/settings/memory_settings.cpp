@@ -38,9 +38,7 @@ constexpr std::uint64_t kGiga = 1073741824;
 
 // Text at the text output level.
 void say(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21(text);
+    spoutat(1, text);
 }
 
 int clamp_int(std::int64_t v) {
@@ -159,9 +157,7 @@ int set_maxmaxvar() {
     int perm = 0;
     if (const int rc = permoption(&perm); rc != 0) return rc;
     if (v < 2048 || v > 32767) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21("# must be between 2048 and 32767\n");
+        spoutat(3, "# must be between 2048 and 32767\n");
         return 198;
     }
     if (news_realloc_fixed(v) != 0) return error(909);

@@ -350,17 +350,11 @@ int query_born() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f", d);
     macresave("S_1", d >= misval ? "." : buf);
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21(borndate);
-    return spout21("\n");
+    return spoutat(1, borndate, "\n");
 }
 
 int query_cnumber() {
-    outlev_keeper keep;
-    c_outlev = 1;
-    spout21(compilenumber);
-    return spout21("\n");
+    return spoutat(1, compilenumber, "\n");
 }
 
 int query_graphics() {
@@ -440,14 +434,12 @@ void cpybool(char* buf, std::size_t size, int flag) { std::snprintf(buf, size, "
 namespace {
 
 int logremoved() {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spouttml("{p}The :log extended macro function works under version\n");
-    spouttml("control but has been removed from Talvo 7.  Modern\n");
-    spouttml("programs obtain information about the current log using\n");
-    spouttml("the returned values from the\n");
-    spouttml("{help log} and {help cmdlog} commands.\n");
-    spouttml("{p_end}\n");
+    spouttmlat(3, "{p}The :log extended macro function works under version\n",
+                  "control but has been removed from Talvo 7.  Modern\n",
+                  "programs obtain information about the current log using\n",
+                  "the returned values from the\n",
+                  "{help log} and {help cmdlog} commands.\n",
+                  "{p_end}\n");
     return 198;
 }
 

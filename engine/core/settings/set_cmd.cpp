@@ -97,9 +97,7 @@ int choose(const std::string& w, std::initializer_list<wordchoice> list) {
 int set_charset(const char*) {
     const std::string w = gettok(prsestd);
     if (w.empty()) {
-        outlev_keeper keep;
-        c_outlev = 1;
-        spout21(tmlcharset ? "latin1\n" : "mac\n");
+        spoutat(1, tmlcharset ? "latin1\n" : "mac\n");
         return 0;
     }
     const int k = choose(w, {{"latin1", 0}, {"mac", 0}});

@@ -65,9 +65,7 @@ int setseed() {
     if (const std::string more = gettok(prsenum); !more.empty()) return experr(more.c_str(), 1, "nothing", 0);
     if (w[0] == 'X') {
         if (seturnseed(w.c_str()) == 0) return 0;
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21(("'" + w + "' is an invalid set-seed code\n").c_str());
+        spoutat(3, ("'" + w + "' is an invalid set-seed code\n").c_str());
         return 198;
     }
     double v = 0;

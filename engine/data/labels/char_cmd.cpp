@@ -79,10 +79,7 @@ std::vector<void*> objects_of(int type, const char* owner) {
 // --- the command -----------------------------------------------------------------
 
 int errline(const std::string& text, int rc) {
-    const unsigned char old = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    c_outlev = old;
+    spoutat(3, text.c_str());
     return rc;
 }
 

@@ -31,9 +31,7 @@ namespace talvo {
 namespace {
 
 void divline() {
-    const outlev_keeper keep;
-    c_outlev = 1;
-    spouttml("{hline}\n");
+    spouttmlat(1, "{hline}\n");
 }
 
 // Appends a name to a blank-separated list while it fits the macro length.
@@ -80,9 +78,7 @@ int stdesccmd() {
     const bool fullnames = findopt("fullnames", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     if (numbers && fullnames) {
-        const outlev_keeper keep;
-        c_outlev = 3;
-        spout21("options numbers and fullnames may not be combined\n");
+        spoutat(3, "options numbers and fullnames may not be combined\n");
         return 198;
     }
 

@@ -94,9 +94,7 @@ struct listsetdf {
 };
 
 int say(const std::string& text, int rc) {
-    const outlev_keeper k;
-    c_outlev = 3;
-    spout21((text + "\n").c_str());
+    spoutat(3, (text + "\n").c_str());
     return rc;
 }
 

@@ -162,9 +162,7 @@ int list_compile(const std::vector<int>& widths, int obswidth, int linesize, boo
     if (debug) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "allocating %d to dipgm\n", area);
-        const outlev_keeper keep;
-        c_outlev = 1;
-        spout21(buf);
+        spoutat(1, buf);
     }
     int w = 0;
     const std::vector<listrowdf> rows = topci(widths, obswidth, linesize, &w);
@@ -198,9 +196,7 @@ int list_compile(const std::vector<int>& widths, int obswidth, int linesize, boo
     if (debug) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "using %d for dipgm\n", static_cast<int>(code.size()));
-        const outlev_keeper keep;
-        c_outlev = 1;
-        spout21(buf);
+        spoutat(1, buf);
     }
     return 0;
 }

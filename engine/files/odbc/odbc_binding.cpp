@@ -34,9 +34,7 @@ odbcstatedf odbcstate;
 namespace {
 
 void errline(const std::string& s) {
-    const outlev_keeper k;
-    c_outlev = 3;
-    spout21(s.c_str());
+    spoutat(3, s.c_str());
 }
 
 int runtime_testdll(void* h) {
@@ -76,9 +74,7 @@ void* open_manager(bool uselibpath) {
     if (h != nullptr && talvo_debug) {
         link_map* lm = nullptr;
         if (dlinfo(h, RTLD_DI_LINKMAP, &lm) == 0 && lm != nullptr && lm->l_name != nullptr) {
-            const outlev_keeper k;
-            c_outlev = 1;
-            spout21((std::string("ODBC Library: ") + lm->l_name + "\n").c_str());
+            spoutat(1, (std::string("ODBC Library: ") + lm->l_name + "\n").c_str());
         }
     }
     return h;
@@ -376,9 +372,7 @@ void odbc_txt(const std::string& s) {
 }
 
 void odbc_tml(const std::string& s) {
-    const outlev_keeper k;
-    c_outlev = 1;
-    spouttml(s.c_str());
+    spouttmlat(1, s.c_str());
 }
 
 int odbc_errline(const char* s, int rc) {

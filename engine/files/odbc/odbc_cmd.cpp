@@ -181,12 +181,8 @@ int odbc_describe(odbchandlesdf& h) {
     if (const int rc = chkopt(); rc != 0) return rc;
     const odbcapidf& a = odbcapi();
     if (!sql_ok(odbc_driver_connect(h, conndebug::plain))) {
-        {
-            const outlev_keeper k;
-            c_outlev = 3;
-            spouttml("{err}{p}failure to connect to the datasource; check ODBC datasource name settings in "
-                     "appropriate odbc.ini file, or ODBC configuration utility{p_end}\n");
-        }
+        spouttmlat(3, "{err}{p}failure to connect to the datasource; check ODBC datasource name settings in "
+                      "appropriate odbc.ini file, or ODBC configuration utility{p_end}\n");
         odbc_release(h);
         return 682;
     }

@@ -253,9 +253,7 @@ int run_callback(xmldocdf* doc, xmlnodedf* node) {
 }
 
 int bad_syntax() {
-    const outlev_keeper keep;
-    c_outlev = 3;
-    spout21("bad XML syntax\n");
+    spoutat(3, "bad XML syntax\n");
     return 610;
 }
 
@@ -327,9 +325,7 @@ int parse(xmlreaderdf& r, xmldocdf* doc) {
         case kXmlElement:
             append_child(doc, parent, node);
             if (++depth > kXmlMaxDepth) {
-                const outlev_keeper keep;
-                c_outlev = 3;
-                spout21("malformed XML document\n");
+                spoutat(3, "malformed XML document\n");
                 return 610;
             }
             parent = node;

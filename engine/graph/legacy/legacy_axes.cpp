@@ -254,8 +254,7 @@ void dispttls(const titlesdf& titles, const spopdf& frame) {
 namespace {
 
 int keyoption_err(const char* name) {
-    outlev_keeper keep;
-    spouterr(("error in option " + std::string(name) + "()\n").c_str());
+    spouterrat(("error in option " + std::string(name) + "()\n").c_str());
     return 198;
 }
 

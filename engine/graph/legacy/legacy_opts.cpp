@@ -80,10 +80,7 @@ int splot_getxysize_u(const char* name, int min, double* value) {
     double z = 0;
     if (findoptv(name, min, &z, 1, 0) != 1) return 0;
     if (!(z >= 0.5 && z <= 20.0)) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21(name);
-        spout21("() must be between .5 and 20.0\n");
+        spoutat(3, name, "() must be between .5 and 20.0\n");
         return 198;
     }
     *value = z;

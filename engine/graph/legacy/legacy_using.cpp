@@ -565,15 +565,11 @@ int asis_copy(ginfodf* gi, int fd) {
 int asis_save(const char* name, bool replace) {
     ginfodf* gi = topgi_or_base();
     if (gi == nullptr || (gi->gio.mode == kGioIdle && gi->gio.gioend == 0)) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21("no current graph\n");
+        spoutat(3, "no current graph\n");
         return 601;
     }
     if (rewind_gio(&gi->gio) != 0) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21("could not access current graph to save\n");
+        spoutat(3, "could not access current graph to save\n");
         return 601;
     }
     set_filesp(name);

@@ -25,8 +25,7 @@ namespace {
 constexpr i64 kMaxDim = 2147483647;
 
 void errmsg(const std::string& text) {
-    outlev_keeper keep;
-    spouterr((text + "\n").c_str());
+    spouterrat((text + "\n").c_str());
 }
 
 // A row (which 0) or column (which 1) count: a real 1x1; negative prints a

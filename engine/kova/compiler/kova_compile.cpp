@@ -367,8 +367,7 @@ mobjdf* m_mkfcn(int interactive, const char* name, std::int32_t words, std::int3
         char msg[120];
         std::snprintf(msg, sizeof msg, "cannot create %s%s%s():  insufficient memory\n",
                       priv ? pgmrun.sys_pgmclass : "", priv ? "." : "", name);
-        outlev_keeper keep;
-        spouterr(msg);
+        spouterrat(msg);
         return nullptr;
     }
     if (priv) {
@@ -394,8 +393,7 @@ int cc_stofunc() {
 int cc_compile() {
     std::unique_ptr<kova_workspace> ws(new (std::nothrow) kova_workspace);
     if (!ws) {
-        outlev_keeper keep;
-        spouterr("insufficient memory\n");
+        spouterrat("insufficient memory\n");
         return 1;
     }
     if (initpgm(ws.get())) return 1;
@@ -426,10 +424,7 @@ int cc_compile() {
         freepgm();
         return 1;
     } catch (const std::bad_alloc&) {
-        {
-            outlev_keeper keep;
-            spouterr("insufficient memory\n");
-        }
+        spouterrat("insufficient memory\n");
         kovarun.kova_state = -1;
         freepgm();
         return 1;

@@ -25,10 +25,7 @@ compwsdf compws;
 void dumppgm() {}
 
 void cc_fail(const char* msg) {
-    {
-        outlev_keeper keep;
-        spouterr(msg);
-    }
+    spouterrat(msg);
     throw kova_cc_abort{};
 }
 
@@ -37,8 +34,7 @@ int initpgm(kova_workspace* ws) {
     auto* code = static_cast<std::int32_t*>(
         dmadd("", kDmKovaCode, 0, static_cast<std::uint64_t>(compws.m_maxpgmsize) * 4));
     if (!code) {
-        outlev_keeper keep;
-        spouterr("insufficient memory\n");
+        spouterrat("insufficient memory\n");
         return 1;
     }
     compws.m_pgm = &ws->pgm;

@@ -72,11 +72,7 @@ bool pointerlike(int e) { return e == 0 || e == 5; }
 // --- type-mismatch messages ------------------------------------------------------
 
 [[noreturn]] void paragraph(const std::string& body) {
-    {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spouttml(("{p}type mismatch: " + body + "{p_end}\n").c_str());
-    }
+    spouttmlat(3, ("{p}type mismatch: " + body + "{p_end}\n").c_str());
     throw kova_cc_abort{};
 }
 

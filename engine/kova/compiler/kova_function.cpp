@@ -309,16 +309,12 @@ void mop_add_mopolc(int type, bool isfcn, int argno, const char* name) {
     if (t.el > kTyStruct || t.el < 0) cc_fail(kErr[row]);
     int op = t.org == kOrgVoid ? op_olc_rm : kOlc[row][elcolumn(t.el)];
     if (op == 0) {
-        {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spouttml("{p 0 4 2}\n");
-            spouttml("struct scalars may not be received as optional arguments.{break}\n");
-            spouttml("Remove the qualifier -scalar- from the argument's declaration.\n");
-            spouttml("Now, if the argument is not passed, you will receive a 0 x 0\n");
-            spouttml("struct and, if necessary, you can allocate it yourself.\n");
-            spouttml("{p_end}\n");
-        }
+        spouttmlat(3, "{p 0 4 2}\n",
+                      "struct scalars may not be received as optional arguments.{break}\n",
+                      "Remove the qualifier -scalar- from the argument's declaration.\n",
+                      "Now, if the argument is not passed, you will receive a 0 x 0\n",
+                      "struct and, if necessary, you can allocate it yourself.\n",
+                      "{p_end}\n");
         throw kova_cc_abort{};
     }
     mop_add(op);

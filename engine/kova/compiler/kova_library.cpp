@@ -165,9 +165,7 @@ void explainwhy(const loadstate& s, const char* name) {
     const std::string text = std::string("{p}\n(") + name + "() in " + s.oodpath + ",\ncompiled by Talvo " + r +
                              ",\nis too " + (s.oodstatus == kLoadOld ? "old" : "new") +
                              " to be run by this version of Talvo\nand so was ignored)\n{p_end}\n";
-    outlev_keeper keep;
-    c_outlev = 1;
-    spouttml(text.c_str());
+    spouttmlat(1, text.c_str());
 }
 
 loadstate search_load(const char* name, bool load) {

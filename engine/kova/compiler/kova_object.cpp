@@ -325,8 +325,7 @@ void m_makeinvisible(mobjdf* obj) {
     } else if (t == kDmKovaMatrix) {
         obj->name[0] = '\0';
     } else {
-        outlev_keeper keep;
-        spouterr("object not function or matrix\n");
+        spouterrat("object not function or matrix\n");
     }
 }
 

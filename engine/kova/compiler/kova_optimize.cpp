@@ -273,8 +273,7 @@ bool rule8(std::int32_t li) {
     if (p >= 0 && !isend(code()[p])) return false;
     if (t == li) return false;
     if (t < 0) {
-        outlev_keeper keep;
-        spouterr("optimize:  unterminated block not optimized\n");
+        spouterrat("optimize:  unterminated block not optimized\n");
         return false;
     }
     movecode(a, nxtopadr(t), li + 2);
@@ -302,10 +301,7 @@ void scan(int pass) {
         if (next < compws.m_pgm->ncode && (next <= li || kova_oplayout(code()[next]) == kova_layout::invalid)) {
             char msg[80];
             std::snprintf(msg, sizeof msg, "nxtopadr failed at li=%d i=%d\n", li, next);
-            {
-                outlev_keeper keep;
-                spouterr(msg);
-            }
+            spouterrat(msg);
             if (cchooks.pgmdump) cchooks.pgmdump();
             return;  // nothing further can be read safely
         }

@@ -91,8 +91,7 @@ int ixeq_u(mobjdf* stmt) {
 
 int ixeq() {
     if (!kova_system_stak) {
-        outlev_keeper keep;
-        spouterr("insufficient memory for kova system stack\n");
+        spouterrat("insufficient memory for kova system stack\n");
         return 9801;
     }
     mobjdf* stmt = find_istmt();

@@ -284,10 +284,7 @@ int cls_mk_dummy_pgm(const std::string& name) {
 int define_class(std::string name, const std::string& first) {
     if (name.empty()) {
         if (adoload.not_autoload || !pgmdef.reading_cls_pgm || !*pgmrun.sys_pgmclass) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spout21("class command must be followed by a\n");
-            spout21("name or command must appear in an class-file.\n");
+            spoutat(3, "class command must be followed by a\n", "name or command must appear in an class-file.\n");
             return 198;
         }
         name = pgmrun.sys_pgmclass;

@@ -81,9 +81,7 @@ int run_member(const std::string& name, const std::string& line, clsresult* out 
 }
 
 void note_tml(const std::string& text) {
-    outlev_keeper keep;
-    c_outlev = 4;
-    spouttml(("{p 0 4}" + text + "{p_end}\n").c_str());
+    spouttmlat(4, ("{p 0 4}" + text + "{p_end}\n").c_str());
 }
 
 std::string numtext(double n) { return cls_numtext(n); }

@@ -560,11 +560,7 @@ int cls_rekey(clskey s, clskey t) {
             char msg[96];
             std::snprintf(msg, sizeof msg, "cls_rekey, target (%llx) too small for source (%llx)\n",
                           static_cast<unsigned long long>(t), static_cast<unsigned long long>(s));
-            {
-                const outlev_keeper keep;
-                c_outlev = 3;
-                spout21(msg);
-            }
+            spoutat(3, msg);
             breakflags.stopflag.store(static_cast<std::uint32_t>(breakflags.stopflag_val.load(std::memory_order_relaxed)),
                            std::memory_order_relaxed);
             drop_unheld(s);

@@ -1323,11 +1323,7 @@ int findname(const R&, const std::vector<std::string>& names, const std::string&
     }
     if (ncand == 1) return cand;
     if (ncand > 1) return -ambiguous(tok.c_str());
-    {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21((std::string(std::is_same_v<R, manovadf> ? "manova" : "anova") + " variable " + tok + " not found\n").c_str());
-    }
+    spoutat(3, (std::string(std::is_same_v<R, manovadf> ? "manova" : "anova") + " variable " + tok + " not found\n").c_str());
     return -111;
 }
 
@@ -1415,11 +1411,7 @@ int anova_term_test(const char* text) {
             if (const int rc = doterms(*rec, names, tk, &i, sel); rc) return rc;
             return anova_symbolic(*rec, names, &sel);
         }
-        {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spout21(("option " + o + " not allowed\n").c_str());
-        }
+        spoutat(3, ("option " + o + " not allowed\n").c_str());
         return error(198);
     }
     if (tk.empty()) return -1;

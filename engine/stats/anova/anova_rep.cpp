@@ -254,9 +254,7 @@ int getS(const std::vector<obsrec>& s, int depvar, int J, std::vector<double>& S
         const double w = s[i].w;
         for (std::size_t l = 0; l < Jz; ++l) {
             if (s[i + l].w != w) {
-                outlev_keeper keep;
-                c_outlev = 3;
-                spout21("weights not constant for same observation across repeated variables\n");
+                spoutat(3, "weights not constant for same observation across repeated variables\n");
                 return 407;
             }
             v[l] = talvo_data(depvar, s[i + l].obs);

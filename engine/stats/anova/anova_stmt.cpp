@@ -176,9 +176,7 @@ int anoprse_u(std::unique_ptr<R>& rec, bool* replay) {
 }
 
 void ano_errline(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(text);
+    spoutat(3, text);
 }
 
 int ano_buildfail(int rc) {

@@ -45,9 +45,7 @@ void rmobj(const char* name, int family) {
 }
 
 void errtext(const char* markup) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spouttml(markup);
+    spouttmlat(3, markup);
 }
 
 // What every test reads: B (k x p), E (p x p), (X'X)- (k x k) and the
@@ -112,9 +110,7 @@ int hsscp(const mvdata& m, const std::vector<double>& C, int n, bool printdrop, 
         } else if (printdrop) {
             char buf[48];
             std::snprintf(buf, sizeof buf, " Constraint %d dropped\n", j + 1);
-            outlev_keeper keep;
-            c_outlev = 1;
-            spout21(buf);
+            spoutat(1, buf);
         }
     }
     if (*rank == 0) return brk();

@@ -281,9 +281,7 @@ int manotest_u(const char* text) {
         if (rc) o.errdf = 0;
         if (rc || o.df < 1 || o.errdf <= c || o.neig < 1 || o.rankEH < 1) {
             if (c >= o.errdf) {
-                outlev_keeper keep;
-                c_outlev = 3;
-                spouttml("{p}\ninsufficient denominator degrees of freedom\n{p_end}\n");
+                spouttmlat(3, "{p}\ninsufficient denominator degrees of freedom\n{p_end}\n");
             }
             return rc ? rc : error(506);
         }

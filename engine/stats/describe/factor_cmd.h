@@ -58,6 +58,10 @@ void register_builtins_factor(builtin_binder& b);
 // "M", and "M2" for promax); with display, stores the record back as
 // "factor" and prints the rotated loadings. 0, a code or the break code.
 int rotate1(facrecdf* f, int display);
+// The rotation options at the parser (varimax, promax[(#)], horst,
+// factors(#) up to the record's q, ltolerance(#), trace) into the record. 0
+// or 198.
+int rotate_options(facrecdf* f);
 int rotatecmd();
 void register_builtins_rotate(builtin_binder& b);
 int scorecmd();

@@ -237,9 +237,7 @@ int kdwork(bool squared) {
 }  // namespace
 
 int numvar_expected(const char* name) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(("'" + std::string(name) + "' found where numeric variable expected\n").c_str());
+    spoutat(3, ("'" + std::string(name) + "' found where numeric variable expected\n").c_str());
     return 7;
 }
 

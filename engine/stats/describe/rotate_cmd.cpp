@@ -182,6 +182,35 @@ int rotate1(facrecdf* f, int display) {
     return preval(*f, 1);
 }
 
+int rotate_options(facrecdf* f) {
+    f->rotkind = 1;
+    f->power = 3;
+    if (findopt("varimax", 1, 0) != 1) {
+        double pw = 0;
+        if (findoptv("promax", 1, &pw, 1, 0) == 1) {
+            f->rotkind = 2;
+            f->power = pw < 1 ? 1 : pw;
+        } else if (findopt("promax", 1, 0) == 1) {
+            f->rotkind = 2;
+        }
+    }
+    f->horst = static_cast<unsigned char>(findopt("horst", 1, 0) == 1);
+    f->nrot = f->q;
+    double nf = 0;
+    if (findoptv("factors", 1, &nf, 1, 0) == 1) {
+        if (nf < 1) {
+            spouttmlat(3, "{p}factors() must be greater than 0{p_end}\n");
+            return 198;
+        }
+        f->nrot = nf > f->q ? f->q : static_cast<std::int32_t>(nf);
+    }
+    f->rottol = 1e-8;
+    double tol = 0;
+    if (findoptv("ltolerance", 1, &tol, 1, 0) == 1) f->rottol = tol;
+    f->trace = static_cast<unsigned char>(findopt("trace", 1, 0) == 1);
+    return 0;
+}
+
 int rotatecmd() {
     killus();
     if (const int rc = parse({.vable = 3, .opable = 0}); rc) return rc;
@@ -191,41 +220,13 @@ int rotatecmd() {
     facrecdf f;
     std::memcpy(&f, rec, sizeof f);
     if (f.method == kFacPc) {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spouttml("{p 3 4 4}(You previously estimated using -factor, pc-, but you probably\n"
-                 "intended to use -factor, pcf-.  -factor, pc- means principal\n"
-                 "component analysis and -factor, pcf- means principal component\n"
-                 "FACTOR analysis.  You need to reestimate the model.){p_end}\n");
+        spouttmlat(3, "{p 3 4 4}(You previously estimated using -factor, pc-, but you probably\n"
+                      "intended to use -factor, pcf-.  -factor, pc- means principal\n"
+                      "component analysis and -factor, pcf- means principal component\n"
+                      "FACTOR analysis.  You need to reestimate the model.){p_end}\n");
         return 301;
     }
-    f.rotkind = 1;
-    f.power = 3;
-    if (findopt("varimax", 1, 0) != 1) {
-        double pw = 0;
-        if (findoptv("promax", 1, &pw, 1, 0) == 1) {
-            f.rotkind = 2;
-            f.power = pw < 1 ? 1 : pw;
-        } else if (findopt("promax", 1, 0) == 1) {
-            f.rotkind = 2;
-        }
-    }
-    f.horst = static_cast<unsigned char>(findopt("horst", 1, 0) == 1);
-    f.nrot = f.q;
-    double nf = 0;
-    if (findoptv("factors", 1, &nf, 1, 0) == 1) {
-        if (nf < 1) {
-            outlev_keeper keep;
-            c_outlev = 3;
-            spouttml("{p}factors() must be greater than 0{p_end}\n");
-            return 198;
-        }
-        f.nrot = nf > f.q ? f.q : static_cast<std::int32_t>(nf);
-    }
-    f.rottol = 1e-8;
-    double tol = 0;
-    if (findoptv("ltolerance", 1, &tol, 1, 0) == 1) f.rottol = tol;
-    f.trace = static_cast<unsigned char>(findopt("trace", 1, 0) == 1);
+    if (const int rc = rotate_options(&f); rc) return rc;
     f.rotated = 0;
     if (const int rc = chkopt(); rc) return rc;
     const int rc = rotate1(&f, 1);

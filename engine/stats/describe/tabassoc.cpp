@@ -74,6 +74,19 @@ void concordances(const dispview& v, std::vector<double>& A, std::vector<double>
         }
 }
 
+// concordances, then P and Q: A and D summed over the cells, each weighted
+// by the cell's count.
+void concordance_sums(const dispview& v, std::vector<double>& A, std::vector<double>& D, double* P, double* Q) {
+    concordances(v, A, D);
+    double p = 0, q = 0;
+    for (std::size_t k = 0; k < v.m.size(); ++k) {
+        p += v.m[k] * A[k];
+        q += v.m[k] * D[k];
+    }
+    *P = p;
+    *Q = q;
+}
+
 }  // namespace
 
 bool rmcol(int row, int* t, int& R, int& C) {
@@ -200,25 +213,14 @@ int tab2crv(const int* t, int R, int C, const int* ro, const int* co) {
 void getpq(const int* t, int R, int C, const int* ro, const int* co, double* P, double* Q) {
     const dispview v(t, R, C, ro, co);
     std::vector<double> A, D;
-    concordances(v, A, D);
-    double p = 0, q = 0;
-    for (std::size_t k = 0; k < v.m.size(); ++k) {
-        p += v.m[k] * A[k];
-        q += v.m[k] * D[k];
-    }
-    *P = p;
-    *Q = q;
+    concordance_sums(v, A, D, P, Q);
 }
 
 int tab2gma(const int* t, int R, int C, const int* ro, const int* co) {
     const dispview v(t, R, C, ro, co);
     std::vector<double> A, D;
-    concordances(v, A, D);
     double P = 0, Q = 0;
-    for (std::size_t k = 0; k < v.m.size(); ++k) {
-        P += v.m[k] * A[k];
-        Q += v.m[k] * D[k];
-    }
+    concordance_sums(v, A, D, &P, &Q);
     const double g = fin((P - Q) / (P + Q));
     double s = 0;
     for (std::size_t k = 0; k < v.m.size(); ++k) {
@@ -234,12 +236,8 @@ int tab2gma(const int* t, int R, int C, const int* ro, const int* co) {
 int tab2taub(const int* t, int R, int C, const int* ro, const int* co) {
     const dispview v(t, R, C, ro, co);
     std::vector<double> A, D;
-    concordances(v, A, D);
     double P = 0, Q = 0;
-    for (std::size_t k = 0; k < v.m.size(); ++k) {
-        P += v.m[k] * A[k];
-        Q += v.m[k] * D[k];
-    }
+    concordance_sums(v, A, D, &P, &Q);
     const double N = v.N;
     double sr = 0, sc = 0;
     for (double r : v.rt) sr += r * r;

@@ -52,15 +52,11 @@ namespace {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 int note(const std::string& t) {
-    const outlev_keeper keep;
-    c_outlev = 1;
-    return spouttml(t.c_str());
+    return spouttmlat(1, t.c_str());
 }
 
 int errtml(const std::string& t) {
-    const outlev_keeper keep;
-    c_outlev = 3;
-    spouttml(t.c_str());
+    spouttmlat(3, t.c_str());
     return 0;
 }
 

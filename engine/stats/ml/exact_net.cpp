@@ -53,9 +53,7 @@ int aborted() { return errmsgline("computations aborted unexpectedly", 498); }
 
 // Text at the error level in markup.
 int errtml(const std::string& t) {
-    const outlev_keeper keep;
-    c_outlev = 3;
-    spouttml(t.c_str());
+    spouttmlat(3, t.c_str());
     return 0;
 }
 
@@ -571,9 +569,7 @@ int exEnumerate(exnetdf* net, exsummdf* s, const exdatadf& d, int log, int* last
             char buf[120];
             std::snprintf(buf, sizeof buf, "observation %d:{col 18}enumerations = %10lld\n", obs,
                           static_cast<long long>(net->nnodes(P)));
-            const outlev_keeper keep;
-            c_outlev = 1;
-            spouttml(buf);
+            spouttmlat(1, buf);
         }
         c = P;
     }

@@ -79,9 +79,7 @@ int poollf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
 
 // Text at the text level.
 int say(const std::string& t) {
-    const outlev_keeper keep;
-    c_outlev = 1;
-    return spouttml(t.c_str());
+    return spouttmlat(1, t.c_str());
 }
 
 int poolsetwrk(mlprobdf* ctx, std::int32_t grpvar, int warn, clrundf& R, double* wkept) {

@@ -463,9 +463,7 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
         if (talvo_data(estsample.fastaccess0, j) == 1 && tobcat(rec, j, talvo_data(yv, j)) == 1) ++unc;
     if (unc == 0) {
-        const outlev_keeper keep;
-        c_outlev = 1;
-        spout21("no uncensored observations\n");
+        spoutat(1, "no uncensored observations\n");
         return 2000;
     }
     if (const int rc = qdvredux(1, ctx, 1); rc) return rc < 0 ? 2000 : rc;

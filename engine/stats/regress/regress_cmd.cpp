@@ -112,11 +112,7 @@ int regress() {
             if (rob.hc2 || rob.hc3) rob.robust = 1;
         }
         if (rob.clustvar && beta) {
-            {
-                outlev_keeper keep;
-                c_outlev = 3;
-                spout21("options cluster() and beta ");
-            }
+            spoutat(3, "options cluster() and beta ");
             return error(184);
         }
     }

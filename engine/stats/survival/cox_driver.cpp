@@ -184,9 +184,7 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
     cp.plainsum = 0;
     if (cp.refine) {
         if (ml.log) {
-            const outlev_keeper keep;
-            c_outlev = 1;
-            spout21("Refining estimates:\n");
+            spoutat(1, "Refining estimates:\n");
         }
         if (const int rc = doopt(1, &ml, cox2lf, b, g, V); rc) return rc;
     }

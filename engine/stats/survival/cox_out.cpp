@@ -31,9 +31,7 @@ std::string emac(const char* name, int size) {
 }
 
 int text(const std::string& s) {
-    const outlev_keeper keep;
-    c_outlev = 1;
-    return spout21(s.c_str());
+    return spoutat(1, s.c_str());
 }
 
 }  // namespace

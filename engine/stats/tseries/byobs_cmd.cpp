@@ -83,9 +83,7 @@ struct byreaddf {
 constexpr int kNoSortPos = 1 << 30;
 
 int level3(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    return spout21(text);
+    return spoutat(3, text);
 }
 
 // Finds the group's end on the current line: 1 when the group ends here
@@ -222,9 +220,7 @@ int parse_score(byreaddf& st, byslot& s) {
         // later equation needs all columns up to its last.
         if (mvh.cols < last + 1) return error(503);
         if (mvh.cols > last + 1) {
-            outlev_keeper keep;
-            c_outlev = 1;
-            spout21("note:  missvec() vector has more column elements than those being scored");
+            spoutat(1, "note:  missvec() vector has more column elements than those being scored");
         }
     }
     int anyop = 0;
@@ -294,13 +290,7 @@ void xeq_score(byslot& s, std::int32_t obs) {
 }
 
 int usage() {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21("_byobs synax is:\n");
-    spout21("byobs {\n");
-    spout21("    byobs_subcommand ...\n");
-    spout21("    ... \n");
-    spout21("}\n");
+    spoutat(3, "_byobs synax is:\n", "byobs {\n", "    byobs_subcommand ...\n", "    ... \n", "}\n");
     return 198;
 }
 
@@ -326,10 +316,7 @@ int realbyobs() {
     if (int rc = parse_ifinopts({.ifable = perm_allowed, .oable = perm_allowed, .opable = perm_notallowed}))
         return rc;
     if (const char* rest = gettok(prsestd); rest[0] != '\0') {
-        outlev_keeper keep;
-        c_outlev = 3;
-        spout21(rest);
-        spout21(" invalid\n");
+        spoutat(3, rest, " invalid\n");
         return 198;
     }
     bool anyop = false;

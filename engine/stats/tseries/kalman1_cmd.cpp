@@ -70,9 +70,7 @@ int get_matrix(kmat* m) {
 }
 
 int level3(const char* text) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    return spout21(text);
+    return spoutat(3, text);
 }
 
 // The product check: form 0 "(a)(b)", 1 "(a')(b)", 2 "(a)(b')".

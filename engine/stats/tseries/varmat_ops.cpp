@@ -93,18 +93,12 @@ int misalloc_error(const char* what, int er, int ec, int rr, int rc) {
 }
 
 int notvec_error(const char* what) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(what);
-    spout21(" is not a vector\n");
+    spoutat(3, what, " is not a vector\n");
     return 503;
 }
 
 int notgmat_error(const char* what) {
-    outlev_keeper keep;
-    c_outlev = 3;
-    spout21(what);
-    spout21(" is not a GMAT\n");
+    spoutat(3, what, " is not a GMAT\n");
     return 498;
 }
 
