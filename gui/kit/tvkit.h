@@ -84,6 +84,9 @@ public:
     bool pass(double ms);
     // Nested run until stop_modal(code); returns the code.
     int run_modal();
+    // Nested run while open() holds: each round waits up to 20 ms for an
+    // event, handles every queued one, then calls between (when set).
+    void run_modal(const std::function<bool()>& open, const std::function<void()>& between);
     void stop_modal(int code);
     void beep();
     // Asks for the user's attention on w (the window's urgency hint) until
