@@ -51,6 +51,7 @@ set graphics on
 gdi init 6 4 255 255 255
 gdi line 0 0 32000 21333
 gdi end
+@idle
 @dump toolbar Toolbar t1.txt
 @dump menu Print p2.txt
 doedit pm.do
