@@ -17,6 +17,10 @@ struct pumpstatedf {
 };
 extern pumpstatedf pumpstate;
 
+// Runs pumpstate.after_pump when it is set (after each pump, and after each
+// round of a modal window's run).
+void run_after_pump();
+
 // Handles every queued event (and, while the engine is idle or waits for a
 // key, every event arriving within 10 ms of the previous one), then returns.
 void EventLoop();

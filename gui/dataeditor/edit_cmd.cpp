@@ -50,13 +50,7 @@ void TVEditWindowController::run() {
     talvo_gui::makeModal(true, true);
     talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, false);
     view_->window().make_key_and_order_front();
-    auto& app = tvkit::application::shared();
-    while (!endRunLoop_) {
-        app.pass(20);
-        while (!endRunLoop_ && app.pass(-1)) {
-        }
-        if (talvo_gui::pumpstate.after_pump) talvo_gui::pumpstate.after_pump();
-    }
+    tvkit::application::shared().run_modal([this] { return !endRunLoop_; }, talvo_gui::run_after_pump);
     view_->teardown();
     talvo_gui::makeModal(false, true);
     talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, true);

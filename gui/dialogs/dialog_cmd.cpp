@@ -21,7 +21,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/expbuilder.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"

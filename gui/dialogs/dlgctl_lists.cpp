@@ -4,7 +4,7 @@
 // that the Variables window and the edit-button, browse and colour views
 // call.
 #include "engine/lang/class/cls_access.h"
-#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgviews.h"
 

@@ -24,7 +24,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
 #include "engine/statfn/storage_conv.h"
-#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"

@@ -344,13 +344,7 @@ void run_talvo_modal_window(dlg_window_controller& w) {
     // The engine waits on the dialog as it would at the prompt: the
     // dialog's programs see it idle.
     const busy_keeper idle(true);
-    auto& app = tvkit::application::shared();
-    while (open()) {
-        app.pass(20);
-        while (open() && app.pass(-1)) {
-        }
-        if (talvo_gui::pumpstate.after_pump) talvo_gui::pumpstate.after_pump();
-    }
+    tvkit::application::shared().run_modal(open, talvo_gui::run_after_pump);
 }
 
 // --- building the window --------------------------------------------------------

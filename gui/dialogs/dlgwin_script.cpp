@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgviews.h"

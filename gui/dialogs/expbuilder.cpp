@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/kit/tvkit.h"
 
 namespace talvo_dlg {

@@ -151,14 +151,10 @@ TVNotesDialog::~TVNotesDialog() {
 
 void TVNotesDialog::run() {
     win_->make_key_and_order_front();
-    auto& app = tvkit::application::shared();
-    while (!done_) {
-        app.pass(20);
-        while (!done_ && app.pass(-1)) {
-        }
-        if (talvo_gui::pumpstate.after_pump) talvo_gui::pumpstate.after_pump();
+    tvkit::application::shared().run_modal([this] { return !done_; }, [this] {
+        talvo_gui::run_after_pump();
         run_pending();
-    }
+    });
     run_pending();
 }
 

@@ -162,6 +162,15 @@ int application::run_modal() {
     return code;
 }
 
+void application::run_modal(const std::function<bool()>& open, const std::function<void()>& between) {
+    while (open()) {
+        pass(20);
+        while (open() && pass(-1)) {
+        }
+        if (between) between();
+    }
+}
+
 void application::stop_modal(int code) {
     if (d->modal.empty()) return;
     d->modal.back().second = code;

@@ -40,6 +40,10 @@ void EventLoop() {
     const bool computing = pumpstate.computing && pumpstate.computing();
     while (app.pass(computing ? -1 : 10)) {
     }
+    run_after_pump();
+}
+
+void run_after_pump() {
     if (pumpstate.after_pump) pumpstate.after_pump();
 }
 

@@ -19,7 +19,7 @@
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
-#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"

@@ -2,13 +2,10 @@
 # system folder whose talvo10.mnu each case replaces. Alerts land in
 # alerts.txt; the menus are read back with "@dump filemenu".
 gui=$1 sysdir=$3
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
 export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
 xvfb=()
 command -v xvfb-run >/dev/null && { unset QT_QPA_PLATFORM; xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24"); }
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 cp -R "$sysdir" "$out/sys"
 mnu="$out/sys/ado/base/t/talvo10.mnu"
 # run CASE STEPS: talvo-gui with the menu file as it is now.
@@ -99,5 +96,4 @@ printf '#include ../x\n' >"$mnu"
 run outside ""
 alert "syntax error"
 
-((fails == 0)) || { echo "--- alerts"; cat "$out/alerts.txt" 2>/dev/null; }
-exit $((fails > 0))
+finish alerts.txt

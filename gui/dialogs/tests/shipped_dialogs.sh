@@ -8,16 +8,12 @@
 # menu file names a dialog the tree ships. Screenshots of three dialogs go
 # to shipped_dialogs/ in the folder the test runs in.
 gui=$1 sysdir=$3
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-[[ -n $KEEP ]] && echo "kept: $out"
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
 export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
 # On an X server when there is one, as a person meets the windows.
 xvfb=()
 command -v xvfb-run >/dev/null && { unset QT_QPA_PLATFORM; xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24"); }
 shots=$PWD/shipped_dialogs
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 T=$'\t'
 
 # Every "DB name" item of the menu file has its dialog in the tree, and
@@ -592,4 +588,4 @@ for p in variable_rename rename regress tabulate; do
   if [[ -s $out/$p.png ]]; then cp "$out/$p.png" "$shots/"; else fail "no screenshot $p.png"; fi
 done
 ((fails == 0)) || { echo "--- results"; tail -40 "$out/all.log"; }
-exit $((fails > 0))
+finish

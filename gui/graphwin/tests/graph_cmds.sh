@@ -5,11 +5,8 @@
 # do-file showing its line in its window, and a long sleep record broken.
 # talvo-px keeps saying the window branches are not available there.
 gui=$1 px=$2 sysdir=$3 src=$4
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
 unset QT_QPA_PLATFORM
 cat >"$out/pen.do" <<'D'
 version 7
@@ -137,4 +134,4 @@ SYSDIR_TALVO=$sysdir HOME=$out "$px" -q <px.do >px.txt 2>&1
 grep -q "r(199)" px.txt || fail "oldgprefs in talvo-px: $(cat px.txt)"
 
 ((fails == 0)) || { cat res.txt gui.err; }
-exit $((fails > 0))
+finish

@@ -15,14 +15,9 @@
 # - Print to a PDF file through the print panel's answer, from the window
 #   and by printgr.
 gui=$1 px=$2 sysdir=$3 src=$4
-for p in xvfb-run xclip pdfinfo pdftoppm identify xxd; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run xclip pdfinfo pdftoppm identify xxd
+needs_pil
 has() { grep -qxF -- "$2" "$out/$1" || { fail "$1 lacks: $2"; }; }
 unset QT_QPA_PLATFORM
 cp "$src/tests/script/graph/fixtures/grglobal.class" "$src/gui/graphwin/tests/fixtures/graph.ado" "$out/"
@@ -183,4 +178,4 @@ has res.txt "graph called: export \`\"$out/a\"b.eps\"', as(eps) preview(off)"
 [[ $(grep -c '^\. graph save' res.txt) == 2 ]] || fail "graph save typed $(grep -c '^\. graph save' res.txt) times"
 
 ((fails == 0)) || { cat res.txt; cat gui.err script.log alerts.txt 2>/dev/null; }
-exit $((fails > 0))
+finish

@@ -6,14 +6,9 @@
 # than 15 points (not one of 15) puts the graph on the drag pasteboard as
 # PDF and TIFF.
 gui=$1 px=$2 sysdir=$3 src=$4
-for p in xvfb-run gs; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run gs
+needs_pil
 unset QT_QPA_PLATFORM
 cat >"$out/s.txt" <<'S'
 set graphics on
@@ -70,5 +65,4 @@ printf '%s\n' $'Save As...\tenabled\t-\tsaveDocumentAs:\t0' $'Copy\tenabled\t-\t
   $'Start Graph Editor\tenabled\t-\ttoggleGraphEditor:\t0' --- $'Preferences...\tenabled\t-\topenPreferences:\t1' \
   --- $'Print...\tenabled\t-\tprintDocument:\t0' >"$out/popup.want"
 diff "$out/popup.want" "$out/popup.txt" || fail "contextual menu"
-((fails == 0)) || { cat "$out/gui.err"; cat "$out/script.log" 2>/dev/null; }
-exit $((fails > 0))
+finish gui.err script.log

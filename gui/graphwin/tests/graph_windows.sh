@@ -7,14 +7,9 @@
 # g1 is "Graph (g1)"; the toolbar's items wait for their parts, and its
 # images are found along the ado path; discard closes the graph windows.
 gui=$1 sysdir=$3 src=$4
-for p in xvfb-run; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
 export TALVO_GUI_OUT=$out
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 expect() { grep -qxF -- "$2" "$out/$1" || { fail "$1 lacks: $2"; cat "$out/$1" >&2; }; }
 # content FILE TITLE: "W H" of the window's content in a windows dump.
 content() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$out/$1"; }
@@ -109,5 +104,4 @@ done
 # discard closes the graph windows.
 [[ $(wc -l <"$out/m8.txt") == 3 ]] && ! grep -q "^Graph" "$out/w8.txt" || fail "after discard: $(cat "$out/m8.txt" "$out/w8.txt")"
 grep -qF "r(" "$out/gui.txt" && fail "an error: $(grep -F 'r(' "$out/gui.txt")"
-((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; cat "$out/gui.txt"; }
-exit $((fails > 0))
+finish script.log gui.txt

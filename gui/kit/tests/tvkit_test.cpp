@@ -142,6 +142,25 @@ TEST(TvkitTimers, StepClockFiresInOrder) {
     unsetenv("TALVO_GUI_CLOCK");
 }
 
+// A modal run ends once its window closes, with the events that closed it
+// handled before the last round's between; no between is also a run.
+TEST(TvkitModal, RunsWhileOpenAndCallsBetweenAfterEachRound) {
+    app();
+    for (const bool with_between : {true, false}) {
+        bool closed = false;
+        int rounds = 0, rounds_at_close = -1;
+        tvkit::timer close(30, false, [&] {
+            closed = true;
+            rounds_at_close = rounds;
+        });
+        std::function<void()> between;
+        if (with_between) between = [&] { ++rounds; };
+        app().run_modal([&] { return !closed; }, between);
+        EXPECT_TRUE(closed);
+        if (with_between) EXPECT_EQ(rounds, rounds_at_close + 1);
+    }
+}
+
 TEST(TvkitAlerts, AnsweredFromTheQueueElseByDefault) {
     app();
     const auto dir = std::filesystem::temp_directory_path() / ("tvkit_alerts_" + std::to_string(getpid()));

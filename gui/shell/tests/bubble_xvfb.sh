@@ -1,11 +1,10 @@
 # The status bubble under Xvfb, seen by the X server (xwininfo): an 80 x 28
 # window centred over the resized Results window.
 gui=$1 sysdir=$3
-command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null || { echo "xvfb-run or xwininfo missing"; exit 77; }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run xwininfo
 # Under the X server, whatever platform the suite chose for the others.
 unset QT_QPA_PLATFORM
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 cat >"$out/s.txt" <<'S'
 display "ready"
 @resize Results 500 300

@@ -3,14 +3,9 @@
 # stopbox answered Yes and No in a do-file, a text cut with its warning,
 # batch mode, and the window words all answered. talvo-px keeps its forms.
 gui=$1 px=$2 sysdir=$3
-command -v xvfb-run >/dev/null || { echo "xvfb-run not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
 export TALVO_GUI_OUT=$out TERM=dumb SYSDIR_TALVO=$sysdir HOME=$out/home
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-# expect FILE LINE: the file holds the line exactly.
-expect() { grep -qxF -- "$2" "$out/$1" || fail "$1 lacks: $2"; }
 count() { grep -cxF -- "$2" "$out/$1"; }
 # Runs a script whose typed lines are logged (wherever the program shows its
 # results): the log is $out/gui.txt.
@@ -100,5 +95,4 @@ grep -q 'Sure?' "$out/alerts.txt" 2>/dev/null && fail "batch mode showed the sto
 printf 'window stopbox note "x"\n' | "$px" -q >"$out/pxw.txt"
 expect pxw.txt "unrecognized command:  window"
 
-((fails == 0)) || { echo "--- gui.txt"; cat "$out/gui.txt"; echo "--- gui.err"; cat "$out/gui.err"; }
-exit $((fails > 0))
+finish gui.txt gui.err

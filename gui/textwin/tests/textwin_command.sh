@@ -3,12 +3,9 @@
 # Output is read from a log the session opens, so the checks do not depend
 # on how the Results window draws.
 gui=$1 sysdir=$3
-command -v xvfb-run >/dev/null || { echo "xvfb-run not found"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
 export TALVO_GUI_OUT=$out
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 # expect FILE LINE: the file holds the line exactly (trailing blanks aside).
 expect() { sed 's/ *$//' "$out/$1" | grep -qxF -- "$2" || fail "$1 lacks: $2"; }
 beeps() { grep -cx beep "$out/script.log" 2>/dev/null; }
@@ -132,5 +129,4 @@ run_gui "$out/d.txt"
 [[ "$(cat "$out/f0.txt") $(cat "$out/f1.txt") $(cat "$out/f2.txt") $(cat "$out/f3.txt")" == "12 13 5 5" ]] ||
   fail "Command window font sizes: $(cat "$out"/f[0-3].txt | tr '\n' ' ')(want 12 13 5 5)"
 
-((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; cat "$out/gui.err"; }
-exit $((fails > 0))
+finish script.log gui.err

@@ -8,15 +8,12 @@
 # Table as HTML of a regression table in the Results window, checked with
 # Python's csv and html.parser.
 gui=$1 sysdir=$3
-command -v xvfb-run >/dev/null || { echo "xvfb-run not found"; exit 77; }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
+needs /usr/bin/python3
 # Under the X server, whatever platform the suite chose for the others.
 unset QT_QPA_PLATFORM
-[ -x /usr/bin/python3 ] || { echo "python3 not found"; exit 77; }
-out=$(mktemp -d); [ -n "$KEEP" ] && echo "$out"
-trap '[ -n "$KEEP" ] || rm -rf "$out"' EXIT
 export TALVO_GUI_OUT=$out
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 run_gui() {  # script file
   rm -f "$out/script.log"
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \

@@ -16,14 +16,9 @@
 # - The translate dialog types its translate command with the width given,
 #   offers that width the next time, and refuses a blank name.
 gui=$1 sysdir=$3
-for p in xvfb-run pdftotext pdfinfo pdffonts; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run pdftotext pdfinfo pdffonts
 export TALVO_GUI_OUT=$out
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 run_gui() {  # script file, TALVO_GUI_PRINT
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 TALVO_GUI_PRINT=$2 \
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
@@ -244,4 +239,4 @@ grep -q 'out2.log' res1.j && fail "a long name was typed"
 has res1.j ". translate \`\"$out/a\"b.tmcl\"' \"$out/o3.log\", linesize(90) translator(tmcl2log)"
 
 ((fails == 0)) || { cat res1.txt; cat gui.err script.log alerts.txt 2>/dev/null; }
-exit $((fails > 0))
+finish

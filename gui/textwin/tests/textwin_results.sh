@@ -4,13 +4,10 @@
 # "C x R" with c(linesize) the columns; scheme 0 draws a black background
 # and results in yellow.
 gui=$1 sysdir=$3
-command -v xvfb-run >/dev/null || { echo "xvfb-run not found"; exit 77; }
-[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "python3 with PIL not found"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
+needs_pil
 export TALVO_GUI_OUT=$out
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 run_gui() {  # script file
   rm -f "$out/script.log"
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \
@@ -184,5 +181,4 @@ check(empty and all(p == (0, 0, 0) for p in empty), "the empty background is not
 finish()
 P
 
-((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; cat "$out/gui.err"; }
-exit $((fails > 0))
+finish script.log gui.err

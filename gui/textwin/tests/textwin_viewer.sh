@@ -4,16 +4,13 @@
 # during a sleep; the find bar; closing a Viewer deletes its page files;
 # the width pages are made at.
 gui=$1 sysdir=$3
-command -v xvfb-run >/dev/null || { echo "xvfb-run not found"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
 export TALVO_GUI_OUT=$out
 mkdir -p "$out/tmp" "$out/bin"
 # A fake system opener that logs what it is asked to open.
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$out" >"$out/bin/xdg-open"
 chmod +x "$out/bin/xdg-open"
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 run_gui() {  # script file
   rm -f "$out/script.log" "$out/alerts.txt"
   (cd "$out" && PATH=$out/bin:$PATH TMPDIR=$out/tmp SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \
@@ -269,4 +266,4 @@ cmp -s "$out/width1.txt" "$out/width2.txt" || { fail "a saved frame changed the 
 cmp -s "$out/width2.txt" "$out/width3.txt" || fail "a resize to the same width made the page again"
 grep -q beta01 "$out/width4.txt" || fail "a wider window kept the page: $(cat "$out/width4.txt")"
 
-exit $((fails > 0))
+finish

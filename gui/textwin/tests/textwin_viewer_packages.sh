@@ -9,11 +9,8 @@
 # last package listed, the describe page of a package no longer installed,
 # and update pages.
 gui=$1 sysdir=$3
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
 export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 has() {  # file text: the file holds a line equal to text (trailing blanks aside)
   sed 's/ *$//' "$out/$1" 2>/dev/null | grep -qxF -- "$2" || { fail "$1 lacks: $2"; sed 's/^/    /' "$out/$1" >&2 2>/dev/null; }
 }
@@ -141,5 +138,4 @@ in_order nosuch.txt "describe installed package(s)" "" "the package nosuch.pkg i
 has upd198.txt "r(198);"
 in_order updfrom.txt "" "update query" "Talvo executable" "    name of file:         talvo-gui" \
   "(click here to return to the previous screen)"
-((fails == 0)) || { echo "--- script.log"; cat "$out/script.log" 2>/dev/null; }
-exit $((fails > 0))
+finish script.log

@@ -1,4 +1,4 @@
-// Controls beyond the first set: combo boxes over items or a data source,
+// Compound controls: combo boxes over items or a data source,
 // colour wells and the shared colour panel, tab views that may refuse a
 // tab, search fields with a menu template, scrollers with their part hit,
 // three-image buttons, drawers, utility panels and child windows, view

@@ -1,4 +1,4 @@
-# Controls of the second set: combo boxes (items, and a source asked only for
+# Compound controls: combo boxes (items, and a source asked only for
 # what is used), colour wells with the shared panel (8-bit, clamped, only the
 # active well takes the colour), tab views that refuse a tab, search fields
 # with recents in their menu, scrollers with the part hit, a button of three

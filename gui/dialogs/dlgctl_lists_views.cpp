@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/lang/class/cls_access.h"
-#include "gui/dialogs/ctl2.h"
+#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/kit/tvkit_lists.h"
