@@ -87,7 +87,7 @@ int post_expression(const char* rest) {
         if (clsrtn_post_s(buf, buf + std::strlen(buf)) != 0) return error(950);
         return 0;
     }
-    clsrtn_post_z(xeq(we, nobs));
+    clsrtn_post_z(xeq(we, dataset.nobs));
     return 0;
 }
 

@@ -359,7 +359,7 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
             const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
             if (v < 1) continue;
             if (!out.empty()) out += ' ';
-            out += newnames ? std::string(varlist[v - 1]) : std::string(realopvarname(i));
+            out += newnames ? std::string(dataset.varlist[v - 1]) : std::string(realopvarname(i));
         }
     }
     if (newnames) {
