@@ -178,18 +178,18 @@ int getbyinfo(std::int32_t& byv, std::int32_t& group) {
 
 int markcmd_nsmp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
     const markctx c{ifprogram(), weprogram(), zeroweight, byv, group};
-    const int rc = mark_range(c, var, 1, nobs);
+    const int rc = mark_range(c, var, 1, dataset.nobs);
     return rc == 401 || rc == 402 ? error(rc) : rc;
 }
 
 int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
     const bool safe = (!wgt.weclause || weprogram()->parallelok) && (!ifin.ifclause || ifprogram()->parallelok);
-    const smpsplitdf s = safe ? smp_split(nobs, kGenSplit) : smpsplitdf{1, nobs};
+    const smpsplitdf s = safe ? smp_split(dataset.nobs, kGenSplit) : smpsplitdf{1, dataset.nobs};
     if (s.T <= 1) return markcmd_nsmp(var, zeroweight, byv, group);
     xeqrange(ifprogram());
     xeqrange(weprogram());
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
+    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         exppgmdf ifp = *ifprogram();
         exppgmdf wp = *weprogram();
         const markctx c{&ifp, &wp, zeroweight, byv, group};
@@ -224,14 +224,14 @@ int markcmd() {
 
 // --- markout -----------------------------------------------------------------------
 
-int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], strok, 1, nobs); }
+int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], strok, 1, dataset.nobs); }
 
 int markout_smp(bool strok) {
-    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = vlist.varlist_vr[0];
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
+    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         rcs[static_cast<std::size_t>(t)] =
             markout_range(m, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
     });
@@ -247,7 +247,7 @@ int markout() {
     if (const int rc = chkopt(); rc != 0) return rc;
     const std::int32_t m = realvarlist(0);
     if (dataset.typlist[m - 1] != kTypeByte) {
-        errprint(std::string(varlist[m - 1]) + " not byte\n");
+        errprint(std::string(dataset.varlist[m - 1]) + " not byte\n");
         return 198;
     }
     if (realrcp(0) != nullptr) {
