@@ -187,7 +187,7 @@ int compdirecs(dictlexer& lx, sreaddf& sd, bool dict, dicttok* stop) {
 
 int infix_u(fbufdf& fb, sreaddf& sd) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (dataset.nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || dataset.nobs > 0) return error(18);
     const bool dict = std::strcmp(gettok(prsestd), "using") == 0;
     auto fail = [&](int code, bool print) {
         fb.src.close();
@@ -246,17 +246,17 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         fierr(601, fb.datafile.c_str());
         return fail(614, true);
     }
-    const std::int32_t n0 = nobs;
+    const std::int32_t n0 = dataset.nobs;
     rc = loaddata(fb, sd);
     fb.src.close();
     {
         const outlev_keeper k;
         c_outlev = 1;
         char line[64];
-        std::snprintf(line, sizeof line, "(%d observations read)\n", nobs - n0);
+        std::snprintf(line, sizeof line, "(%d observations read)\n", dataset.nobs - n0);
         spout21(line);
     }
-    if (dataset.nvar > 0 || nobs > 0) {
+    if (dataset.nvar > 0 || dataset.nobs > 0) {
         datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
         i_nvar_eq(dataset.nvar);
     }
