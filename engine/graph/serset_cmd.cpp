@@ -246,7 +246,7 @@ int serset_use_cmd() {
             return error(rc);
         }
     }
-    nobs = no;
+    dataset.nobs = no;
     for (std::int32_t i = 0; i < no; ++i) {
         const unsigned char* rec = findobs(i);
         if (rec == nullptr) {
@@ -260,7 +260,7 @@ int serset_use_cmd() {
     std::string names;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (v > 1) names += ' ';
-        names += varlist[v - 1];
+        names += dataset.varlist[v - 1];
     }
     return retval_set_local("varnames", names.c_str());
 }
