@@ -69,7 +69,7 @@ std::string pgm_text(const exppgmdf* pgm) {
 int fill_new_vars() {
     for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) {
         const bool str = isstrtype(dataset.typlist[v - 1]);
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
             if (str) sstore(v, j, "");
             else store(v, j, misval_code(0));
@@ -91,7 +91,7 @@ int macset(const char* name, const char* value) {
 int typerr(const char* msgname, bool isoption, int var, int typ) {
     std::string msg;
     if (msgname != nullptr && msgname[0] != '\0') msg = std::string(msgname) + (isoption ? "()" : "") + ":  ";
-    msg += varlist[var - 1];
+    msg += dataset.varlist[var - 1];
     msg += ":  ";
     msg += typ == 1 ? "string" : "numeric";
     msg += " variable not allowed\n";
@@ -105,7 +105,7 @@ int cpvarlist(std::string& out, int typ, const char* msgname, bool isoption, con
     for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = realvarlist(i);
         if (v <= 0) continue;
-        const char* name = varlist[v - 1];
+        const char* name = dataset.varlist[v - 1];
         if (si[0] != '\0' && std::strcmp(name, si) == 0) continue;
         if (bi[0] != '\0' && std::strcmp(name, bi) == 0) continue;
         const bool str = isstrtype(dataset.typlist[v - 1]);

@@ -90,7 +90,7 @@ int varattr(char* buf, int what) {  // 0 type, 1 format, 2 value label, 3 variab
     case 1: setresult(buf, dataset.fmtlist[v - 1]); break;
     case 2: setresult(buf, dataset.lbllist[v - 1]); break;
     default: {
-        const char* lab = ptrvarlab(varlist[v - 1]);
+        const char* lab = ptrvarlab(dataset.varlist[v - 1]);
         setresult(buf, lab ? lab : "");
     }
     }
@@ -124,7 +124,7 @@ int sortedby(char* buf) {
     if (!at_end()) return error(198);
     std::string out;
     for (const std::int16_t* s = dataset.srtlist; s && *s != 0; ++s) {
-        const std::string add = (out.empty() ? "" : " ") + std::string(varlist[*s - 1]);
+        const std::string add = (out.empty() ? "" : " ") + std::string(dataset.varlist[*s - 1]);
         if (out.size() + add.size() >= buflen()) break;
         out += add;
     }
@@ -377,7 +377,7 @@ int macpermnamefcn(char* buf) {
         if (sysfindvar(n.c_str()) > 0) return true;
         if (datastate.talvo_varabbrev)
             for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-                if (strhit(n.c_str(), varlist[v - 1])) return true;
+                if (strhit(n.c_str(), dataset.varlist[v - 1])) return true;
         return false;
     };
     if (!used(name)) {
