@@ -242,7 +242,7 @@ int part1(facworkdf& w) {
     f.N = static_cast<std::int32_t>(M[0]);
     std::vector<std::int32_t> keep;
     for (std::int32_t j = 1; j <= V; ++j) {
-        const char* nm = varlist[vlist.varlist_vr[static_cast<std::size_t>(j - 1)] - 1];
+        const char* nm = dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(j - 1)] - 1];
         if (M[static_cast<std::size_t>(j) * ms + j] == 0) {
             text(("note:  " + std::string(nm) + " dropped because of zero variance\n").c_str());
             continue;

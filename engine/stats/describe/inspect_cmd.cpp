@@ -147,7 +147,7 @@ int report(std::int32_t v, const inspectdf& d) {
     sum_clear_r();
     c_outlev = 0;
     newline();
-    const std::string name = varlist[v - 1];
+    const std::string name = dataset.varlist[v - 1];
     const int nl = static_cast<int>(name.size());
     char lab[100] = "";
     getvarlabshort(v, lab, static_cast<std::size_t>(std::max(1, 41 - nl + 1)));

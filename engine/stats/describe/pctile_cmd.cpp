@@ -190,7 +190,7 @@ void title(int i, std::int32_t v) {
         getvarlabshort(under, lab, sizeof lab);
     } else {
         getvarlabshort(v, lab, sizeof lab);
-        if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", varlist[v - 1]);
+        if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", dataset.varlist[v - 1]);
     }
     if (lab[0] != '\0') {
         const int pieces = nooflines(lab, 50);

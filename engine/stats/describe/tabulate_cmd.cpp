@@ -189,7 +189,7 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
     c_outlev = 1;
     char lab[100];
     getvarlab(var, lab);
-    if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", varlist[var - 1]);
+    if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", dataset.varlist[var - 1]);
     const int d = nooflines(lab, W - 1);
     auto stubline = [&](int k) {  // piece k (1-based), or blanks when k < 1
         const std::string p = k >= 1 ? stringpiece(k, W - 1, lab, true) : std::string();

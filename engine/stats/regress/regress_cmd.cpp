@@ -137,12 +137,12 @@ int regress() {
             if (!est_regress() || !dmfind0("_b", kDmEstResult)) return 0;  // a skipped by-group
         }
         std::string dep = ro.depname;
-        if (dep.empty()) dep = ops ? realopvarname(0) : varlist[vlist.varlist_vr[0] - 1];
+        if (dep.empty()) dep = ops ? realopvarname(0) : dataset.varlist[vlist.varlist_vr[0] - 1];
         if (const int rc = estval_set_local("properties", "b V"); rc) return rc;
         if (const int rc = postcmds("regress", dep.c_str()); rc) return rc;
         estres.lastest = rob.robust ? kEstRegressRobust : kEstRegress;
         estres.lastest_op = static_cast<unsigned char>(ops || dep.find('.') != std::string::npos);
-        if (rob.scoregiven && rob.scorevar) makescorevarsreal(1, varlist[rob.scorevar - 1]);
+        if (rob.scoregiven && rob.scorevar) makescorevarsreal(1, dataset.varlist[rob.scorevar - 1]);
     } else {
         if (estres.lastest == kEstAnova) {
             if (beta) return error(198);

@@ -50,7 +50,7 @@ double dot() { return misval_code(0); }
 // A new double variable filled with missing values; its number, or -rc.
 int newvar(const char* name) {
     if (const int rc = addvar(name, kTypeDouble); rc) return -rc;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, dot());
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(dataset.nvar, j, dot());
     // A variable an option asked for is new data: it stays whatever follows.
     i_nvar_eq(dataset.nvar);
     return dataset.nvar;

@@ -139,7 +139,7 @@ int fixvt0(coxprobdf& cp) {
         double prev = 0;
         if (j > 0 && subj[static_cast<std::size_t>(ord[j - 1])] == subj[i]) prev = cp.t[static_cast<std::size_t>(ord[j - 1])];
         if (prev >= cp.t[i]) {
-            return errmsgline(std::string("implied t0() >= ") + varlist[cp.tvar - 1], 498);
+            return errmsgline(std::string("implied t0() >= ") + dataset.varlist[cp.tvar - 1], 498);
         }
         cp.t0[i] = prev;
     }

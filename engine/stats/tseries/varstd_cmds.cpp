@@ -116,7 +116,7 @@ int varfstd_w(const varfopts& o) {
         if (int rc = bind(*n, h)) return rc;
     if (omh.kind != kMatFull && omh.kind != kMatSym) return notgmat_error("(internal _varfstd error) matrix OMh");
     initm(omh, 0.0);
-    for (std::int32_t t = 1; t <= nobs; ++t) {
+    for (std::int32_t t = 1; t <= dataset.nobs; ++t) {
         if (talvo_data(o.touse, t) == 0) continue;
         initm(qt, 0.0);
         for (int j = 0; j < k; ++j) {
