@@ -61,7 +61,7 @@ int probe() {
     }
     g_res.marker.clear();
     g_res.wgt.clear();
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         const bool in = talvo_data(estsample.fastaccess0, j) == 1;
         g_res.marker.push_back(in);
         g_res.wgt.push_back(in && wgt.weclause ? talvo_data(estsample.fastaccess2, j) : 0.0);

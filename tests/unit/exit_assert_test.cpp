@@ -53,16 +53,16 @@ protected:
         ASSERT_EQ(addvar(name, kTypeDouble), 0);
         dataset.i_nvar = dataset.nvar;
         const std::int32_t v = sysfindvar(name);
-        for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, f(j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(v, j, f(j));
     }
     int run(int (*handler)(), const char* args) { return testsup::run_command(line_, handler, args); }
     // by g: assert <args>, the command once per group of the sorted g.
     int by_assert(const char* args) {
         const std::int32_t gv = sysfindvar("g");
         std::vector<std::int32_t> st;
-        for (std::int32_t j = 1; j <= nobs; ++j)
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j)
             if (j == 1 || talvo_data(gv, j) != talvo_data(gv, j - 1)) st.push_back(j);
-        st.push_back(nobs + 1);
+        st.push_back(dataset.nobs + 1);
         line_ = args;
         int rc = 0;
         const std::size_t groups = st.size() - 1;

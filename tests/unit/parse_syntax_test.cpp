@@ -45,7 +45,7 @@ protected:
         procs(1);
         syntaxrun.anystate = anythingdf{};
         ifin.ifclause = wgt.weclause = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         qfree_allocchar();
         typelmac = typelmac_base;
@@ -60,7 +60,7 @@ protected:
         if (n >= dataset.maxobs) {
             ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1), 0);
         }
-        nobs = n;
+        dataset.nobs = n;
     }
     int run(int (*handler)(), const char* args) {
         line_ = args;
@@ -277,7 +277,7 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
     ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"g", kTypeLong}, {"x", kTypeDouble}, {"m1", kTypeByte},
                                                {"m2", kTypeByte}}));
     const std::int32_t g = sysfindvar("g"), x = sysfindvar("x"), m1 = sysfindvar("m1"), m2 = sysfindvar("m2");
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         istore(g, j, 1 + (j - 1) / 300);
         store(x, j, (j * 37) % 101 == 0 ? misval : (j * 7919) % 1009);
     }
@@ -301,7 +301,7 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
         settok(line_.data());
         ASSERT_EQ(parse(), 0);
         ASSERT_EQ(markout_smp(false), 0);
-        for (std::int32_t j = 1; j <= nobs; ++j) first[pass] += static_cast<char>('0' + bdata(m, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) first[pass] += static_cast<char>('0' + bdata(m, j));
     }
     EXPECT_EQ(first[0], first[1]);
     EXPECT_EQ(first[0].find('1'), 300u);  // group 2 starts at observation 301

@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         bystate.byvar = 0;
         bystate.lastby = 1;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -46,7 +46,7 @@ protected:
     // Starts a command on line with nobs observations.
     void begin(const char* text, std::int32_t n) {
         line_ = text;
-        nobs = n;
+        dataset.nobs = n;
         bystate.byvar = 0;
         bystate.lastby = 1;
         cmdinit();

@@ -61,7 +61,7 @@ int probe() {
                                g_probe.minmax, 1, g_probe.dev, n);
     double s = 0;
     int c = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         if (idata(estsample.fastaccess1, j) != 0) {
             s += talvo_data(estsample.fastaccess2, j);
             ++c;

@@ -70,7 +70,7 @@ protected:
         for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
             if (!out.empty()) out += ' ';
             const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-            out += v < 0 ? "_skip" : varlist[v - 1];
+            out += v < 0 ? "_skip" : dataset.varlist[v - 1];
         }
         return out;
     }
