@@ -46,7 +46,7 @@ std::vector<double> result(const char* name) {
 
 // Parses the varlist and builds the moment matrix with one builder or the other.
 int probe() {
-    prsperm.vable = 0;
+    prsperm.vable = perm_allowed;
     if (const int rc = parse(); rc) return rc;
     if (const int rc = dclestcmd(); rc) return rc;
     const std::size_t ms = static_cast<std::size_t>(matsize);

@@ -348,7 +348,7 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
     if (newnames) {
         prsperm.vexists = 0;
     } else {
-        prsperm.parinfo.tsable = 0;
+        prsperm.parinfo.tsable = perm_allowed;
     }
     prsperm.vable = perm_allowed;
     prsperm.ifable = prsperm.oable = perm_notallowed;

@@ -49,8 +49,8 @@ int retscalar() {
     stccpy(name, gettok(prsestd), sizeof name);
     if (name[0] == '\0') return error(198);
     if (const int rc = chkname(name, 1); rc != 0) return rc;
-    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 0, .wable = 1,
-                              .wprogtype = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_allowed,
+                              .wable = perm_required, .wprogtype = 0}); rc != 0) return rc;
     const double value = xeq(weprogram(), ifin.nobs1);
     return myretval_reset_scalar(name, value);
 }

@@ -203,9 +203,9 @@ int markcmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
     const std::int32_t var = dataset.nvar;
-    if (const int rc = parse({.vable = 3, .wgtable = 0,
+    if (const int rc = parse({.vable = perm_notallowed, .wgtable = perm_allowed,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
-                              .opable = 0}); rc != 0) return rc;
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool by = findopt("by", 2, 1) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
@@ -241,8 +241,8 @@ int markout_smp(bool strok) {
 }
 
 int markout() {
-    if (const int rc = parse({.vable = 1, .ifable = 3, .oable = 3, .opable = 0,
-                              .parinfo = {.tsable = 0}}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc != 0) return rc;
     const bool strok = findopt("strok", 1, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     const std::int32_t m = realvarlist(0);
@@ -293,7 +293,8 @@ int markscmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
     if (name.size() > 31) return error(198);
-    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 3, .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool strok = findopt("strok", 1, 0) != 0;
     const bool usevarlist = findopt("varlist", 1, 1) != 0;
@@ -353,7 +354,7 @@ int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::
 }
 
 int markin() {
-    if (const int rc = parse({.vable = 3, .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     char name[40];
     findargn("name", 1, name, 33, 1);
     if (optl.lastio == 0) std::strcpy(name, "in");

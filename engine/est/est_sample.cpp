@@ -269,7 +269,7 @@ int est_cmd_start(unsigned char wgts, bool* hasvl) {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
-                              .opable = perm_allowed, .parinfo = {.tsable = 0}});
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
         rc)
         return rc;
     *hasvl = vlist.vrange != 0 && vlist.lnvar > 0;

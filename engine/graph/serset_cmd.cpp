@@ -148,7 +148,7 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
 int serset_create_cmd() {
     retval_clear();
     if (const int rc = parse({.vable = perm_required, .opable = perm_allowed,
-                              .parinfo = {.tsable = 0}});
+                              .parinfo = {.tsable = perm_allowed}});
         rc != 0)
         return rc;
     if (vlist.lnvar > kSerMaxVars) return error(103);

@@ -314,7 +314,7 @@ int genfindvar(const char* name) {
 int ssvlist() {
     prsperm.parinfo.toc = nullptr;
     fv_set_use_fv();
-    if (prsperm.parinfo.fvable == 1) return fvlist();
+    if (prsperm.parinfo.fvable == perm_required) return fvlist();
     return ssvlist_nofv();
 }
 
@@ -329,15 +329,15 @@ int ssvlist_nofv() {
     const char* t = gettok(delims);
     if (iskeyorb(t)) {
         vlist.lnvar = 0;
-        if (existing && prsperm.vable != 3) {
+        if (existing && prsperm.vable != perm_notallowed) {
             if (const int rc = add_all(append); rc != 0) return rc;
         }
         vlist.blist[0] = vlist.lnvar;
-        if (prsperm.vable == 1) return required("varlist");
+        if (prsperm.vable == perm_required) return required("varlist");
         ungettok();
         return 0;
     }
-    if (prsperm.vable == 3) {
+    if (prsperm.vable == perm_notallowed) {
         vlist.lnvar = 0;
         return notalow("varlist");
     }
@@ -437,7 +437,7 @@ int ssvlist0(unsigned char type) {
 }
 
 int opervlist() {
-    if (prsperm.parinfo.tsable == 3) return error(6101);
+    if (prsperm.parinfo.tsable == perm_notallowed) return error(6101);
     char* start = tokstate.lc_ptr;
     if (start == nullptr) return vlistinvalid();
     while (*start == ' ') ++start;

@@ -40,8 +40,8 @@ bool g_self = false;
 // Parses "varlist [weight] [if]" and builds with one builder or the other,
 // keeping the results while the work variables exist.
 int probe() {
-    prsperm.vable = 0;
-    prsperm.wgtable = 0;
+    prsperm.vable = perm_allowed;
+    prsperm.wgtable = perm_allowed;
     prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc) return rc;
     findscal(wgt_aweight, 1);

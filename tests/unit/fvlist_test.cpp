@@ -172,8 +172,8 @@ TEST_F(FvList, InteractionLevelsWeightedByContinuousMember) {
 // records), then computes the list's levels.
 int read_then_many_macros() {
     prsperm.vable = perm_required;
-    prsperm.parinfo.fvable = 1;
-    prsperm.parinfo.tsable = 0;
+    prsperm.parinfo.fvable = perm_required;
+    prsperm.parinfo.tsable = perm_allowed;
     prsperm.wgtable = perm_allowed;
     prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc != 0) return rc;

@@ -207,7 +207,7 @@ TEST_F(ParseSyntax, GetmacReadsTheVocabulary) {
     prselemdf d;
     ASSERT_EQ(getmac("varlist", d), 0);
     EXPECT_EQ(local("varlist"), "<undefined>");
-    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.status, perm_required);
     EXPECT_EQ(d.existing, 0);
     EXPECT_EQ(d.ts, 1);
     EXPECT_EQ(d.generate, 1);
@@ -223,7 +223,7 @@ TEST_F(ParseSyntax, GetmacReadsTheVocabulary) {
     EXPECT_EQ(d.wgtdefault, wgt_pweight);
 
     ASSERT_EQ(getmac("nosuch", d), 0);
-    EXPECT_EQ(d.status, 3);
+    EXPECT_EQ(d.status, perm_notallowed);
 
     for (const char* bad : {"bogus", "min(x)", "max 3", "min(4) max(3)", "min(2"}) {
         setlocal("varlist", bad);
@@ -289,7 +289,7 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
         const std::int32_t m = pass == 0 ? m1 : m2;
         line_ = "if x > 100 in 3/990";
         cmdinit();
-        prsperm.vable = 3;
+        prsperm.vable = perm_notallowed;
         settok(line_.data());
         ASSERT_EQ(parse(), 0);
         ASSERT_EQ(markcmd_smp(m, false, g, 2), 0);
@@ -297,7 +297,7 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
         ASSERT_EQ(markin_smp(g, 3, flags.data(), f[pass], l[pass]), 0);
         line_ = pass == 0 ? "m1 x" : "m2 x";
         cmdinit();
-        prsperm.vable = 1;
+        prsperm.vable = perm_required;
         settok(line_.data());
         ASSERT_EQ(parse(), 0);
         ASSERT_EQ(markout_smp(false), 0);

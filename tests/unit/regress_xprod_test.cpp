@@ -44,8 +44,8 @@ struct probe_state {
 
 // Parses "varlist [weight] [if]", sets up the sample and accumulates.
 int probe() {
-    prsperm.vable = 0;
-    prsperm.wgtable = 0;
+    prsperm.vable = perm_allowed;
+    prsperm.wgtable = perm_allowed;
     prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc) return rc;
     findscal(wgt_aweight, 1);

@@ -432,7 +432,7 @@ TEST_F(Tsops, WorkVariablesForOperatedElements) {
     data({1, 2, 3, 5}, {10, 20, 30, 40});
     line_ = {'L', '.', 'x', ' ', 'D', '.', 'b', ' ', 'x', '\0'};
     cmdinit();
-    prsperm.parinfo.tsable = 0;
+    prsperm.parinfo.tsable = perm_allowed;
     settok(line_.data());
     ASSERT_EQ(parse(), 0) << printed();
     ASSERT_EQ(vlist.lnvar, 3);

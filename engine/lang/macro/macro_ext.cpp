@@ -443,8 +443,8 @@ int macfcn_options() {
     const char* t = gettok(prsestd);
     if (t[0] == '\0') return 0;
     if (!tokis(t, ",")) return error(198);
-    const unsigned char keep = prsperm.opable;
-    prsperm.opable = 0;
+    const parseperm keep = prsperm.opable;
+    prsperm.opable = perm_allowed;
     const int rc = proption();
     prsperm.opable = keep;
     return rc;

@@ -413,8 +413,8 @@ int factor_u(facworkdf& w) {
 int factorcmd() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
-    if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight, .byable = 0,
-                              .opable = 0}); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight, .byable = perm_allowed,
+                              .opable = perm_allowed}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (bystate.byvar && !hasvl) return error(190);
     if (bystate.byvar) resetopt();

@@ -181,8 +181,8 @@ int onevar(const char* name, int min, const char* what, std::int32_t* v) {
 }
 
 int kdwork(bool squared) {
-    if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
-                              .opable = 0}); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
+                              .opable = perm_allowed}); rc) return rc;
     if (!vlist.vrange || vlist.lnvar < 1) return error(102);
     if (vlist.lnvar > 1) return error(103);
     kdectxdf c{};

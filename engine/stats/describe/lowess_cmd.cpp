@@ -105,7 +105,7 @@ int lowesswrk_smp(const lowessdatadf& s, std::int32_t out, std::int64_t k, bool 
 }  // namespace
 
 int lowess() {
-    if (const int rc = parse({.opable = 0}); rc) return rc;
+    if (const int rc = parse({.opable = perm_allowed}); rc) return rc;
     if (!vlist.vrange || vlist.lnvar < 2) return error(102);
     if (vlist.lnvar > 2) return error(103);
     const std::int32_t yv = vlist.varlist_vr[0], xv = vlist.varlist_vr[1];

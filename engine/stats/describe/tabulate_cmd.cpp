@@ -222,9 +222,9 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
 
 int tabulate_u(int oneway, unsigned char* resultsflag) {
     if (bystate.byvar != 0) resetopt();
-    if (const int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .wgtable = 0,
-                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight, .byable = 0,
-                              .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed,
+                              .wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
+                              .byable = perm_allowed, .opable = perm_allowed}); rc != 0) return rc;
     if (vlist.lnvar == 0 || (oneway && vlist.lnvar < 2)) return error(102);
     if (vlist.lnvar > 2) return error(103);
     if (oneway) return tas("", resultsflag);

@@ -462,7 +462,7 @@ int probit(int which) {
     if (const int rc = dclestcmd(); rc) return rc;
     const unsigned char wgts = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0);
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
-                              .opable = perm_allowed, .parinfo = {.tsable = 0}}); rc) return rc;
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (bystate.byvar && !hasvl) return error(190);
     // Every by-group reads its options afresh.

@@ -575,7 +575,7 @@ int quant() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight,
-                              .opable = perm_allowed, .parinfo = {.tsable = 0}});
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
         rc)
         return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;

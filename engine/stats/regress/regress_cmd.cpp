@@ -67,8 +67,8 @@ int regress() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     addwrkvar(0, 0);
-    if (const int rc = parse({.wgtable = 0, .wgtallowt = kWgtAll, .byable = 0, .opable = 0,
-                              .parinfo = {.tsable = 0}}); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = kWgtAll, .byable = perm_allowed,
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;

@@ -142,7 +142,7 @@ int varfstd_w(const varfopts& o) {
 
 int varfstd() {
     prspermdf perm{.vable = perm_required, .ifable = perm_notallowed, .oable = perm_notallowed, .opable = perm_allowed};
-    perm.parinfo.tsable = 0;
+    perm.parinfo.tsable = perm_allowed;
     if (int rc = parse(perm)) return rc;
     varfopts o;
     if (int rc = findname("qt", 2, &o.qt)) return rc;
