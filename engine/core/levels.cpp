@@ -248,7 +248,7 @@ int doprolog(doframedf* f, int type) {
     f->syselseflg = flow.syselseflg;
     f->breakdetail = flow.breakdetail;
     f->estrestore = levelstate.estrestore;
-    f->program_class = program_class;
+    f->program_class = pgmrun.program_class;
     f->gstate = levelstate.gstate;
     f->pbs_sys = levelstate.pbs_sys;
     f->resort_on_exit = levelstate.resort_on_exit;
@@ -266,7 +266,7 @@ int doprolog(doframedf* f, int type) {
         f->pgm_inuse = h->inuse;
         h->inuse = 1;
         h->lastuse = cmdloop.sysclock;
-        program_class = h->rclass;
+        pgmrun.program_class = h->rclass;
         pgmrun.sys_is_cls = h->clspgm;
         // The order is restored at the end only when it could be saved.
         levelstate.resort_on_exit = h->sortpreserve && g_hooks.sort_preserve() == 0 ? 1 : 0;
@@ -281,7 +281,7 @@ int doprolog(doframedf* f, int type) {
         pgmrun.sys_is_cls = 0;
         levelstate.pbs_sys.mode = 0;
         if (type != kLevelInclude) {
-            program_class = kClassN;
+            pgmrun.program_class = kClassN;
             if (adoload.not_autoload) pgmrun.sys_pgmclass[0] = '\0';
         }
     }
@@ -302,7 +302,7 @@ int doprolog(doframedf* f, int type) {
 
 void doepilog(doframedf* f, int type, int keepret) {
     const bool include = type == kLevelInclude;
-    const unsigned char ending_class = program_class;
+    const unsigned char ending_class = pgmrun.program_class;
     if (type == kLevelProgram) {
         if (profiling_flg) profiler_charge(pgmrun.sys_pgmclass, pgmrun.sys_pgmname, 1);
         cmdloop.talvo_rmsg = f->rmsg;
@@ -328,7 +328,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         vernum = f->vernum;
         mvmodern = f->mvmodern;
         caller_vernum = f->caller_vernum;
-        program_class = f->program_class;
+        pgmrun.program_class = f->program_class;
         flow.breakallowed = f->breakallowed;
         flow.breakdetail = f->breakdetail;
         if (outpage.moretime != f->moretime) syssetmore(f->moretime);

@@ -19,7 +19,6 @@
 
 namespace talvo {
 
-unsigned char program_class = kClassN;
 
 namespace {
 
@@ -92,7 +91,7 @@ void reset_return_hooks() { g_hooks = kDefaultHooks; }
 int retcmd() {
     char word[kNameBuf];
     stccpy(word, gettok(prsestd), sizeof word);
-    const bool rclass = program_class == kClassR;
+    const bool rclass = pgmrun.program_class == kClassR;
     const auto ronly = [&](auto&& action) { return rclass ? action() : error(151); };
     if (cmdcmp(word, "local", 3)) return ronly([] { return macgen(kMacReturn); });
     if (cmdcmp(word, "scalar", 3)) return ronly(retscalar);
@@ -108,7 +107,7 @@ int retcmd() {
 int sretcmd() {
     char word[kNameBuf];
     stccpy(word, gettok(prsestd), sizeof word);
-    const bool sclass = program_class == kClassS;
+    const bool sclass = pgmrun.program_class == kClassS;
     if (cmdcmp(word, "local", 3)) return sclass ? macgen(kMacSreturn) : error(153);
     if (cmdcmp(word, "drop", 4)) return sclass ? sretdrop() : error(153);
     if (cmdcmp(word, "list", 2)) return retval_parse_and_list(kFamilyS);

@@ -36,6 +36,7 @@ struct pgmrundf {
     void* sys_pgmloc = nullptr;      // its stored form, found on first use
     std::int32_t sys_upline = 0;     // index of its next line
     std::int32_t my_nlines = 0;      // number of lines of the cached program
+    unsigned char program_class = 0;  // class of the running level (kClassN..kClassE, return_cmd.h)
 };
 extern pgmrundf pgmrun;
 
