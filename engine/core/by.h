@@ -33,10 +33,6 @@ struct bsddf {
 };
 extern bsddf curbsd;
 
-// Test seam: when not negative, the group table of a recall loop may take at
-// most this many bytes (a larger table fails as if memory were short).
-extern std::int64_t by_table_limit;
-
 // --- the prefix -------------------------------------------------------------
 // Handler of "by" (sortflag 0) and "bysort" (1); the tokenizer stands after
 // the word. The command's return code.

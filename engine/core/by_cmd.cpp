@@ -39,7 +39,6 @@
 namespace talvo {
 
 bsddf curbsd{};
-std::int64_t by_table_limit = -1;
 
 namespace {
 
@@ -406,7 +405,7 @@ int byxeq_ado2(int mode, int rc0) {
     bsddf table;
     mktmpvn(table.marker);
     const std::int64_t bytes = 2 * static_cast<std::int64_t>(dataset.nobs > 0 ? dataset.nobs : 1) * sizeof(std::int32_t);
-    if (by_table_limit >= 0 && bytes > by_table_limit) return error(909);
+    if (bystate.table_limit >= 0 && bytes > bystate.table_limit) return error(909);
     struct bounds_free {
         std::int32_t*& p;
         ~bounds_free() {

@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         testsup::set_procs(1);
-        by_table_limit = -1;
+        bystate.table_limit = -1;
         queued.clear();
         CommandLoopTest::TearDown();
     }
@@ -185,7 +185,7 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
         int rc;
     };
     for (const row c : {row{-1, 459}, row{0, 909}}) {
-        by_table_limit = c.limit;
+        bystate.table_limit = c.limit;
         EXPECT_EQ(line("by g: bad"), c.rc);
         EXPECT_EQ(dataset.nvar, nv);
         EXPECT_EQ(bystate.byvar, 0);

@@ -17,6 +17,9 @@ struct bystatedf {
     unsigned char by_is_locked = 0;          // an ado-file is loaded behind a by prefix
     unsigned char talvo_adobycontext = 0;    // a recall program is being run per group
     std::int32_t sortcounter = 0;            // preserved sort orders (sortpreserve)
+    // Test seam: when not negative, the group table of a recall loop may take
+    // at most this many bytes (a larger table fails as if memory were short).
+    std::int64_t table_limit = -1;
 };
 extern bystatedf bystate;
 
