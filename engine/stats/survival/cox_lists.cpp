@@ -15,8 +15,7 @@
 
 namespace talvo {
 
-coxprobdf* cox_p = nullptr;
-int HandleTies = kTiesBreslow;
+coxstatedf coxstate;
 
 double coxprobdf::index(std::int32_t i, const double* b, double g) const {
     const std::size_t ii = static_cast<std::size_t>(i);

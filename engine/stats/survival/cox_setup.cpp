@@ -258,7 +258,7 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
     if (cp.idvar)
         if (const int rc = fixvt0(cp); rc) return rc;
     if (const int rc = sortdata(cp); rc) return rc;
-    if (HandleTies == kTiesExactp) {
+    if (coxstate.ties == kTiesExactp) {
         cp.poolnext.assign(cp.obs.size(), -1);
         cp.poolprev.assign(cp.obs.size(), -1);
     }
@@ -279,7 +279,7 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
         if (macresave("S_E_t0", dataset.varlist[cp.t0var - 1]) || estval_reset_local("t0", dataset.varlist[cp.t0var - 1])) return error(950);
     }
     static const char* const names[] = {"", "breslow", "efron", "marginal", "partial"};
-    const char* m = names[HandleTies];
+    const char* m = names[coxstate.ties];
     if (estval_reset_local("method", m) || estval_reset_local("ties", cp.tiesseen ? m : "none")) return error(950);
     return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
 }
