@@ -128,7 +128,7 @@ int cexitcmd() {
 // ============================================================================ exit
 
 int goexit() {
-    const bool interactive = talvo_level == 0;
+    const bool interactive = pgmrun.talvo_level == 0;
     pfixeq();
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                               .wable = perm_allowed, .wprogtype = 0, .opable = perm_allowed}); rc != 0)

@@ -103,7 +103,7 @@ void end_of_do() {
     c_outlev = 1;
     newline();
     spout21("end of do-file\n");
-    if (talvo_level == 0 && startup.batchmode == 0) newline();
+    if (pgmrun.talvo_level == 0 && startup.batchmode == 0) newline();
     c_outlev = old;
 }
 
@@ -170,7 +170,7 @@ int saveargs() {
 
 int doprolog(doframedf* f, int type) {
     std::memset(f, 0, sizeof *f);
-    if (talvo_level >= kMaxLevels) return error(1000);
+    if (pgmrun.talvo_level >= kMaxLevels) return error(1000);
     f->stoperr = 1;
     void* pgm = nullptr;
     if (type != kLevelProgram) {
@@ -291,7 +291,7 @@ int doprolog(doframedf* f, int type) {
         ls_outlev = s_outlev;
         if (type == kLevelRun) s_outlev = 3;
     }
-    ++talvo_level;
+    ++pgmrun.talvo_level;
     if (type == kLevelInclude) return 0;
     caller_vernum = vernum;
     levelstate.estrestore = 0;
@@ -367,7 +367,7 @@ void doepilog(doframedf* f, int type, int keepret) {
     setcopy(pgmrun.sys_pgmname, f->sys_pgmname);
     setcopy(pgmrun.sys_pgmclass, f->sys_pgmclass);
     pgmrun.sys_pgmloc = nullptr;
-    --talvo_level;
+    --pgmrun.talvo_level;
     if (traceset.talvo_trace_flg) {
         if (type == kLevelProgram)
             tracepgmdiv(1, owner == name ? "" : owner.c_str(), name.c_str());

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         cmdloop.exitflg = cmdloop.gexitflg = 0;
-        talvo_level = 0;
+        pgmrun.talvo_level = 0;
         pgmrun.sys_is_cls = 0;
         datastate.updata = 0;
         clsrtn_clear();
@@ -148,7 +148,7 @@ TEST_F(ExitAssert, ConstantPrograms) {
 }
 
 TEST_F(ExitAssert, ExitAtTheKeyboardAndInALevel) {
-    talvo_level = 0;
+    pgmrun.talvo_level = 0;
     datastate.updata = 1;
     EXPECT_EQ(run(goexit, ""), 4);
     EXPECT_EQ(printed(), "no; data in memory would be lost\n");
@@ -158,7 +158,7 @@ TEST_F(ExitAssert, ExitAtTheKeyboardAndInALevel) {
     EXPECT_EQ(cmdloop.gexitflg, 0);
 
     cmdloop.exitflg = 0;
-    talvo_level = 1;  // inside a program or do-file the data are no concern
+    pgmrun.talvo_level = 1;  // inside a program or do-file the data are no concern
     EXPECT_EQ(run(goexit, "459"), 459);
     EXPECT_EQ(cmdloop.exitflg, 1);
     cmdloop.exitflg = 0;

@@ -37,6 +37,10 @@ struct pgmrundf {
     std::int32_t sys_upline = 0;     // index of its next line
     std::int32_t my_nlines = 0;      // number of lines of the cached program
     unsigned char program_class = 0;  // class of the running level (kClassN..kClassE, return_cmd.h)
+    // The number of active program and do-file levels: 0 at the keyboard, at
+    // most 64. The level code raises it when a level starts and lowers it
+    // when the level ends.
+    std::int32_t talvo_level = 0;
 };
 extern pgmrundf pgmrun;
 
