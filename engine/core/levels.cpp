@@ -223,7 +223,7 @@ int doprolog(doframedf* f, int type) {
 
     f->outer_dofile = pgmrun.dofilep;
     f->tmpvctr = tmpv0;
-    f->delimit = delimit;
+    f->delimit = pgmrun.delimit;
     f->sys_upline = pgmrun.sys_upline;
     f->tmpfctr = tmpctr.tmpfctr;
     f->psvfctr = levelstate.psvfctr;
@@ -275,7 +275,7 @@ int doprolog(doframedf* f, int type) {
     } else {
         pgmrun.dofilep = f->dofile;
         pgmrun.doeof = 0;
-        delimit = 0;
+        pgmrun.delimit = 0;
         pgmrun.runprog = 0;
         levelstate.resort_on_exit = 0;
         pgmrun.sys_is_cls = 0;
@@ -314,7 +314,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         f->dofile = nullptr;
         pgmrun.dofilep = f->outer_dofile;
         pgmrun.doeof = 0;
-        delimit = f->delimit;
+        pgmrun.delimit = f->delimit;
     }
 
     if (!include) {

@@ -133,7 +133,7 @@ protected:
         pgmrun.runprog = 0;
         cmdloop.procflg = 1;
         pgmrun.dofilep = nullptr;
-        delimit = 0;
+        pgmrun.delimit = 0;
         pgmrun.talvo_level = 0;
         typelmac = typelmac_base;
         pgmrun.sys_pgmname[0] = pgmrun.sys_pgmclass[0] = '\0';

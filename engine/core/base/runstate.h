@@ -41,6 +41,10 @@ struct pgmrundf {
     // most 64. The level code raises it when a level starts and lowers it
     // when the level ends.
     std::int32_t talvo_level = 0;
+    // 0 when do-file lines end at the line end, 1 when they end at ";" (set
+    // by "#delimit"). Every do-file starts at 0; the level code saves and
+    // restores it around each do-file.
+    int delimit = 0;
 };
 extern pgmrundf pgmrun;
 
