@@ -17,7 +17,7 @@ class builtin_binder;
 
 // --- by state (the record bystate is in engine/core/base/bystate.h) ---------
 // (ifin.nobs1/ifin.nobs2/ifin.nobss1/ifin.nobss2 are in parser.h,
-// bynvaronexit in engine/data/genpar.h, pbs_msg/pbs_sys in levels.h.)
+// pbs_msg/pbs_sys in levels.h.)
 
 inline constexpr int kMaxByLevel = 100;
 // Above this many observations generate and replace under by try the

@@ -329,7 +329,7 @@ int byxeq_bi(int rc0, const char* word) {
 
     tokposdf pos;
     stattok(&pos);
-    bynvaronexit = -1;
+    bystate.nvaronexit = -1;
     bystate.byvar = 1;
     std::int32_t end = 0;
     int rc = 0;
@@ -359,8 +359,8 @@ int byxeq_bi(int rc0, const char* word) {
         }
         bystate.byvar = 2;
     }
-    if (bynvaronexit != -1) {
-        dataset.nvar = bynvaronexit;
+    if (bystate.nvaronexit != -1) {
+        dataset.nvar = bystate.nvaronexit;
         dataset.i_nvar = dataset.nvar;
     }
     rmvlist();

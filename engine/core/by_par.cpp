@@ -40,7 +40,7 @@ std::int32_t group_end_upto(std::int32_t first, std::int32_t cap) {
 // A failed parallel run: the variables the parse made go.
 int abandon(int rc) {
     dataset.nvar = dataset.i_nvar;
-    bynvaronexit = -1;
+    bystate.nvaronexit = -1;
     return rc;
 }
 
@@ -50,7 +50,7 @@ int abandon(int rc) {
 int begin_parallel(int (*parse)(forbydf&), forbydf& rec, int& T, std::int64_t& B) {
     T = 0;
     B = 0;
-    bynvaronexit = -1;
+    bystate.nvaronexit = -1;
     bystate.byvar = 1;
     tokposdf pos;
     stattok(&pos);
@@ -59,7 +59,7 @@ int begin_parallel(int (*parse)(forbydf&), forbydf& rec, int& T, std::int64_t& B
     if (const int rc = parse(rec); rc != 0) return abandon(rc);
     const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (!rec.usable || s.T <= 1) {
-        bynvaronexit = -1;
+        bystate.nvaronexit = -1;
         dataset.nvar = dataset.i_nvar;
         resettok(&pos);
         return 0;
@@ -154,7 +154,7 @@ int byxeq_bi_rep(int* did) {
     // Values changed also when a break stopped the run part-way.
     const repcountdf total = repforby_commit(rec, counts);
     if (rc != 0) return abandon(rc);
-    bynvaronexit = dataset.nvar;
+    bystate.nvaronexit = dataset.nvar;
     if (rec.noisy) repreport(dataset.varlist[rec.var - 1], rec.oldtype, dataset.typlist[rec.var - 1], total);
     *did = 1;
     return 0;

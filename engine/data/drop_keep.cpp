@@ -147,7 +147,7 @@ int stdelete(int keep) {
     std::int32_t w;
     if (bystate.byvar != 0) {
         if (bystate.byvar == 1) {
-            bynvaronexit = dataset.nvar;
+            bystate.nvaronexit = dataset.nvar;
             const int r = addwrkvar(kTypeLong, 1);
             if (r < 0) return -r;
             dataset.i_nvar = dataset.nvar;  // the marks stay for the later groups

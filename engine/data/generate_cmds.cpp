@@ -231,7 +231,7 @@ int rep_promote(int& promote) {
 
 int gen() {
     const bool noisy = s_outlev < 3;
-    if (bystate.byvar == 1) bynvaronexit = dataset.nvar;
+    if (bystate.byvar == 1) bystate.nvaronexit = dataset.nvar;
     if (bystate.byvar <= 1) {
         tokposdf pos;
         stattok(&pos);
@@ -292,7 +292,7 @@ int gen() {
     dataset.i_nvar = dataset.nvar;
     if (bystate.byvar != 0) {
         if (!bystate.lastby) return 0;
-        bynvaronexit = dataset.nvar;
+        bystate.nvaronexit = dataset.nvar;
     }
     if (noisy) missmsg(gencnt, 1);
     return 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/bystate.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
@@ -29,8 +30,6 @@
 #include "engine/output/output.h"
 
 namespace talvo {
-
-std::int32_t bynvaronexit = -1;
 
 namespace {
 
@@ -430,7 +429,7 @@ int genforby_parse(forbydf& rec) {
     rec.usable = 1;
     rec.var = 0;
     rec.oldtype = 0;
-    bynvaronexit = dataset.nvar;
+    bystate.nvaronexit = dataset.nvar;
     {
         // "str" and a name: a variable sized to fit its longest value, which
         // only the general path can widen.
@@ -583,7 +582,7 @@ void genforby_finish(const forbydf& rec, const std::vector<std::int32_t>& counts
     std::int32_t n = 0;
     for (const std::int32_t c : counts) n += c;
     dataset.i_nvar = dataset.nvar;
-    bynvaronexit = dataset.nvar;
+    bystate.nvaronexit = dataset.nvar;
     if (rec.noisy) missmsg(n, 1);
 }
 

@@ -289,7 +289,7 @@ protected:
         cmdinit();
         c_outlev = 0;
         dataset.i_nvar = dataset.nvar;
-        bynvaronexit = -1;
+        bystate.nvaronexit = -1;
         bystate.byvar = 1;
         bystate.lastby = 0;
         settok(line_.data());
@@ -303,7 +303,7 @@ protected:
         } else if (rc == 0) {
             // The general loop: the command once per group.
             resettok(&start);
-            if (bynvaronexit >= 0) dataset.nvar = bynvaronexit;
+            if (bystate.nvaronexit >= 0) dataset.nvar = bystate.nvaronexit;
             for (std::int32_t g = 0; g < ngroups && rc == 0; ++g) {
                 cmdinit();
                 bystate.byvar = g == 0 ? 1 : 2;
@@ -314,7 +314,7 @@ protected:
                 rc = handler();
             }
         }
-        if (bynvaronexit >= 0) dataset.i_nvar = bynvaronexit;
+        if (bystate.nvaronexit >= 0) dataset.i_nvar = bystate.nvaronexit;
         dataset.nvar = dataset.i_nvar;
         bystate.byvar = 0;
         bystate.lastby = 1;
