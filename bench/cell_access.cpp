@@ -46,7 +46,7 @@ double best_of(int reps, F f, double* result) {
 }
 
 void shuffle_map(std::mt19937_64& rng) {
-    for (std::int32_t j = nobs; j > 1; --j) exch(j, static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(j)) + 1);
+    for (std::int32_t j = dataset.nobs; j > 1; --j) exch(j, static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(j)) + 1);
 }
 
 }  // namespace
@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not lay out %lld records of %d bytes\n", static_cast<long long>(n), kWidth);
         return 1;
     }
-    nobs = static_cast<std::int32_t>(n);
+    dataset.nobs = static_cast<std::int32_t>(n);
 
     std::mt19937_64 rng(20240611);
     std::uniform_real_distribution<double> unif(0.0, 1000.0);
     auto t0 = clk::now();
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) store(v, j, unif(rng));
     std::printf("filled %lld x %d cells in %.2f s; record width %d, used %d bytes\n", static_cast<long long>(n), dataset.nvar,
                 seconds_since(t0), dataset.syslrecl, usedwidth());
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     // The layout for the numpy side, then the records.
     if (FILE* f = std::fopen((dump + ".layout").c_str(), "w")) {
         std::fprintf(f, "%lld %d\n", static_cast<long long>(n), dataset.syslrecl);
-        for (std::int32_t v = 1; v <= dataset.nvar; ++v) std::fprintf(f, "%s %d %s\n", varlist[v - 1], dataset.mapi[v - 1], exvtype(dataset.typlist[v - 1]));
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) std::fprintf(f, "%s %d %s\n", dataset.varlist[v - 1], dataset.mapi[v - 1], exvtype(dataset.typlist[v - 1]));
         std::fclose(f);
     }
     if (FILE* f = std::fopen(dump.c_str(), "wb")) {
@@ -110,13 +110,13 @@ int main(int argc, char** argv) {
     auto sum_by_accessor = [] {
         double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
         std::int32_t j = 1;
-        for (; j + 3 <= nobs; j += 4) {
+        for (; j + 3 <= dataset.nobs; j += 4) {
             s0 += talvo_data(1, j);
             s1 += talvo_data(1, j + 1);
             s2 += talvo_data(1, j + 2);
             s3 += talvo_data(1, j + 3);
         }
-        for (; j <= nobs; ++j) s0 += talvo_data(1, j);
+        for (; j <= dataset.nobs; ++j) s0 += talvo_data(1, j);
         return (s0 + s1) + (s2 + s3);
     };
     double s = best_of(kReps, sum_by_accessor, &r);
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         const datacolumn col = data_column(1);
         if (col.type != kTypeDouble) {
             double sum = 0;
-            for (std::int32_t j = 1; j <= nobs; ++j) sum += col.get(j);
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) sum += col.get(j);
             return sum;
         }
         double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
@@ -139,35 +139,35 @@ int main(int argc, char** argv) {
             std::memcpy(&x, q, sizeof x);
             return x;
         };
-        for (; j + 4 <= nobs; j += 4, p += 4 * st) {
+        for (; j + 4 <= dataset.nobs; j += 4, p += 4 * st) {
             col.prefetch(j + 64);
             s0 += ld(p);
             s1 += ld(p + st);
             s2 += ld(p + 2 * st);
             s3 += ld(p + 3 * st);
         }
-        for (; j < nobs; ++j, p += st) s0 += ld(p);
+        for (; j < dataset.nobs; ++j, p += st) s0 += ld(p);
         return (s0 + s1) + (s2 + s3);
     }, &r);
     report("double sum, fast path", s, n, 8, r);
 
     std::vector<double> src(static_cast<std::size_t>(n));
-    for (std::int32_t j = 1; j <= nobs; ++j) src[static_cast<std::size_t>(j - 1)] = talvo_data(1, j);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) src[static_cast<std::size_t>(j - 1)] = talvo_data(1, j);
     s = best_of(kReps, [&] {
-        for (std::int32_t j = 1; j <= nobs; ++j) store(2, j, src[static_cast<std::size_t>(j - 1)]);
-        return talvo_data(2, nobs);
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(2, j, src[static_cast<std::size_t>(j - 1)]);
+        return talvo_data(2, dataset.nobs);
     }, &r);
     report("float column from doubles, store", s, n, 12, r);
     s = best_of(kReps, [&] {
         const datacolumn col = data_column(2);
         unsigned char* p = col.first;
-        for (std::int32_t j = 0; j < nobs; ++j, p += col.stride) {
+        for (std::int32_t j = 0; j < dataset.nobs; ++j, p += col.stride) {
             if (j % 4 == 0) col.prefetch(j + 64);
             float f;
             stfloat(&f, src[static_cast<std::size_t>(j)]);
             std::memcpy(p, &f, sizeof f);
         }
-        return talvo_data(2, nobs);
+        return talvo_data(2, dataset.nobs);
     }, &r);
     report("float column, fast path", s, n, 12, r);
 

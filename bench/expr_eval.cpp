@@ -131,7 +131,7 @@ int setup(const char* datafile) {
     if (addvar("x", kTypeDouble) != 0) return 1;
     dataset.i_nvar = dataset.nvar;
     if (dataset.maxobs < g_n && repartobs(g_n - dataset.maxobs) != 0) return 1;
-    nobs = g_n;
+    dataset.nobs = g_n;
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = g_n;
     std::mt19937_64 rng(20261216);

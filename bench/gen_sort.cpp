@@ -39,8 +39,8 @@ int run_sort(const char* args) {
 }
 
 std::vector<std::int32_t> ids(std::int32_t idv) {
-    std::vector<std::int32_t> out(static_cast<std::size_t>(nobs));
-    for (std::int32_t j = 1; j <= nobs; ++j) out[static_cast<std::size_t>(j - 1)] = idata(idv, j);
+    std::vector<std::int32_t> out(static_cast<std::size_t>(dataset.nobs));
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) out[static_cast<std::size_t>(j - 1)] = idata(idv, j);
     return out;
 }
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     if (!benchsup::open_engine(bytes)) return 1;
     if (addvar("x", kTypeDouble) || addvar("g", kTypeInt) || addvar("id", kTypeLong)) return 1;
     if (!benchsup::room_for_obs(n)) return 1;
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) {
         store(1, j, static_cast<double>((static_cast<std::int64_t>(j) * 7919) % 10000019) / 10000019.0);
         store(2, j, static_cast<double>((static_cast<std::int64_t>(j) * 104729) % 1000 + 1));

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     vernum = 1010;
     if (addvar("x", kTypeDouble) || addvar("g", kTypeInt) || addvar("id", kTypeLong)) return 1;
     if (!benchsup::room_for_obs(n)) return 1;
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) {
         store(1, j, static_cast<double>((static_cast<std::int64_t>(j) * 7919) % 10000019) / 10000019.0);
         store(2, j, static_cast<double>((static_cast<std::int64_t>(j) * 104729) % 1000 + 1));

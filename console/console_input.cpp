@@ -45,7 +45,7 @@ int rddofile_line(char* buf, int length) {
         pgmrun.doeof = 1;
         return 0;
     }
-    return rddofile(buf, static_cast<dofdf*>(pgmrun.dofilep), length, delimit, &pgmrun.doeof);
+    return rddofile(buf, static_cast<dofdf*>(pgmrun.dofilep), length, pgmrun.delimit, &pgmrun.doeof);
 }
 
 const char* skipblanks(const char* p) {
@@ -110,9 +110,9 @@ int setstr(const char* line, int fromdo, int passhash) {
     const unsigned char old = c_outlev;
     c_outlev = 2;
     if (fromdo && cmdcmp(word.c_str(), "delimit", 1)) {
-        delimit = nextword(p) == "cr" ? 0 : 1;
+        pgmrun.delimit = nextword(p) == "cr" ? 0 : 1;
         spout21("delimiter now ");
-        spout21(delimit == 0 ? "cr\n" : ";\n");
+        spout21(pgmrun.delimit == 0 ? "cr\n" : ";\n");
     } else if (cmdcmp(word.c_str(), "review", 1)) {
         // The listing recalls lines into console, where the arguments are.
         const std::string args(p);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/workdir.h"
+#include "engine/expr/fn_math.h"
 #include "engine/kova/numerics/kova_lapack.h"
 
 namespace talvo {

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     // --- B1 ---------------------------------------------------------------------
     if (addvar("g", kTypeInt) || addvar("x", kTypeDouble) || addvar("x0", kTypeDouble)) return 1;
     if (!make_room(n, 2 * 8)) return 1;
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) {
         const double u = static_cast<double>(j - 1) / n;
         store(1, j, static_cast<double>(static_cast<int>(10000.0 * u * u)));
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         std::printf("B2: no room for %d observations\n", m);
         return 1;
     }
-    nobs = m;
+    dataset.nobs = m;
     for (std::int32_t j = 1; j <= m; ++j)
         store(1, j, static_cast<double>((static_cast<std::int64_t>(j) * 7919) % 1009) / 1009.0);
     std::printf("B2: M = %d\n", m);

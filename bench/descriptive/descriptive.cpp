@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     if (addvar("y", kTypeDouble) || addvar("g", kTypeLong) || addvar("r", kTypeLong) || addvar("c", kTypeLong))
         return 1;
     if (!benchsup::room_for_obs(n)) return 1;
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) {
         const std::int64_t J = j;
         for (int k = 0; k < 20; ++k) store(k + 1, j, static_cast<double>((J * primes[k]) % 10000019) / 10000019.0);

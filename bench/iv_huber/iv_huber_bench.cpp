@@ -46,7 +46,7 @@ std::vector<double> result(const char* name) {
 
 // Parses the varlist and builds the moment matrix with one builder or the other.
 int probe() {
-    prsperm.vable = 0;
+    prsperm.vable = perm_allowed;
     if (const int rc = parse(); rc) return rc;
     if (const int rc = dclestcmd(); rc) return rc;
     const std::size_t ms = static_cast<std::size_t>(matsize);
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     for (const char* nm : names)
         if (addvar(nm, kTypeDouble)) return 1;
     if (!benchsup::room_for_obs(n)) return 1;
-    nobs = n;
+    dataset.nobs = n;
     const std::int64_t primes[15] = {7919, 7927, 7933, 7937, 7949, 7951, 7963, 7993, 8009, 8011, 8017, 8039, 8053, 8059, 8069};
     for (std::int32_t j = 1; j <= n; ++j) {
         const double u = static_cast<double>((static_cast<std::int64_t>(j) * 104729) % 2003 - 1001) / 1001.0;

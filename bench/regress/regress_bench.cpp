@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     }
     if (addvar("w", kTypeDouble) || addvar("g", kTypeDouble)) return 1;
     if (dataset.maxobs <= n && repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1) != 0) return 1;
-    nobs = n;
+    dataset.nobs = n;
     const std::int64_t primes[10] = {7919, 7927, 7933, 7937, 7949, 7951, 7963, 7993, 8009, 8011};
     for (std::int32_t j = 1; j <= n; ++j) {
         double y = static_cast<double>((static_cast<std::int64_t>(j) * 104729) % 2003 - 1001) / 1001.0;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         if (addvar(("x" + std::to_string(k)).c_str(), kTypeDouble) != 0) return 1;
     if (addvar("t10", kTypeLong) || addvar("t10k", kTypeLong)) return 1;
     if (!benchsup::room_for_obs(n)) return 1;
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) {
         for (int k = 0; k < 10; ++k)
             store(k + 1, j, static_cast<double>((j * primes[k]) % 10000019) / 10000019.0);

@@ -17,7 +17,7 @@ class builtin_binder;
 
 // --- by state (the record bystate is in engine/core/base/bystate.h) ---------
 // (ifin.nobs1/ifin.nobs2/ifin.nobss1/ifin.nobss2 are in parser.h,
-// bynvaronexit in engine/data/genpar.h, pbs_msg/pbs_sys in levels.h.)
+// pbs_msg/pbs_sys in levels.h.)
 
 inline constexpr int kMaxByLevel = 100;
 // Above this many observations generate and replace under by try the
@@ -32,10 +32,6 @@ struct bsddf {
     char marker[33] = {};             // temporary long variable: each observation's group
 };
 extern bsddf curbsd;
-
-// Test seam: when not negative, the group table of a recall loop may take at
-// most this many bytes (a larger table fails as if memory were short).
-extern std::int64_t by_table_limit;
 
 // --- the prefix -------------------------------------------------------------
 // Handler of "by" (sortflag 0) and "bysort" (1); the tokenizer stands after

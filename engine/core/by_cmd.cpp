@@ -39,7 +39,6 @@
 namespace talvo {
 
 bsddf curbsd{};
-std::int64_t by_table_limit = -1;
 
 namespace {
 
@@ -84,7 +83,7 @@ std::string byvar_names() {
     std::string s;
     for (int k = 0; k < bystate.nby; ++k) {
         if (k) s += ' ';
-        s += varlist[bystate.sysbylist[static_cast<std::size_t>(k)] - 1];
+        s += dataset.varlist[bystate.sysbylist[static_cast<std::size_t>(k)] - 1];
     }
     return s;
 }
@@ -143,7 +142,7 @@ const char* ordinal_suffix(std::int32_t n) {
 // The last observation of the group that starts at first.
 std::int32_t group_end(std::int32_t first) {
     std::int32_t e = first;
-    while (e < nobs && same_bygroup(e, e + 1)) ++e;
+    while (e < dataset.nobs && same_bygroup(e, e + 1)) ++e;
     return e;
 }
 
@@ -178,7 +177,7 @@ int displayheader(std::int32_t g, int mode) {
     const int mv = sysfindvar(curbsd.marker);
     if (mv <= 0) return errsay(std::string("by marker variable ") + curbsd.marker + " not found\n", 111);
     std::int32_t at = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (talvo_data(mv, j) == static_cast<double>(g)) {
             at = j;
             break;
@@ -217,7 +216,7 @@ const char* findbuiltin(const char* word) {
 }
 
 bool same_bygroup(std::int32_t a, std::int32_t b) {
-    if (a < 1 || b < 1 || a > nobs || b > nobs) return false;
+    if (a < 1 || b < 1 || a > dataset.nobs || b > dataset.nobs) return false;
     for (int k = 0; k < bystate.nby; ++k) {
         const std::int32_t v = bystate.sysbylist[static_cast<std::size_t>(k)];
         const unsigned char t = dataset.typlist[v - 1];
@@ -261,7 +260,7 @@ int parseby(int sortflag, int* rc0) {
         }
         if (!ok) {
             ifin.nobs1 = ifin.nobss1 = 1;
-            ifin.nobs2 = ifin.nobss2 = nobs;
+            ifin.nobs2 = ifin.nobss2 = dataset.nobs;
             if (const int rc = syssort(0); rc != 0) return rc;
         }
     }
@@ -321,7 +320,7 @@ int byxeq_bi(int rc0, const char* word) {
     const bool headers = !plain;
     if (!headers) rc0 = 0;
 
-    if (nobs > kByParallelMin && (std::strcmp(word, "generate") == 0 || std::strcmp(word, "replace") == 0)) {
+    if (dataset.nobs > kByParallelMin && (std::strcmp(word, "generate") == 0 || std::strcmp(word, "replace") == 0)) {
         int did = 0;
         const int rc = word[0] == 'g' ? byxeq_bi_gen(&did) : byxeq_bi_rep(&did);
         if (rc != 0) return rc;
@@ -330,14 +329,14 @@ int byxeq_bi(int rc0, const char* word) {
 
     tokposdf pos;
     stattok(&pos);
-    bynvaronexit = -1;
+    bystate.nvaronexit = -1;
     bystate.byvar = 1;
     std::int32_t end = 0;
     int rc = 0;
     for (;;) {
         c_outlev = 1;
         const std::int32_t first = end + 1;
-        if (first > nobs) break;
+        if (first > dataset.nobs) break;
         if (headers && s_outlev <= 1) dsplhdr(first);
         if (breakpending()) {
             rc = breakflag();
@@ -346,7 +345,7 @@ int byxeq_bi(int rc0, const char* word) {
         end = group_end(first);
         ifin.nobs1 = ifin.nobss1 = first;
         ifin.nobs2 = ifin.nobss2 = end;
-        bystate.lastby = end == nobs ? 1 : 0;
+        bystate.lastby = end == dataset.nobs ? 1 : 0;
         resettok(&pos);
         const int r = selreq();
         putback_nvar();
@@ -360,8 +359,8 @@ int byxeq_bi(int rc0, const char* word) {
         }
         bystate.byvar = 2;
     }
-    if (bynvaronexit != -1) {
-        dataset.nvar = bynvaronexit;
+    if (bystate.nvaronexit != -1) {
+        dataset.nvar = bystate.nvaronexit;
         dataset.i_nvar = dataset.nvar;
     }
     rmvlist();
@@ -379,7 +378,7 @@ int byxeq_bi(int rc0, const char* word) {
 int byxeq_ado1(int rc0) {
     const std::string mac = by_macro(bystate.bylevel);
     if (const int rc = macresave(mac.c_str(), ((rc0 ? "1" : "0") + byvar_names()).c_str()); rc != 0) return rc;
-    levelstate.pbs_msg = pbsdf{1, 1, nobs, 1, 1};
+    levelstate.pbs_msg = pbsdf{1, 1, dataset.nobs, 1, 1};
     const int rc = selreq();
     putback_nvar();
     levelstate.pbs_msg.mode = 0;
@@ -405,8 +404,8 @@ int byxeq_ado2(int mode, int rc0) {
     // The group table.
     bsddf table;
     mktmpvn(table.marker);
-    const std::int64_t bytes = 2 * static_cast<std::int64_t>(nobs > 0 ? nobs : 1) * sizeof(std::int32_t);
-    if (by_table_limit >= 0 && bytes > by_table_limit) return error(909);
+    const std::int64_t bytes = 2 * static_cast<std::int64_t>(dataset.nobs > 0 ? dataset.nobs : 1) * sizeof(std::int32_t);
+    if (bystate.table_limit >= 0 && bytes > bystate.table_limit) return error(909);
     struct bounds_free {
         std::int32_t*& p;
         ~bounds_free() {
@@ -429,7 +428,7 @@ int byxeq_ado2(int mode, int rc0) {
         }
     } dropmarker{table.marker};
     std::int32_t g = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (j == 1 || !same_bygroup(j - 1, j)) {
             if ((g & 1023) == 0 && breakpending()) return breakflag();
             ++g;
@@ -490,7 +489,7 @@ int dsplhdr(std::int32_t obs) {
     for (int k = 0; k < bystate.nby; ++k) {
         const std::int32_t v = bystate.sysbylist[static_cast<std::size_t>(k)];
         if (k) text += ", ";
-        text += varlist[v - 1];
+        text += dataset.varlist[v - 1];
         text += " = ";
         std::string value;
         if (isstrtype(dataset.typlist[v - 1])) {
@@ -572,7 +571,7 @@ int sort_preserve() {
         return error(950);
     }
     std::memset(p, 0, size);
-    for (int k = 0; k < nsort; ++k) std::memcpy(p + k * kNameField, varlist[dataset.srtlist[k] - 1], kNameField);
+    for (int k = 0; k < nsort; ++k) std::memcpy(p + k * kNameField, dataset.varlist[dataset.srtlist[k] - 1], kNameField);
     std::memcpy(p + nsort * kNameField, idx, kNameField);
     if (const int rc = macresave("__sortindex", idx); rc != 0) {
         dmrm(p);

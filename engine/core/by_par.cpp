@@ -27,7 +27,7 @@ int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_o
 
 // The last observation of chunk t.
 std::int32_t chunk_end(int t, std::int64_t B) {
-    return static_cast<std::int32_t>(smp_share(smpsplitdf{t + 1, B}, t, nobs).hi);
+    return static_cast<std::int32_t>(smp_share(smpsplitdf{t + 1, B}, t, dataset.nobs).hi);
 }
 
 // The last observation of the group starting at first, not beyond cap.
@@ -40,7 +40,7 @@ std::int32_t group_end_upto(std::int32_t first, std::int32_t cap) {
 // A failed parallel run: the variables the parse made go.
 int abandon(int rc) {
     dataset.nvar = dataset.i_nvar;
-    bynvaronexit = -1;
+    bystate.nvaronexit = -1;
     return rc;
 }
 
@@ -50,16 +50,16 @@ int abandon(int rc) {
 int begin_parallel(int (*parse)(forbydf&), forbydf& rec, int& T, std::int64_t& B) {
     T = 0;
     B = 0;
-    bynvaronexit = -1;
+    bystate.nvaronexit = -1;
     bystate.byvar = 1;
     tokposdf pos;
     stattok(&pos);
     cmdinit();  // i_nvar = nvar; fresh parse permissions
     c_outlev = 0;
     if (const int rc = parse(rec); rc != 0) return abandon(rc);
-    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (!rec.usable || s.T <= 1) {
-        bynvaronexit = -1;
+        bystate.nvaronexit = -1;
         dataset.nvar = dataset.i_nvar;
         resettok(&pos);
         return 0;
@@ -102,11 +102,11 @@ int run_groups(const forbydf& rec, int T, std::int64_t B, First first, Cap cap, 
 }  // namespace
 
 std::int32_t by_thread_start(int t, std::int64_t B) {
-    const std::int64_t lo = smp_share(smpsplitdf{t + 1, B}, t, nobs, 1).lo;
-    if (lo > nobs) return nobs + 1;
+    const std::int64_t lo = smp_share(smpsplitdf{t + 1, B}, t, dataset.nobs, 1).lo;
+    if (lo > dataset.nobs) return dataset.nobs + 1;
     std::int32_t j = static_cast<std::int32_t>(lo);
     if (t == 0 || !same_bygroup(j - 1, j)) return j;
-    while (j < nobs && same_bygroup(j, j + 1)) ++j;
+    while (j < dataset.nobs && same_bygroup(j, j + 1)) ++j;
     return j + 1;
 }
 
@@ -118,7 +118,7 @@ int byxeq_bi_gen(int* did) {
     if (const int rc = begin_parallel(genforby_parse, rec, T, B); rc != 0 || T == 0) return rc;
     std::vector<std::int32_t> missing(static_cast<std::size_t>(T), 0);
     const int rc = run_groups(
-        rec, T, B, [B](int t) { return by_thread_start(t, B); }, [](int) { return nobs; },
+        rec, T, B, [B](int t) { return by_thread_start(t, B); }, [](int) { return dataset.nobs; },
         [&](int t, forbydf& mine, std::int32_t j, std::int32_t e) {
             return genforby_work(mine, j, e, missing[static_cast<std::size_t>(t)]);
         });
@@ -136,7 +136,7 @@ int byxeq_bi_rep(int* did) {
     if (const int rc = begin_parallel(repforby_parse, rec, T, B); rc != 0 || T == 0) return rc;
     // Every thread's starting point is found before any value changes (the
     // variable replaced may be a by variable).
-    std::vector<std::int32_t> start(static_cast<std::size_t>(T) + 1, nobs + 1);
+    std::vector<std::int32_t> start(static_cast<std::size_t>(T) + 1, dataset.nobs + 1);
     smp_run_shares(T, [&](int t) { start[static_cast<std::size_t>(t)] = by_thread_start(t, B); });
     for (int t = T - 1; t >= 0; --t)
         start[static_cast<std::size_t>(t)] =
@@ -154,8 +154,8 @@ int byxeq_bi_rep(int* did) {
     // Values changed also when a break stopped the run part-way.
     const repcountdf total = repforby_commit(rec, counts);
     if (rc != 0) return abandon(rc);
-    bynvaronexit = dataset.nvar;
-    if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, dataset.typlist[rec.var - 1], total);
+    bystate.nvaronexit = dataset.nvar;
+    if (rec.noisy) repreport(dataset.varlist[rec.var - 1], rec.oldtype, dataset.typlist[rec.var - 1], total);
     *did = 1;
     return 0;
 }

@@ -96,7 +96,8 @@ bool parse_ref(const std::string& w, char* family, std::string* name) {
 
 // The store type of a matrix (scalar when scalar) of a family.
 int family_type(char family, bool scalar) {
-    const int level = talvo_level < 0 ? 0 : (talvo_level >= kDmLevels ? kDmLevels - 1 : talvo_level);
+    const int lev = pgmrun.talvo_level;
+    const int level = lev < 0 ? 0 : (lev >= kDmLevels ? kDmLevels - 1 : lev);
     switch (family) {
     case 'r': return scalar ? kDmRScalar : kDmRMatrix;
     case 'e': return scalar ? kDmEScalar : kDmEMatrix;

@@ -186,7 +186,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"maxbyte", [](const char**, double* n) { return num(n, 100); }},
         {"maxstrvarlen", [](const char**, double* n) { return num(n, 244); }},
         // current dataset
-        {"N", [](const char**, double* n) { return num(n, nobs); }},
+        {"N", [](const char**, double* n) { return num(n, dataset.nobs); }},
         {"k", [](const char**, double* n) { return num(n, dataset.nvar); }},
         {"width", [](const char**, double* n) { return num(n, dataset.nvar > 0 ? usedwidth() : 0); }},
         {"changed", [](const char**, double* n) { return num(n, datastate.updata != 0 ? 1 : 0); }},

@@ -91,7 +91,7 @@ void list_memory() {
     spout21o();
     report_allocfixed(dataset.mapj);
     newline();
-    std::snprintf(outbuf, sizeof outbuf, "nvar %d nobs %d\n", dataset.nvar, nobs);
+    std::snprintf(outbuf, sizeof outbuf, "nvar %d nobs %d\n", dataset.nvar, dataset.nobs);
     spout21o();
     std::snprintf(outbuf, sizeof outbuf, "mvar %d mobs %d tobs %d\n", maxvar, dataset.maxobs, dataset.tmaxobs);
     spout21o();

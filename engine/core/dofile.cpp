@@ -18,8 +18,6 @@
 
 namespace talvo {
 
-int delimit = 0;
-
 namespace {
 
 // A physical line is echoed in pieces of at most this many characters.

@@ -7,10 +7,8 @@
 
 namespace talvo {
 
-// 0 when do-file lines end at the line end, 1 when they end at ";" (set by
-// "#delimit"). Every do-file starts at 0; the level code saves and restores
-// it around each do-file.
-extern int delimit;
+// Where do-file lines end (pgmrun.delimit, runstate.h): 0 at the line end,
+// 1 at ";" (set by "#delimit").
 
 inline constexpr int kDofBufSize = 512;
 

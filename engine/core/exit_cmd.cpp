@@ -85,7 +85,7 @@ int post_expression(const char* rest) {
         if (clsrtn_post_s(buf, buf + std::strlen(buf)) != 0) return error(950);
         return 0;
     }
-    clsrtn_post_z(xeq(we, nobs));
+    clsrtn_post_z(xeq(we, dataset.nobs));
     return 0;
 }
 
@@ -126,7 +126,7 @@ int cexitcmd() {
 // ============================================================================ exit
 
 int goexit() {
-    const bool interactive = talvo_level == 0;
+    const bool interactive = pgmrun.talvo_level == 0;
     pfixeq();
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                               .wable = perm_allowed, .wprogtype = 0, .opable = perm_allowed}); rc != 0)

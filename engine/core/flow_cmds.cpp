@@ -345,7 +345,7 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
     if (newnames) {
         prsperm.vexists = 0;
     } else {
-        prsperm.parinfo.tsable = 0;
+        prsperm.parinfo.tsable = perm_allowed;
     }
     prsperm.vable = perm_allowed;
     prsperm.ifable = prsperm.oable = perm_notallowed;
@@ -356,7 +356,7 @@ int stored_varlist(const char* text, bool newnames, const std::string& listmac) 
             const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
             if (v < 1) continue;
             if (!out.empty()) out += ' ';
-            out += newnames ? std::string(varlist[v - 1]) : std::string(realopvarname(i));
+            out += newnames ? std::string(dataset.varlist[v - 1]) : std::string(realopvarname(i));
         }
     }
     if (newnames) {

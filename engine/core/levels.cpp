@@ -103,7 +103,7 @@ void end_of_do() {
     c_outlev = 1;
     newline();
     spout21("end of do-file\n");
-    if (talvo_level == 0 && startup.batchmode == 0) newline();
+    if (pgmrun.talvo_level == 0 && startup.batchmode == 0) newline();
     c_outlev = old;
 }
 
@@ -170,7 +170,7 @@ int saveargs() {
 
 int doprolog(doframedf* f, int type) {
     std::memset(f, 0, sizeof *f);
-    if (talvo_level >= kMaxLevels) return error(1000);
+    if (pgmrun.talvo_level >= kMaxLevels) return error(1000);
     f->stoperr = 1;
     void* pgm = nullptr;
     if (type != kLevelProgram) {
@@ -223,7 +223,7 @@ int doprolog(doframedf* f, int type) {
 
     f->outer_dofile = pgmrun.dofilep;
     f->tmpvctr = tmpv0;
-    f->delimit = delimit;
+    f->delimit = pgmrun.delimit;
     f->sys_upline = pgmrun.sys_upline;
     f->tmpfctr = tmpctr.tmpfctr;
     f->psvfctr = levelstate.psvfctr;
@@ -248,7 +248,7 @@ int doprolog(doframedf* f, int type) {
     f->syselseflg = flow.syselseflg;
     f->breakdetail = flow.breakdetail;
     f->estrestore = levelstate.estrestore;
-    f->program_class = program_class;
+    f->program_class = pgmrun.program_class;
     f->gstate = levelstate.gstate;
     f->pbs_sys = levelstate.pbs_sys;
     f->resort_on_exit = levelstate.resort_on_exit;
@@ -266,7 +266,7 @@ int doprolog(doframedf* f, int type) {
         f->pgm_inuse = h->inuse;
         h->inuse = 1;
         h->lastuse = cmdloop.sysclock;
-        program_class = h->rclass;
+        pgmrun.program_class = h->rclass;
         pgmrun.sys_is_cls = h->clspgm;
         // The order is restored at the end only when it could be saved.
         levelstate.resort_on_exit = h->sortpreserve && g_hooks.sort_preserve() == 0 ? 1 : 0;
@@ -275,13 +275,13 @@ int doprolog(doframedf* f, int type) {
     } else {
         pgmrun.dofilep = f->dofile;
         pgmrun.doeof = 0;
-        delimit = 0;
+        pgmrun.delimit = 0;
         pgmrun.runprog = 0;
         levelstate.resort_on_exit = 0;
         pgmrun.sys_is_cls = 0;
         levelstate.pbs_sys.mode = 0;
         if (type != kLevelInclude) {
-            program_class = kClassN;
+            pgmrun.program_class = kClassN;
             if (adoload.not_autoload) pgmrun.sys_pgmclass[0] = '\0';
         }
     }
@@ -291,7 +291,7 @@ int doprolog(doframedf* f, int type) {
         ls_outlev = s_outlev;
         if (type == kLevelRun) s_outlev = 3;
     }
-    ++talvo_level;
+    ++pgmrun.talvo_level;
     if (type == kLevelInclude) return 0;
     caller_vernum = vernum;
     levelstate.estrestore = 0;
@@ -302,7 +302,7 @@ int doprolog(doframedf* f, int type) {
 
 void doepilog(doframedf* f, int type, int keepret) {
     const bool include = type == kLevelInclude;
-    const unsigned char ending_class = program_class;
+    const unsigned char ending_class = pgmrun.program_class;
     if (type == kLevelProgram) {
         if (profiling_flg) profiler_charge(pgmrun.sys_pgmclass, pgmrun.sys_pgmname, 1);
         cmdloop.talvo_rmsg = f->rmsg;
@@ -314,7 +314,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         f->dofile = nullptr;
         pgmrun.dofilep = f->outer_dofile;
         pgmrun.doeof = 0;
-        delimit = f->delimit;
+        pgmrun.delimit = f->delimit;
     }
 
     if (!include) {
@@ -328,7 +328,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         vernum = f->vernum;
         mvmodern = f->mvmodern;
         caller_vernum = f->caller_vernum;
-        program_class = f->program_class;
+        pgmrun.program_class = f->program_class;
         flow.breakallowed = f->breakallowed;
         flow.breakdetail = f->breakdetail;
         if (outpage.moretime != f->moretime) syssetmore(f->moretime);
@@ -367,7 +367,7 @@ void doepilog(doframedf* f, int type, int keepret) {
     setcopy(pgmrun.sys_pgmname, f->sys_pgmname);
     setcopy(pgmrun.sys_pgmclass, f->sys_pgmclass);
     pgmrun.sys_pgmloc = nullptr;
-    --talvo_level;
+    --pgmrun.talvo_level;
     if (traceset.talvo_trace_flg) {
         if (type == kLevelProgram)
             tracepgmdiv(1, owner == name ? "" : owner.c_str(), name.c_str());

@@ -20,7 +20,7 @@ inline constexpr int kLevelRun = 1;
 inline constexpr int kLevelProgram = 3;
 inline constexpr int kLevelInclude = 4;
 
-// At most this many levels are active (talvo_level, timers.h, counts them).
+// At most this many levels are active (pgmrun.talvo_level counts them).
 inline constexpr int kMaxLevels = 64;
 
 // The by message of a byable program: what the by loop prepares for the next

@@ -238,8 +238,8 @@ int extended_xpand(const char* text, std::string& val) {
     if (!buf.data()) return 920;
     cmdstatedf st;
     save_cmd_state(&st);
-    prsperm.ifable = prsperm.oable = prsperm.vable = 0;
-    prsperm.opable = prsperm.byable = prsperm.wable = prsperm.uable = prsperm.wgtable = 3;
+    prsperm.ifable = prsperm.oable = prsperm.vable = perm_allowed;
+    prsperm.opable = prsperm.byable = prsperm.wable = prsperm.uable = prsperm.wgtable = perm_notallowed;
     int rc;
     {
         tokhold_guard keep;

@@ -79,7 +79,7 @@ std::int32_t listvar(int idx) {
     return v >= 1 && v <= dataset.nvar ? v : 0;
 }
 
-bool obs_ok(int obs) { return obs >= 1 && obs <= nobs; }
+bool obs_ok(int obs) { return obs >= 1 && obs <= dataset.nobs; }
 
 int namerc(const char* name) { return name ? chkname(name, 0) : 198; }
 
@@ -227,7 +227,7 @@ double tvpl_stsafedata(int var, int obs) {
     if (var < 1 || var > dataset.nvar || !obs_ok(obs)) return misval_code(0);
     return talvo_data(var, obs);
 }
-int tvpl_stgetnobs() { return nobs; }
+int tvpl_stgetnobs() { return dataset.nobs; }
 int tvpl_stgetnvar() { return dataset.nvar; }
 int tvpl_stismissing(double v) { return v >= misval_code(0) ? 1 : 0; }
 int tvpl_stfindvar(const char* name, int len) {
@@ -236,7 +236,7 @@ int tvpl_stfindvar(const char* name, int len) {
     int v = sysfindvar(nm.c_str());
     if (v == 0 && datastate.talvo_varabbrev) {
         for (int k = 1; k <= dataset.nvar; ++k) {
-            if (!strhit(nm.c_str(), varlist[k - 1])) continue;
+            if (!strhit(nm.c_str(), dataset.varlist[k - 1])) continue;
             if (v != 0) return 0;  // ambiguous
             v = k;
         }
@@ -605,7 +605,7 @@ void whole_data_ctx() {
     g_ctx.vr.clear();
     g_ctx.hasif = false;
     g_ctx.n1 = 1;
-    g_ctx.n2 = nobs;
+    g_ctx.n2 = dataset.nobs;
 }
 
 }  // namespace

@@ -7,14 +7,14 @@ namespace talvo {
 
 class builtin_binder;
 
-// The class of the running level: 0 do-files, the keyboard and n-class
-// programs, 1 r-class, 2 s-class, 3 e-class. The level code sets it when a
-// program level starts and puts the caller's value back when it ends.
+// The class of the running level (pgmrun.program_class): 0 do-files, the
+// keyboard and n-class programs, 1 r-class, 2 s-class, 3 e-class. The level
+// code sets it when a program level starts and puts the caller's value back
+// when it ends.
 inline constexpr unsigned char kClassN = 0;
 inline constexpr unsigned char kClassR = 1;
 inline constexpr unsigned char kClassS = 2;
 inline constexpr unsigned char kClassE = 3;
-extern unsigned char program_class;
 
 // The list subcommand of return, ereturn and sreturn at the tokenizer
 // position: everything, or the names given. A return code. (result_lists.cpp)

@@ -19,7 +19,6 @@
 
 namespace talvo {
 
-unsigned char program_class = kClassN;
 
 namespace {
 
@@ -81,8 +80,8 @@ int retval_parse_scalar(int (*set)(const char* name, double value)) {
     stccpy(name, gettok(prsestd), sizeof name);
     if (name[0] == '\0') return error(198);
     if (const int rc = chkname(name, 1); rc != 0) return rc;
-    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 0, .wable = 1,
-                              .wprogtype = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_allowed,
+                              .wable = perm_required, .wprogtype = 0}); rc != 0) return rc;
     const double value = xeq(weprogram(), ifin.nobs1);
     return set(name, value);
 }
@@ -94,7 +93,7 @@ void reset_return_hooks() { g_hooks = kDefaultHooks; }
 int retcmd() {
     char word[kNameBuf];
     stccpy(word, gettok(prsestd), sizeof word);
-    const bool rclass = program_class == kClassR;
+    const bool rclass = pgmrun.program_class == kClassR;
     const auto ronly = [&](auto&& action) { return rclass ? action() : error(151); };
     if (cmdcmp(word, "local", 3)) return ronly([] { return macgen(kMacReturn); });
     if (cmdcmp(word, "scalar", 3)) return ronly(retscalar);
@@ -110,7 +109,7 @@ int retcmd() {
 int sretcmd() {
     char word[kNameBuf];
     stccpy(word, gettok(prsestd), sizeof word);
-    const bool sclass = program_class == kClassS;
+    const bool sclass = pgmrun.program_class == kClassS;
     if (cmdcmp(word, "local", 3)) return sclass ? macgen(kMacSreturn) : error(153);
     if (cmdcmp(word, "drop", 4)) return sclass ? sretdrop() : error(153);
     if (cmdcmp(word, "list", 2)) return retval_parse_and_list(kFamilyS);

@@ -21,8 +21,6 @@
 
 namespace talvo {
 
-thread_local int tv_fpeerror = 0;
-
 namespace {
 
 constexpr std::size_t kPathBuf = PATH_MAX;

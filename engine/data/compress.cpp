@@ -59,7 +59,7 @@ int change_vartype(std::int32_t i, unsigned char t, std::int32_t n) {
     }
     const std::int64_t start = dataset.mapi[i - 1];
     const std::int64_t tail = static_cast<std::int64_t>(usedwidth()) - (start + ow);
-    const std::int32_t m = std::min(std::max(n, nobs), dataset.maxobs);
+    const std::int32_t m = std::min(std::max(n, dataset.nobs), dataset.maxobs);
     for (std::int32_t j = 1; j <= m; ++j) {
         unsigned char* p = obsptr(j) + start;
         if (isstrtype(old)) {
@@ -98,7 +98,7 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
     const std::size_t a = static_cast<std::size_t>(dataset.mapi[lo - 1]);
     const std::size_t span = static_cast<std::size_t>(dataset.mapi[hi - 1]) + static_cast<std::size_t>(bytlenc(dataset.typlist[hi - 1])) - a;
     unsigned char hold[256];
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         unsigned char* r = obsptr(j) + a;
         if (from < to) {  // from's field goes to the end of the span
             std::memcpy(hold, r, w);
@@ -126,7 +126,7 @@ int mvvar(std::int32_t from, std::int32_t to, int adjust) {
             std::memcpy(base, one, size);
         }
     };
-    rotate(varlist);
+    rotate(dataset.varlist);
     rotate(dataset.lbllist);
     rotate(dataset.fmtlist);
     rotate(dataset.typlist);
@@ -156,14 +156,14 @@ std::int32_t mvesvartoend(int keepcurrent) {
     if (const int v = sysfindvarfromend(esamplename); v > 0) mvvar(v, dataset.nvar, 0);
     std::int32_t held = 0;
     for (std::int32_t v = 1; v <= dataset.nvar - held;) {
-        if (is_held_marker(varlist[v - 1])) {
+        if (is_held_marker(dataset.varlist[v - 1])) {
             mvvar(v, dataset.nvar, 0);
             ++held;
         } else {
             ++v;
         }
     }
-    const bool current = dataset.nvar - held > 0 && std::strcmp(varlist[dataset.nvar - held - 1], esamplename) == 0;
+    const bool current = dataset.nvar - held > 0 && std::strcmp(dataset.varlist[dataset.nvar - held - 1], esamplename) == 0;
     return dataset.nvar - held - (current && !keepcurrent ? 1 : 0);
 }
 

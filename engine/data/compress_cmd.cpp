@@ -29,7 +29,7 @@ int donum(const char* name) {
     if (same == kTypeByte || !isnumtype(t)) return 0;
     unsigned char target = kTypeByte;
     const double dot = misval_code(0);
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (breakpending()) return 1;
         const double x = talvo_data(v, j);
         if (x >= dot) continue;
@@ -38,7 +38,7 @@ int donum(const char* name) {
         if (x < -32767.0 || x > 32740.0) target = kTypeLong;
         if (same != 0 && target >= same) return 0;
     }
-    if (const int rc = change_vartype(v, target, nobs); rc != 0) return rc;
+    if (const int rc = change_vartype(v, target, dataset.nobs); rc != 0) return rc;
     tmsg(name, t, target);
     return 0;
 }
@@ -49,14 +49,14 @@ int dostr(const char* name) {
     const unsigned char w = dataset.typlist[v - 1];
     if (!isstrtype(w) || w == 1) return 0;
     std::size_t longest = 1;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (breakpending()) return 1;
         const std::size_t len = strnlen(reinterpret_cast<const char*>(dtaptr(v, j)), w);
         if (len == w) return 0;
         longest = std::max(longest, len);
     }
     const unsigned char t = static_cast<unsigned char>(longest);
-    if (const int rc = change_vartype(v, t, nobs); rc != 0) return rc;
+    if (const int rc = change_vartype(v, t, dataset.nobs); rc != 0) return rc;
     tmsg(name, w, t);
     return 0;
 }
@@ -64,7 +64,7 @@ int dostr(const char* name) {
 int compress() {
     if (const int rc = parse({.ifable = perm_notallowed}); rc != 0) return rc;
     if (vlist.lnvar == 0) return error(3);
-    if (nobs == 0) return 0;
+    if (dataset.nobs == 0) return 0;
     struct listed {
         std::string name;
         unsigned char type;
@@ -72,7 +72,7 @@ int compress() {
     std::vector<listed> vars;
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v > 0) vars.push_back({varlist[v - 1], dataset.typlist[v - 1]});
+        if (v > 0) vars.push_back({dataset.varlist[v - 1], dataset.typlist[v - 1]});
     }
     auto pass = [&](auto wanted, auto work) {
         for (const listed& x : vars)

@@ -146,7 +146,7 @@ void free_data_area() {
     dataarea.memorysize = 0;
     dataset.maxobs = dataset.tmaxobs = 0;
     dataset.syslrecl = 0;
-    nobs = 0;
+    dataset.nobs = 0;
     dataset.nvar = 0;
     dataset.mapj_identity = true;
 }
@@ -165,7 +165,7 @@ int setnewvals(layoutdf* out, std::int64_t w) {
 std::int32_t reparmaxwidth() {
     mparmsdf p;
     setmparms(&p);
-    const double n = std::max(nobs, 1);
+    const double n = std::max(dataset.nobs, 1);
     const double b = 8.0 * (n + 1) - static_cast<double>(p.A);
     const double D = b * b - 32.0 * n * static_cast<double>(p.B);
     if (D < 0) return dataset.syslrecl;
@@ -245,14 +245,14 @@ int repart(std::int64_t dw, std::int64_t dn) {
     if (c.maxobs < 1) return 902;
     if (w == dataset.syslrecl) return 0;
     if (w < p.u) return 901;
-    if (c.maxobs < nobs) return 902;
+    if (c.maxobs < dataset.nobs) return 902;
 
     ++dataarea.repart_cnt;
     unsigned char* newstart = base() + c.records;
     if (dataset.nvar > 0) {
         const int rc = shiftdata(dataset.xtraptr, newstart, dataset.syslrecl, w, p.u);
         if (rc != 0) return rc;
-        const std::int64_t from = c.slots > dataset.tmaxobs ? dataset.tmaxobs : nobs;
+        const std::int64_t from = c.slots > dataset.tmaxobs ? dataset.tmaxobs : dataset.nobs;
         for (std::int64_t k = from; k < c.slots; ++k) dataset.mapj[k] = static_cast<std::int32_t>(k);
     } else {
         for (std::int64_t k = 0; k < c.slots; ++k) dataset.mapj[k] = static_cast<std::int32_t>(k);
@@ -269,11 +269,11 @@ int repart(std::int64_t dw, std::int64_t dn) {
 
 int shiftdata(unsigned char* oldstart, unsigned char* newstart, std::int64_t oldwidth, std::int64_t newwidth,
               std::int32_t u) {
-    if (dataset.nvar == 0 || nobs == 0) return 0;
+    if (dataset.nvar == 0 || dataset.nobs == 0) return 0;
     ++dataarea.shift_cnt;
-    if (packmem(nobs) != 0) return 9999;
+    if (packmem(dataset.nobs) != 0) return 9999;
     const std::int64_t c = std::min({static_cast<std::int64_t>(u) + 32, oldwidth, newwidth});
-    const std::int64_t n = nobs;
+    const std::int64_t n = dataset.nobs;
     auto move = [&](std::int64_t i) {
         std::memmove(slotptr(newstart, i, newwidth), slotptr(oldstart, i, oldwidth), static_cast<std::size_t>(c));
     };
@@ -320,7 +320,7 @@ int packmem(std::int32_t n) {
             spoutat(3, "System failure\n");
             return 1;
         }
-        if (j < nobs)
+        if (j < dataset.nobs)
             std::memcpy(slotptr(dataset.xtraptr, s, dataset.syslrecl), slotptr(dataset.xtraptr, dataset.mapj[j], dataset.syslrecl), static_cast<std::size_t>(u));
         dataset.mapj[i] = dataset.mapj[j];
         dataset.mapj[j] = s;
@@ -330,11 +330,11 @@ int packmem(std::int32_t n) {
 }
 
 int sortmapj() {
-    if (nobs == 0) return 0;
+    if (dataset.nobs == 0) return 0;
     const std::int64_t u = usedwidth();
     std::unique_ptr<unsigned char[]> hold(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max<std::int64_t>(u, 1))]);
     if (!hold) return error(909);
-    for (std::int32_t i = 0; i < nobs; ++i) {
+    for (std::int32_t i = 0; i < dataset.nobs; ++i) {
         if (dataset.mapj[i] == i) continue;
         std::memcpy(hold.get(), slotptr(dataset.xtraptr, i, dataset.syslrecl), static_cast<std::size_t>(u));
         std::int32_t k = i;
@@ -349,7 +349,7 @@ int sortmapj() {
             k = src;
         }
     }
-    for (std::int32_t k = nobs; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
+    for (std::int32_t k = dataset.nobs; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
     dataset.mapj_identity = true;
     return 0;
 }

@@ -67,7 +67,7 @@ void amountline(const char* label, std::int64_t amount, std::int64_t total, bool
 int memrptcmd() {
     if (gettok(prsestd)[0] != '\0') return error(198);
     const std::int64_t u = usedwidth();
-    const std::int64_t n = nobs;
+    const std::int64_t n = dataset.nobs;
     const std::int64_t M_total = dataarea.vlblptr - reinterpret_cast<unsigned char*>(dataset.mapj);
     const std::int64_t M_data = dataarea.cddaptr - reinterpret_cast<unsigned char*>(dataset.mapj);
     const std::int64_t M_dyn = dataarea.vlblptr - dataarea.cddaptr;

@@ -45,7 +45,7 @@ bool is_strtype_word(const char* name) {
 
 // The remove marker of variable v in the marker row: 1, 0, or another value.
 int marker(std::int32_t v) {
-    const std::int32_t row = nobs + 1;
+    const std::int32_t row = dataset.nobs + 1;
     if (isstrtype(dataset.typlist[v - 1])) {
         const char c = static_cast<char>(*dtaptr(v, row));
         return c == '1' ? 1 : c == '0' ? 0 : -1;
@@ -55,8 +55,8 @@ int marker(std::int32_t v) {
 }
 
 void setmarker0(std::int32_t v) {
-    if (isstrtype(dataset.typlist[v - 1])) *dtaptr(v, nobs + 1) = '0';
-    else store(v, nobs + 1, 0.0);
+    if (isstrtype(dataset.typlist[v - 1])) *dtaptr(v, dataset.nobs + 1) = '0';
+    else store(v, dataset.nobs + 1, 0.0);
 }
 
 // The last variable from `from` down to 1 whose marker is not `value`; 0 if none.
@@ -108,9 +108,9 @@ int alloc_vararrays(std::int32_t mmv) {
         dataset.srtlist = nullptr;
         dataset.lbllist = nullptr;
         dataset.fmtlist = nullptr;
-        varlist = nullptr;
+        dataset.varlist = nullptr;
         dataset.typlist = nullptr;
-        dataset.nvar = nobs = 0;
+        dataset.nvar = dataset.nobs = 0;
         return 909;
     }
     std::memset(arrays.mapi, 0, 4 * n);
@@ -123,11 +123,11 @@ int alloc_vararrays(std::int32_t mmv) {
     dataset.srtlist = static_cast<std::int16_t*>(arrays.srt);
     dataset.lbllist = static_cast<char(*)[kVarNameSize]>(arrays.lbl);
     dataset.fmtlist = static_cast<char(*)[kFmtSize]>(arrays.fmt);
-    varlist = static_cast<char(*)[kVarNameSize]>(arrays.names);
+    dataset.varlist = static_cast<char(*)[kVarNameSize]>(arrays.names);
     dataset.typlist = static_cast<unsigned char*>(arrays.typ);
     maxmaxvar = mmv;
     dataset.maxlrecl = 12 * mmv;
-    dataset.nvar = nobs = 0;
+    dataset.nvar = dataset.nobs = 0;
     return 0;
 }
 
@@ -219,11 +219,11 @@ int talvo_findvar(const char* name, int mode, int noab) {
     std::int32_t hit = 0;
     bool ambiguous = false;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        if (std::strcmp(varlist[v - 1], name) == 0) {
+        if (std::strcmp(dataset.varlist[v - 1], name) == 0) {
             if (mode == 0 && !tolerant) return -error2(3, name);
             return v;
         }
-        if (abbrev && strhit(name, varlist[v - 1])) {
+        if (abbrev && strhit(name, dataset.varlist[v - 1])) {
             if (hit) ambiguous = true;
             else hit = v;
         }
@@ -242,20 +242,20 @@ int findvarnoab(const char* name, int report) {
         return -111;
     }
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (std::strcmp(varlist[v - 1], name) == 0) return v;
+        if (std::strcmp(dataset.varlist[v - 1], name) == 0) return v;
     if (report) varnotfound(name);
     return -111;
 }
 
 int sysfindvar(const char* name) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (std::strcmp(varlist[v - 1], name) == 0) return v;
+        if (std::strcmp(dataset.varlist[v - 1], name) == 0) return v;
     return 0;
 }
 
 int sysfindvarfromend(const char* name) {
     for (std::int32_t v = dataset.nvar; v >= 1; --v)
-        if (std::strcmp(varlist[v - 1], name) == 0) return v;
+        if (std::strcmp(dataset.varlist[v - 1], name) == 0) return v;
     return 0;
 }
 
@@ -293,7 +293,7 @@ int addvar(const char* name, unsigned char type) {
     if (const int rc = alcvar(type); rc != 0) return error(rc);
     if (!datastate.sysflag && name[0] == '_' && name[1] == '_') datastate.hastmp_vars = 1;
     const std::int32_t v = dataset.nvar;
-    copyname(varlist[v - 1], name, kVarNameSize);
+    copyname(dataset.varlist[v - 1], name, kVarNameSize);
     putvarlab(v, "");
     dataset.lbllist[v - 1][0] = '\0';
     char* fmt = dataset.fmtlist[v - 1];
@@ -342,7 +342,7 @@ void srtlist_for_removal(const unsigned char* gone) {
 }
 
 void remvar() {
-    --nobs;  // the marker row is again observation nobs+1
+    --dataset.nobs;  // the marker row is again observation nobs+1
     dataset.nvar = skipbk(1, dataset.nvar);
     if (dataset.nvar == 0) return;
     for (;;) {
@@ -354,14 +354,14 @@ void remvar() {
         const std::int32_t from = a < dataset.nvar ? dataset.mapi[a] : usedwidth();
         const std::int64_t tail = usedwidth() - from;
         if (tail > 0) {
-            for (std::int32_t j = 1; j <= nobs; ++j) {
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
                 unsigned char* rec = obsptr(j);
                 std::memmove(rec + to, rec + from, static_cast<std::size_t>(tail));
             }
         }
         for (std::int32_t v = a + 1; v <= dataset.nvar; ++v) {
             const std::int32_t d = v - gone;
-            std::memcpy(varlist[d - 1], varlist[v - 1], kVarNameSize);
+            std::memcpy(dataset.varlist[d - 1], dataset.varlist[v - 1], kVarNameSize);
             std::memcpy(dataset.lbllist[d - 1], dataset.lbllist[v - 1], kVarNameSize);
             std::memcpy(dataset.fmtlist[d - 1], dataset.fmtlist[v - 1], kFmtSize);
             dataset.typlist[d - 1] = dataset.typlist[v - 1];
@@ -382,17 +382,17 @@ int fix_old_vartypes() {
         if (t <= 248) {
             const double top = t == 246 ? 100.0 : t == 247 ? 32740.0 : 2147483620.0;
             bool over = false;
-            for (std::int32_t j = 1; j <= nobs && !over; ++j) {
+            for (std::int32_t j = 1; j <= dataset.nobs && !over; ++j) {
                 const double x = talvo_data(v, j);
                 over = x < misval_code(0) && x > top;
             }
             if (over) {
                 const unsigned char up = t == 246 ? kTypeInt : t == 247 ? kTypeLong : kTypeDouble;
-                if (const int rc = change_vartype(v, up, nobs); rc != 0) return rc;
+                if (const int rc = change_vartype(v, up, dataset.nobs); rc != 0) return rc;
                 continue;
             }
             const unsigned char modern = modernvartype(t);
-            for (std::int32_t j = 1; j <= nobs; ++j) {
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
                 const bool missing = talvo_data(v, j) >= misval_code(0);
                 if (missing) encode_cell(modern, dtaptr(v, j), misval_code(0));
             }
@@ -400,7 +400,7 @@ int fix_old_vartypes() {
         } else {
             // Old float and double missing values become the modern bit pattern.
             auto remiss = [v](auto value, auto limit, auto bits) {
-                for (std::int32_t j = 1; j <= nobs; ++j) {
+                for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
                     unsigned char* p = dtaptr(v, j);
                     std::memcpy(&value, p, sizeof value);
                     if (value >= limit) std::memcpy(p, &bits, sizeof bits);
@@ -421,7 +421,7 @@ int fix_old_vartypes() {
 // --- change bookkeeping ------------------------------------------------------
 
 void s_updata(std::int32_t v) {
-    const char c = varlist[v - 1][0];
+    const char c = dataset.varlist[v - 1][0];
     if (c == '_' || c == '(') return;
     datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
 }

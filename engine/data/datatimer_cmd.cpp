@@ -62,7 +62,7 @@ int datatimer() {
     if (null && wgt.weclause) return misuse("may not specify =<exp> with datatime, null\n");
     if (sto && !wgt.weclause) return misuse("must specify =<exp> with datatime, sto\n");
     if (!sto && wgt.weclause) return misuse("may not specify =<exp> without sto option\n");
-    if (nobs < 1) return error(2000), 2000;
+    if (dataset.nobs < 1) return error(2000), 2000;
 
     const std::int32_t v = vlist.varlist_vr[0];
     const std::int32_t j = ifin.nobs1;

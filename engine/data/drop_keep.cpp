@@ -39,15 +39,15 @@ void count_change() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : dat
 // Removes the variables whose flag is set (flags indexed by variable
 // number); "(e)" follows the rules of the callers. 0 or a return code.
 int remove_flagged(std::vector<unsigned char>& flag) {
-    if (nobs >= dataset.maxobs) {
+    if (dataset.nobs >= dataset.maxobs) {
         if (const int rc = repartobs(1); rc != 0) return error(rc);
     }
-    const std::int32_t row = nobs + 1;
+    const std::int32_t row = dataset.nobs + 1;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) gstore(v, row, flag[static_cast<std::size_t>(v)]);
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (flag[static_cast<std::size_t>(v)]) charrm(varlist[v - 1]);
+        if (flag[static_cast<std::size_t>(v)]) charrm(dataset.varlist[v - 1]);
     srtlist_for_removal(flag.data());
-    ++nobs;  // remvar takes the flag row as observation nobs
+    ++dataset.nobs;  // remvar takes the flag row as observation nobs
     remvar();
     if (dataset.nvar == 0) drop_all(0);
     if (dataset.i_nvar > dataset.nvar) dataset.i_nvar = dataset.nvar;
@@ -72,12 +72,12 @@ int drop_all(int zap) {
     macerase("S_FN");
     macerase("S_FNDATE");
     if (auto f = frontend().update_datafile_name) f("");
-    if (nobs > 0) {
+    if (dataset.nobs > 0) {
         for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
         dataset.mapj_identity = true;
     }
     dataset.nvar = 0;
-    nobs = 0;
+    dataset.nobs = 0;
     if (dataset.i_nvar > 0) dataset.i_nvar = 0;
     datastate.updata = 0;
     datastate.newdata = 1;
@@ -89,7 +89,7 @@ int drop_all(int zap) {
 int drop2(int keep) {
     std::vector<unsigned char> flag(static_cast<std::size_t>(dataset.nvar) + 1, 0);
     std::int32_t nhidden = 0;
-    for (std::int32_t v = 1; v <= dataset.nvar; ++v) nhidden += is_hidden_marker(varlist[v - 1]) ? 1 : 0;
+    for (std::int32_t v = 1; v <= dataset.nvar; ++v) nhidden += is_hidden_marker(dataset.varlist[v - 1]) ? 1 : 0;
     if (keep) {
         std::vector<unsigned char> listed(static_cast<std::size_t>(dataset.nvar) + 1, 0);
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
@@ -97,7 +97,7 @@ int drop2(int keep) {
             if (v > 0 && v <= dataset.nvar) listed[static_cast<std::size_t>(v)] = 1;
         }
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-            if (is_hidden_marker(varlist[v - 1])) listed[static_cast<std::size_t>(v)] = 1;
+            if (is_hidden_marker(dataset.varlist[v - 1])) listed[static_cast<std::size_t>(v)] = 1;
         vlist.varlist_vr.clear();
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
             if (!listed[static_cast<std::size_t>(v)]) vlist.varlist_vr.push_back(v);
@@ -116,14 +116,14 @@ int drop2(int keep) {
     // The markers go only with the last of the other variables.
     if (nhidden > 0 && marked == dataset.nvar - nhidden)
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-            if (is_hidden_marker(varlist[v - 1])) flag[static_cast<std::size_t>(v)] = 1;
+            if (is_hidden_marker(dataset.varlist[v - 1])) flag[static_cast<std::size_t>(v)] = 1;
     return remove_flagged(flag);
 }
 
 void lclcmprs(std::int32_t wrkvar, std::int32_t count) {
     const std::size_t len = static_cast<std::size_t>(usedwidth());
     std::int32_t to = 1;
-    for (std::int32_t j = 1; j <= nobs && to <= count; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs && to <= count; ++j) {
         if (talvo_data(wrkvar, j) != 0.0) continue;
         if (to != j) std::memcpy(obsptr(to), obsptr(j), len);
         ++to;
@@ -132,12 +132,12 @@ void lclcmprs(std::int32_t wrkvar, std::int32_t count) {
 
 void dropobsifmarked(std::int32_t wrkvar) {
     std::int32_t n = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         if (talvo_data(wrkvar, j) != 0.0) ++n;
     if (n == 0) return;
-    tokeep = nobs - n;
+    tokeep = dataset.nobs - n;
     lclcmprs(wrkvar, tokeep);
-    nobs -= n;
+    dataset.nobs -= n;
     count_change();
 }
 
@@ -147,7 +147,7 @@ int stdelete(int keep) {
     std::int32_t w;
     if (bystate.byvar != 0) {
         if (bystate.byvar == 1) {
-            bynvaronexit = dataset.nvar;
+            bystate.nvaronexit = dataset.nvar;
             const int r = addwrkvar(kTypeLong, 1);
             if (r < 0) return -r;
             dataset.i_nvar = dataset.nvar;  // the marks stay for the later groups
@@ -162,7 +162,7 @@ int stdelete(int keep) {
         tokeep = 0;
         cnttoreport = 0;
         for (std::int32_t j = 1; j < ifin.nobs1; ++j) store(w, j, notsel);
-        for (std::int32_t j = ifin.nobs2 + 1; j <= nobs; ++j) store(w, j, notsel);
+        for (std::int32_t j = ifin.nobs2 + 1; j <= dataset.nobs; ++j) store(w, j, notsel);
     }
     std::int32_t m = 0;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
@@ -174,14 +174,14 @@ int stdelete(int keep) {
         }
     }
     if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
-    const std::int32_t size = bystate.byvar != 0 ? ifin.nobs2 - ifin.nobs1 + 1 : nobs;
+    const std::int32_t size = bystate.byvar != 0 ? ifin.nobs2 - ifin.nobs1 + 1 : dataset.nobs;
     const std::int32_t deleted = keep ? size - m : m;
     tokeep += size - deleted;
     cnttoreport += deleted;
     if (bystate.byvar != 0 && !bystate.lastby) return 0;
-    if (tokeep != nobs) {
+    if (tokeep != dataset.nobs) {
         lclcmprs(w, tokeep);
-        nobs = tokeep;
+        dataset.nobs = tokeep;
         count_change();
     }
     if (s_outlev <= 2) {

@@ -55,9 +55,9 @@ int expand() {
     // First pass: the count of every observation, so that the total is known
     // (in 64 bits) before anything is added.
     std::int64_t nmiss = 0, nnonint = 0, nneg = 0, nzero = 0, total = 0;
-    std::vector<std::int32_t> extra(static_cast<std::size_t>(nobs > 0 ? nobs : 0), 0);
+    std::vector<std::int32_t> extra(static_cast<std::size_t>(dataset.nobs > 0 ? dataset.nobs : 0), 0);
     exppgmdf* pgm = weprogram();
-    for (std::int32_t b = ifin.nobs1; b <= ifin.nobs2 && b <= nobs; ++b) {
+    for (std::int32_t b = ifin.nobs1; b <= ifin.nobs2 && b <= dataset.nobs; ++b) {
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         if (!selobs(b)) continue;
         const double c = xeq(pgm, b);
@@ -78,19 +78,19 @@ int expand() {
         }
     }
     if (total > 0) {
-        if (static_cast<std::int64_t>(nobs) + total > 2147483647 - 1) return error(901);
-        if (nobs + total > dataset.maxobs)
-            if (const int rc = repartobs(nobs + total - dataset.maxobs); rc != 0) return error(rc);
-        const std::int32_t n0 = nobs;
+        if (static_cast<std::int64_t>(dataset.nobs) + total > 2147483647 - 1) return error(901);
+        if (dataset.nobs + total > dataset.maxobs)
+            if (const int rc = repartobs(dataset.nobs + total - dataset.maxobs); rc != 0) return error(rc);
+        const std::int32_t n0 = dataset.nobs;
         std::vector<std::int32_t> markers;
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-            if (is_hidden_marker(varlist[v - 1])) markers.push_back(v);
+            if (is_hidden_marker(dataset.varlist[v - 1])) markers.push_back(v);
         std::int32_t j = n0;
         for (std::int32_t b = 1; b <= n0; ++b) {
             const std::int32_t m = extra[static_cast<std::size_t>(b - 1)];
             if (m == 0) continue;
             if (breakpending()) {
-                nobs = n0;
+                dataset.nobs = n0;
                 return static_cast<int>(breakflags.stopflag.load());
             }
             const unsigned char* src = obsptr(b);
@@ -100,7 +100,7 @@ int expand() {
                 for (const std::int32_t m : markers) store(m, j, 0.0);
             }
         }
-        nobs = j;
+        dataset.nobs = j;
         datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
         dataset.srtlist[0] = 0;
     }

@@ -21,7 +21,7 @@ void expand_variable(const char* word, char* cand) {
     const std::size_t wlen = std::strlen(word);
     bool first = true;
     for (int i = 0; i < dataset.nvar; ++i) {
-        const char* name = varlist[i];
+        const char* name = dataset.varlist[i];
         if (std::strncmp(name, word, wlen) != 0) continue;
         if (first) {
             std::snprintf(cand, kComplBufSize, "%s ", name);
@@ -53,7 +53,7 @@ int expand_line(const char* buf, char* out, int cursor) {
     word[wlen] = '\0';
     char cand[kComplBufSize] = "";
     if (wlen > 0) expand_variable(word, cand);
-    else if (dataset.nvar == 1) std::snprintf(cand, sizeof cand, "%s", varlist[0]);
+    else if (dataset.nvar == 1) std::snprintf(cand, sizeof cand, "%s", dataset.varlist[0]);
     const int clen = static_cast<int>(std::strlen(cand));
     if (clen <= wlen) return 0;
     std::memcpy(out, cand + wlen, static_cast<std::size_t>(clen - wlen + 1));

@@ -63,7 +63,7 @@ int rep_str(std::int32_t v, int promote, repcountdf& c) {
         if (std::strcmp(now, old) == 0) continue;
         const int len = static_cast<int>(std::strlen(now));
         if (promote && len > dataset.typlist[v - 1]) {
-            const int rc = doupstr(v, len, nobs);
+            const int rc = doupstr(v, len, dataset.nobs);
             if (rc > 0) {
                 final_rc = 903;
                 promote = 0;
@@ -204,7 +204,7 @@ int doupnum(std::int32_t var, unsigned char& type, double x) {
     const unsigned char old = type;
     type = promoted_vartype(old, x);
     if (type == old) return 0;
-    if (const int rc = change_vartype(var, type, nobs); rc != 0) {
+    if (const int rc = change_vartype(var, type, dataset.nobs); rc != 0) {
         type = old;
         return rc;
     }
@@ -231,7 +231,7 @@ int rep_promote(int& promote) {
 
 int gen() {
     const bool noisy = s_outlev < 3;
-    if (bystate.byvar == 1) bynvaronexit = dataset.nvar;
+    if (bystate.byvar == 1) bystate.nvaronexit = dataset.nvar;
     if (bystate.byvar <= 1) {
         tokposdf pos;
         stattok(&pos);
@@ -256,7 +256,7 @@ int gen() {
         (autostr || (!explicit_type && isnumtype(dataset.typlist[v - 1]) && strexp && vernum >= 800))) {
         autostr = 1;
         char name[kVarNameSize];
-        std::memcpy(name, varlist[v - 1], kVarNameSize);
+        std::memcpy(name, dataset.varlist[v - 1], kVarNameSize);
         --dataset.nvar;
         if (const int rc = addvar(name, 1); rc != 0) return rc;
         v = dataset.nvar;
@@ -274,7 +274,7 @@ int gen() {
             else
                 store(v, j, kMis);
         }
-        for (std::int32_t j = ifin.nobs2 + 1; j <= nobs; ++j, ++gencnt) {
+        for (std::int32_t j = ifin.nobs2 + 1; j <= dataset.nobs; ++j, ++gencnt) {
             if (isstring)
                 sstore(v, j, "");
             else
@@ -292,7 +292,7 @@ int gen() {
     dataset.i_nvar = dataset.nvar;
     if (bystate.byvar != 0) {
         if (!bystate.lastby) return 0;
-        bynvaronexit = dataset.nvar;
+        bystate.nvaronexit = dataset.nvar;
     }
     if (noisy) missmsg(gencnt, 1);
     return 0;
@@ -312,7 +312,7 @@ int replace() {
     if (isstring != (weprogram()->restype == restype_str)) return error(109);
 
     char name[kVarNameSize];
-    std::memcpy(name, varlist[v - 1], kVarNameSize);
+    std::memcpy(name, dataset.varlist[v - 1], kVarNameSize);
     const unsigned char oldtype = dataset.typlist[v - 1];
     if (bystate.byvar <= 1) repcnt = repcountdf{};
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/bystate.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
@@ -29,8 +30,6 @@
 #include "engine/output/output.h"
 
 namespace talvo {
-
-std::int32_t bynvaronexit = -1;
 
 namespace {
 
@@ -172,7 +171,7 @@ std::vector<std::int32_t> groups_of_threads(const std::int32_t* starts, std::int
     std::vector<std::int32_t> gfirst(static_cast<std::size_t>(T) + 1, ngroups);
     std::int32_t g = 0;
     for (int t = 0; t < T; ++t) {
-        const std::int64_t lo = smp_share(smpsplitdf{T, B}, t, nobs, 1).lo;
+        const std::int64_t lo = smp_share(smpsplitdf{T, B}, t, dataset.nobs, 1).lo;
         while (g < ngroups && starts[g] < lo) ++g;
         gfirst[static_cast<std::size_t>(t)] = g;
     }
@@ -202,7 +201,7 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
             const int len = static_cast<int>(std::strlen(buf));
             if (len == 0) ++n;
             if (autostr && len > w) {
-                if (const int rc = doupstr(var, len, nobs); rc > 0) return rc;
+                if (const int rc = doupstr(var, len, dataset.nobs); rc > 0) return rc;
                 w = len;
             }
             sstore(var, j, buf);
@@ -430,7 +429,7 @@ int genforby_parse(forbydf& rec) {
     rec.usable = 1;
     rec.var = 0;
     rec.oldtype = 0;
-    bynvaronexit = dataset.nvar;
+    bystate.nvaronexit = dataset.nvar;
     {
         // "str" and a name: a variable sized to fit its longest value, which
         // only the general path can widen.
@@ -583,7 +582,7 @@ void genforby_finish(const forbydf& rec, const std::vector<std::int32_t>& counts
     std::int32_t n = 0;
     for (const std::int32_t c : counts) n += c;
     dataset.i_nvar = dataset.nvar;
-    bynvaronexit = dataset.nvar;
+    bystate.nvaronexit = dataset.nvar;
     if (rec.noisy) missmsg(n, 1);
 }
 
@@ -603,7 +602,7 @@ repcountdf repforby_commit(const forbydf& rec, const std::vector<repcountdf>& co
 }
 
 int genforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ngroups) {
-    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     const std::vector<std::int32_t> gfirst = groups_of_threads(starts, ngroups, s.T, s.B);
     std::vector<std::int32_t> counts(static_cast<std::size_t>(s.T), 0);
     smp_run_shares(s.T, [&](int t) {
@@ -621,7 +620,7 @@ int genforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ng
 }
 
 int repforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ngroups) {
-    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     const std::vector<std::int32_t> gfirst = groups_of_threads(starts, ngroups, s.T, s.B);
     std::vector<repcountdf> counts(static_cast<std::size_t>(s.T));
     smp_run_shares(s.T, [&](int t) {
@@ -634,7 +633,7 @@ int repforby_run(const forbydf& rec, const std::int32_t* starts, std::int32_t ng
         }
     });
     const repcountdf total = repforby_commit(rec, counts);
-    if (rec.noisy) repreport(varlist[rec.var - 1], rec.oldtype, dataset.typlist[rec.var - 1], total);
+    if (rec.noisy) repreport(dataset.varlist[rec.var - 1], rec.oldtype, dataset.typlist[rec.var - 1], total);
     return pgmrun.runprog ? breakflag() : 0;
 }
 

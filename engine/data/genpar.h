@@ -22,9 +22,8 @@ namespace talvo {
 // Threshold D of the work-split rule for these loops.
 inline constexpr int kGenSplit = 100;
 
-// The number of variables the by prefix keeps when its loop ends; -1 when no
-// command recorded one. generate sets it on the first and the last by-group.
-extern std::int32_t bynvaronexit;
+// The number of variables the by prefix keeps when its loop ends is
+// bystate.nvaronexit (engine/core/base/bystate.h).
 
 // --- generate ---------------------------------------------------------------------
 // Fills var for observations ifin.nobs1..nobs2: the expression's value where the

@@ -70,7 +70,7 @@ int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
             t = gettok(prseopt);
         }
         if (again) continue;
-        nobs = std::max(nobs, obs);
+        dataset.nobs = std::max(dataset.nobs, obs);
         return 0;
     }
 }
@@ -79,7 +79,7 @@ int input_u(std::vector<vallabdf*>& labels) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
     // The sample markers go last, after the variables typed in.
     mvesvartoend(1);
-    const std::int32_t nvar0 = dataset.nvar, nobs0 = nobs;
+    const std::int32_t nvar0 = dataset.nvar, nobs0 = dataset.nobs;
     if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,
                               .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     const bool label = findopt("label", 1, 0) == 1;
@@ -89,7 +89,7 @@ int input_u(std::vector<vallabdf*>& labels) {
     const bool fresh = dataset.nvar > nvar0;
     const std::int32_t first = fresh ? nvar0 + 1 : 1;
     std::int32_t last = dataset.nvar;
-    while (!fresh && last > 0 && is_hidden_marker(varlist[last - 1])) --last;
+    while (!fresh && last > 0 && is_hidden_marker(dataset.varlist[last - 1])) --last;
     if (last < first) return error(104);
     if (const int rc = pr_hdr(first, last); rc != 0) return rc;
     if (automatic || label)
@@ -97,17 +97,17 @@ int input_u(std::vector<vallabdf*>& labels) {
     labels.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
     std::vector<std::int32_t> markers;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (is_hidden_marker(varlist[v - 1])) markers.push_back(v);
+        if (is_hidden_marker(dataset.varlist[v - 1])) markers.push_back(v);
 
     int rc = 0;
     if (!fresh) {
-        std::int32_t j = nobs;
+        std::int32_t j = dataset.nobs;
         while ((rc = iline(j + 1, labels, automatic)) == 0) ++j;
-        if (nobs > nobs0) {
+        if (dataset.nobs > nobs0) {
             bump_updata();
             dataset.srtlist[0] = 0;
             for (const std::int32_t m : markers)
-                for (std::int32_t k = nobs0 + 1; k <= nobs; ++k) store(m, k, 0.0);
+                for (std::int32_t k = nobs0 + 1; k <= dataset.nobs; ++k) store(m, k, 0.0);
         }
         if (automatic) fixfmts(first, last);
     } else {
@@ -125,7 +125,7 @@ int input_u(std::vector<vallabdf*>& labels) {
         } else {
             std::int32_t j = 0;
             while ((rc = iline(j + 1, labels, automatic)) == 0) ++j;
-            if (nobs == 0) {
+            if (dataset.nobs == 0) {
                 datastate.updata = 0;
             } else {
                 i_nvar_eq(dataset.nvar);

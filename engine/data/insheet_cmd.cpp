@@ -464,7 +464,7 @@ int readfile(insheetdf& d) {
         n += stored[b];
         if (stored[b] < want[b]) break;
     }
-    nobs = static_cast<std::int32_t>(n);
+    dataset.nobs = static_cast<std::int32_t>(n);
     d.stored = n > 0;
     return rc;
 }
@@ -505,7 +505,7 @@ int clipfile(insheetdf& d) {
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::int32_t v = c.var_of_col(c.startcol + static_cast<int>(k));
-        if (v < 1 || v > dataset.nvar || names[k].empty() || names[k] == varlist[v - 1]) continue;
+        if (v < 1 || v > dataset.nvar || names[k].empty() || names[k] == dataset.varlist[v - 1]) continue;
         int rc = 0;
         const std::string cand = names[k].substr(0, 80);
         const std::string name = fixname(cand, c.startcol + static_cast<int>(k), d.keepcase, &rc);
@@ -602,7 +602,7 @@ int clippaste(clippastedf& c) {
 int insheet_u() {
     if (bystate.byvar != 0) return error(190);
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (dataset.nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || dataset.nobs > 0) return error(18);
     if (const int rc = parse({.vable = perm_allowed, .vexists = 0, .ifable = perm_notallowed,
                               .oable = perm_notallowed, .uable = perm_required, .byable = perm_notallowed,
                               .opable = perm_allowed}); rc != 0) return rc;
@@ -612,7 +612,7 @@ int insheet_u() {
             drop_all(0);
             return errmsgline("may not specify variable types", 198);
         }
-        d.given.emplace_back(varlist[v - 1]);
+        d.given.emplace_back(dataset.varlist[v - 1]);
     }
     drop_all(0);
     d.tab = findopt("tab", 1, 0) == 1;
@@ -659,7 +659,7 @@ int insheet_u() {
                 spout21(("error in line " + std::to_string(d.st.line) + " of file\n").c_str());
             }
         }
-        if (nobs == 0 || !d.stored) drop_all(0);
+        if (dataset.nobs == 0 || !d.stored) drop_all(0);
         else {
             datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
             i_nvar_eq(dataset.nvar);
@@ -670,7 +670,7 @@ int insheet_u() {
     i_nvar_eq(dataset.nvar);
     const outlev_keeper k;
     c_outlev = 1;
-    spout21(("(" + std::to_string(dataset.nvar) + " var" + (dataset.nvar >= 2 ? "s" : "") + ", " + std::to_string(nobs) + " obs)\n")
+    spout21(("(" + std::to_string(dataset.nvar) + " var" + (dataset.nvar >= 2 ? "s" : "") + ", " + std::to_string(dataset.nobs) + " obs)\n")
                 .c_str());
     return 0;
 }

@@ -178,18 +178,18 @@ int getbyinfo(std::int32_t& byv, std::int32_t& group) {
 
 int markcmd_nsmp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
     const markctx c{ifprogram(), weprogram(), zeroweight, byv, group};
-    const int rc = mark_range(c, var, 1, nobs);
+    const int rc = mark_range(c, var, 1, dataset.nobs);
     return rc == 401 || rc == 402 ? error(rc) : rc;
 }
 
 int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
     const bool safe = (!wgt.weclause || weprogram()->parallelok) && (!ifin.ifclause || ifprogram()->parallelok);
-    const smpsplitdf s = safe ? smp_split(nobs, kGenSplit) : smpsplitdf{1, nobs};
+    const smpsplitdf s = safe ? smp_split(dataset.nobs, kGenSplit) : smpsplitdf{1, dataset.nobs};
     if (s.T <= 1) return markcmd_nsmp(var, zeroweight, byv, group);
     xeqrange(ifprogram());
     xeqrange(weprogram());
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
+    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         exppgmdf ifp = *ifprogram();
         exppgmdf wp = *weprogram();
         const markctx c{&ifp, &wp, zeroweight, byv, group};
@@ -203,9 +203,9 @@ int markcmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = addvar(name.c_str(), kTypeByte); rc != 0) return rc;
     const std::int32_t var = dataset.nvar;
-    if (const int rc = parse({.vable = 3, .wgtable = 0,
+    if (const int rc = parse({.vable = perm_notallowed, .wgtable = perm_allowed,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
-                              .opable = 0}); rc != 0) return rc;
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool by = findopt("by", 2, 1) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
@@ -224,14 +224,14 @@ int markcmd() {
 
 // --- markout -----------------------------------------------------------------------
 
-int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], strok, 1, nobs); }
+int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], strok, 1, dataset.nobs); }
 
 int markout_smp(bool strok) {
-    const smpsplitdf s = smp_split(nobs, kGenSplit);
+    const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = vlist.varlist_vr[0];
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
+    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         rcs[static_cast<std::size_t>(t)] =
             markout_range(m, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
     });
@@ -241,13 +241,13 @@ int markout_smp(bool strok) {
 }
 
 int markout() {
-    if (const int rc = parse({.vable = 1, .ifable = 3, .oable = 3, .opable = 0,
-                              .parinfo = {.tsable = 0}}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc != 0) return rc;
     const bool strok = findopt("strok", 1, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     const std::int32_t m = realvarlist(0);
     if (dataset.typlist[m - 1] != kTypeByte) {
-        errprint(std::string(varlist[m - 1]) + " not byte\n");
+        errprint(std::string(dataset.varlist[m - 1]) + " not byte\n");
         return 198;
     }
     if (realrcp(0) != nullptr) {
@@ -293,7 +293,8 @@ int markscmd() {
     const std::string name = gettok(prsestd);
     if (const int rc = chkname(name.c_str(), 1); rc != 0) return rc;
     if (name.size() > 31) return error(198);
-    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 3, .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     const bool zeroweight = findopt("zeroweight", 4, 0) != 0;
     const bool strok = findopt("strok", 1, 0) != 0;
     const bool usevarlist = findopt("varlist", 1, 1) != 0;
@@ -353,7 +354,7 @@ int markin_smp(std::int32_t byv, std::int32_t group, unsigned char* flags, std::
 }
 
 int markin() {
-    if (const int rc = parse({.vable = 3, .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
     char name[40];
     findargn("name", 1, name, 33, 1);
     if (optl.lastio == 0) std::strcpy(name, "in");

@@ -50,7 +50,7 @@ int mkfltno(const char* text, double* value, std::vector<vallabdf*>& labels, int
 
     const int var = listidx >= 0 && listidx < vlist.lnvar ? realvarlist(listidx) : 0;
     if (*value >= misval_code(0) && automatic && var > 0 && !key.empty()) {
-        if (dataset.lbllist[var - 1][0] == '\0') std::snprintf(dataset.lbllist[var - 1], kVarNameSize, "%s", varlist[var - 1]);
+        if (dataset.lbllist[var - 1][0] == '\0') std::snprintf(dataset.lbllist[var - 1], kVarNameSize, "%s", dataset.varlist[var - 1]);
         const vallabdf* cur = vlfind(dataset.lbllist[var - 1]);
         std::int32_t code = 0;
         if (cur == nullptr || cur->n == 0 || vlval(cur)[cur->n - 1] < kLastCode)
@@ -64,7 +64,7 @@ int mkfltno(const char* text, double* value, std::vector<vallabdf*>& labels, int
     if (*value < misval_code(0)) return 0;
 
     std::string msg = "{bf:'" + literal(key) + "' cannot be read as a number";
-    if (obs > 0 && var > 0) msg += " for " + std::string(varlist[var - 1]) + "[" + std::to_string(obs) + "]";
+    if (obs > 0 && var > 0) msg += " for " + std::string(dataset.varlist[var - 1]) + "[" + std::to_string(obs) + "]";
     msg += "}\n";
     spouttmlat(1, msg.c_str());
     return -1;

@@ -161,7 +161,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     std::vector<std::size_t> place;
     for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-        if (v > 0 && (vlist.vrange || !is_hidden_marker(varlist[v - 1]))) {
+        if (v > 0 && (vlist.vrange || !is_hidden_marker(dataset.varlist[v - 1]))) {
             vars.push_back(v);
             place.push_back(static_cast<std::size_t>(i));
         }
@@ -199,7 +199,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         std::string line;
         for (std::size_t k = 0; k < vars.size(); ++k) {
             if (k > 0) line += sep;
-            line += varlist[vars[k] - 1];
+            line += dataset.varlist[vars[k] - 1];
         }
         w.put(line + eol);
         w.flush();

@@ -55,7 +55,7 @@ int pr_hdr2(bool withobs, int obswidth) {
         ops = true;
         const int v = realvarlist(i);
         const int w = strfmtwid(dataset.fmtlist[v - 1]);
-        if (static_cast<int>(std::strlen(rcpstr(r, 1)) + std::strlen(varlist[v - 1])) > w) horiz = false;
+        if (static_cast<int>(std::strlen(rcpstr(r, 1)) + std::strlen(dataset.varlist[v - 1])) > w) horiz = false;
     }
     // The observation column is followed by a blank and values by two, so
     // each name is set one blank further right than the one before.
@@ -79,8 +79,8 @@ int pr_hdr2(bool withobs, int obswidth) {
     }
     out += line([&](int i, int v, int w) -> std::string {
         const recipedf* r = realrcp(i);
-        if (ops && horiz && r != nullptr && rcpstr(r, 1)[0] != '\0') return std::string(rcpstr(r, 1)) + varlist[v - 1];
-        return abname(varlist[v - 1], w);
+        if (ops && horiz && r != nullptr && rcpstr(r, 1)[0] != '\0') return std::string(rcpstr(r, 1)) + dataset.varlist[v - 1];
+        return abname(dataset.varlist[v - 1], w);
     });
     spout21(out.c_str());
     return breakpending() ? 1 : 0;
@@ -90,7 +90,7 @@ int pr_hdr(std::int32_t first, std::int32_t last) {
     vlist.varlist_vr.clear();
     vlist.varlist_rcp.clear();
     for (std::int32_t v = first; v <= last; ++v) {
-        if (is_hidden_marker(varlist[v - 1])) continue;
+        if (is_hidden_marker(dataset.varlist[v - 1])) continue;
         vlist.varlist_vr.push_back(v);
         vlist.varlist_rcp.push_back({nullptr, v});
     }

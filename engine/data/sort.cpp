@@ -956,7 +956,7 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
             sortmapj();
         }
     }
-    if (f == 1 && l == nobs) {
+    if (f == 1 && l == dataset.nobs) {
         for (std::size_t k = 0; k < nvars; ++k) dataset.srtlist[k] = static_cast<std::int16_t>(vars[k]);
         dataset.srtlist[nvars] = 0;
     }
@@ -1001,11 +1001,11 @@ bool sorted_by(const std::int32_t* keys, std::size_t n) {
 // nothing when the variable is not a long.
 void orderonindex(std::int32_t idx) {
     if (dataset.typlist[idx - 1] != kTypeLong) return;
-    for (std::int32_t i = 1; i <= nobs; ++i) {
+    for (std::int32_t i = 1; i <= dataset.nobs; ++i) {
         for (;;) {
             const std::int32_t c = idata(idx, i);
             if (c == i) break;
-            if (c < 1 || c > nobs || idata(idx, c) == c) return;
+            if (c < 1 || c > dataset.nobs || idata(idx, c) == c) return;
             exch(i, c);
         }
     }
@@ -1086,7 +1086,7 @@ int sysidxsort(const char* idxname, int fromcmd) {
     std::vector<std::int32_t> keys = parsed_keys();
     if (sorted_by(keys.data(), keys.size()) && dataset.typlist[idx - 1] == kTypeLong) {
         bool identity = true;
-        for (std::int32_t j = 1; j <= nobs && identity; ++j) identity = idata(idx, j) == j;
+        for (std::int32_t j = 1; j <= dataset.nobs && identity; ++j) identity = idata(idx, j) == j;
         if (identity) {
             dataset.srtlist[keys.size()] = 0;
             return 0;
@@ -1095,7 +1095,7 @@ int sysidxsort(const char* idxname, int fromcmd) {
     orderonindex(idx);
     const std::size_t n = keys.size();
     keys.push_back(idx);
-    const int rc = sort_observations(keys.data(), keys.size(), false, 1, nobs);
+    const int rc = sort_observations(keys.data(), keys.size(), false, 1, dataset.nobs);
     if (rc == 0) dataset.srtlist[n] = 0;
     return rc;
 }
@@ -1103,7 +1103,7 @@ int sysidxsort(const char* idxname, int fromcmd) {
 int mkidxvar(char* name) {
     mktmpvn(name);
     if (const int rc = addvar(name, kTypeLong); rc != 0) return rc;
-    for (std::int32_t j = 1; j <= nobs; ++j) istore(dataset.nvar, j, j);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) istore(dataset.nvar, j, j);
     return 0;
 }
 
@@ -1170,11 +1170,11 @@ int sysrenam(std::int32_t v, const char* newname) {
     s_updata(v);
     s_updata(dataset.nvar);
     char oldname[kVarNameSize];
-    std::memcpy(oldname, varlist[v - 1], kVarNameSize);
+    std::memcpy(oldname, dataset.varlist[v - 1], kVarNameSize);
     rename_objects(oldname, newname, kDmVarLabel);
     rename_objects(oldname, newname, kDmChar);
     --dataset.nvar;
-    std::memcpy(varlist[v - 1], varlist[dataset.nvar], kVarNameSize);
+    std::memcpy(dataset.varlist[v - 1], dataset.varlist[dataset.nvar], kVarNameSize);
     datastate.newdata = 1;
     return 0;
 }

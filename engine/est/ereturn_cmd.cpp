@@ -42,7 +42,7 @@ namespace {
 
 bool tokis(const char* t, const char* w) { return std::strcmp(t, w) == 0; }
 
-bool eclass() { return program_class == kClassE; }
+bool eclass() { return pgmrun.program_class == kClassE; }
 
 // name(value) options of post; the value between the parentheses.
 int option_value(const char* t, std::string* val) {

@@ -55,7 +55,7 @@ int postcmds(const char* cmdname, const char* depvar) {
 
 int postcmd(const char* cmdname, std::int32_t depvar) {
     if (const int rc = estval_reset_local("cmd", cmdname); rc) return rc;
-    if (depvar > 0 && depvar <= dataset.nvar) return estval_reset_local("depvar", varlist[depvar - 1]);
+    if (depvar > 0 && depvar <= dataset.nvar) return estval_reset_local("depvar", dataset.varlist[depvar - 1]);
     return 0;
 }
 

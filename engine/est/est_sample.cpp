@@ -140,8 +140,8 @@ namespace {
 void drop_named(const char* name) {
     const std::int32_t v = sysfindvar(name);
     if (v <= 0) return;
-    if (nobs >= dataset.maxobs && repartobs(1) != 0) return;
-    const std::int32_t row = nobs + 1;
+    if (dataset.nobs >= dataset.maxobs && repartobs(1) != 0) return;
+    const std::int32_t row = dataset.nobs + 1;
     for (std::int32_t k = 1; k <= dataset.nvar; ++k) {
         const bool gone = k == v;
         if (isstrtype(dataset.typlist[k - 1]))
@@ -152,7 +152,7 @@ void drop_named(const char* name) {
     std::vector<unsigned char> gone(static_cast<std::size_t>(dataset.nvar) + 1, 0);
     gone[static_cast<std::size_t>(v)] = 1;
     srtlist_for_removal(gone.data());
-    ++nobs;
+    ++dataset.nobs;
     remvar();
     if (v <= dataset.i_nvar) --dataset.i_nvar;
     if (dataset.i_nvar > dataset.nvar) dataset.i_nvar = dataset.nvar;
@@ -170,7 +170,7 @@ std::int32_t kept_marker(const char* name) {
     datastate.sysflag = old;
     if (rc) return -rc;
     const std::int32_t v = dataset.nvar;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, 0);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(v, j, 0);
     // The marker outlives the command: it is no work variable, which
     // the command loop drops at the end of the command.
     if (dataset.i_nvar == v - 1) dataset.i_nvar = v;
@@ -178,12 +178,12 @@ std::int32_t kept_marker(const char* name) {
 }
 
 void rename_marker(std::int32_t v, const std::string& name) {
-    std::snprintf(varlist[v - 1], kVarNameSize, "%s", name.c_str());
+    std::snprintf(dataset.varlist[v - 1], kVarNameSize, "%s", name.c_str());
 }
 
 // Copies the values of marker from into marker to.
 void copy_marker(std::int32_t from, std::int32_t to) {
-    for (std::int32_t j = 1; j <= nobs; ++j) store(to, j, talvo_data(from, j));
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(to, j, talvo_data(from, j));
 }
 
 }  // namespace
@@ -238,7 +238,7 @@ int restore_esample(int slot, bool copy) {
 void drop_held_esample(int slot) {
     if (slot >= 0) return drop_named(heldmarkername(slot).c_str());
     for (std::int32_t v = dataset.nvar; v >= 1; --v)
-        if (v <= dataset.nvar && is_held_marker(varlist[v - 1])) drop_named(std::string(varlist[v - 1]).c_str());
+        if (v <= dataset.nvar && is_held_marker(dataset.varlist[v - 1])) drop_named(std::string(dataset.varlist[v - 1]).c_str());
 }
 
 int estvars_numeric() {
@@ -269,7 +269,7 @@ int est_cmd_start(unsigned char wgts, bool* hasvl) {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
-                              .opable = perm_allowed, .parinfo = {.tsable = 0}});
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
         rc)
         return rc;
     *hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
@@ -313,7 +313,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
     const std::int32_t first = vars.empty() ? 0 : vars[0];
 
     // Outside the range everything is 0.
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (j >= ifin.nobs1 && j <= ifin.nobs2) continue;
         store(m, j, 0);
         store(w, j, 0);

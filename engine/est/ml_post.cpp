@@ -31,7 +31,7 @@ namespace talvo {
 namespace {
 bool known(double v) { return std::isfinite(v) && v < misval_code(0); }
 
-std::string varname(std::int32_t v) { return v > 0 && v <= dataset.nvar ? std::string(varlist[v - 1]) : std::string(); }
+std::string varname(std::int32_t v) { return v > 0 && v <= dataset.nvar ? std::string(dataset.varlist[v - 1]) : std::string(); }
 }  // namespace
 
 int esthdr_save(std::int32_t N, const char* depvar, const char* depop) {
@@ -170,7 +170,7 @@ int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::v
     for (int a = 0; a < nreg; ++a) {
         const recipedf* r = realrcp(a + 1);
         const int v = realvarlist(a + 1);
-        put_simple_mstripe(s, a, nullptr, r ? rcpstr(r, 0) : nullptr, varlist[v - 1]);
+        put_simple_mstripe(s, a, nullptr, r ? rcpstr(r, 0) : nullptr, dataset.varlist[v - 1]);
     }
     for (std::size_t i = 0; i < tail.size() && nreg + static_cast<int>(i) < k; ++i)
         put_simple_mstripe(s, nreg + static_cast<int>(i), nullptr, nullptr, tail[i].c_str());

@@ -52,7 +52,7 @@ double weight_at(std::int32_t obs) { return wgt.weclause ? sample_weight(obs) : 
 // The variable name and operator text of element i.
 void element_parts(int i, char* name, std::size_t nsize, char* op, std::size_t osize) {
     const int v = realvarlist(i);
-    stccpy(name, v > 0 && v <= dataset.nvar ? varlist[v - 1] : "", nsize);
+    stccpy(name, v > 0 && v <= dataset.nvar ? dataset.varlist[v - 1] : "", nsize);
     const recipedf* r = realrcp(i);
     stccpy(op, r ? rcpstr(r, 0) : "", osize);
 }

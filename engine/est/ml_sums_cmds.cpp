@@ -137,7 +137,7 @@ int read_exp(std::unique_ptr<exppgmdf>* pgm, bool weights) {
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
     initialize_compexp_xeq();
     ifin.nobs1 = ifin.nobss1 = 1;
-    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     *pgm = std::make_unique<exppgmdf>();
     if (const int rc = compexp(pgm->get(), 0, 0, 0); rc) return rc;
     return parse({.vable = perm_notallowed, .wable = perm_notallowed,
@@ -186,7 +186,7 @@ int mleval() {
     if (const int rc = chkopt(); rc) return rc;
     if (sysfindvar(newvar) > 0) return error2(3, newvar);
     const eqcols& e = b.eqs[static_cast<std::size_t>(eq - 1)];
-    std::vector<double> v(static_cast<std::size_t>(nobs), kDot), x;
+    std::vector<double> v(static_cast<std::size_t>(dataset.nobs), kDot), x;
     if (ifin.ifclause) xeqrange(ifprogram());
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (!in_sample(j, ifprogram()) || !xof(e, j, &x)) continue;
@@ -196,7 +196,7 @@ int mleval() {
     }
     if (const int rc = addvar(newvar, kTypeDouble); rc) return rc;
     const std::int32_t nv = sysfindvar(newvar);
-    for (std::int32_t j = 1; j <= nobs; ++j) store(nv, j, v[static_cast<std::size_t>(j - 1)]);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(nv, j, v[static_cast<std::size_t>(j - 1)]);
     i_nvar_eq(dataset.nvar);  // the new variable outlives the command
     return 0;
 }

@@ -135,7 +135,7 @@ int robustopts(robdf* r, int clmin, int rmin, int smin, const char* scorename) {
             // Under by the variable is made only for the last group.
             if (!bystate.byvar || bystate.lastby) {
                 if (const int rc = addvar(name, kTypeDouble); rc) return rc;
-                for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, dot());
+                for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(dataset.nvar, j, dot());
                 r->scorevar = dataset.nvar;
                 r->scoregiven = 1;
             }
@@ -154,7 +154,7 @@ int setrobust(robdf* r, int force) {
 
 void resscore(robdf* r) {
     if (!r->scorevar || !r->wgtvar) return;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (!in_sample(*r, j)) continue;
         const double s = talvo_data(r->scorevar, j);
         if (s < dot()) store(r->scorevar, j, s * talvo_data(r->wgtvar, j));
@@ -186,7 +186,7 @@ int robust(robdf* r, double* V, double* work) {
     std::int64_t G = 0;
     if (r->clustvar) {
         std::map<double, std::vector<double>> sums;
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (!in_sample(*r, j)) continue;
             N += 1;
             fill(j, talvo_data(r->scorevar, j));
@@ -200,7 +200,7 @@ int robust(robdf* r, double* V, double* work) {
                     M[static_cast<std::size_t>(a) * p + b] += kv.second[static_cast<std::size_t>(a)] * kv.second[static_cast<std::size_t>(b)];
         G = static_cast<std::int64_t>(sums.size());
     } else {
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (!in_sample(*r, j)) continue;
             N += 1;
             fill(j, talvo_data(r->scorevar, j));
@@ -242,7 +242,7 @@ int robust(robdf* r, double* V, double* work) {
     r->df_r = r->clustvar ? static_cast<std::int32_t>(G - 1) : static_cast<std::int32_t>(N - rank);
     if (const int rc = estval_resave_vcetype("Robust"); rc) return rc;
     if (r->clustvar) {
-        if (const int rc = estval_save_clustvar(varlist[r->clustvar - 1]); rc) return rc;
+        if (const int rc = estval_save_clustvar(dataset.varlist[r->clustvar - 1]); rc) return rc;
         if (const int rc = estval_save_N_clust(static_cast<int>(G)); rc) return rc;
         r->N = static_cast<double>(G);
     }

@@ -150,7 +150,7 @@ int rmcoll() {
     std::string names;
     for (int k = 0; k < vlist.lnvar; ++k) {
         if (k) names += ' ';
-        names += varlist[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1];
+        names += dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1];
     }
     retval_clear();
     return retval_set_local("varlist", names.c_str());

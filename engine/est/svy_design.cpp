@@ -144,7 +144,7 @@ int callrobust(svydesigndf* d, double* V, int K) {
     if (!d->post) return 0;
     if (const int rc = estval_resave_vcetype("Robust"); rc) return rc;
     if (d->cluster > 0 && !d->svy) {
-        if (const int rc = estval_save_clustvar(varlist[d->cluster - 1]); rc) return rc;
+        if (const int rc = estval_save_clustvar(dataset.varlist[d->cluster - 1]); rc) return rc;
         if (const int rc = estval_save_N_clust(G); rc) return rc;
     }
     return 0;
@@ -193,7 +193,7 @@ int setscorevars(std::int32_t* first, int robust, int count, const char* scorete
         }
     }
     for (int k = 0; *first > 0 && k < count; ++k)
-        for (std::int32_t j = 1; j <= nobs; ++j) store(*first + k, j, misval_code(0));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(*first + k, j, misval_code(0));
     return 0;
 }
 

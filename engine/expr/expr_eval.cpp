@@ -112,7 +112,7 @@ void xeqstring(char* out, double x, const char* fmt) {
 inline std::int32_t subtarget(const exppgmdf* pgm, double s) {
     if (!(s >= zminlong && s <= zmaxlong)) return 0;
     const std::int64_t t = static_cast<std::int64_t>(std::trunc(s)) + pgm->nobss1 - 1;
-    if (t < pgm->nobss1 || t > pgm->nobss2 || t < 1 || t > nobs) return 0;
+    if (t < pgm->nobss1 || t > pgm->nobss2 || t < 1 || t > dataset.nobs) return 0;
     return static_cast<std::int32_t>(t);
 }
 

@@ -29,7 +29,7 @@ class whole_range {
 public:
     whole_range() noexcept : n1_(ifin.nobs1), n2_(ifin.nobs2), s1_(ifin.nobss1), s2_(ifin.nobss2) {
         ifin.nobs1 = ifin.nobss1 = 1;
-        ifin.nobs2 = ifin.nobss2 = nobs;
+        ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     }
     ~whole_range() {
         ifin.nobs1 = n1_;

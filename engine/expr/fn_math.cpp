@@ -9,6 +9,7 @@
 namespace talvo {
 
 std::int32_t rndseed = 1001;
+thread_local int tv_fpeerror = 0;
 
 namespace {
 

@@ -21,12 +21,12 @@ namespace talvo {
 namespace {
 
 int appwrk(mfiledf& s) {
-    const std::int32_t first = nobs + 1;
+    const std::int32_t first = dataset.nobs + 1;
     for (std::int32_t r = 0; r < s.nobs; ++r) {
         const unsigned char* rec = getrec(s);
         if (rec == nullptr) return 688;
         if (const int rc = bump(); rc != 0) return rc;
-        if (const int rc = addobs(nobs, rec, s); rc != 0) return rc;
+        if (const int rc = addobs(dataset.nobs, rec, s); rc != 0) return rc;
     }
     fixesvar(s, first);
     if (s.release < 112) return fix_old_vartypes();
@@ -48,7 +48,7 @@ int append() {
     s.keep = 1;
     s.keepnotes = notes;
     if (const int rc = meropen(s); rc != 0) return rc;
-    const std::int32_t m = nobs;
+    const std::int32_t m = dataset.nobs;
     int rc = mersetup(s, keep.data());
     if (rc == 0) rc = appwrk(s);
     return merfinish(s, rc, m, label);

@@ -324,8 +324,8 @@ int process(fbufdf& fb, sreaddf& sd, std::int32_t i, std::vector<vallabdf*>& lab
             if (r == 611) return 611;
             if (r != 0) {
                 for (std::size_t m = k; m < sd.items.size(); ++m) setmissing(sd.items[m].var, i);
-                nobs = i;
-                if (!selected(i)) nobs = i - 1;
+                dataset.nobs = i;
+                if (!selected(i)) dataset.nobs = i - 1;
                 error(612);
                 *stop = true;
                 return 0;
@@ -382,8 +382,8 @@ int process(fbufdf& fb, sreaddf& sd, std::int32_t i, std::vector<vallabdf*>& lab
         if (r != 0) break;
         ++cur;
     }
-    nobs = i;
-    if (!selected(i)) nobs = i - 1;
+    dataset.nobs = i;
+    if (!selected(i)) dataset.nobs = i - 1;
     return 0;
 }
 
@@ -447,14 +447,14 @@ int loaddata(fbufdf& fb, sreaddf& sd) {
             if (r == 611) return 611;
             if (r != 0) return 0;
         }
-    std::int32_t i = nobs + 1;
+    std::int32_t i = dataset.nobs + 1;
     for (std::int32_t j = first; j <= last; ++j) {
         const int r = fb.getrec(sd.lrecl);
         if (r == 611) return 611;
         if (r != 0) break;
         bool stop = false;
         if (const int rc = process(fb, sd, i, lablist, &stop); rc != 0) return rc;
-        if (nobs == i) ++i;
+        if (dataset.nobs == i) ++i;
         if (stop) break;
     }
     return 0;
@@ -514,7 +514,7 @@ int infile3_u(fbufdf& fb, sreaddf& sd) {
     }
     newline();
     rc = loaddata_report(fb, sd);
-    if (dataset.nvar > 0 || nobs > 0) datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
+    if (dataset.nvar > 0 || dataset.nobs > 0) datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
     if (sd.automatic) fixfmts(1, dataset.nvar);
     dataset.srtlist[0] = 0;
     return rc == 0 || rc == 1 ? rc : error(rc);

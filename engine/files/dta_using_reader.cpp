@@ -82,7 +82,7 @@ void cmpvtyp(const mfiledf& s, int i) {
     outlev_keeper keep;
     c_outlev = 1;
     std::string msg = "(note: ";
-    msg += varlist[t - 1];
+    msg += dataset.varlist[t - 1];
     msg += " is ";
     msg += exvtype(s.types[i]);
     msg += " in using data but will be ";
@@ -93,8 +93,8 @@ void cmpvtyp(const mfiledf& s, int i) {
 
 int castup(std::int32_t var, unsigned char type) {
     const unsigned char old = dataset.typlist[var - 1];
-    if (const int rc = change_vartype(var, type, nobs); rc != 0) return rc;
-    tmsg(varlist[var - 1], old, type);
+    if (const int rc = change_vartype(var, type, dataset.nobs); rc != 0) return rc;
+    tmsg(dataset.varlist[var - 1], old, type);
     return 0;
 }
 
@@ -144,7 +144,7 @@ int meropen(mfiledf& s) {
 
 int merfinish(mfiledf& s, int rc, std::int32_t m, int label) {
     if (rc != 0) {
-        nobs = m;
+        dataset.nobs = m;
     } else {
         dataset.i_nvar = dataset.nvar;
         datastate.updata = datastate.updata >= 32766 ? 1 : datastate.updata + 1;
@@ -199,14 +199,14 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
     s.keymap.clear();
     for (std::size_t k = 0; k < s.mkeys.size(); ++k) {
         const std::int32_t mv = s.mkeys[k];
-        const int u = mfvar(varlist[mv - 1], d.names, true);
+        const int u = mfvar(dataset.varlist[mv - 1], d.names, true);
         if (u < 0) return 111;
         if (k >= d.srt.size() || d.srt[k] != u + 1) {
             say3("using data ", 0);
             return error(5);
         }
         if (isstrtype(dataset.typlist[mv - 1]) != isstrtype(s.types[u])) {
-            return say3(std::string(varlist[mv - 1]) + " is " + exvtype(s.types[u]) + " in using data\n", 106);
+            return say3(std::string(dataset.varlist[mv - 1]) + " is " + exvtype(s.types[u]) + " in using data\n", 106);
         }
         s.keymap.push_back(u);
         in[u] = 1;
@@ -219,7 +219,7 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
         if (need > 0)
             if (const int rc = repartobs(need); rc != 0) return error(rc);
     }
-    const std::int32_t m0 = nobs;
+    const std::int32_t m0 = dataset.nobs;
     for (int i = 0; i < s.nvar; ++i) {
         if (!in[i]) continue;
         const char* name = d.names[i].data();
@@ -364,17 +364,17 @@ void copyd(std::int32_t from, std::int32_t to) {
 }
 
 int bump() {
-    if (nobs >= dataset.maxobs - 1)
+    if (dataset.nobs >= dataset.maxobs - 1)
         if (const int rc = repartobs(1); rc != 0) return error(rc);
-    ++nobs;
+    ++dataset.nobs;
     return 0;
 }
 
 void fixesvar(const mfiledf& s, std::int32_t firstnew) {
     for (std::int32_t e = 1; e <= dataset.nvar; ++e) {
-        if (!is_hidden_marker(varlist[e - 1])) continue;
+        if (!is_hidden_marker(dataset.varlist[e - 1])) continue;
         const std::int32_t from = e > s.nvar0 ? 1 : firstnew;
-        for (std::int32_t j = from; j <= nobs; ++j) store(e, j, 0);
+        for (std::int32_t j = from; j <= dataset.nobs; ++j) store(e, j, 0);
     }
 }
 

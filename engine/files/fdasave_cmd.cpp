@@ -90,7 +90,7 @@ int verify(const fdajob& job) {
         bool first = true;
         int n = 0;
         for (const auto v : job.vars)
-            if (isstrtype(dataset.typlist[v - 1]) && dataset.typlist[v - 1] > 200) name_list_open(first, varlist[v - 1]), ++n;
+            if (isstrtype(dataset.typlist[v - 1]) && dataset.typlist[v - 1] > 200) name_list_open(first, dataset.varlist[v - 1]), ++n;
         if (n) {
             spouttml(":  string variable");
             spouttml(n > 1 ? "s" : "");
@@ -107,7 +107,7 @@ int verify(const fdajob& job) {
             for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
                 const double z = talvo_data(v, j);
                 if (z < misval_code(0) && std::fabs(z) >= xpt_greatest() && selobs(j)) {
-                    name_list_open(first, varlist[v - 1]);
+                    name_list_open(first, dataset.varlist[v - 1]);
                     ++n;
                     break;
                 }
@@ -134,7 +134,7 @@ int verify(const fdajob& job) {
             for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
                 const std::size_t len = std::strlen(stalvo_data(v, j, buf));
                 if (len > 0 && buf[len - 1] == ' ' && selobs(j)) {
-                    name_list_open(first, varlist[v - 1]);
+                    name_list_open(first, dataset.varlist[v - 1]);
                     ++n;
                     break;
                 }
@@ -185,7 +185,7 @@ int variable_names(fdajob& job) {
     std::vector<std::string> done;
     std::vector<std::pair<std::string, std::string>> changed;
     for (const auto v : job.vars) {
-        const std::string own = varlist[v - 1];
+        const std::string own = dataset.varlist[v - 1];
         std::string n = lower(own.substr(0, 8));
         for (const auto& r : kReserved)
             if (n == r[0]) n = r[1];
@@ -444,7 +444,7 @@ int fdasave_u() {
     for (std::int32_t k = 0; k < vlist.lnvar; ++k)
         if (const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)]; v > 0) job.vars.push_back(v);
     if (job.vars.empty()) return error(111);
-    if (nobs == 0) {
+    if (dataset.nobs == 0) {
         error(2000);
         return 2000;
     }

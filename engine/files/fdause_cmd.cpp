@@ -66,7 +66,7 @@ int load_member(xpfile& f, const std::string& member, bool vallabels) {
         if (breakpending()) return 1;
         const unsigned char* p = f.obs(m, k);
         const auto j = static_cast<std::int32_t>(k + 1);
-        nobs = j;
+        dataset.nobs = j;
         for (std::size_t i = 0; i < m.vars.size(); ++i) {
             const xpvardf& v = m.vars[i];
             const auto var = static_cast<std::int32_t>(i + 1);

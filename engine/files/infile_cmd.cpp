@@ -184,23 +184,23 @@ int infile1(infilectx& cx, freereader& r, std::int32_t& kept) {
             if (e > 0) {
                 noteeof();
                 for (int w = v + 1; w <= dataset.nvar; ++w) setmissing(w, i);
-                nobs = i;
+                dataset.nobs = i;
                 if (selobs(i)) ++i;
             }
             break;
         }
-        nobs = i;
+        dataset.nobs = i;
         if (selobs(i)) ++i;
-        else nobs = i - 1;
+        else dataset.nobs = i - 1;
     }
     kept = i - 1;
-    nobs = kept;
+    dataset.nobs = kept;
     return breakpending() ? static_cast<int>(breakflags.stopflag.load()) : 0;
 }
 
 // Variable-wise reading of n observations.
 int infile2(infilectx& cx, freereader& r, std::int32_t n, std::int32_t& kept) {
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j)
         for (int v = 1; v <= dataset.nvar; ++v) setmissing(v, j);
     const std::int32_t first = ifin.orange ? ifin.nobs1 : 1;
@@ -216,7 +216,7 @@ int infile2(infilectx& cx, freereader& r, std::int32_t n, std::int32_t& kept) {
             if (breakpending() || r.field(f) != 0) {
                 noteeof();
                 kept = std::max(most, obs);
-                nobs = kept;
+                dataset.nobs = kept;
                 return breakpending() ? static_cast<int>(breakflags.stopflag.load()) : 0;
             }
             if (!f.quoted && !f.text.empty() && f.text[0] == ';') break;
@@ -227,13 +227,13 @@ int infile2(infilectx& cx, freereader& r, std::int32_t n, std::int32_t& kept) {
         most = std::max(most, obs);
     }
     kept = most;
-    nobs = kept;
+    dataset.nobs = kept;
     return 0;
 }
 
 int infile_u(infilectx& cx) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (dataset.nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || dataset.nobs > 0) return error(18);
     const char* t = gettok(prsestd);
     if (std::strcmp(t, "using") == 0) {
         const int rc = infile3();
@@ -290,7 +290,7 @@ int infile_u(infilectx& cx) {
         datastate.updata = 0;
         datastate.newdata = 1;
     } else {
-        nobs = kept;
+        dataset.nobs = kept;
         bump_updata();
     }
     dataset.srtlist[0] = 0;

@@ -187,7 +187,7 @@ int compdirecs(dictlexer& lx, sreaddf& sd, bool dict, dicttok* stop) {
 
 int infix_u(fbufdf& fb, sreaddf& sd) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (dataset.nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || dataset.nobs > 0) return error(18);
     const bool dict = std::strcmp(gettok(prsestd), "using") == 0;
     auto fail = [&](int code, bool print) {
         fb.src.close();
@@ -247,7 +247,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         return fail(614, true);
     }
     rc = loaddata_report(fb, sd);
-    if (dataset.nvar > 0 || nobs > 0) {
+    if (dataset.nvar > 0 || dataset.nobs > 0) {
         datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
         i_nvar_eq(dataset.nvar);
     }

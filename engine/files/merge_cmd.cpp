@@ -73,7 +73,7 @@ bool notuniq(const std::vector<std::int32_t>& keys, std::int32_t a, std::int32_t
 void uniqwords(const std::vector<std::int32_t>& keys) {
     spout21(keys.size() > 1 ? "variables " : "variable ");
     for (std::int32_t v : keys) {
-        spoutnotml(varlist[v - 1]);
+        spoutnotml(dataset.varlist[v - 1]);
         spout21(" ");
     }
     spout21(keys.size() > 1 ? "do" : "does");
@@ -168,10 +168,10 @@ int further(mergejob& jb, const unsigned char* rec, std::int32_t base) {
         jb.warned = true;
     }
     if (const int rc = bump(); rc != 0) return rc;
-    copyd(base, nobs);
+    copyd(base, dataset.nobs);
     int code = 3;
-    if (const int rc = appnd(&code, nobs, rec, s); rc != 0) return rc;
-    store(jb.result, nobs, code);
+    if (const int rc = appnd(&code, dataset.nobs, rec, s); rc != 0) return rc;
+    store(jb.result, dataset.nobs, code);
     return 0;
 }
 
@@ -179,8 +179,8 @@ int usingonly(mergejob& jb, const unsigned char* rec) {
     mfiledf& s = jb.s;
     if (!s.keep) return 0;
     if (const int rc = bump(); rc != 0) return rc;
-    if (const int rc = addobs(nobs, rec, s); rc != 0) return rc;
-    store(jb.result, nobs, 2);
+    if (const int rc = addobs(dataset.nobs, rec, s); rc != 0) return rc;
+    store(jb.result, dataset.nobs, 2);
     return 0;
 }
 
@@ -270,9 +270,9 @@ int merwrk_u(mergejob& jb) {
         }
     }
     if (s.uniqusing) {
-        if (const int rc = veruniq(s.mkeys, m + 1, nobs, false); rc != 0) return rc;
+        if (const int rc = veruniq(s.mkeys, m + 1, dataset.nobs, false); rc != 0) return rc;
     } else if (!jb.warned) {
-        chkuniq(s.mkeys, m + 1, nobs, false, s.fname);
+        chkuniq(s.mkeys, m + 1, dataset.nobs, false, s.fname);
     }
     for (std::int32_t j = 1; j <= m; ++j)
         if (talvo_data(jb.result, j) == 0) store(jb.result, j, 1);
@@ -283,7 +283,7 @@ int merwrk_u(mergejob& jb) {
 int merwrk(mergejob& jb, const char* resultname) {
     if (const int rc = addvar(resultname, kTypeByte); rc != 0) return rc;
     jb.result = dataset.nvar;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(jb.result, j, 0);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(jb.result, j, 0);
     int rc = merwrk_u(jb);
     if (rc == 0 && jb.s.release < 112) rc = fix_old_vartypes();
     return rc;
@@ -326,9 +326,9 @@ int merge() {
         }
     }
     if (uniqm) {
-        if (const int rc = veruniq(keys, 1, nobs, true); rc != 0) return rc;
+        if (const int rc = veruniq(keys, 1, dataset.nobs, true); rc != 0) return rc;
     } else if (msginit) {
-        chkuniq(keys, 1, nobs, true, "");
+        chkuniq(keys, 1, dataset.nobs, true, "");
     }
     mfiledf s;
     s.mkeys = keys;
@@ -339,7 +339,7 @@ int merge() {
     s.uniqusing = static_cast<unsigned char>(uniqu);
     s.keepnotes = notes;
     if (const int rc = meropen(s); rc != 0) return rc;
-    const std::int32_t m = nobs;
+    const std::int32_t m = dataset.nobs;
     int rc = mersetup(s, keeplist.data());
     if (rc == 0) {
         mergejob jb{s};

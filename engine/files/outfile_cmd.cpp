@@ -162,10 +162,10 @@ void dohdr(linewriter& w, const std::vector<int>& vars, std::vector<char>& brk) 
         } else {
             running += width;
         }
-        line = std::string(8, ' ') + padto(exvtype(dataset.typlist[v - 1]), 7) + padto(varlist[v - 1], 8);
+        line = std::string(8, ' ') + padto(exvtype(dataset.typlist[v - 1]), 7) + padto(dataset.varlist[v - 1], 8);
         if (dataset.lbllist[v - 1][0] != '\0') line += ":" + padto(dataset.lbllist[v - 1], 10);
         else line += std::string(10, ' ');
-        if (const char* lab = ptrvarlab(varlist[v - 1]); lab != nullptr && lab[0] != '\0')
+        if (const char* lab = ptrvarlab(dataset.varlist[v - 1]); lab != nullptr && lab[0] != '\0')
             line += std::string("`\"") + lab + "\"'";
         w.wrout(line);
     }
@@ -181,7 +181,7 @@ int outfile_u() {
     std::vector<int> vars;
     for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-        if (v > 0 && (vlist.vrange || !is_hidden_marker(varlist[v - 1]))) vars.push_back(v);
+        if (v > 0 && (vlist.vrange || !is_hidden_marker(dataset.varlist[v - 1]))) vars.push_back(v);
     }
     const bool runtogether = findopt("runtogether", 11, 0) == 1;
     outopts o;

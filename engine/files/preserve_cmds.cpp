@@ -146,7 +146,7 @@ int loadquietly(const psvhdr& h) {
         spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
         spoutflush();
         drop_all(1);
-        nobs = 0;
+        dataset.nobs = 0;
         dataset.nvar = 0;
         dataset.i_nvar = 0;
     }
@@ -248,7 +248,7 @@ int datacopy::putback() {
 }
 
 int read_replacing(bool replaces_unchanged, const std::function<int()>& reader) {
-    if (dataset.nvar == 0 && nobs == 0) return reader();
+    if (dataset.nvar == 0 && dataset.nobs == 0) return reader();
     // A reader that replaces unchanged data without clear gets its copy
     // whenever data are in memory (when they have changed it refuses at
     // once, without dropping them).

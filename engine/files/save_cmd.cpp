@@ -63,11 +63,11 @@ int writesections(int fd, std::int32_t h, int label, int orphans, int release, c
     dtahdrdf hd{};
     hd.ds_format = static_cast<unsigned char>(release);
     hd.nvar = static_cast<std::uint16_t>(h);
-    hd.nobs = nobs;
+    hd.nobs = dataset.nobs;
     if (wrhdr(fd, hd, 1)) return 1;
     std::memcpy(stamp, hd.time_stamp, 18);
     if (h > 0) wr(fd, dataset.typlist, h);
-    for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, varlist[v - 1], 33);
+    for (std::int32_t v = 1; v <= h; ++v) wrfield(fd, dataset.varlist[v - 1], 33);
     {
         std::vector<std::int16_t> s(static_cast<std::size_t>(h) + 1, 0);
         for (std::int32_t k = 0; k < h && dataset.srtlist[k] != 0 && dataset.srtlist[k] <= h; ++k) s[k] = dataset.srtlist[k];
@@ -91,13 +91,13 @@ int writesections(int fd, std::int32_t h, int label, int orphans, int release, c
     if (wrhaderror()) return 1;
     if (putgchar(fd)) return 1;
     const std::int64_t w = h == 0 ? 0 : dataset.mapi[h - 1] + bytlenc(dataset.typlist[h - 1]);
-    if (w > 0 && nobs > 0) {
+    if (w > 0 && dataset.nobs > 0) {
         const std::int64_t per = std::max<std::int64_t>(2, kBlockBytes / w);
         std::vector<unsigned char> buf(static_cast<std::size_t>(per * w + 2));
         std::int64_t k = 0;
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             getdtaobs(buf.data() + k * w, j, w);
-            if (++k == per || j == nobs) {
+            if (++k == per || j == dataset.nobs) {
                 if (!writeblock(fd, buf.data(), k * w)) return 1;
                 k = 0;
             }
@@ -241,7 +241,7 @@ int save() {
         spoutat(3, "no variables defined\n");
         return 111;
     }
-    if (nobs == 0) {
+    if (dataset.nobs == 0) {
         outlev_keeper keep;
         c_outlev = 1;
         spout21("(note: dataset contains 0 observations)\n");

@@ -49,7 +49,7 @@ void clear_all() {
     macerase("S_FNDATE");
     if (auto f = frontend().update_datafile_name) f("");
     dataset.nvar = 0;
-    nobs = 0;
+    dataset.nobs = 0;
 }
 
 int fail_clear(int rc) {
@@ -96,11 +96,11 @@ int parse_use_tail(bool skip_varlist) {
 int reparse(char* args, std::int32_t filenobs, bool varlist_ok) {
     settok(args);
     dataset.i_nvar = dataset.nvar;
-    const std::int32_t saved = nobs;
-    nobs = filenobs;
+    const std::int32_t saved = dataset.nobs;
+    dataset.nobs = filenobs;
     const int rc = parse({.vable = varlist_ok ? perm_allowed : perm_notallowed, .ifable = perm_allowed,
                           .oable = perm_allowed, .uable = perm_required, .opable = perm_allowed});
-    nobs = saved;
+    dataset.nobs = saved;
     return rc;
 }
 
@@ -114,7 +114,7 @@ struct compaction {
 // code is returned (reported) and the caller clears the dataset.
 int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp, std::int64_t outw,
                 bool selection, const char* name) {
-    nobs = 0;
+    dataset.nobs = 0;
     if (h.nobs == 0) return 0;
     if (w == 0) return 0;
     const std::int64_t left = dta_bytesleft(fd);
@@ -147,12 +147,12 @@ int readrecords(int fd, const dtahdrdf& h, std::int64_t w, const compaction* cmp
             }
             if (swap) swaprecord(rec, dataset.typlist, dataset.mapi, dataset.nvar);
             fixrecord(rec, dataset.typlist, dataset.mapi, dataset.nvar);
-            const std::int32_t j = nobs + 1;
+            const std::int32_t j = dataset.nobs + 1;
             if (j > dataset.maxobs - 1)
                 if (const int rc = repartobs(1); rc != 0) return error(rc);
             putdtaobs(rec, j, outw);
-            nobs = j;
-            if (useif && !selobs(j)) nobs = j - 1;
+            dataset.nobs = j;
+            if (useif && !selobs(j)) dataset.nobs = j - 1;
         }
         pos += k;
     }
@@ -194,7 +194,7 @@ void putdescriptors(const dtadesc& d, const std::vector<int>& sel) {
     for (std::size_t k = 0; k < sel.size(); ++k) {
         const int i = sel[k];
         dataset.typlist[k] = d.typ[i];
-        std::memcpy(varlist[k], d.names[i].data(), kVarNameSize);
+        std::memcpy(dataset.varlist[k], d.names[i].data(), kVarNameSize);
         std::memcpy(dataset.fmtlist[k], d.fmts[i].data(), kFmtSize);
         std::memcpy(dataset.lbllist[k], d.lbls[i].data(), kVarNameSize);
     }
@@ -258,7 +258,7 @@ int lcluse_vl(int label) {
 
     // The variable list against the file's names.
     dataset.i_nvar = dataset.nvar;
-    nobs = 0;
+    dataset.nobs = 0;
     settok(args);
     int rc = parse({.vable = perm_required, .ifable = perm_recordonly, .oable = perm_special,
                     .uable = perm_required, .opable = perm_allowed});
@@ -411,8 +411,8 @@ int use() {
 
 int fixperiodvars() {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        if (std::strchr(varlist[v - 1], '.') == nullptr) continue;
-        const std::string old = varlist[v - 1];
+        if (std::strchr(dataset.varlist[v - 1], '.') == nullptr) continue;
+        const std::string old = dataset.varlist[v - 1];
         const std::string nn = getnewname(old.c_str());
         if (sysrenam(v, nn.c_str()) != 0) continue;
         outlev_keeper keep;
@@ -437,7 +437,7 @@ int fixmissvals107() {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (dataset.typlist[v - 1] != kTypeOldDouble) continue;
         bool changed = false;
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             double x;
             std::memcpy(&x, dtaptr(v, j), 8);
             if (x == old) {
@@ -455,7 +455,7 @@ int fixmissvals107() {
     c_outlev = 1;
     spout21("Warning:  old-format data was sorted by ");
     for (int k = 0; dataset.srtlist[k] != 0; ++k) {
-        spoutnotml(varlist[dataset.srtlist[k] - 1]);
+        spoutnotml(dataset.varlist[dataset.srtlist[k] - 1]);
         spout21(" ");
     }
     spout21("\n");

@@ -488,12 +488,12 @@ int serset_varnum(const char* text, int report) {
 // --- bridge to the dataset ----------------------------------------------------------------
 
 void side_store(sidedf* s) {
-    s->nobs = nobs;
+    s->nobs = dataset.nobs;
     s->nvar = dataset.nvar;
 }
 
 void side_restore(const sidedf* s) {
-    nobs = s->nobs;
+    dataset.nobs = s->nobs;
     dataset.nvar = s->nvar;
 }
 
@@ -534,7 +534,7 @@ int load_list(sidedf* s, int count, const int* list) {
             return error(rc);
         }
     }
-    nobs = std::max(nobs, no);
+    dataset.nobs = std::max(dataset.nobs, no);
     bool whole = cells_match(first, count);
     for (int k = 0; whole && k < count; ++k) whole = list[k] == k;
     std::int32_t off[kSerMaxVars];

@@ -148,7 +148,7 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
 int serset_create_cmd() {
     retval_clear();
     if (const int rc = parse({.vable = perm_required, .opable = perm_allowed,
-                              .parinfo = {.tsable = 0}});
+                              .parinfo = {.tsable = perm_allowed}});
         rc != 0)
         return rc;
     if (vlist.lnvar > kSerMaxVars) return error(103);
@@ -244,7 +244,7 @@ int serset_use_cmd() {
             return error(rc);
         }
     }
-    nobs = no;
+    dataset.nobs = no;
     for (std::int32_t i = 0; i < no; ++i) {
         const unsigned char* rec = findobs(i);
         if (rec == nullptr) {
@@ -258,7 +258,7 @@ int serset_use_cmd() {
     std::string names;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (v > 1) names += ' ';
-        names += varlist[v - 1];
+        names += dataset.varlist[v - 1];
     }
     return retval_set_local("varnames", names.c_str());
 }

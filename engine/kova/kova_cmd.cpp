@@ -169,10 +169,10 @@ struct kova_state_saved {
 kova_state_saved save_kova_state() {
     kova_state_saved s{kovarun.kova_xeq_depth, kovarun.kova_state, kovarun.kova_cmdtype,
                        ktok.m_mayreadcons,     ktok.m_abort_on_end, kovaset.m_strict,
-                       delimit,                nullptr,             banner_open};
+                       pgmrun.delimit,         nullptr,             banner_open};
     s.prompt = setprompt(". ");
     setprompt(s.prompt ? s.prompt : ". ");
-    delimit = 0;
+    pgmrun.delimit = 0;
     return s;
 }
 
@@ -183,7 +183,7 @@ void restore_kova_state(const kova_state_saved& s) {
     ktok.m_mayreadcons = s.mayread;
     ktok.m_abort_on_end = s.abort_on_end;
     kovaset.m_strict = s.strict;
-    delimit = s.delim;
+    pgmrun.delimit = s.delim;
     if (s.prompt) setprompt(s.prompt);
     banner_open = s.banner;
 }

@@ -87,7 +87,7 @@ int save_var(fvtocdf& toc, int* out, std::int32_t v, const std::string& name, bo
 }
 
 int save_factor(fvtocdf& toc, int* out, std::int32_t v, const fvfactorinfodf& info, bool term) {
-    const std::string name = varlist[v - 1];
+    const std::string name = dataset.varlist[v - 1];
     const bool existed = find_entry(toc, fvkind_factor, name) >= 0;
     toc.factorinfo.push_back(info);
     fvtermdf e;
@@ -146,7 +146,7 @@ int getbasecat(fvfactorinfodf& info, std::int32_t v, char* after_paren) {
         } else {
             const char* lab = dataset.lbllist[v - 1];
             if (lab[0] == '\0')
-                return errtext(std::string("variable ") + varlist[v - 1] + " does not have a value label\n", 111);
+                return errtext(std::string("variable ") + dataset.varlist[v - 1] + " does not have a value label\n", 111);
             const vallabdf* tab = vlfind(lab);
             if (tab == nullptr) return gnrnotfound(t.c_str());
             double val = 0;
@@ -200,7 +200,7 @@ int record_member(fvtocdf& toc, fvinterinfodf* inter, const member& m) {
         if (inter->vars.size() >= static_cast<std::size_t>(kFvMaxMembers))
             return errtext("too many terms in interaction\n", 103);
         int h = -1;
-        if (const int rc = save_var(toc, &h, m.var, varlist[m.var - 1], false); rc != 0) return rc;
+        if (const int rc = save_var(toc, &h, m.var, dataset.varlist[m.var - 1], false); rc != 0) return rc;
         inter->vars.push_back(h);
     } else {
         if (inter->factors.size() >= static_cast<std::size_t>(kFvMaxMembers))
@@ -240,7 +240,7 @@ int gettermlist(fvtocdf& toc) {
             ++toc.ninteractions;
             inter = -1;
         } else if (m.continuous) {
-            if (const int rc = save_var(toc, nullptr, m.var, varlist[m.var - 1], true); rc != 0) return rc;
+            if (const int rc = save_var(toc, nullptr, m.var, dataset.varlist[m.var - 1], true); rc != 0) return rc;
         } else {
             if (const int rc = save_factor(toc, nullptr, m.var, m.info, true); rc != 0) return rc;
         }
@@ -259,7 +259,7 @@ int opervlist_fv(fvtocdf& toc) {
         const auto ku = static_cast<std::size_t>(k);
         const auto* rcp = static_cast<const recipedf*>(vlist.varlist_rcp[ku].recipe);
         const std::int32_t src = rcp != nullptr ? vlist.varlist_rcp[ku].varno : vlist.varlist_vr[ku];
-        const std::string name = rcp != nullptr ? std::string(rcpvarname(rcp, src)) : std::string(varlist[src - 1]);
+        const std::string name = rcp != nullptr ? std::string(rcpvarname(rcp, src)) : std::string(dataset.varlist[src - 1]);
         int h = -1;
         if (const int rc = save_var(toc, &h, src, name, true, false); rc != 0) return rc;
         fvtermdf& e = toc.entry(h);
@@ -288,7 +288,7 @@ int getvarlistel(fvtocdf& toc) {
     if (!star && !tilde) {
         const int v = lookup(t.c_str());
         if (v < 0) return -v;
-        if (const int rc = save_var(toc, nullptr, v, varlist[v - 1], true); rc != 0) return rc;
+        if (const int rc = save_var(toc, nullptr, v, dataset.varlist[v - 1], true); rc != 0) return rc;
         const std::string dash = gettok(prsestd2);
         if (dash != "-") {
             ungettok();
@@ -299,8 +299,8 @@ int getvarlistel(fvtocdf& toc) {
         if (w < 0) return -w;
         if (w < v) return errtext("Variables out of order\n", 111);
         for (int k = v + 1; k <= w; ++k) {
-            if (is_hidden_marker(varlist[k - 1])) continue;
-            if (const int rc = save_var(toc, nullptr, k, varlist[k - 1], true); rc != 0) return rc;
+            if (is_hidden_marker(dataset.varlist[k - 1])) continue;
+            if (const int rc = save_var(toc, nullptr, k, dataset.varlist[k - 1], true); rc != 0) return rc;
         }
         return 0;
     }
@@ -312,12 +312,12 @@ int getvarlistel(fvtocdf& toc) {
     }
     int found = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        if (!wildmatch(pattern.c_str(), static_cast<int>(pattern.size()), varlist[v - 1],
-                       static_cast<int>(std::strlen(varlist[v - 1]))))
+        if (!wildmatch(pattern.c_str(), static_cast<int>(pattern.size()), dataset.varlist[v - 1],
+                       static_cast<int>(std::strlen(dataset.varlist[v - 1]))))
             continue;
         if (tilde && found > 0) return ambiguous(t.c_str());
         ++found;
-        if (const int rc = save_var(toc, nullptr, v, varlist[v - 1], true); rc != 0) return rc;
+        if (const int rc = save_var(toc, nullptr, v, dataset.varlist[v - 1], true); rc != 0) return rc;
     }
     if (found == 0) return errtext("variable " + t + " not found\n", 111);
     return 0;

@@ -48,7 +48,7 @@ int testfv() {
     if (const int rc = parse({.vable = perm_allowed, .wgtable = perm_allowed,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
                               .byable = perm_allowed, .opable = perm_allowed,
-                              .parinfo = {.tsable = 0, .fvable = 1}}); rc != 0) return rc;
+                              .parinfo = {.tsable = perm_allowed, .fvable = perm_required}}); rc != 0) return rc;
     const bool huh = findopt("huh", 3, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     line(huh ? "got huh" : "no huh");

@@ -78,7 +78,8 @@ int numlist() {
             list = t;
     }
 
-    if (const int rc = parse_ifinopts({.ifable = 3, .oable = 3, .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
+                                       .opable = perm_allowed}); rc != 0) return rc;
 
     int flags = 0;
     if (findopt("ascending", 3, 0))

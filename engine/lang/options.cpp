@@ -133,7 +133,7 @@ int moveto_opt_arg_end() {
 }
 
 int proption() {
-    if (prsperm.opable == 3) return notalow("options");
+    if (prsperm.opable == perm_notallowed) return notalow("options");
     const char* t = gettok(prseopt);
     while (t[0] != '\0' && !is_char_token(t, ',')) {
         if (optl.noptn >= kMaxOptions) return error(1003);

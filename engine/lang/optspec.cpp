@@ -224,11 +224,12 @@ std::string macname(const char* name) {
 
 int cpvarlist_opt(std::string& out, const prsoptdf& op, const char* words, const char* si, const char* bi) {
     std::string copy = words;
-    const unsigned char sv_vable = prsperm.vable, sv_vexists = prsperm.vexists, sv_ts = prsperm.parinfo.tsable, sv_fv = prsperm.parinfo.fvable;
-    prsperm.vable = 0;
+    const parseperm sv_vable = prsperm.vable, sv_ts = prsperm.parinfo.tsable, sv_fv = prsperm.parinfo.fvable;
+    const unsigned char sv_vexists = prsperm.vexists;
+    prsperm.vable = perm_allowed;
     prsperm.vexists = 1;
-    prsperm.parinfo.tsable = op.asis ? 0 : 3;
-    prsperm.parinfo.fvable = 3;
+    prsperm.parinfo.tsable = op.asis ? perm_allowed : perm_notallowed;
+    prsperm.parinfo.fvable = perm_notallowed;
     int rc = 0;
     {
         tokhold_guard hold;

@@ -69,7 +69,7 @@ std::string pgm_text(const exppgmdf* pgm) {
 int fill_new_vars() {
     for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) {
         const bool str = isstrtype(dataset.typlist[v - 1]);
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
             if (str) sstore(v, j, "");
             else store(v, j, misval_code(0));
@@ -91,7 +91,7 @@ int macset(const char* name, const char* value) {
 int typerr(const char* msgname, bool isoption, int var, int typ) {
     std::string msg;
     if (msgname != nullptr && msgname[0] != '\0') msg = std::string(msgname) + (isoption ? "()" : "") + ":  ";
-    msg += varlist[var - 1];
+    msg += dataset.varlist[var - 1];
     msg += ":  ";
     msg += typ == 1 ? "string" : "numeric";
     msg += " variable not allowed\n";
@@ -105,7 +105,7 @@ int cpvarlist(std::string& out, int typ, const char* msgname, bool isoption, con
     for (int i = 0; i < vlist.lnvar; ++i) {
         const int v = realvarlist(i);
         if (v <= 0) continue;
-        const char* name = varlist[v - 1];
+        const char* name = dataset.varlist[v - 1];
         if (si[0] != '\0' && std::strcmp(name, si) == 0) continue;
         if (bi[0] != '\0' && std::strcmp(name, bi) == 0) continue;
         const bool str = isstrtype(dataset.typlist[v - 1]);
@@ -135,19 +135,19 @@ int getmac(const char* elem, prselemdf& d) {
     const std::string stored = std::string("_") + elem;
     const char* val = macptr(stored.c_str());
     if (val == nullptr) {
-        d.status = 3;
+        d.status = perm_notallowed;
         return 0;
     }
     std::string text(val, strnlen(val, 5400));
     macerase(stored.c_str());
-    d.status = 0;
+    d.status = perm_allowed;
     tokhold_guard hold;
     settok(text.data());
     for (;;) {
         const char* t = gettok(prsestd);
         if (t[0] == '\0') break;
-        if (cmdcmp(t, "required", 3)) d.status = 1;
-        else if (cmdcmp(t, "optional", 3)) d.status = 0;
+        if (cmdcmp(t, "required", 3)) d.status = perm_required;
+        else if (cmdcmp(t, "optional", 3)) d.status = perm_allowed;
         else if (tokis(t, "new")) d.existing = 0;
         else if (cmdcmp(t, "existing", 2)) d.existing = 1;
         else if (tokis(t, "ts")) d.ts = 1;
@@ -192,7 +192,7 @@ int stdfmt(char* buf) {
     macuseshort("__sortindex", si, sizeof si);
     macuseshort("__byindex", bi, sizeof bi);
 
-    if (dexp.status == 3 ? dw.status == 1 : dw.status != 3) return error(198);
+    if (dexp.status == perm_notallowed ? dw.status == perm_required : dw.status != perm_notallowed) return error(198);
 
     auto tab = std::make_unique<prsopttabdf>();
     if (const int rc = prseop(*tab); rc != 0) return error(rc);
@@ -205,10 +205,10 @@ int stdfmt(char* buf) {
     prsperm.uable = du.status;
     prsperm.wgtable = dw.status;
     prsperm.wgtallowt = dw.wgtallow;
-    prsperm.ifable = dif.status == 1 ? 0 : dif.status;
+    prsperm.ifable = dif.status == perm_required ? perm_allowed : dif.status;
     prsperm.wable = dexp.status;
-    prsperm.opable = tab->n > 0 ? 0 : 3;
-    prsperm.parinfo.tsable = dv.ts ? 0 : 3;
+    prsperm.opable = tab->n > 0 ? perm_allowed : perm_notallowed;
+    prsperm.parinfo.tsable = dv.ts ? perm_allowed : perm_notallowed;
 
     resettok(&pos);
     bystate.bydprogram = static_cast<unsigned char>(by_fcn() != 0);
@@ -217,17 +217,17 @@ int stdfmt(char* buf) {
     bystate.bydprogram = 0;
     if (rc != 0) return rc;
 
-    if (!vlist.vrange && (dv.status == 3 || dv.none)) vlist.lnvar = 0;
+    if (!vlist.vrange && (dv.status == perm_notallowed || dv.none)) vlist.lnvar = 0;
     if (vlist.lnvar < dv.min) return error(102);
     if (vlist.lnvar > dv.max) return error(103);
 
-    if (dif.status == 1 && !ifin.ifclause) {
+    if (dif.status == perm_required && !ifin.ifclause) {
         c_outlev = 3;
         spout21("if exp required\n");
         return 100;
     }
 
-    if (dv.status != 3 && vlist.lnvar != 0 && (!dv.none || vlist.vrange)) {
+    if (dv.status != perm_notallowed && vlist.lnvar != 0 && (!dv.none || vlist.vrange)) {
         std::string text;
         if ((rc = cpvarlist(text, dv.typ, "varlist", false, si, bi)) != 0) return rc;
         if (macset("varlist", text.c_str()) != 0) return 950;
@@ -256,9 +256,9 @@ int stdfmt(char* buf) {
         if (macset("if", (preset("if", dif.prefix) + pgm_text(ifprogram())).c_str()) != 0) return 950;
     }
     if (wgt.weclause) {
-        const bool prefix = dexp.status != 3 ? dexp.prefix : dw.prefix;
+        const bool prefix = dexp.status != perm_notallowed ? dexp.prefix : dw.prefix;
         if (macset("exp", (preset("=", prefix) + pgm_text(weprogram())).c_str()) != 0) return 950;
-        if (dw.status != 3) {
+        if (dw.status != perm_notallowed) {
             const unsigned char sf = datastate.sysflag;
             datastate.sysflag = 1;
             wgtdflt(dw.wgtdefault);
@@ -306,7 +306,8 @@ int stparse() {
     text[len] = '\0';
 
     settok(after);
-    if (const int rc = parse1({.vable = 3, .ifable = 3, .oable = 3, .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse1({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                               .opable = perm_allowed}); rc != 0) return rc;
     char chars[80];
     findargn("parse", 1, chars, sizeof chars, 1 << 30);
     const bool split = optl.lastio != 0;

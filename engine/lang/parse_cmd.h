@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/lang/parser.h"
+
 namespace talvo {
 
 class builtin_binder;
@@ -15,7 +17,7 @@ class builtin_binder;
 struct prselemdf {
     std::int32_t min = 0;
     std::int32_t max = 0;
-    unsigned char status = 0;  // 0 optional, 1 required, 3 not allowed
+    parseperm status = perm_allowed;  // optional, required or not allowed
     unsigned char existing = 1;
     unsigned char prefix = 1;
     unsigned char none = 0;

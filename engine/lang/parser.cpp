@@ -135,7 +135,7 @@ int parse1() {
         ifin.orange = 1;
     } else {
         ifin.nobs1 = ifin.nobss1 = 1;
-        ifin.nobs2 = ifin.nobss2 = nobs;
+        ifin.nobs2 = ifin.nobss2 = dataset.nobs;
         ifin.orange = 0;
     }
     litpool.nssystak = litpool.nsystak = 0;
@@ -204,7 +204,7 @@ int parse1() {
 
 int parse_ifinopts() {
     ifin.nobs1 = ifin.nobss1 = 1;
-    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     ifin.orange = ifin.ifclause = wgt.weclause = vlist.vrange = 0;
     filesp[0] = '\0';
     optl.noptn = 0;
@@ -235,14 +235,14 @@ int parse_ifinopts() {
 int mkobsno() {
     const char* t = tokstate.token;
     if (t[1] == '\0' && (t[0] == 'f' || t[0] == 'F')) return 1;
-    if (t[1] == '\0' && (t[0] == 'l' || t[0] == 'L')) return prsperm.oable == perm_special ? kUnloadedLast : nobs;
+    if (t[1] == '\0' && (t[0] == 'l' || t[0] == 'L')) return prsperm.oable == perm_special ? kUnloadedLast : dataset.nobs;
     int n = 0;
     std::int64_t obs = -1;
     if (cnvstoi(t, &n) == 0) {
         if (n > 0)
             obs = n;
         else if (n < 0 && prsperm.oable != perm_special)
-            obs = static_cast<std::int64_t>(nobs) + 1 + n;
+            obs = static_cast<std::int64_t>(dataset.nobs) + 1 + n;
         if (obs < 1) obs = -1;
     }
     if (obs < 0) {
@@ -269,7 +269,7 @@ int prin() {
     } else {
         ungettok();
     }
-    if (ifin.nobs1 < 1 || ifin.nobs1 > ifin.nobs2 || (prsperm.oable != perm_special && ifin.nobs2 > nobs))
+    if (ifin.nobs1 < 1 || ifin.nobs1 > ifin.nobs2 || (prsperm.oable != perm_special && ifin.nobs2 > dataset.nobs))
         return errtext("Obs. nos. out of range\n", 198);
     return 0;
 }
@@ -376,7 +376,7 @@ int lookforclear() {
 }
 
 int optionallyclear() {
-    if ((dataset.nvar != 0 || nobs != 0) && lookforclear()) drop_all(0);
+    if ((dataset.nvar != 0 || dataset.nobs != 0) && lookforclear()) drop_all(0);
     return 0;
 }
 

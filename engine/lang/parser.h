@@ -13,14 +13,16 @@
 
 namespace talvo {
 
-// --- permission values (the bytes of prspermdf: vable, ifable, oable, ...) ---
-inline constexpr unsigned char perm_allowed = 0;     // may be given
-inline constexpr unsigned char perm_required = 1;    // must be given
-inline constexpr unsigned char perm_special = 2;     // ifable: put back by the handler; oable:
-                                                     // observations of a file not loaded yet;
-                                                     // uable: required, the name may be left out
-inline constexpr unsigned char perm_notallowed = 3;  // may not be given
-inline constexpr unsigned char perm_recordonly = 4;  // ifable: only the text is recorded
+// --- parse permissions (the fields of prspermdf: vable, ifable, oable, ...) ---
+enum parseperm : unsigned char {
+    perm_allowed = 0,     // may be given
+    perm_required = 1,    // must be given
+    perm_special = 2,     // ifable: put back by the handler; oable:
+                          // observations of a file not loaded yet;
+                          // uable: required, the name may be left out
+    perm_notallowed = 3,  // may not be given
+    perm_recordonly = 4,  // ifable: only the text is recorded
+};
 
 // --- weight types (wgttype, wgtallowt bits) ---------------------------------
 inline constexpr unsigned char wgt_unspecified = 0;
@@ -30,33 +32,33 @@ inline constexpr unsigned char wgt_pweight = 4;
 inline constexpr unsigned char wgt_iweight = 8;
 
 // --- the parse permissions of the current command -----------------------------
-// Factor-variable parsing: its two permission bytes and the list last read.
+// Factor-variable parsing: its two permissions and the list last read.
 struct parinfodf {
-    unsigned char tsable = 3;  // time-series operators: 0 allowed, 3 not allowed
-    unsigned char fvable = 3;  // 1: the variable list is a factor-variable list
-    void* toc = nullptr;       // the factor-variable list read by this command, or null
+    parseperm tsable = perm_notallowed;  // time-series operators: allowed or not allowed
+    parseperm fvable = perm_notallowed;  // perm_required: the variable list is a factor-variable list
+    void* toc = nullptr;                 // the factor-variable list read by this command, or null
 };
 
-// The per-command parse permissions (0 allowed, 1 required, 3 not allowed
-// unless noted). The member initialisers are the values the dispatcher resets
-// them to before every command; a handler states its grammar as one record,
-// e.g. parse({.vable = perm_required, .opable = perm_allowed}), fields in
-// this order.
+// The per-command parse permissions (allowed, required or not allowed unless
+// noted) and the other switches of the grammar. The member initialisers are
+// the values the dispatcher resets them to before every command; a handler
+// states its grammar as one record, e.g. parse({.vable = perm_required,
+// .opable = perm_allowed}), fields in this order.
 struct prspermdf {
-    unsigned char vable = 0;       // variable list (2: a handler's own marker, as 0)
-    unsigned char vexists = 1;     // 1 existing variables, 0 new ones (created by the parse)
-    unsigned char allowskip = 0;   // 1: "_skip" may stand in a new-variable list
-    unsigned char ifable = 0;      // if: 2 put back by the handler, 4 only the text recorded
-    unsigned char oable = 0;       // in: 2 observations of a file not loaded yet
-    unsigned char uable = 3;       // using: 2 required, the name may be left out
-    unsigned char wable = 3;       // "=exp"
-    unsigned char wprogtype = 0;   // type asked of the "=exp" program
-    unsigned char wgtable = 3;     // weights
-    unsigned char wgtallowt = 3;   // weight types allowed (wgt_* bits)
-    unsigned char byable = 3;      // may run under by
-    unsigned char opable = 3;      // options
-    unsigned char lvxtra = 0;      // 1: text not recognised is left for the handler
-    unsigned char v_or_o_req = 0;  // 1: a varlist, an in range or an if is required
+    parseperm vable = perm_allowed;       // variable list (perm_special: a handler's own marker, as allowed)
+    unsigned char vexists = 1;            // 1 existing variables, 0 new ones (created by the parse)
+    unsigned char allowskip = 0;          // 1: "_skip" may stand in a new-variable list
+    parseperm ifable = perm_allowed;      // if (perm_special, perm_recordonly: see above)
+    parseperm oable = perm_allowed;       // in (perm_special: see above)
+    parseperm uable = perm_notallowed;    // using (perm_special: see above)
+    parseperm wable = perm_notallowed;    // "=exp"
+    unsigned char wprogtype = 0;          // type asked of the "=exp" program
+    parseperm wgtable = perm_notallowed;  // weights
+    unsigned char wgtallowt = 3;          // weight types allowed (wgt_* bits)
+    parseperm byable = perm_notallowed;   // may run under by
+    parseperm opable = perm_notallowed;   // options
+    unsigned char lvxtra = 0;             // 1: text not recognised is left for the handler
+    unsigned char v_or_o_req = 0;         // 1: a varlist, an in range or an if is required
     parinfodf parinfo{};
 };
 extern prspermdf prsperm;

@@ -208,7 +208,7 @@ int postfile_3(const postview& v, bool replace) {
 // for an unknown handle.
 int get_handle_and_find(void** payload, std::string& handle) {
     ifin.nobs1 = ifin.nobss1 = 1;
-    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     if (bystate.byvar != 0) return error(190);
     handle = gettok(prsestd);
     if (const int rc = chkname(handle.c_str(), 1); rc != 0) return rc;

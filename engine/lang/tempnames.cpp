@@ -38,19 +38,19 @@ std::int32_t next_file_number(std::int32_t n) { return n >= maxtmpf ? 1 : n + 1;
 // column remover drops the flagged ones.
 int drop_variables(const std::vector<std::int32_t>& vars) {
     if (vars.empty()) return 0;
-    if (nobs >= dataset.maxobs) {
+    if (dataset.nobs >= dataset.maxobs) {
         if (const int rc = repartobs(1); rc != 0) return error(rc);
     }
     std::vector<unsigned char> drop(static_cast<std::size_t>(dataset.nvar) + 1, 0);
     for (const std::int32_t v : vars) drop[static_cast<std::size_t>(v)] = 1;
-    const std::int32_t row = nobs + 1;
+    const std::int32_t row = dataset.nobs + 1;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const bool gone = drop[static_cast<std::size_t>(v)] != 0;
         if (isstrtype(dataset.typlist[v - 1])) *dtaptr(v, row) = static_cast<unsigned char>(gone ? '1' : '0');
         else store(v, row, gone ? 1.0 : 0.0);
     }
     srtlist_for_removal(drop.data());
-    ++nobs;  // the flag row is observation nobs for the remover
+    ++dataset.nobs;  // the flag row is observation nobs for the remover
     remvar();
     if (dataset.nvar == 0) drop_all(0);
     if (dataset.i_nvar > dataset.nvar) dataset.i_nvar = dataset.nvar;
@@ -147,7 +147,7 @@ int rmtmpvn(std::int32_t n) {
         }
     } else {
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-            if (istmpvn(varlist[v - 1], n)) found.push_back(v);
+            if (istmpvn(dataset.varlist[v - 1], n)) found.push_back(v);
     }
     return drop_variables(found);
 }

@@ -176,7 +176,7 @@ std::int32_t search(std::int32_t obs, std::int64_t k, Cmp cmp) {
 // Fills variable v with the operated values of src (observations outside
 // ifin.nobs1 ... ifin.nobs2 get `.`), each thread storing its own contiguous block.
 void fill_operated(int v, const recipedf* r, int src) {
-    const std::int64_t n = nobs;
+    const std::int64_t n = dataset.nobs;
     const std::int32_t a = ifin.nobs1, b = ifin.nobs2;
     const auto block = [&](std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j) {
@@ -487,7 +487,7 @@ int realvarlist(int i) {
 
 const char* rcpvarname(const recipedf* recipe, int var) {
     static char buf[160];
-    std::snprintf(buf, sizeof buf, "%s%s", rcpstr(recipe, 1), varlist[var - 1]);
+    std::snprintf(buf, sizeof buf, "%s%s", rcpstr(recipe, 1), dataset.varlist[var - 1]);
     return buf;
 }
 
@@ -571,17 +571,17 @@ const char* tsabvar(const char* name, int width) {
 int revarfind(char* name, const char* operatedname) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         int len = 0;
-        const chardf* c = charfind(varlist[v - 1], "tsrevar", &len);
+        const chardf* c = charfind(dataset.varlist[v - 1], "tsrevar", &len);
         if (c == nullptr || static_cast<std::size_t>(len) > kTsrevarMark) continue;
         if (std::strcmp(charcontents(c), operatedname) != 0) continue;
-        stccpy(name, varlist[v - 1], kVarNameSize);
+        stccpy(name, dataset.varlist[v - 1], kVarNameSize);
         return v;
     }
     return 0;
 }
 
 int revarabort(int code) {
-    for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) charsave(varlist[v - 1], "tsrevar", "");
+    for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) charsave(dataset.varlist[v - 1], "tsrevar", "");
     return code;
 }
 
@@ -594,7 +594,7 @@ int revarlist_u(char* buf, unsigned char* marks) {
     std::string out;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         if (!marks[v]) continue;
-        if (const int rc = append_name(out, varlist[v - 1]); rc != 0) return rc;
+        if (const int rc = append_name(out, dataset.varlist[v - 1]); rc != 0) return rc;
     }
     std::memcpy(buf, out.c_str(), out.size() + 1);
     return retval_set_local("varlist", buf);
@@ -616,7 +616,7 @@ int revarsub_smp(char* buf) {
         const recipedf* r = realrcp(i);
         char name[kVarNameSize];
         if (r == nullptr) {
-            stccpy(name, varlist[vlist.varlist_vr[k] - 1], sizeof name);
+            stccpy(name, dataset.varlist[vlist.varlist_vr[k] - 1], sizeof name);
         } else {
             const std::string opname = realopvarname(i);
             if (revarfind(name, opname.c_str()) == 0) {

@@ -6,14 +6,14 @@
 
 namespace talvo {
 
-int parse_pushed_using(std::string& hold, unsigned char using_perm) {
+int parse_pushed_using(std::string& hold, parseperm using_perm) {
     hold = "using ";
     hold += wheretok();
     settok(hold.data());
     return parse_using_only(using_perm);
 }
 
-int parse_using_only(unsigned char using_perm) {
+int parse_using_only(parseperm using_perm) {
     return parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                   .uable = using_perm, .wable = perm_notallowed, .wgtable = perm_notallowed,
                   .opable = perm_allowed});

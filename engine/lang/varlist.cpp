@@ -44,7 +44,7 @@ bool tokis(const char* t, const char* word) { return std::strcmp(t, word) == 0; 
 
 // The hidden sample markers are never named in a list, and skipped by _all,
 // ranges, wildcards and the default list.
-bool is_esample(std::int32_t v) { return is_hidden_marker(varlist[v - 1]); }
+bool is_esample(std::int32_t v) { return is_hidden_marker(dataset.varlist[v - 1]); }
 
 std::string cut_name(const char* text) { return std::string(text, strnlen(text, kNameMax)); }
 
@@ -102,7 +102,7 @@ int existing_element(const std::string& typed, Add add) {
             if (c == '~') c = '*';
         std::int32_t hit = 0;
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-            if (!wildmatch_str(pattern, varlist[v - 1])) continue;
+            if (!wildmatch_str(pattern, dataset.varlist[v - 1])) continue;
             if (hit != 0) return ambiguous(name.c_str());
             hit = v;
         }
@@ -110,7 +110,7 @@ int existing_element(const std::string& typed, Add add) {
     } else {
         bool any = false;
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-            if (!wildmatch_str(pattern, varlist[v - 1])) continue;
+            if (!wildmatch_str(pattern, dataset.varlist[v - 1])) continue;
             any = true;
             if (const int rc = add(v); rc != 0) return rc;
         }
@@ -155,7 +155,7 @@ void set_label(std::int32_t v, const std::string& label) {
 // The rest of a numbered range of new names after "-": x1-x3 creates x2
 // and x3 after x1 (the variable first).
 int new_range(std::int32_t first, unsigned char type) {
-    const std::string name = varlist[first - 1];
+    const std::string name = dataset.varlist[first - 1];
     const std::size_t d = trailing_digits(name);
     if (d == std::string::npos) return error(198);
     const std::string stub = name.substr(0, d);
@@ -300,7 +300,7 @@ int genfindvar(const char* name) {
         if (c == '~') c = '*';
     std::int32_t hit = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        if (!wildmatch_str(pattern, varlist[v - 1])) continue;
+        if (!wildmatch_str(pattern, dataset.varlist[v - 1])) continue;
         if (hit != 0) return -ambiguous(name);
         hit = v;
     }
@@ -314,7 +314,7 @@ int genfindvar(const char* name) {
 int ssvlist() {
     prsperm.parinfo.toc = nullptr;
     fv_set_use_fv();
-    if (prsperm.parinfo.fvable == 1) return fvlist();
+    if (prsperm.parinfo.fvable == perm_required) return fvlist();
     return ssvlist_nofv();
 }
 
@@ -329,15 +329,15 @@ int ssvlist_nofv() {
     const char* t = gettok(delims);
     if (iskeyorb(t)) {
         vlist.lnvar = 0;
-        if (existing && prsperm.vable != 3) {
+        if (existing && prsperm.vable != perm_notallowed) {
             if (const int rc = add_all(append); rc != 0) return rc;
         }
         vlist.blist[0] = vlist.lnvar;
-        if (prsperm.vable == 1) return required("varlist");
+        if (prsperm.vable == perm_required) return required("varlist");
         ungettok();
         return 0;
     }
-    if (prsperm.vable == 3) {
+    if (prsperm.vable == perm_notallowed) {
         vlist.lnvar = 0;
         return notalow("varlist");
     }
@@ -437,7 +437,7 @@ int ssvlist0(unsigned char type) {
 }
 
 int opervlist() {
-    if (prsperm.parinfo.tsable == 3) return error(6101);
+    if (prsperm.parinfo.tsable == perm_notallowed) return error(6101);
     char* start = tokstate.lc_ptr;
     if (start == nullptr) return vlistinvalid();
     while (*start == ' ') ++start;
@@ -489,7 +489,7 @@ int opervlist() {
         const int v = genfindvar(name.c_str());
         if (v < 0) return -v;
         if (isstrtype(dataset.typlist[v - 1]))
-            return errtext(std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n",
+            return errtext(std::string(dataset.varlist[v - 1]) + ":  may not use time-series operators on string variables\n",
                            109);
         for (std::size_t j = 0; j < nrecipes; ++j) {
             recipedf recipe{};
@@ -630,7 +630,7 @@ namespace {
 bool abvar_try(const std::string& name, std::size_t p, std::size_t t) {
     int hits = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const char* o = varlist[v - 1];
+        const char* o = dataset.varlist[v - 1];
         const std::size_t ol = std::strlen(o);
         if (ol < p + t) continue;
         if (std::strncmp(o, name.c_str(), p) != 0) continue;
@@ -649,7 +649,7 @@ std::string abvar_mk(const std::string& name, std::size_t p, std::size_t t) {
 std::string abvar_spec(const std::string& name, std::size_t width) {
     std::size_t h = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const char* o = varlist[v - 1];
+        const char* o = dataset.varlist[v - 1];
         if (name == o) continue;
         std::size_t k = 0;
         while (k < name.size() && o[k] == name[k]) ++k;
@@ -660,7 +660,7 @@ std::string abvar_spec(const std::string& name, std::size_t width) {
     const std::string form = name.substr(0, 1) + "~" + mid + "~" + name.back();
     const std::string pattern = name.substr(0, 1) + "*" + mid + "*" + name.back();
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const char* o = varlist[v - 1];
+        const char* o = dataset.varlist[v - 1];
         if (name != o && wildmatch_str(pattern, o)) return {};
     }
     return form;
@@ -668,7 +668,7 @@ std::string abvar_spec(const std::string& name, std::size_t width) {
 
 bool other_starts_with(const std::string& name, const std::string& prefix) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const char* o = varlist[v - 1];
+        const char* o = dataset.varlist[v - 1];
         if (name != o && std::strncmp(o, prefix.c_str(), prefix.size()) == 0) return true;
     }
     return false;

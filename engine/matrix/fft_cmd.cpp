@@ -53,7 +53,7 @@ int target(const std::string& name, std::int32_t* v) {
     }
     if (const int rc = addvar(name.c_str(), kTypeDouble); rc) return rc;
     *v = dataset.nvar;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(*v, j, stmissing);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(*v, j, stmissing);
     return 0;
 }
 

@@ -80,7 +80,7 @@ int matrix_accum(int vec) {
     if (const int rc = read_target(&name); rc) return rc;
     if (const int rc = parse({.vable = perm_required, .wgtable = perm_allowed,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
-                              .byable = perm_notallowed, .opable = perm_allowed, .parinfo = {.tsable = 0}});
+                              .byable = perm_notallowed, .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
         rc)
         return rc;
     const bool cons = findopt("constant", 4, 1) == 1;
@@ -160,7 +160,7 @@ int matrix_glsaccum() {
     std::string name;
     if (const int rc = read_target(&name); rc) return rc;
     if (const int rc = parse({.vable = perm_required, .byable = perm_notallowed, .opable = perm_required,
-                              .parinfo = {.tsable = 0}});
+                              .parinfo = {.tsable = perm_allowed}});
         rc)
         return rc;
     const bool cons = findopt("constant", 4, 1) == 1;

@@ -339,7 +339,7 @@ int matassign(const std::string& name) {
     double di = 0, dj = 0;
     initialize_compexp_xeq();
     ifin.nobs1 = ifin.nobss1 = 1;
-    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     if (const int rc = subscript(&di, 0); rc) return rc;
     if (!tokis(gettok(prsestd), ",")) return error(198);
     if (const int rc = subscript(&dj, 1); rc) return rc;
@@ -384,7 +384,7 @@ int matdefine() {
     if (const int rc = copy_lone_reference(name); rc >= 0) return rc;
     initialize_compexp_xeq();
     ifin.nobs1 = ifin.nobss1 = 1;
-    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     auto pgm = std::make_unique<exppgmdf>();
     if (const int rc = compile_rest(pgm.get()); rc) return rc;
     return xeqmat_mat(pgm.get(), name.c_str(), 'm');

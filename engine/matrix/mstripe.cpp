@@ -273,7 +273,7 @@ int sysvarlist_to_mstripe(mstripedf* s, const char* eq, std::int32_t first, std:
             }
             if (v < 0 || v > dataset.nvar) return error(111);
             const char* op = rcpstr(realrcp(i), 0);
-            put_simple_mstripe(s, i, eq, op[0] ? op : nullptr, varlist[v - 1]);
+            put_simple_mstripe(s, i, eq, op[0] ? op : nullptr, dataset.varlist[v - 1]);
         } else if (cons) {
             put_simple_mstripe(s, i, eq, nullptr, "_cons");
         } else {

@@ -84,7 +84,7 @@ int rotmat() {
     if (const int rc = read_target(&target); rc) return rc;
     umat L;
     if (const int rc = umat_read_ref(&L); rc) return rc;
-    if (const int rc = parse({.vable = 3, .opable = 0}); rc) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
     facrecdf f{};
     f.p = L.rows;
     f.q = L.cols;

@@ -89,7 +89,7 @@ int scdefine() {
     if (!tokis(gettok(prsestd), "=")) return error(198);
     initialize_compexp_xeq();
     ifin.nobs1 = ifin.nobss1 = 1;
-    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     auto pgm = std::make_unique<exppgmdf>();
     if (const int rc = compexp(pgm.get(), 3, 0, 0); rc != 0) return rc;
     if (const char* rest = gettok(prsestd); rest[0] != '\0') return error(198);

@@ -373,8 +373,8 @@ int directive(const char* t, dispstate& st) {
 bool fmtrow(std::int32_t v, int n) {
     c_outlev = 1;
     if (spout21("  ") != 0) return false;
-    spout21(varlist[v - 1]);
-    dupblnk(n + 2 - static_cast<int>(std::strlen(varlist[v - 1])));
+    spout21(dataset.varlist[v - 1]);
+    dupblnk(n + 2 - static_cast<int>(std::strlen(dataset.varlist[v - 1])));
     c_outlev = 0;
     spout21(dataset.fmtlist[v - 1]);
     return newline() == 0;
@@ -415,7 +415,7 @@ int dispu(char* dest) {
 int displaycmd(char* dest) {
     if (bystate.byvar != 0) return error(190);
     ifin.nobs1 = ifin.nobss1 = 1;
-    ifin.nobs2 = ifin.nobss2 = nobs;
+    ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     initialize_compexp_xeq();
     const unsigned char saved = s_outlev;
     if (vernum < 220) s_outlev = 0;
@@ -532,7 +532,7 @@ int queryformatcmd() {
     if (list.empty()) return 0;
     int n = 13, f = 14;
     for (const std::int32_t v : list) {
-        n = std::max(n, static_cast<int>(std::strlen(varlist[v - 1])));
+        n = std::max(n, static_cast<int>(std::strlen(dataset.varlist[v - 1])));
         f = std::max(f, static_cast<int>(std::strlen(dataset.fmtlist[v - 1])));
     }
     c_outlev = 1;

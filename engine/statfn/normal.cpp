@@ -285,7 +285,8 @@ double binorm(double h, double k, double rho) {
 
 namespace {
 
-// Part over the positive half-line of the k-th absolute moment of N(mu, 1).
+// The part of the k-th absolute moment of N(mu, 1) that comes from the
+// positive half-line.
 double intcp(double mu, double k) {
     const double lgk1 = stlgma(k + 1);
     if (miss(lgk1)) return stmissing;

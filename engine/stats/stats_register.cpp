@@ -1,4 +1,7 @@
-// Binds the statistical commands: summaries and tables, regression, and cluster analysis.
+// Binds the commands of every statistics folder: summaries and tables,
+// regression and prediction, maximum-likelihood, quantile and exact
+// estimators, panel and multilevel models, survival, time series, smoothers,
+// analysis of variance, factor analysis and rotation, and cluster analysis.
 #include "engine/core/base/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/stats/anova/anova_cmd.h"

@@ -59,7 +59,7 @@ struct editrecdf {
 
     editrecdf() {
         s_outlev = talvo::s_outlev;
-        nobs = talvo::nobs;
+        nobs = talvo::dataset.nobs;
         nvar = dataset.nvar;
         lnvar = vlist.lnvar;
         dataset.i_nvar = dataset.nvar;
@@ -96,7 +96,7 @@ private:
     vlistdf saved_;
 };
 
-const char* name_of(std::int32_t v) { return varlist[v - 1]; }
+const char* name_of(std::int32_t v) { return dataset.varlist[v - 1]; }
 
 void alert(const std::vector<std::string>& parts) {
     if (editstate.alert) {
@@ -199,7 +199,7 @@ std::vector<std::string> op_lines(const editopdf& op) {
 // change counter and the echo on success.
 int finish(editrecdf& r, int flags) {
     if (flags & kEdFailed) {
-        talvo::nobs = r.nobs;
+        talvo::dataset.nobs = r.nobs;
         dataset.nvar = r.nvar;
         dataset.i_nvar = r.nvar;
         set_columns(columns_upto(r.lnvar));
@@ -228,7 +228,7 @@ int add_filled(const std::string& name, unsigned char t) {
     }
     const std::int32_t v = dataset.nvar;
     const double mv = misval_code(0);
-    for (std::int32_t j = 1; j <= talvo::nobs; ++j) {
+    for (std::int32_t j = 1; j <= talvo::dataset.nobs; ++j) {
         if (isstrtype(t))
             sstore(v, j, "");
         else
@@ -254,7 +254,7 @@ int grow_obs(std::int32_t obs) {
 }
 
 bool any_nonmissing(std::int32_t v) {
-    for (std::int32_t j = 1; j <= talvo::nobs; ++j)
+    for (std::int32_t j = 1; j <= talvo::dataset.nobs; ++j)
         if (talvo_data(v, j) < misval) return true;
     return false;
 }
@@ -286,11 +286,11 @@ int numeric_to_string(editrecdf& r, int col0, std::int32_t v, int w) {
         nv = addwrkvar(static_cast<unsigned char>(std::clamp(w, 1, int{kStrMax})), 1);
     }
     if (nv < 0) return 101;
-    for (std::int32_t j = 1; j <= talvo::nobs; ++j) sstore(nv, j, "");
+    for (std::int32_t j = 1; j <= talvo::dataset.nobs; ++j) sstore(nv, j, "");
     char tmp[kVarNameSize];
-    std::memcpy(tmp, varlist[v - 1], kVarNameSize);
-    std::memcpy(varlist[v - 1], varlist[nv - 1], kVarNameSize);
-    std::memcpy(varlist[nv - 1], tmp, kVarNameSize);
+    std::memcpy(tmp, dataset.varlist[v - 1], kVarNameSize);
+    std::memcpy(dataset.varlist[v - 1], dataset.varlist[nv - 1], kVarNameSize);
+    std::memcpy(dataset.varlist[nv - 1], tmp, kVarNameSize);
     {
         quiet q;
         varlist_as one{v};
@@ -426,7 +426,7 @@ int my_edit_field(editrecdf& r, int col0, std::int32_t obs, const char* old_text
     if (!numeric) new_text.erase(std::remove(new_text.begin(), new_text.end(), '"'), new_text.end());
     int flags = 0;
     // New observations.
-    if (obs > talvo::nobs) {
+    if (obs > talvo::dataset.nobs) {
         if (grow_obs(obs) != 0) return fail(r, 102);
         r.log({op_setobs, 0, 0, obs, {}});
         flags |= kEdNobs;
@@ -458,13 +458,13 @@ int my_edit_field(editrecdf& r, int col0, std::int32_t obs, const char* old_text
             r.msgtext = name_of(v);
             return fail(r, 104);
         }
-        const std::int32_t nobs_before = talvo::nobs;
+        const std::int32_t nobs_before = talvo::dataset.nobs;
         if (const int rc = numeric_to_string(r, col0, v, static_cast<int>(new_text.size())); rc != 0) return fail(r, rc);
         const std::int32_t nv = vlist.varlist_vr[static_cast<std::size_t>(col0)];
         sstore(nv, obs, new_text.c_str());
         r.log({op_genstr, nv, 0, obs, new_text});
         if (nv < dataset.nvar) r.log({op_move, nv, 0, 0, name_of(nv + 1)});
-        flags |= kEdCell | kEdVardef | (talvo::nobs != nobs_before ? kEdNobs : 0);
+        flags |= kEdCell | kEdVardef | (talvo::dataset.nobs != nobs_before ? kEdNobs : 0);
     } else if (isnumtype(type)) {
         if (chkint(type) && promoted_vartype(type, x) != type) {
             quiet q;
@@ -477,7 +477,7 @@ int my_edit_field(editrecdf& r, int col0, std::int32_t obs, const char* old_text
     } else {
         if (new_text.size() > type) {
             quiet q;
-            if (doupstr(v, static_cast<int>(new_text.size()), talvo::nobs) > 0) return fail(r, 101);
+            if (doupstr(v, static_cast<int>(new_text.size()), talvo::dataset.nobs) > 0) return fail(r, 101);
             flags |= kEdVardef;
         }
         sstore(v, obs, new_text.c_str());
@@ -521,14 +521,14 @@ int edit_dropvar(int column) {
     if (v == 0) return 0;
     editrecdf r;
     const std::string name = name_of(v);
-    const std::int32_t n0 = talvo::nobs;
+    const std::int32_t n0 = talvo::dataset.nobs;
     if (drop_variable(v) != 0) return finish(r, fail(r, 100)), 0;
     r.log({op_dropname, 0, 0, 0, name});
-    return finish(r, talvo::nobs != n0 ? 7 : 3);
+    return finish(r, talvo::dataset.nobs != n0 ? 7 : 3);
 }
 
 int edit_dropobs(std::int32_t obs) {
-    if (!(editstate.esw & kEswDrop) || obs < 1 || obs > talvo::nobs) return 0;
+    if (!(editstate.esw & kEswDrop) || obs < 1 || obs > talvo::dataset.nobs) return 0;
     editrecdf r;
     int rc;
     {
@@ -561,7 +561,7 @@ bool same_value(std::int32_t v, std::int32_t j, std::int32_t obs) {
 }  // namespace
 
 int edit_dropall(int column, std::int32_t obs, const char* value_text) {
-    if (!(editstate.esw & kEswDrop) || obs < 1 || obs > talvo::nobs) return 0;
+    if (!(editstate.esw & kEswDrop) || obs < 1 || obs > talvo::dataset.nobs) return 0;
     const std::int32_t v = column_var(column);
     if (v == 0) return 0;
     editrecdf r;
@@ -575,7 +575,7 @@ int edit_dropall(int column, std::int32_t obs, const char* value_text) {
         w = addwrkvar(kTypeByte, 1);
     }
     if (w < 0) return finish(r, fail(r, 103)), 0;
-    for (std::int32_t j = 1; j <= talvo::nobs; ++j) store(w, j, same_value(v, j, obs) ? 1.0 : 0.0);
+    for (std::int32_t j = 1; j <= talvo::dataset.nobs; ++j) store(w, j, same_value(v, j, obs) ? 1.0 : 0.0);
     dropobsifmarked(w);
     --dataset.nvar;
     dataset.i_nvar = dataset.nvar;
@@ -657,10 +657,10 @@ int edit_sort(int column) {
         const ifindf saved = ifin;
         const unsigned char parallel = sortstate.bParallel;
         ifin.nobs1 = 1;
-        ifin.nobs2 = talvo::nobs;
+        ifin.nobs2 = talvo::dataset.nobs;
         ifin.ifclause = 0;
         sortstate.bParallel = 1;  // as the sort command, shared among the processors in use
-        rc = talvo::nobs > 0 ? syssort(1) : 0;
+        rc = talvo::dataset.nobs > 0 ? syssort(1) : 0;
         sortstate.bParallel = parallel;
         ifin = saved;
     }
@@ -720,14 +720,14 @@ int edit_restore(vlholddf& held, int* cx, int* cy, int* left, int* top) {
 
 std::int32_t edit_count_to_del(int column, std::int32_t obs) {
     const std::int32_t v = column_var(column);
-    if (v == 0 || obs < 1 || obs > talvo::nobs) return 0;
+    if (v == 0 || obs < 1 || obs > talvo::dataset.nobs) return 0;
     std::int32_t n = 0;
-    for (std::int32_t j = 1; j <= talvo::nobs; ++j) n += same_value(v, j, obs) ? 1 : 0;
+    for (std::int32_t j = 1; j <= talvo::dataset.nobs; ++j) n += same_value(v, j, obs) ? 1 : 0;
     return n;
 }
 
 int paste_text(const std::string& text, clippastedf& c) {
-    const std::int32_t nobs0 = talvo::nobs, nvar0 = dataset.nvar, lnvar0 = vlist.lnvar;
+    const std::int32_t nobs0 = talvo::dataset.nobs, nvar0 = dataset.nvar, lnvar0 = vlist.lnvar;
     int rc = 0;
     if (clipopen(text)) {
         rc = clippaste(c);
@@ -746,7 +746,7 @@ int paste_text(const std::string& text, clippastedf& c) {
         } else {
             // Only what the paste added goes: a dataset of variables without
             // observations keeps its variables.
-            talvo::nobs = std::min(talvo::nobs, nobs0);
+            talvo::dataset.nobs = std::min(talvo::dataset.nobs, nobs0);
             dataset.nvar = std::min(dataset.nvar, nvar0);
             set_columns(columns_upto(lnvar0));
         }

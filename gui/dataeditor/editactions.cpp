@@ -125,7 +125,7 @@ void TVEditView::hide() {
 void TVEditView::del() {
     const int col = column_of_screen(pr_.cx);
     const std::int32_t v = column_var(col), obs = obs_of_screen_row(pr_.cy);
-    if (v == 0 || obs < 1 || obs > nobs) return;
+    if (v == 0 || obs < 1 || obs > dataset.nobs) return;
     close_delete_sheet();
     deletesheetdf& d = delete_sheet;
     const tvkit::rect f = win_->frame();
@@ -150,7 +150,7 @@ void TVEditView::del() {
             value = trimmed(safereforml(b, dataset.fmtlist[v - 1], tab, talvo_data(v, obs)));
         }
         std::snprintf(t[2], sizeof t[2], "Delete all %d obs. where %s == %s%s%s", static_cast<int>(edit_count_to_del(col, obs)),
-                      varlist[v - 1], q, value.c_str(), q);
+                      dataset.varlist[v - 1], q, value.c_str(), q);
     }
     std::vector<tvkit::control*> radios;
     for (int k = 0; k < 3; ++k) {
@@ -201,7 +201,7 @@ tvkit::menu* TVEditView::menu_for(double x, double y) {
     const int col = column_of_screen(pr_.cx);
     const std::int32_t obs = obs_of_screen_row(pr_.cy);
     const bool onecol = edit_selected_ == 0 || pr_.sel_left == pr_.sel_right;
-    const bool varok = onecol && obs >= 1 && obs <= nobs && column_var(col) != 0;
+    const bool varok = onecol && obs >= 1 && obs <= dataset.nobs && column_var(col) != 0;
     context_ = std::make_unique<tvkit::menu>("Data Editor");
     tvkit::menu& m = *context_;
     std::string s;
@@ -219,7 +219,7 @@ tvkit::menu* TVEditView::menu_for(double x, double y) {
     m.add({haslab ? std::string("Select Value from Value Label '") + dataset.lbllist[v - 1] + "'" : "Select Value from Value Label",
            "labelValues:", 0, "", haslab && edit_selected_ == 0, false});
     const bool numeric = pr_.editable && varok && !isstrtype(dataset.typlist[v - 1]);
-    m.add({numeric ? std::string("Assign Value Label to Variable '") + varlist[v - 1] + "'" : "Assign Value Label to Variable",
+    m.add({numeric ? std::string("Assign Value Label to Variable '") + dataset.varlist[v - 1] + "'" : "Assign Value Label to Variable",
            "labelNames:", 0, "", numeric, false});
     m.add({"Define/Modify Value Labels\xE2\x80\xA6", "defineProperties:", 0, "", true, false});
     m.add({pr_.labels ? "Hide All Value Labels" : "Show All Value Labels", "hideAllValueLabels:", 0, "", pr_.editable, false});
@@ -257,7 +257,7 @@ void TVEditView::popup_label_values() {
     if (n > 100) {
         varmenu_->add({"<Unable to display all the values>", "", 0, "", false, false});
     } else {
-        const double cur = obs >= 1 && obs <= nobs ? talvo_data(v, obs) : misval;
+        const double cur = obs >= 1 && obs <= dataset.nobs ? talvo_data(v, obs) : misval;
         for (int i = 0; i < n; ++i) {
             const char* text = nullptr;
             std::int32_t raw = 0;
@@ -309,7 +309,7 @@ void TVEditView::copy() {
     if (editprefs.includeVarName) {
         for (int c = pr_.sel_left; c <= right; ++c) {
             if (c > pr_.sel_left) out += '\t';
-            if (const std::int32_t v = column_var(c)) out += varlist[v - 1];
+            if (const std::int32_t v = column_var(c)) out += dataset.varlist[v - 1];
         }
         out += eol;
     }
@@ -318,7 +318,7 @@ void TVEditView::copy() {
         for (int c = pr_.sel_left; c <= right; ++c) {
             if (c > pr_.sel_left) out += '\t';
             const std::int32_t v = column_var(c);
-            if (v == 0 || obs < 1 || obs > nobs) continue;
+            if (v == 0 || obs < 1 || obs > dataset.nobs) continue;
             std::string t;
             if (isstrtype(dataset.typlist[v - 1])) {
                 char b[kStrMax + 1];

@@ -239,7 +239,7 @@ void TVEditView::btnupdate() {
     if (buttons_.size() != 7) return;
     const int col = column_of_screen(pr_.cx);
     const std::int32_t obs = obs_of_screen_row(pr_.cy);
-    const bool var = column_var(col) != 0, exists = obs >= 1 && obs <= nobs;
+    const bool var = column_var(col) != 0, exists = obs >= 1 && obs <= dataset.nobs;
     const bool on[7] = {pr_.editable,
                         pr_.restore_ok,
                         !pr_.subset && exists && var,
@@ -265,7 +265,7 @@ void TVEditView::move_right(bool wrap) {
     pr_.lvar = lvarAofcolR(col, pr_.lvar);
     pr_.plvar = pr_.lvar;
     pr_.cx = col - pr_.lvar + 1;
-    if (wrap && nobs > 1 && column_var(col) == 0) {
+    if (wrap && dataset.nobs > 1 && column_var(col) == 0) {
         pr_.cx = 1;
         pr_.lvar = pr_.plvar = 1;
         ++pr_.cy;

@@ -149,7 +149,7 @@ void TVEditView::labelNameSelected(const std::string& name) {
     const std::string n = name == kNone ? std::string() : name.substr(0, kVarNameSize - 1);
     if (n == dataset.lbllist[v - 1]) return;
     std::snprintf(dataset.lbllist[v - 1], kVarNameSize, "%s", n.c_str());
-    echo_line(std::string("label values ") + varlist[v - 1] + (n.empty() ? "" : " " + n));
+    echo_line(std::string("label values ") + dataset.varlist[v - 1] + (n.empty() ? "" : " " + n));
     redraw();
 }
 

@@ -220,9 +220,9 @@ int TVEditView::setProjEditable(bool editable, bool dolabel) {
     pr_.labels = dolabel;
     pr_.editable = editable;
     if (const int rc = setindex(); rc != 0) return rc;
-    obs_count_at_open_ = nobs;
+    obs_count_at_open_ = dataset.nobs;
     // Browsing sorts, and its sorts are echoed.
-    edit_init(!editable ? kEswSort | kEswEcho : (nobs == 0 || dataset.nvar == 0) ? 30 : 31);
+    edit_init(!editable ? kEswSort | kEswEcho : (dataset.nobs == 0 || dataset.nvar == 0) ? 30 : 31);
     build_window();
     pr_.widths.assign(static_cast<std::size_t>(std::max<std::int32_t>(maxmaxvar, 1)), 10);
     resetFont();
@@ -230,7 +230,7 @@ int TVEditView::setProjEditable(bool editable, bool dolabel) {
     adjustScrollers();
     if (!editable) win_->set_title("Browse");
     setup_done_ = true;
-    if (editable && editprefs.autoPreserve && nobs > 0) {
+    if (editable && editprefs.autoPreserve && dataset.nobs > 0) {
         if (edit_preserve(pr_.held, pr_.cx, pr_.cy, pr_.lvar, pr_.tobs) == 0) {
             pr_.restore_ok = true;
             pr_.changed = false;
@@ -246,9 +246,9 @@ int TVEditView::setProjEditable(bool editable, bool dolabel) {
 
 int TVEditView::setindex() {
     pr_.subset = false;
-    pr_.rowcount = nobs;
+    pr_.rowcount = dataset.nobs;
     if (!ifin.ifclause && !ifin.orange) return 0;
-    if (nobs == 0) {
+    if (dataset.nobs == 0) {
         error(2000);  // (which answers 0: the editor answers 2000 itself)
         return 2000;
     }
@@ -271,12 +271,12 @@ int TVEditView::setindex() {
     pr_.idxvar = dataset.nvar - 1;
     pr_.markvar = dataset.nvar;
     std::int32_t selected = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         const bool in = j >= ifin.nobs1 && j <= ifin.nobs2 && (!ifin.ifclause || selobs(j));
         store(pr_.markvar, j, in ? misval : 0.0);
         selected += in ? 1 : 0;
     }
-    if (selected == 0 || (selected == nobs && ifin.nobs1 == 1 && ifin.nobs2 == nobs)) {
+    if (selected == 0 || (selected == dataset.nobs && ifin.nobs1 == 1 && ifin.nobs2 == dataset.nobs)) {
         dataset.nvar -= 2;
         dataset.i_nvar = std::min(dataset.i_nvar, dataset.nvar);
         pr_.idxvar = pr_.markvar = 0;
@@ -300,12 +300,12 @@ void TVEditView::remakectr() {
 
 void TVEditView::extendctr() {
     if (!pr_.subset) {
-        pr_.rowcount = nobs;
+        pr_.rowcount = dataset.nobs;
         return;
     }
     // Observations past those indexed, selected by their marker (new ones
     // are missing there, so they join).
-    for (; indexed_ < nobs; ++indexed_)
+    for (; indexed_ < dataset.nobs; ++indexed_)
         if (talvo_data(pr_.markvar, indexed_ + 1) >= misval) istore(pr_.idxvar, ++pr_.rowcount, indexed_ + 1);
 }
 
@@ -334,7 +334,7 @@ void TVEditView::killctr() {
 std::int32_t TVEditView::obsof(std::int32_t row) const {
     if (!pr_.subset) return row;
     if (row >= 1 && row <= pr_.rowcount) return idata(pr_.idxvar, row);
-    return nobs + row - pr_.rowcount;
+    return dataset.nobs + row - pr_.rowcount;
 }
 
 // --- layout --------------------------------------------------------------------------
@@ -353,7 +353,7 @@ int TVEditView::fmtlenWithVarnum(std::int32_t v) const {
     fmtdescdf d{};
     int w = 9;
     if (chkfmt(dataset.fmtlist[v - 1], 3, &d) == 0) w = d.width;
-    w = std::max<int>(w, static_cast<int>(std::strlen(abvar(varlist[v - 1], 12))));
+    w = std::max<int>(w, static_cast<int>(std::strlen(abvar(dataset.varlist[v - 1], 12))));
     if (dataset.lbllist[v - 1][0] != '\0') w = std::max(w, 8);
     return w + 2;
 }
@@ -415,7 +415,7 @@ int TVEditView::rjpxl(int len, int field) const { return static_cast<int>((field
 
 std::string TVEditView::getvarnameR(int c) const {
     const int col = column_of_screen(c);
-    if (const std::int32_t v = column_var(col)) return varlist[v - 1];
+    if (const std::int32_t v = column_var(col)) return dataset.varlist[v - 1];
     return newvarname(col - vlist.lnvar);
 }
 
@@ -475,7 +475,7 @@ void TVEditView::redraw() {
 
 std::string TVEditView::cell_text(int dispcol, std::int32_t obs, bool count) {
     const std::int32_t v = column_var(dispcol);
-    if (v < 1 || v > dataset.nvar || obs < 1 || obs > nobs) return {};
+    if (v < 1 || v > dataset.nvar || obs < 1 || obs > dataset.nobs) return {};
     if (count) ++fetched;
     const char* fmt = dataset.fmtlist[v - 1];
     if (isstrtype(dataset.typlist[v - 1])) {
@@ -488,7 +488,7 @@ std::string TVEditView::cell_text(int dispcol, std::int32_t obs, bool count) {
 }
 
 std::string getvarcontents(std::int32_t v, std::int32_t obs) {
-    if (v < 1 || v > dataset.nvar || obs < 1 || obs > nobs) return {};
+    if (v < 1 || v > dataset.nvar || obs < 1 || obs > dataset.nobs) return {};
     if (isstrtype(dataset.typlist[v - 1])) {
         char b[kStrMax + 1];
         return stalvo_data(v, obs, b);
@@ -532,7 +532,7 @@ void TVEditView::paint_screen() {
         cv.stroke_line(0, y0 + rh - 0.5, pr_.edges[0], y0 + rh - 0.5, grey(0.5), 1, tvkit::cap::butt);
         cv.stroke_line(pr_.edges[0], y0 + rh - 0.5, gw, y0 + rh - 0.5, grey(0.75), 1, tvkit::cap::butt);
         const std::int32_t obs = obs_of_screen_row(r);
-        if (obs >= 1 && obs <= nobs) {
+        if (obs >= 1 && obs <= dataset.nobs) {
             const std::string n = std::to_string(obs);
             text(rjpxl(static_cast<int>(n.size()), 10), r * rh + pr_.texttop, n, kText);
         }
@@ -546,7 +546,7 @@ void TVEditView::paint_screen() {
         const int col = column_of_screen(c);
         if (const std::int32_t v = column_var(col)) {
             const int w = width_of(pr_, col);
-            const std::string n = abvar(varlist[v - 1], std::clamp(w - 2, 5, 32));
+            const std::string n = abvar(dataset.varlist[v - 1], std::clamp(w - 2, 5, 32));
             const double mid = (pr_.edges[c - 1] + pr_.edges[c]) / 2.0;
             text(mid - n.size() * pr_.charw / 2, pr_.texttop, n, kText);
         }
@@ -603,12 +603,12 @@ bool TVEditView::dump_grid(const std::string& file) {
       << " cols " << pr_.viscols << " count " << pr_.rowcount << '\n';
     for (int c = 1; c <= pr_.viscols; ++c) {
         const std::int32_t v = column_var(column_of_screen(c));
-        f << (c > 1 ? "\t" : "") << (v ? varlist[v - 1] : "");
+        f << (c > 1 ? "\t" : "") << (v ? dataset.varlist[v - 1] : "");
     }
     f << '\n';
     for (int r = 1; r <= pr_.visrows; ++r) {
         const std::int32_t obs = obs_of_screen_row(r);
-        f << (obs >= 1 && obs <= nobs ? std::to_string(obs) : "");
+        f << (obs >= 1 && obs <= dataset.nobs ? std::to_string(obs) : "");
         for (int c = 1; c <= pr_.viscols; ++c) f << '\t' << trim(cell_text(column_of_screen(c), obs, false));
         f << '\n';
     }

@@ -2,7 +2,7 @@
 // thin interface over Qt Widgets. Nothing above this layer includes Qt.
 //
 // Conventions every caller may rely on:
-// - Coordinates are those of the Part arithmetic: the origin is the lower
+// - Coordinates are global screen coordinates: the origin is the lower
 //   left corner of the primary screen, y grows upwards; a view may be
 //   flipped (origin upper left, y down). Window rectangles are content
 //   rectangles unless named frames; a window's menu bar (set_menu_bar) is

@@ -112,7 +112,7 @@ bool compare_paths(const std::string& a, const std::string& b) {
 // --- adding, loading, saving -----------------------------------------------------------------------
 void add_recentfiles(tvkit::menu& m, const char* path, int rlevel) {
     if (talvo::startup.nokbrd || path == nullptr) return;
-    if (rlevel >= 0 && (talvo::pgmrun.dofilep != nullptr || rlevel < talvo::talvo_level)) return;
+    if (rlevel >= 0 && (talvo::pgmrun.dofilep != nullptr || rlevel < talvo::pgmrun.talvo_level)) return;
     const std::string p = cleanup_path(path);
     if (p.empty()) return;
     const std::size_t n = entry_count(m);

@@ -282,7 +282,7 @@ int getcons(int length, int fromdo, int nlprompt) {
     const std::uint8_t busy = keyring.talvo_busy;
     if (!keyring.wassilent) prompt(nlprompt && curcmd.console[0] != '\0' ? 1 : 0);
     if (fromdo)
-        return rddofile(curcmd.console, static_cast<dofdf*>(pgmrun.dofilep), length, delimit, &pgmrun.doeof);
+        return rddofile(curcmd.console, static_cast<dofdf*>(pgmrun.dofilep), length, pgmrun.delimit, &pgmrun.doeof);
     // The last typed command is complete: its return code goes to the
     // command list, and the variable list is brought up to date.
     if (auto* rc = frontend().record_rc_value) rc();

@@ -56,7 +56,7 @@ varwindf varwin;
 // while a command waits at --more--, none of its temporary variables (names
 // made by tempvar, the work variable "_delete").
 bool listed(std::int32_t v) {
-    const char* name = varlist[v - 1];
+    const char* name = dataset.varlist[v - 1];
     if (is_hidden_marker(name)) return false;
     return !varwin.hide_temporaries || (istmpvn(name, 0) == 0 && std::strcmp(name, "_delete") != 0);
 }
@@ -162,15 +162,15 @@ std::int32_t TVVariablesView::convert_esvn(long row) {
 
 std::string TVVariablesView::varnameFromIndex(long n, bool adjusted) {
     const std::int32_t v = adjusted ? std::int32_t(n) : convert_esvn(n);
-    return v >= 1 && v <= dataset.nvar ? std::string(varlist[v - 1]) : std::string();
+    return v >= 1 && v <= dataset.nvar ? std::string(dataset.varlist[v - 1]) : std::string();
 }
 
 std::string TVVariablesView::objectValue(long row, const std::string& identifier) {
     const std::int32_t v = convert_esvn(row);
     if (v < 1 || v > dataset.nvar) return {};
-    if (identifier == "name") return varlist[v - 1];
+    if (identifier == "name") return dataset.varlist[v - 1];
     if (identifier == "label") {
-        const char* l = ptrvarlab(varlist[v - 1]);
+        const char* l = ptrvarlab(dataset.varlist[v - 1]);
         return l ? l : "";
     }
     if (identifier == "type") return exvtype(dataset.typlist[v - 1]);

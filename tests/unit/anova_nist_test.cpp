@@ -145,7 +145,7 @@ TEST_F(AnovaNist, NineDigitsOnEveryCertifiedDataset) {
             if (std::find(levels.begin(), levels.end(), row[0]) == levels.end()) levels.push_back(row[0]);
         ASSERT_EQ(static_cast<int>(levels.size()), ref.groups);
         dataset.nvar = dataset.i_nvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         ASSERT_EQ(addvar("y", kTypeDouble), 0);
         std::string cmd = "y";
         for (std::size_t g = 1; g < levels.size(); ++g) {
@@ -156,7 +156,7 @@ TEST_F(AnovaNist, NineDigitsOnEveryCertifiedDataset) {
         if (ref.n >= dataset.maxobs) {
             ASSERT_EQ(repartobs(ref.n - dataset.maxobs + 1), 0);
         }
-        nobs = ref.n;
+        dataset.nobs = ref.n;
         for (int j = 1; j <= ref.n; ++j) {
             const auto& row = f.rows[static_cast<std::size_t>(j - 1)];
             store(1, j, row[1]);
@@ -185,13 +185,13 @@ int oneway_handler() { return tabulate(1); }
 TEST_F(AnovaNist, OnewayNineDigitsOnEveryCertifiedDataset) {
     each([&](const anovaref& ref, const testsup::nist_file& f) {
         dataset.nvar = dataset.i_nvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         ASSERT_EQ(addvar("y", kTypeDouble), 0);
         ASSERT_EQ(addvar("g", kTypeDouble), 0);
         if (ref.n >= dataset.maxobs) {
             ASSERT_EQ(repartobs(ref.n - dataset.maxobs + 1), 0);
         }
-        nobs = ref.n;
+        dataset.nobs = ref.n;
         for (int j = 1; j <= ref.n; ++j) {
             store(1, j, f.rows[static_cast<std::size_t>(j - 1)][1]);
             store(2, j, f.rows[static_cast<std::size_t>(j - 1)][0]);
@@ -218,7 +218,7 @@ TEST_F(AnovaNist, AnovaCommandOnEveryCertifiedDataset) {
         // insheet with double storage.
         ASSERT_TRUE(write_csv(testsup::nist_anova_dir() + "/" + ref.file + ".dat", csv));
         ASSERT_EQ(run(insheet, "using " + csv + ", clear double"), 0);
-        ASSERT_EQ(nobs, ref.n);
+        ASSERT_EQ(dataset.nobs, ref.n);
         ASSERT_EQ(run(anova, "y g"), 0);
         const double mss = estval_get_double("mss"), rss = estval_get_double("rss"), F = estval_get_double("F"),
                      r2 = estval_get_double("r2"), rmse = estval_get_double("rmse");

@@ -40,8 +40,8 @@ bool g_self = false;
 // Parses "varlist [weight] [if]" and builds with one builder or the other,
 // keeping the results while the work variables exist.
 int probe() {
-    prsperm.vable = 0;
-    prsperm.wgtable = 0;
+    prsperm.vable = perm_allowed;
+    prsperm.wgtable = perm_allowed;
     prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc) return rc;
     findscal(wgt_aweight, 1);
@@ -61,7 +61,7 @@ int probe() {
     }
     g_res.marker.clear();
     g_res.wgt.clear();
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         const bool in = talvo_data(estsample.fastaccess0, j) == 1;
         g_res.marker.push_back(in);
         g_res.wgt.push_back(in && wgt.weclause ? talvo_data(estsample.fastaccess2, j) : 0.0);

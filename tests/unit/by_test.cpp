@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         testsup::set_procs(1);
-        by_table_limit = -1;
+        bystate.table_limit = -1;
         queued.clear();
         CommandLoopTest::TearDown();
     }
@@ -185,7 +185,7 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
         int rc;
     };
     for (const row c : {row{-1, 459}, row{0, 909}}) {
-        by_table_limit = c.limit;
+        bystate.table_limit = c.limit;
         EXPECT_EQ(line("by g: bad"), c.rc);
         EXPECT_EQ(dataset.nvar, nv);
         EXPECT_EQ(bystate.byvar, 0);
@@ -195,7 +195,7 @@ TEST_F(ByPrefix, FailedRecallLoopRestoresState) {
         EXPECT_EQ(macptr("!BYc1"), nullptr);
         EXPECT_EQ(levelstate.pbs_msg.mode, 0);
         EXPECT_EQ(curbsd.marker[0], '\0');
-        for (std::int32_t v = 1; v <= dataset.nvar; ++v) EXPECT_NE(std::strncmp(varlist[v - 1], "__", 2), 0) << varlist[v - 1];
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) EXPECT_NE(std::strncmp(dataset.varlist[v - 1], "__", 2), 0) << dataset.varlist[v - 1];
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(ByPrefix, LegacyGraphGroups) {
             EXPECT_EQ(starts[k], r.starts[static_cast<std::size_t>(k)]);
             EXPECT_EQ(ends[k], r.ends[static_cast<std::size_t>(k)]);
         }
-        nobs = 0;
+        dataset.nobs = 0;
     }
     std::int32_t s[1], e[1];
     EXPECT_EQ(byoptc(0, 3, 9, s, e, 1), 1);

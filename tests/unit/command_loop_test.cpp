@@ -60,21 +60,21 @@ TEST(CommandLoop, SetBreakParksAndReleases) {
 
 TEST(CommandLoop, CmdStateRoundTrip) {
     cmdinit();
-    EXPECT_EQ(prsperm.opable, 3);
+    EXPECT_EQ(prsperm.opable, perm_notallowed);
     EXPECT_EQ(prsperm.vexists, 1);
     EXPECT_EQ(curcmd.dynmattype, 5);
-    prsperm.opable = 0;
-    prsperm.vable = 1;
+    prsperm.opable = perm_allowed;
+    prsperm.vable = perm_required;
     bystate.byvar = 2;
     c_outlev = 3;
     cmdstatedf st;
     save_cmd_state(&st);
     cmdinit_plus_byvar();
     EXPECT_EQ(bystate.byvar, 0);
-    EXPECT_EQ(prsperm.opable, 3);
+    EXPECT_EQ(prsperm.opable, perm_notallowed);
     restore_cmd_state(&st);
-    EXPECT_EQ(prsperm.opable, 0);
-    EXPECT_EQ(prsperm.vable, 1);
+    EXPECT_EQ(prsperm.opable, perm_allowed);
+    EXPECT_EQ(prsperm.vable, perm_required);
     EXPECT_EQ(bystate.byvar, 2);
     EXPECT_EQ(c_outlev, 3);
     cmdinit_plus_byvar();

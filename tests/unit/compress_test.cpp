@@ -46,13 +46,13 @@ protected:
     }
 
     std::int32_t num(const char* name, unsigned char type, const std::vector<double>& xs) {
-        if (nobs == 0) nobs = static_cast<std::int32_t>(xs.size());
+        if (dataset.nobs == 0) dataset.nobs = static_cast<std::int32_t>(xs.size());
         EXPECT_EQ(addvar(name, type), 0);
         for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
         return dataset.nvar;
     }
     std::int32_t str(const char* name, unsigned char width, const std::vector<std::string>& xs) {
-        if (nobs == 0) nobs = static_cast<std::int32_t>(xs.size());
+        if (dataset.nobs == 0) dataset.nobs = static_cast<std::int32_t>(xs.size());
         EXPECT_EQ(addvar(name, width), 0);
         for (std::size_t j = 0; j < xs.size(); ++j) sstore(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j].c_str());
         return dataset.nvar;
@@ -62,7 +62,7 @@ protected:
         const int v = sysfindvar(name);
         std::vector<std::string> out;
         char buf[kStrMax + 1];
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (isstrtype(dataset.typlist[v - 1])) {
                 out.emplace_back(stalvo_data(v, j, buf));
             } else {
@@ -74,7 +74,7 @@ protected:
     }
     std::string names() const {
         std::string out;
-        for (std::int32_t v = 1; v <= dataset.nvar; ++v) out += std::string(v > 1 ? " " : "") + varlist[v - 1];
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) out += std::string(v > 1 ? " " : "") + dataset.varlist[v - 1];
         return out;
     }
     int run(int (*handler)(), const char* args) { return testsup::run_handler(line_, handler, args); }
@@ -136,7 +136,7 @@ TEST_F(Compress, EdgesOfTheRanges) {
     };
     for (const Case& c : cases) {
         dataset.nvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         num("x", c.type, c.xs);
         const auto before = cells("x");
         ASSERT_EQ(run(compress, "x"), 0);
@@ -158,7 +158,7 @@ TEST_F(Compress, KeepsSortOrderAndRefusesWithoutData) {
     EXPECT_EQ(dataset.srtlist[0], 2);
     EXPECT_EQ(dataset.srtlist[1], 1);
     EXPECT_EQ(dataset.srtlist[2], 0);
-    nobs = 0;
+    dataset.nobs = 0;
     EXPECT_EQ(run(compress, ""), 0);  // no observations: nothing to do
     EXPECT_EQ(messages(), "a was double now byte\nb was double now byte\n");
 }
@@ -173,7 +173,7 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
     strcpy(dataset.fmtlist[1], "%~6s");
     auto reference = [&](int v, unsigned char t) {
         std::vector<std::vector<unsigned char>> recs;
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             std::vector<unsigned char> rec;
             for (int k = 1; k <= dataset.nvar; ++k) {
                 const unsigned char type = k == v ? t : dataset.typlist[k - 1];
@@ -193,7 +193,7 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
     };
     auto records = [&] {
         std::vector<std::vector<unsigned char>> recs;
-        for (std::int32_t j = 1; j <= nobs; ++j) recs.emplace_back(obsptr(j), obsptr(j) + usedwidth());
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) recs.emplace_back(obsptr(j), obsptr(j) + usedwidth());
         return recs;
     };
     struct Case {
@@ -202,12 +202,12 @@ TEST_F(Compress, TypeChangeRewritesEachRecordOnce) {
     } cases[] = {{1, kTypeDouble}, {2, 3}, {2, 40}, {3, kTypeFloat}, {1, kTypeByte}, {4, 1}};
     for (const Case& c : cases) {
         const auto want = reference(c.v, c.t);
-        ASSERT_EQ(change_vartype(c.v, c.t, nobs), 0);
+        ASSERT_EQ(change_vartype(c.v, c.t, dataset.nobs), 0);
         EXPECT_EQ(dataset.typlist[c.v - 1], c.t);
         EXPECT_EQ(records(), want) << c.v << " " << int(c.t);
     }
     EXPECT_STREQ(dataset.fmtlist[1], "%~40s");
-    EXPECT_EQ(change_vartype(1, 5, nobs), 109);
+    EXPECT_EQ(change_vartype(1, 5, dataset.nobs), 109);
     EXPECT_EQ(messages(), "type mismatch\n");
     EXPECT_EQ(names(), "a s c t");
 }

@@ -196,7 +196,7 @@ TEST_F(DataArea, ShowpointListsBreaksInTheMap) {
     int rc = 0;
     EXPECT_EQ(capture(showpointers, "", &rc), "SHOWPOINTERS maxobs=50412 tmaxobs=50412\n");
     addvar("x", kTypeDouble);
-    nobs = 5;
+    dataset.nobs = 5;
     exch(2, 4);
     EXPECT_EQ(capture(showpointers, "", &rc),
               "SHOWPOINTERS maxobs=50412 tmaxobs=50412\n"
@@ -245,7 +245,7 @@ TEST_F(DataArea, MemoryReportOnEmptyData) {
 TEST_F(DataArea, MemoryReportWithData) {
     addvar("a", kTypeDouble);
     addvar("b", kTypeInt);
-    nobs = 1000;
+    dataset.nobs = 1000;
     int rc = -1;
     const std::string out = capture(memrptcmd, "", &rc);
     ASSERT_EQ(rc, 0);
@@ -262,19 +262,19 @@ TEST_F(DataArea, MemoryReportWithData) {
 
 TEST_F(DataArea, RepartitionKeepsOrderOfObservations) {
     addvar("x", kTypeLong);
-    nobs = 1000;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(1, j, j);
-    for (std::int32_t j = 1; j < nobs; j += 3) exch(j, nobs - j + 1);
-    std::vector<double> before(static_cast<std::size_t>(nobs) + 1);
-    for (std::int32_t j = 1; j <= nobs; ++j) before[static_cast<std::size_t>(j)] = talvo_data(1, j);
+    dataset.nobs = 1000;
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(1, j, j);
+    for (std::int32_t j = 1; j < dataset.nobs; j += 3) exch(j, dataset.nobs - j + 1);
+    std::vector<double> before(static_cast<std::size_t>(dataset.nobs) + 1);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) before[static_cast<std::size_t>(j)] = talvo_data(1, j);
     ASSERT_EQ(repartvar(1000), 0);
     EXPECT_EQ(dataarea.shift_cnt, 1);
-    for (std::int32_t j = 1; j <= nobs; ++j) ASSERT_EQ(talvo_data(1, j), before[static_cast<std::size_t>(j)]);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) ASSERT_EQ(talvo_data(1, j), before[static_cast<std::size_t>(j)]);
     // Map entries beyond the data are free slots of the new layout.
-    for (std::int32_t k = nobs; k < dataset.tmaxobs; ++k) ASSERT_EQ(dataset.mapj[k], k);
+    for (std::int32_t k = dataset.nobs; k < dataset.tmaxobs; ++k) ASSERT_EQ(dataset.mapj[k], k);
     ASSERT_EQ(repartobs(100000), 0);
     EXPECT_GE(dataset.maxobs, 51412);
-    for (std::int32_t j = 1; j <= nobs; ++j) ASSERT_EQ(talvo_data(1, j), before[static_cast<std::size_t>(j)]);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) ASSERT_EQ(talvo_data(1, j), before[static_cast<std::size_t>(j)]);
     EXPECT_EQ(repart(0, 2000000), 901);  // more than the block holds at any width
 }
 

@@ -47,7 +47,7 @@ protected:
     // The data "xyz" and any further set-up lines.
     void make(const std::vector<std::string>& extra) {
         drop_all(1);
-        nobs = 0;
+        dataset.nobs = 0;
         for (const char* l : {"set obs 3", "gen byte x = _n", "gen byte y = 2", "gen str3 z = \"a\""})
             ASSERT_EQ(line(l), 0) << l;
         for (const std::string& l : extra) ASSERT_EQ(line(l), 0) << l;
@@ -61,15 +61,15 @@ protected:
     }
     // Everything a replay must reproduce.
     static std::string snapshot() {
-        std::string s = "nobs " + std::to_string(nobs) + "\nsort";
-        for (int k = 0; dataset.srtlist[k] != 0; ++k) s += std::string(" ") + varlist[dataset.srtlist[k] - 1];
+        std::string s = "nobs " + std::to_string(dataset.nobs) + "\nsort";
+        for (int k = 0; dataset.srtlist[k] != 0; ++k) s += std::string(" ") + dataset.varlist[dataset.srtlist[k] - 1];
         s += "\n";
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
             char lab[100];
             getvarlab(v, lab);
-            s += std::string(varlist[v - 1]) + " " + exvtype(dataset.typlist[v - 1]) + " " + dataset.fmtlist[v - 1] +
+            s += std::string(dataset.varlist[v - 1]) + " " + exvtype(dataset.typlist[v - 1]) + " " + dataset.fmtlist[v - 1] +
                  " [" + lab + "]:";
-            for (std::int32_t j = 1; j <= nobs; ++j) {
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
                 char b[300];
                 if (isstrtype(dataset.typlist[v - 1])) {
                     s += std::string(" \"") + stalvo_data(v, j, b) + "\"";
@@ -188,7 +188,7 @@ TEST_F(EditOps, TypesAndOrderAfterCellEdits) {
     ASSERT_NO_FATAL_FAILURE(make({"gen byte w = .", "_move w y"}));
     open(31);
     typed(2, 1, ".", "abc");
-    EXPECT_STREQ(varlist[1], "w");
+    EXPECT_STREQ(dataset.varlist[1], "w");
     EXPECT_EQ(dataset.typlist[1], 3);
     EXPECT_EQ(de::column_var(2), 2);
     // Ties keep their order under the sort.
@@ -256,10 +256,10 @@ TEST_F(EditOps, SwitchWordAndUnchangedCells) {
     // Editing an empty dataset: changes made but not echoed.
     echoed.clear();
     drop_all(1);
-    nobs = 0;
+    dataset.nobs = 0;
     open(30);
     typed(1, 1, "", "4");
-    EXPECT_EQ(nobs, 1);
+    EXPECT_EQ(dataset.nobs, 1);
     EXPECT_TRUE(echoed.empty());
     de::edit_close();
     // The shown text typed again changes nothing.
@@ -322,7 +322,7 @@ TEST_F(EditOps, PasteFillsCellsThroughTheReader) {
     ASSERT_EQ(de::paste_text("7\tq\n8\tr\n", c), 0);
     EXPECT_EQ(c.nvars, 2);
     EXPECT_EQ(c.nobs, 2);
-    EXPECT_EQ(nobs, 4);  // row 4 made
+    EXPECT_EQ(dataset.nobs, 4);  // row 4 made
     EXPECT_EQ(talvo_data(2, 3), 7);
     EXPECT_EQ(talvo_data(2, 4), 8);
     char b[8];
@@ -343,7 +343,7 @@ TEST_F(EditOps, PasteFillsCellsThroughTheReader) {
 // observations (with their labels) stay; an empty dataset stays empty.
 TEST_F(EditOps, BrokenPasteUndoesOnlyItsOwnAdditions) {
     drop_all(1);
-    nobs = 0;
+    dataset.nobs = 0;
     ASSERT_EQ(line("gen byte x = ."), 0);
     ASSERT_EQ(line("_label var x \"kept\""), 0);
     open(30);
@@ -351,7 +351,7 @@ TEST_F(EditOps, BrokenPasteUndoesOnlyItsOwnAdditions) {
     clippastedf c = grid_hooks(1, 1, brk);
     EXPECT_EQ(de::paste_text("1\t2\n3\t4\n", c), 1);
     breakflags.stopflag.store(0);
-    EXPECT_EQ(nobs, 0);
+    EXPECT_EQ(dataset.nobs, 0);
     ASSERT_EQ(dataset.nvar, 1);
     char lab[100];
     getvarlab(1, lab);
@@ -360,12 +360,12 @@ TEST_F(EditOps, BrokenPasteUndoesOnlyItsOwnAdditions) {
     de::edit_close();
     // Into an empty dataset: cleared again.
     drop_all(1);
-    nobs = 0;
+    dataset.nobs = 0;
     open(30);
     clippastedf e = grid_hooks(1, 1, brk);
     EXPECT_EQ(de::paste_text("1\t2\n3\t4\n", e), 1);
     breakflags.stopflag.store(0);
-    EXPECT_EQ(nobs, 0);
+    EXPECT_EQ(dataset.nobs, 0);
     EXPECT_EQ(dataset.nvar, 0);
     de::edit_close();
 }

@@ -95,7 +95,7 @@ TEST_F(Dataset, CellsStoreAndReadByType) {
     for (const Case& c : cases) {
         drop_all(0);
         add("x", c.type);
-        nobs = 1;
+        dataset.nobs = 1;
         store(1, 1, c.x);
         EXPECT_EQ(rawcell(c.type), c.stored) << exvtype(c.type) << " " << c.x;
         EXPECT_EQ(bits(talvo_data(1, 1)), bits(c.back)) << exvtype(c.type) << " " << c.x;
@@ -137,7 +137,7 @@ TEST_F(Dataset, OldSingleMissingTypes) {
     for (const Case& c : cases) {
         drop_all(0);
         add("x", c.type);
-        nobs = 1;
+        dataset.nobs = 1;
         store(1, 1, c.x);
         EXPECT_EQ(rawcell(c.type), c.stored) << int(c.type) << " " << c.x;
         EXPECT_EQ(bits(talvo_data(1, 1)), bits(c.back)) << int(c.type) << " " << c.x;
@@ -147,7 +147,7 @@ TEST_F(Dataset, OldSingleMissingTypes) {
 TEST_F(Dataset, StringAccessors) {
     add("n", kTypeDouble);
     add("s", 5);
-    nobs = 1;
+    dataset.nobs = 1;
     char buf[250];
     std::strcpy(buf, "junk");
     EXPECT_STREQ(stalvo_data(1, 1, buf), "");
@@ -168,7 +168,7 @@ TEST_F(Dataset, StringAccessors) {
 // end of a page whose successor is not readable.
 TEST_F(Dataset, SstoreBoundedBySource) {
     add("s", 244);
-    nobs = 1;
+    dataset.nobs = 1;
     const long page = sysconf(_SC_PAGESIZE);
     void* area = mmap(nullptr, static_cast<std::size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(area, MAP_FAILED);
@@ -266,7 +266,7 @@ TEST_F(Dataset, RemvarKeepsUnmarked) {
     add("b", 7);
     add("c", kTypeDouble);
     add("d", 3);
-    nobs = 3;
+    dataset.nobs = 3;
     for (int j = 1; j <= 3; ++j) {
         store(1, j, j);
         safe_sstore(2, j, ("row" + std::to_string(j)).c_str());
@@ -278,11 +278,11 @@ TEST_F(Dataset, RemvarKeepsUnmarked) {
     safe_sstore(2, 4, "0");
     store(3, 4, 1);
     safe_sstore(4, 4, "1");
-    ++nobs;
+    ++dataset.nobs;
     remvar();
-    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(dataset.nobs, 3);
     ASSERT_EQ(dataset.nvar, 1);
-    EXPECT_STREQ(varlist[0], "b");
+    EXPECT_STREQ(dataset.varlist[0], "b");
     EXPECT_EQ(dataset.typlist[0], 7);
     EXPECT_EQ(dataset.mapi[0], 0);
     char buf[16];
@@ -291,22 +291,22 @@ TEST_F(Dataset, RemvarKeepsUnmarked) {
 
 TEST_F(Dataset, RemvarMiddleMovesTail) {
     for (const char* n : {"a", "b", "c", "d", "e"}) add(n, kTypeInt);
-    nobs = 2;
+    dataset.nobs = 2;
     for (int v = 1; v <= 5; ++v)
         for (int j = 1; j <= 2; ++j) store(v, j, 10 * v + j);
     const double marks[] = {0, 1, 1, 0, 1};
     for (int v = 1; v <= 5; ++v) store(v, 3, marks[v - 1]);
-    ++nobs;
+    ++dataset.nobs;
     remvar();
     ASSERT_EQ(dataset.nvar, 2);
-    EXPECT_STREQ(varlist[1], "d");
+    EXPECT_STREQ(dataset.varlist[1], "d");
     EXPECT_EQ(talvo_data(2, 1), 41);
     EXPECT_EQ(talvo_data(2, 2), 42);
     EXPECT_EQ(talvo_data(1, 2), 12);
 }
 
 TEST_F(Dataset, WideningByHalfTheHeadroom) {
-    nobs = 1000;
+    dataset.nobs = 1000;
     int widenings = 0;
     char name[16];
     int rc = 0;
@@ -344,7 +344,7 @@ TEST_F(Dataset, FixOldVartypes) {
     add("of", 249);
     add("od", 250);
     add("op", 246);
-    nobs = 3;
+    dataset.nobs = 3;
     const double ob[] = {5, 127, -3};
     for (int j = 1; j <= 3; ++j) {
         std::int8_t b = static_cast<std::int8_t>(ob[j - 1]);
@@ -443,7 +443,7 @@ protected:
             std::snprintf(name, sizeof name, "v%zu", v + 1);
             add(name, types[v]);
         }
-        nobs = n;
+        dataset.nobs = n;
         for (std::int32_t j = 1; j <= n; ++j)
             for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
                 if (isstrtype(dataset.typlist[v - 1])) {
@@ -458,11 +458,11 @@ protected:
         snapshot();
     }
     void snapshot() {
-        num.assign(dataset.nvar, std::vector<std::uint64_t>(nobs + 1));
-        str.assign(dataset.nvar, std::vector<std::string>(nobs + 1));
+        num.assign(dataset.nvar, std::vector<std::uint64_t>(dataset.nobs + 1));
+        str.assign(dataset.nvar, std::vector<std::string>(dataset.nobs + 1));
         char buf[250];
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-            for (std::int32_t j = 1; j <= nobs; ++j) {
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
                 num[v - 1][j] = bits(talvo_data(v, j));
                 str[v - 1][j] = stalvo_data(v, j, buf);
             }
@@ -471,7 +471,7 @@ protected:
         char buf[250];
         int bad = 0;
         for (std::int32_t v = 1; v <= dataset.nvar && bad < 5; ++v)
-            for (std::int32_t j = 1; j <= nobs && bad < 5; ++j) {
+            for (std::int32_t j = 1; j <= dataset.nobs && bad < 5; ++j) {
                 if (bits(talvo_data(v, j)) != num[v - 1][j] || str[v - 1][j] != stalvo_data(v, j, buf)) {
                     ADD_FAILURE() << when << ": variable " << v << " observation " << j;
                     ++bad;
@@ -482,7 +482,7 @@ protected:
         ASSERT_TRUE(dataset.mapj_identity);
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
             const datacolumn col = data_column(v);
-            for (std::int32_t j = 1; j <= nobs; ++j) {
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
                 ASSERT_EQ(bits(col.get(j)), bits(talvo_data(v, j))) << v << "," << j;
                 ASSERT_EQ(col.ptr(j), dtaptr(v, j));
             }
@@ -490,7 +490,7 @@ protected:
     }
     void shuffle(unsigned seed) {
         std::mt19937 rng(seed);
-        for (std::int32_t j = nobs; j > 1; --j) {
+        for (std::int32_t j = dataset.nobs; j > 1; --j) {
             const auto k = static_cast<std::int32_t>(rng() % static_cast<unsigned>(j)) + 1;
             if (k == j) continue;
             exch(j, k);
@@ -515,8 +515,8 @@ TEST_F(DatasetCells, FastPathAgreesAndCellsSurviveReordering) {
     expect_fast_path_agrees();
     // Storing through the fast path reads back through the accessor.
     const datacolumn col = data_column(2);
-    for (std::int32_t j = 1; j <= nobs; ++j) col.put(j, j * 0.25);
-    for (std::int32_t j = 1; j <= nobs; ++j) ASSERT_EQ(talvo_data(2, j), j * 0.25);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) col.put(j, j * 0.25);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) ASSERT_EQ(talvo_data(2, j), j * 0.25);
 }
 
 TEST_F(DatasetCells, CellsSurviveEveryRepartition) {
@@ -528,7 +528,7 @@ TEST_F(DatasetCells, CellsSurviveEveryRepartition) {
         ASSERT_EQ(repart(s[0], s[1]), 0) << s[0] << "," << s[1];
         EXPECT_NE(dataset.syslrecl, w);
         expect_unchanged("after repart");
-        for (std::int32_t k = 0; k < nobs; ++k) ASSERT_LT(dataset.mapj[k], dataset.maxobs);
+        for (std::int32_t k = 0; k < dataset.nobs; ++k) ASSERT_LT(dataset.mapj[k], dataset.maxobs);
     }
     // A refused repartition changes nothing.
     const std::int32_t w = dataset.syslrecl, mo = dataset.maxobs, tm = dataset.tmaxobs;

@@ -55,7 +55,7 @@ protected:
     }
     void clear() {
         dataset.nvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         dataset.srtlist[0] = 0;
         datastate.updata = 0;
         charrm(nullptr);
@@ -64,7 +64,7 @@ protected:
     // Numeric variables of the given values (all of one length).
     void nums(std::initializer_list<std::pair<const char*, std::vector<double>>> vars, unsigned char type = kTypeDouble) {
         for (const auto& [name, xs] : vars) {
-            if (dataset.nvar == 0 || nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
+            if (dataset.nvar == 0 || dataset.nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
             ASSERT_EQ(addvar(name, type), 0);
             for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
         }
@@ -73,12 +73,12 @@ protected:
         const std::int32_t v = sysfindvar(name);
         std::vector<double> out;
         if (v == 0) return out;
-        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(talvo_data(v, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.push_back(talvo_data(v, j));
         return out;
     }
     std::string names() {
         std::string s;
-        for (std::int32_t v = 1; v <= dataset.nvar; ++v) s += std::string(s.empty() ? "" : " ") + varlist[v - 1];
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) s += std::string(s.empty() ? "" : " ") + dataset.varlist[v - 1];
         return s;
     }
     std::string rmac(const char* name) {
@@ -118,7 +118,7 @@ TEST_F(DtaCmd, SubsetsKeepTheSortPrefix) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(run(use, c.cmd), 0) << c.cmd;
-        EXPECT_EQ(nobs, c.n) << c.cmd;
+        EXPECT_EQ(dataset.nobs, c.n) << c.cmd;
         ASSERT_EQ(run(save, "t, replace"), 0) << c.cmd;
         ASSERT_EQ(run(contfile, "using t, varlist"), 0) << c.cmd;
         EXPECT_EQ(rmac("varlist"), c.varlist) << c.cmd;
@@ -304,7 +304,7 @@ TEST_F(DtaCmd, MergeUpdateCodesAndPositions) {
     EXPECT_EQ(run(merge, "id using u, _merge(id)"), 110);
     EXPECT_EQ(run(merge, "id using u, keep(nosuch)"), 111);
     EXPECT_EQ(dataset.nvar, 1);
-    EXPECT_EQ(nobs, 2);
+    EXPECT_EQ(dataset.nobs, 2);
     clear();
     EXPECT_EQ(run(merge, "using u"), 3);
 }

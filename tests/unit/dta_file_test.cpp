@@ -170,7 +170,7 @@ protected:
         ASSERT_EQ(addvar("s1", 1), 0);
         ASSERT_EQ(addvar("s244", 244), 0);
         const std::string full(244, 'x');
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             sstore(dataset.nvar - 1, j, j % 2 ? "a" : "");
             sstore(dataset.nvar, j, j == 1 ? full.c_str() : "short");
         }
@@ -202,7 +202,7 @@ TEST_F(DtaFile, RoundTripKeepsEverySection) {
     ASSERT_EQ(run(use, "e, clear") != 0, true);  // no such file: the data stay
     EXPECT_EQ(dataset.nvar, 7);
     ASSERT_EQ(run(use, "k, clear"), 0);
-    EXPECT_EQ(nobs, 29);
+    EXPECT_EQ(dataset.nobs, 29);
     EXPECT_EQ(std::string(datastate.datalbl), "limits");
     ASSERT_EQ(run(save, "k2"), 0);
     const sections a = readsections(slurp("k.dta")), b = readsections(slurp("k2.dta"));
@@ -258,7 +258,7 @@ TEST_F(DtaFile, EmptyDatasetFileIs116Bytes) {
     EXPECT_NE(out.find("file e.dta saved"), std::string::npos);
     EXPECT_EQ(slurp("e.dta").size(), 116u);
     ASSERT_EQ(run(use, "e, clear"), 0);
-    EXPECT_EQ(nobs, 0);
+    EXPECT_EQ(dataset.nobs, 0);
     EXPECT_EQ(dataset.nvar, 0);
 }
 
@@ -289,7 +289,7 @@ TEST_F(DtaFile, RefusedHeadersKeepTheData) {
             if (ch == '\n') ch = ' ';
         EXPECT_NE(out.find(c.text), std::string::npos) << out;
         EXPECT_EQ(dataset.nvar, 7);
-        EXPECT_EQ(nobs, 29);
+        EXPECT_EQ(dataset.nobs, 29);
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(DtaFile, DamagedFilesAreRefused) {
         EXPECT_EQ(run(use, "k3, clear"), c.rc) << c.what;
         if (c.rc == 0) {
             EXPECT_EQ(vlgetcount("bl"), -1) << c.what;
-            EXPECT_EQ(nobs, 29) << c.what;
+            EXPECT_EQ(dataset.nobs, 29) << c.what;
         } else if (c.rc == 688) {
             EXPECT_EQ(dataset.nvar, 0) << c.what;
         }
@@ -369,7 +369,7 @@ TEST_F(DtaFile, OldLabelBlockOverLimitIsCut) {
     for (int k = 0; k < 600; ++k) { bytes t(8, 'a'); f.insert(f.end(), t.begin(), t.end()); }
     spit("o.dta", f);
     ASSERT_EQ(run(use, "o, clear"), 0);
-    EXPECT_EQ(nobs, 1);
+    EXPECT_EQ(dataset.nobs, 1);
     EXPECT_EQ(talvo_data(1, 1), 7);
     EXPECT_EQ(dataset.typlist[0], kTypeByte);
     EXPECT_EQ(vlgetcount("L"), -1);
@@ -405,7 +405,7 @@ TEST_F(DtaFile, RandomDamageNeverCrashes) {
             run(merge, "using z");
             break;
         }
-        if (nobs > 2000) {
+        if (dataset.nobs > 2000) {
             ASSERT_EQ(run(use, "k, clear"), 0);
         }
         printed();

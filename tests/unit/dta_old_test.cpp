@@ -157,7 +157,7 @@ TEST_F(DtaOld, EveryReleaseLoads) {
             };
             ASSERT_EQ(load(makefile(release, hilo, vars, 2, " 5 Mar 2001 10:20")), 0) << release << hilo;
             ASSERT_EQ(dataset.nvar, 6) << release;
-            ASSERT_EQ(nobs, 2) << release;
+            ASSERT_EQ(dataset.nobs, 2) << release;
             EXPECT_EQ(talvo_data(1, 1), 1) << release;
             EXPECT_EQ(talvo_data(2, 1), -5) << release;
             EXPECT_EQ(talvo_data(3, 1), 70000) << release;
@@ -192,8 +192,8 @@ TEST_F(DtaOld, OldConversions) {
     // Periods in names of releases before 107.
     const std::vector<oldvar> pv = {{"a.b", 'b', {1}, ""}, {"a_b", 'b', {2}, ""}};
     ASSERT_EQ(load(makefile(105, false, pv, 1, " 1 Jan 2000 00:00")), 0);
-    EXPECT_STREQ(varlist[0], "a1b");
-    EXPECT_STREQ(varlist[1], "a_b");
+    EXPECT_STREQ(dataset.varlist[0], "a1b");
+    EXPECT_STREQ(dataset.varlist[1], "a_b");
     EXPECT_NE(printed().find("Warning:  renamed a.b to a1b"), std::string::npos);
     // A byte above 100 in an old release widens the variable.
     const std::vector<oldvar> bv = {{"x", 'b', {120, 127}, ""}};
@@ -204,7 +204,7 @@ TEST_F(DtaOld, OldConversions) {
     // Release 102 counts observations in 16 bits; 109 does not exist.
     bytes f = makefile(102, false, bv, 2, "");
     ASSERT_EQ(load(f), 0);
-    EXPECT_EQ(nobs, 2);
+    EXPECT_EQ(dataset.nobs, 2);
     f[0] = 109;
     EXPECT_EQ(load(f), 610);
 }

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         cmdloop.exitflg = cmdloop.gexitflg = 0;
-        talvo_level = 0;
+        pgmrun.talvo_level = 0;
         pgmrun.sys_is_cls = 0;
         datastate.updata = 0;
         clsrtn_clear();
@@ -53,16 +53,16 @@ protected:
         ASSERT_EQ(addvar(name, kTypeDouble), 0);
         dataset.i_nvar = dataset.nvar;
         const std::int32_t v = sysfindvar(name);
-        for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, f(j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(v, j, f(j));
     }
     int run(int (*handler)(), const char* args) { return testsup::run_command(line_, handler, args); }
     // by g: assert <args>, the command once per group of the sorted g.
     int by_assert(const char* args) {
         const std::int32_t gv = sysfindvar("g");
         std::vector<std::int32_t> st;
-        for (std::int32_t j = 1; j <= nobs; ++j)
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j)
             if (j == 1 || talvo_data(gv, j) != talvo_data(gv, j - 1)) st.push_back(j);
-        st.push_back(nobs + 1);
+        st.push_back(dataset.nobs + 1);
         line_ = args;
         int rc = 0;
         const std::size_t groups = st.size() - 1;
@@ -148,7 +148,7 @@ TEST_F(ExitAssert, ConstantPrograms) {
 }
 
 TEST_F(ExitAssert, ExitAtTheKeyboardAndInALevel) {
-    talvo_level = 0;
+    pgmrun.talvo_level = 0;
     datastate.updata = 1;
     EXPECT_EQ(run(goexit, ""), 4);
     EXPECT_EQ(printed(), "no; data in memory would be lost\n");
@@ -158,7 +158,7 @@ TEST_F(ExitAssert, ExitAtTheKeyboardAndInALevel) {
     EXPECT_EQ(cmdloop.gexitflg, 0);
 
     cmdloop.exitflg = 0;
-    talvo_level = 1;  // inside a program or do-file the data are no concern
+    pgmrun.talvo_level = 1;  // inside a program or do-file the data are no concern
     EXPECT_EQ(run(goexit, "459"), 459);
     EXPECT_EQ(cmdloop.exitflg, 1);
     cmdloop.exitflg = 0;

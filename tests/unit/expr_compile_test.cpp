@@ -43,19 +43,19 @@ protected:
         ASSERT_EQ(addvar("x2e", kTypeDouble), 0);
         ASSERT_EQ(addvar("s", 10), 0);
         dataset.i_nvar = dataset.nvar;
-        nobs = 3;
+        dataset.nobs = 3;
         for (int j = 1; j <= 3; ++j) {
             store(1, j, 10.0 * j);
             store(2, j, 5.0);
             sstore(3, j, "abc");
         }
         ifin.nobs1 = ifin.nobss1 = 1;
-        ifin.nobs2 = ifin.nobss2 = nobs;
+        ifin.nobs2 = ifin.nobss2 = dataset.nobs;
         setvernum(1010);
     }
     void TearDown() override {
         setvernum(1010);
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }

@@ -47,7 +47,7 @@ protected:
         ifin.ifclause = 0;
         setvernum(1010);
         smpprocs.smpprocs_avail = 1;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -56,7 +56,7 @@ protected:
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
         ASSERT_EQ(addvar("s", 4), 0);
         dataset.i_nvar = dataset.nvar;
-        nobs = 10;
+        dataset.nobs = 10;
         const double xs[10] = {3, dot, 4, 4, 5, 6, 7, 8, 9, 10};
         for (int j = 1; j <= 10; ++j) {
             store(1, j, xs[j - 1]);
@@ -280,7 +280,7 @@ TEST_F(ExprEval, BlockLoadsOfManyVariablesMatchObservationByObservation) {
     }
     dataset.i_nvar = dataset.nvar;
     if (dataset.maxobs < n) ASSERT_EQ(repartobs(n - dataset.maxobs), 0);
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j)
         for (int k = 1; k <= 12; ++k)
             store(k, j, (j + k) % 17 == 0 ? misval_code(static_cast<unsigned>(k % 3)) : ((j * 7 + k * 13) % 201 - 100) / (k % 6 == 3 ? 4.0 : 1.0));
@@ -320,7 +320,7 @@ TEST_F(ExprEval, ParallelMatchesSerial) {
         ASSERT_EQ(repartobs(n - dataset.maxobs), 0);
     }
     ASSERT_GE(dataset.maxobs, n);
-    nobs = n;
+    dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j) store(1, j, j % 100 == 0 ? dot : 0.5 + (j % 1000) / 999.0);
     store(1, bad, 1e200);
     range(1, n);

@@ -36,14 +36,14 @@ protected:
         // x: 7, 8, 9, and a command working on observations 2..3.
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
         dataset.i_nvar = dataset.nvar;
-        nobs = 3;
+        dataset.nobs = 3;
         for (int j = 1; j <= 3; ++j) store(1, j, 6.0 + j);
         ifin.nobs1 = ifin.nobss1 = 2;
         ifin.nobs2 = ifin.nobss2 = 3;
     }
     void TearDown() override {
         reset_macro_hooks();
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }

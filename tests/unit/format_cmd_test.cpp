@@ -46,7 +46,7 @@ protected:
         curcmd.macrolen = saved_macrolen_;
         vernum = 1010;
         bystate.byvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -110,7 +110,7 @@ TEST_F(FormatCmd, BadRequestsChangeNothing) {
         {"x in 1 %9.2f", 101, {"in range not allowed"}},
         {"nosuch %9.2f", 111, {"variable nosuch not found"}},
     };
-    nobs = 1;
+    dataset.nobs = 1;
     V before;
     for (int v = 1; v <= 5; ++v) before.push_back(fmt(v));
     for (const auto& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(DisplayCmd, RefusedUnderBy) {
 }
 
 TEST_F(DisplayCmd, FillsAMacro) {
-    nobs = 1;
+    dataset.nobs = 1;
     curcmd.macrolen = 1000;
     std::vector<char> dest(static_cast<std::size_t>(curcmd.macrolen), 'q');
     line_ = R"("a" _dup(2) "b" , %5.2f 1/3 _skip(2) _char(66) _column(12) "c")";
@@ -222,7 +222,7 @@ TEST_F(DisplayCmd, QuietlyAndDiG) {
 }
 
 TEST_F(DisplayCmd, VariablesOfTheFirstObservation) {
-    nobs = 2;
+    dataset.nobs = 2;
     store(1, 1, 2.5);
     store(1, 2, 7);
     sstore(5, 1, "first");

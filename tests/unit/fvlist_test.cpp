@@ -38,14 +38,14 @@ protected:
         RoutedStreamTest::TearDown();
     }
     void num(const char* name, const std::vector<double>& xs) {
-        if (nobs == 0) nobs = static_cast<std::int32_t>(xs.size());
+        if (dataset.nobs == 0) dataset.nobs = static_cast<std::int32_t>(xs.size());
         ASSERT_EQ(addvar(name, kTypeDouble), 0);
         for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
     }
     int run(int (*h)(), const char* args) { return testsup::run_handler(text_, h, args); }
     std::vector<std::string> plain() const {
         std::vector<std::string> out;
-        for (std::int32_t k = 0; k < vlist.lnvar; ++k) out.emplace_back(varlist[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1]);
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) out.emplace_back(dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1]);
         return out;
     }
     static double r(const char* name) {
@@ -172,8 +172,8 @@ TEST_F(FvList, InteractionLevelsWeightedByContinuousMember) {
 // records), then computes the list's levels.
 int read_then_many_macros() {
     prsperm.vable = perm_required;
-    prsperm.parinfo.fvable = 1;
-    prsperm.parinfo.tsable = 0;
+    prsperm.parinfo.fvable = perm_required;
+    prsperm.parinfo.tsable = perm_allowed;
     prsperm.wgtable = perm_allowed;
     prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc != 0) return rc;

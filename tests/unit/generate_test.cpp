@@ -58,7 +58,7 @@ protected:
     // The bytes of a variable's values, as doubles or texts.
     std::string bytes(const char* name) {
         std::string out;
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (isstrtype(type(name))) {
                 out += sat(name, j) + '\0';
             } else {
@@ -276,9 +276,9 @@ protected:
     std::vector<std::int32_t> starts() {
         std::vector<std::int32_t> out;
         const std::int32_t gv = var("g");
-        for (std::int32_t j = 1; j <= nobs; ++j)
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j)
             if (j == 1 || talvo_data(gv, j) != talvo_data(gv, j - 1)) out.push_back(j);
-        out.push_back(nobs + 1);
+        out.push_back(dataset.nobs + 1);
         return out;
     }
     // by g: <handler> <args>; rc, and whether the fast path ran.
@@ -289,7 +289,7 @@ protected:
         cmdinit();
         c_outlev = 0;
         dataset.i_nvar = dataset.nvar;
-        bynvaronexit = -1;
+        bystate.nvaronexit = -1;
         bystate.byvar = 1;
         bystate.lastby = 0;
         settok(line_.data());
@@ -303,7 +303,7 @@ protected:
         } else if (rc == 0) {
             // The general loop: the command once per group.
             resettok(&start);
-            if (bynvaronexit >= 0) dataset.nvar = bynvaronexit;
+            if (bystate.nvaronexit >= 0) dataset.nvar = bystate.nvaronexit;
             for (std::int32_t g = 0; g < ngroups && rc == 0; ++g) {
                 cmdinit();
                 bystate.byvar = g == 0 ? 1 : 2;
@@ -314,7 +314,7 @@ protected:
                 rc = handler();
             }
         }
-        if (bynvaronexit >= 0) dataset.i_nvar = bynvaronexit;
+        if (bystate.nvaronexit >= 0) dataset.i_nvar = bystate.nvaronexit;
         dataset.nvar = dataset.i_nvar;
         bystate.byvar = 0;
         bystate.lastby = 1;
@@ -358,7 +358,7 @@ protected:
     }
     std::vector<double> column(const char* name) {
         std::vector<double> out;
-        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(at(name, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.push_back(at(name, j));
         return out;
     }
 };
@@ -370,7 +370,7 @@ TEST_F(GenerateBy, SumRestartsInEveryGroupOnOneAndFourThreads) {
     for (int pass = 0; pass < 2; ++pass) {
         procs(pass == 0 ? 1 : 4);
         if (pass == 1) {
-            ASSERT_EQ(smp_split(nobs, kGenSplit).T, 4);
+            ASSERT_EQ(smp_split(dataset.nobs, kGenSplit).T, 4);
         }
         const std::string s = pass == 0 ? "s1" : "s4";
         bool fast = false;
@@ -392,7 +392,7 @@ TEST_F(GenerateBy, SumRestartsInEveryGroupOnOneAndFourThreads) {
     std::int32_t unselected = 0;
     for (double v : want) unselected += v == dot;
     EXPECT_EQ(report[0], "(" + std::to_string(unselected) + " missing values generated)\n(" +
-                             std::to_string(nobs - unselected) + " real changes made)\n");
+                             std::to_string(dataset.nobs - unselected) + " real changes made)\n");
     EXPECT_EQ(dataset.nvar, 6);
 }
 
@@ -404,7 +404,7 @@ TEST_F(GenerateBy, GeneralLoopKeepsCountsAcrossGroups) {
     ASSERT_EQ(by(gen, "t = \"a\" if x > 2", &fast), 0);
     EXPECT_FALSE(fast);
     std::int32_t unselected = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j) unselected += !(at("x", j) > 2);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) unselected += !(at("x", j) > 2);
     EXPECT_EQ(messages(), "(" + std::to_string(unselected) + " missing values generated)\n");
     EXPECT_EQ(type("t"), 1);
     // An integer variable with promotion on needs the general path too; the
@@ -416,7 +416,7 @@ TEST_F(GenerateBy, GeneralLoopKeepsCountsAcrossGroups) {
     for (double& v : want)
         if (v == dot) v = 0;
     EXPECT_EQ(column("k"), want);
-    EXPECT_EQ(messages(), "(" + std::to_string(nobs - unselected) + " real changes made)\n");
+    EXPECT_EQ(messages(), "(" + std::to_string(dataset.nobs - unselected) + " real changes made)\n");
     EXPECT_EQ(dataset.nvar, 4);
 }
 
@@ -441,7 +441,7 @@ TEST_F(Generate, SetObsGrowsWithMissingValues) {
               "obs must be between " + std::to_string(n) + " and " + std::to_string(reparmaxobs() - 1) + "\n");
     EXPECT_EQ(run(set, "o 10"), 199);
     EXPECT_EQ(run(set, "memory 10m"), 4);  // data in memory
-    EXPECT_EQ(nobs, n);
+    EXPECT_EQ(dataset.nobs, n);
 }
 
 }  // namespace

@@ -32,15 +32,15 @@ protected:
         setvernum(1010);
         ASSERT_NO_FATAL_FAILURE(start_kova());
         // Five observations of three variables: x = 10j + v.
-        nobs = 5;
+        dataset.nobs = 5;
         for (const char* name : {"a", "b", "c"}) {
             ASSERT_EQ(addvar(name, kTypeDouble), 0);
-            for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, 10.0 * j + dataset.nvar);
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(dataset.nvar, j, 10.0 * j + dataset.nvar);
         }
     }
     void TearDown() override {
         end_kova();
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }

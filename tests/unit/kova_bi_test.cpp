@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        nobs = 1;
+        dataset.nobs = 1;
         ifin.nobs1 = ifin.nobss1 = 1;
         ifin.nobs2 = ifin.nobss2 = 1;
         setvernum(1010);
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         end_kova();
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }

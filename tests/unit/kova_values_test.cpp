@@ -340,7 +340,7 @@ TEST_F(KovaValueViews, CellsOutsideTheDataReadMissingAndIgnoreStores) {
     v_sto_sel(past_obs, 1, 0, "zz");
     v_sto_el(past_var, 0, 0, 5);
     EXPECT_EQ(dataset.nvar, 2);
-    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(dataset.nobs, 3);
     m_xrc = 0;
     EXPECT_NE(fillwithmissing(past_obs), 0);
     EXPECT_EQ(m_xrc, 3103);

@@ -31,7 +31,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
-        nobs = 1;
+        dataset.nobs = 1;
         ASSERT_EQ(addvar("x", kTypeDouble), 0);
     }
     void TearDown() override {

@@ -133,8 +133,8 @@ protected:
         pgmrun.runprog = 0;
         cmdloop.procflg = 1;
         pgmrun.dofilep = nullptr;
-        delimit = 0;
-        talvo_level = 0;
+        pgmrun.delimit = 0;
+        pgmrun.talvo_level = 0;
         typelmac = typelmac_base;
         pgmrun.sys_pgmname[0] = pgmrun.sys_pgmclass[0] = '\0';
         pgmrun.sys_pgmloc = nullptr;
@@ -186,7 +186,7 @@ protected:
         return out;
     }
     void expect_keyboard_state() {
-        EXPECT_EQ(talvo_level, 0);
+        EXPECT_EQ(pgmrun.talvo_level, 0);
         EXPECT_EQ(typelmac, typelmac_base);
         EXPECT_EQ(pgmrun.runprog, 0);
         EXPECT_EQ(cmdloop.procflg, 1);

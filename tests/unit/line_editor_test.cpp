@@ -427,7 +427,7 @@ protected:
     void SetUp() override {
         LineEditor::SetUp();
         tmlstreams.tml_cur = s;
-        delimit = 0;
+        pgmrun.delimit = 0;
         fd_ = mkstemp(path_);
         ASSERT_GE(fd_, 0);
         ASSERT_EQ(tmlset_log_output(s, fd_, 1), 0);
@@ -493,7 +493,7 @@ TEST_F(ConsoleInput, HashLines) {
     // At the keyboard "#delimit" is unknown.
     EXPECT_EQ(read(keys("#delimit ;") + std::vector<int>{kEnter} + keys("x") + std::vector<int>{kEnter}), "x");
     EXPECT_EQ(transcript(), ". #delimit ;\nUnknown #command\n\n. x\n");
-    EXPECT_EQ(delimit, 0);
+    EXPECT_EQ(pgmrun.delimit, 0);
     // With passhash an unknown "#" line is a command, and is kept.
     EXPECT_EQ(read(keys("#delimit ;") + std::vector<int>{kEnter}, 1), "#delimit ;");
     EXPECT_EQ(read(keys("#review 1") + std::vector<int>{kEnter, kEnter}, 1), "");
@@ -518,7 +518,7 @@ TEST_F(ConsoleInput, DelimitFromADoFile) {
     for (const auto& c : cases) {
         r.calls.clear();
         EXPECT_EQ(setstr(c.line, 1, 0), 1) << c.line;
-        EXPECT_EQ(delimit, c.delimit) << c.line;
+        EXPECT_EQ(pgmrun.delimit, c.delimit) << c.line;
         EXPECT_EQ(printed(), std::vector<std::string>{c.said}) << c.line;
     }
     r.calls.clear();

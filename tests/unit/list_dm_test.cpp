@@ -85,7 +85,7 @@ TEST_F(ListDm, KeepUnderByCompactsOnceWithOneReport) {
     printed();
     ASSERT_EQ(line("by g: keep if x > 5"), 0);
     EXPECT_EQ(printed(), "(5 observations deleted)\n");
-    ASSERT_EQ(nobs, 3);
+    ASSERT_EQ(dataset.nobs, 3);
     for (std::int32_t j = 1; j <= 3; ++j) {
         EXPECT_EQ(at("x", j), 5 + j);
         EXPECT_EQ(at("g", j), j == 1 ? 2 : 3);
@@ -125,7 +125,7 @@ TEST_F(ListDm, EstimationMarkerRules) {
 
     ASSERT_EQ(line("drop x y"), 0);
     EXPECT_EQ(dataset.nvar, 0);
-    EXPECT_EQ(nobs, 0);
+    EXPECT_EQ(dataset.nobs, 0);
 }
 
 TEST_F(ListDm, DropAllKeepsValueLabels) {
@@ -136,7 +136,7 @@ TEST_F(ListDm, DropAllKeepsValueLabels) {
     ASSERT_EQ(macresave("S_FN", "f.dta"), 0);
     ASSERT_EQ(line("drop _all"), 0);
     EXPECT_EQ(dataset.nvar, 0);
-    EXPECT_EQ(nobs, 0);
+    EXPECT_EQ(dataset.nobs, 0);
     EXPECT_NE(vlfind("yn"), nullptr);
     EXPECT_EQ(stcharptr("x", "note0"), nullptr);
     int len = 0;
@@ -170,7 +170,7 @@ TEST_F(ListDm, DropRefusals) {
     for (const char* cmd : {"drop", "drop x in 1", "keep x if x > 1"}) EXPECT_EQ(line(cmd), 198) << cmd;
     EXPECT_EQ(line("by g: drop x"), 190);
     EXPECT_EQ(dataset.nvar, 2);
-    EXPECT_EQ(nobs, 4);
+    EXPECT_EQ(dataset.nobs, 4);
 }
 
 TEST_F(ListDm, EmptyDatasetDescription) {

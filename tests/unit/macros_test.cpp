@@ -370,11 +370,11 @@ TEST_F(Macros, ExtendedFunctionsClassesAndCharacteristics) {
         std::snprintf(dest, static_cast<std::size_t>(curcmd.macrolen), "%s v%d o%d", words.c_str(), prsperm.vable, prsperm.opable);
         return 0;
     };
-    prsperm.vable = 3;
-    prsperm.opable = 0;
+    prsperm.vable = perm_notallowed;
+    prsperm.opable = perm_allowed;
     EXPECT_EQ(expand("`:word count a b'"), "<word><count><a><b> v0 o3");
-    EXPECT_EQ(prsperm.vable, 3);
-    EXPECT_EQ(prsperm.opable, 0);
+    EXPECT_EQ(prsperm.vable, perm_notallowed);
+    EXPECT_EQ(prsperm.opable, perm_allowed);
     macrohooks().macexfcn = [](char* dest) { std::strcpy(dest, "lost"); return 198; };
     EXPECT_EQ(expand("[`:bad']"), "[]");
 

@@ -68,7 +68,7 @@ protected:
     }
     std::vector<double> col(std::int32_t v) {
         std::vector<double> out;
-        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(talvo_data(v, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.push_back(talvo_data(v, j));
         return out;
     }
 

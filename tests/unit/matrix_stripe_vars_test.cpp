@@ -39,15 +39,15 @@ protected:
         smpprocs.bVarProcs = false;
         for (const char* n : {"t", "x", "y"}) ASSERT_EQ(addvar(n, kTypeDouble), 0) << n;
         dataset.i_nvar = dataset.nvar;
-        nobs = 6;
+        dataset.nobs = 6;
         const double t[] = {1, 2, 3, 4, 5, 6}, x[] = {1, 4, 9, 16, 25, 36}, y[] = {2, 3, 5, 7, 11, 13};
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             store(1, j, t[j - 1]);
             store(2, j, x[j - 1]);
             store(3, j, y[j - 1]);
         }
         ifin.nobs1 = ifin.nobss1 = 1;
-        ifin.nobs2 = ifin.nobss2 = nobs;
+        ifin.nobs2 = ifin.nobss2 = dataset.nobs;
         ASSERT_EQ(charsave("_dta", "_TStvar", "t"), 0);
         ASSERT_EQ(charsave("_dta", "_TSpanel", ""), 0);
         dataset.srtlist[0] = 1;
@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         rcpstore.recipeheap_next = 0;
         vlist.lnvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -71,7 +71,7 @@ protected:
     }
     static std::vector<double> values(int elem) {
         std::vector<double> out;
-        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(rtalvo_data(elem, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.push_back(rtalvo_data(elem, j));
         return out;
     }
 };

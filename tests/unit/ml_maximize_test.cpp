@@ -38,7 +38,7 @@ inline std::size_t at(int r, int c) { return static_cast<std::size_t>(r) * matsi
 int loglf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
     qdvinit(ctx, f, g, H, mode);
     double x[8], y = 0, xb = 0, w = 0;
-    for (std::int32_t i = 1; i <= nobs; ++i) {
+    for (std::int32_t i = 1; i <= dataset.nobs; ++i) {
         if (!qdvidx(ctx, b, i, &y, x, &xb, &w, 18)) continue;
         const double p = 1 / (1 + std::exp(-xb));
         *f -= w * std::log(y ? p : 1 - p);

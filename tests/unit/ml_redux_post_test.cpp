@@ -143,7 +143,7 @@ TEST_F(Reduction, RulesAndCollinearity) {
         EXPECT_EQ(r[0].value, c.value);
         EXPECT_EQ(r[0].outcome, c.outcome);
         EXPECT_EQ(r[0].count, c.count);
-        EXPECT_STREQ(r[0].name, varlist[c.vars[2] - 1]);
+        EXPECT_STREQ(r[0].name, dataset.varlist[c.vars[2] - 1]);
         EXPECT_NE(out.find(c.note), std::string::npos) << out;
         EXPECT_EQ(vlist.lnvar, 2);                      // the candidate left the list
         EXPECT_EQ(vlist.varlist_vr[1], 2);

@@ -43,7 +43,7 @@ protected:
     int collect(const char* text) {
         line_ = text;
         cmdinit();
-        prsperm.opable = 0;
+        prsperm.opable = perm_allowed;
         c_outlev = 0;
         settok(line_.data());
         return parse_ifinopts();

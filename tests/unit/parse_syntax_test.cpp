@@ -45,7 +45,7 @@ protected:
         procs(1);
         syntaxrun.anystate = anythingdf{};
         ifin.ifclause = wgt.weclause = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         qfree_allocchar();
         typelmac = typelmac_base;
@@ -60,7 +60,7 @@ protected:
         if (n >= dataset.maxobs) {
             ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1), 0);
         }
-        nobs = n;
+        dataset.nobs = n;
     }
     int run(int (*handler)(), const char* args) {
         line_ = args;
@@ -207,7 +207,7 @@ TEST_F(ParseSyntax, GetmacReadsTheVocabulary) {
     prselemdf d;
     ASSERT_EQ(getmac("varlist", d), 0);
     EXPECT_EQ(local("varlist"), "<undefined>");
-    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.status, perm_required);
     EXPECT_EQ(d.existing, 0);
     EXPECT_EQ(d.ts, 1);
     EXPECT_EQ(d.generate, 1);
@@ -223,7 +223,7 @@ TEST_F(ParseSyntax, GetmacReadsTheVocabulary) {
     EXPECT_EQ(d.wgtdefault, wgt_pweight);
 
     ASSERT_EQ(getmac("nosuch", d), 0);
-    EXPECT_EQ(d.status, 3);
+    EXPECT_EQ(d.status, perm_notallowed);
 
     for (const char* bad : {"bogus", "min(x)", "max 3", "min(4) max(3)", "min(2"}) {
         setlocal("varlist", bad);
@@ -277,7 +277,7 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
     ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"g", kTypeLong}, {"x", kTypeDouble}, {"m1", kTypeByte},
                                                {"m2", kTypeByte}}));
     const std::int32_t g = sysfindvar("g"), x = sysfindvar("x"), m1 = sysfindvar("m1"), m2 = sysfindvar("m2");
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         istore(g, j, 1 + (j - 1) / 300);
         store(x, j, (j * 37) % 101 == 0 ? misval : (j * 7919) % 1009);
     }
@@ -289,7 +289,7 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
         const std::int32_t m = pass == 0 ? m1 : m2;
         line_ = "if x > 100 in 3/990";
         cmdinit();
-        prsperm.vable = 3;
+        prsperm.vable = perm_notallowed;
         settok(line_.data());
         ASSERT_EQ(parse(), 0);
         ASSERT_EQ(markcmd_smp(m, false, g, 2), 0);
@@ -297,11 +297,11 @@ TEST_F(ParseSyntax, ParallelLoopsMatchTheSerialOnes) {
         ASSERT_EQ(markin_smp(g, 3, flags.data(), f[pass], l[pass]), 0);
         line_ = pass == 0 ? "m1 x" : "m2 x";
         cmdinit();
-        prsperm.vable = 1;
+        prsperm.vable = perm_required;
         settok(line_.data());
         ASSERT_EQ(parse(), 0);
         ASSERT_EQ(markout_smp(false), 0);
-        for (std::int32_t j = 1; j <= nobs; ++j) first[pass] += static_cast<char>('0' + bdata(m, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) first[pass] += static_cast<char>('0' + bdata(m, j));
     }
     EXPECT_EQ(first[0], first[1]);
     EXPECT_EQ(first[0].find('1'), 300u);  // group 2 starts at observation 301

@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         bystate.byvar = 0;
         bystate.lastby = 1;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -46,7 +46,7 @@ protected:
     // Starts a command on line with nobs observations.
     void begin(const char* text, std::int32_t n) {
         line_ = text;
-        nobs = n;
+        dataset.nobs = n;
         bystate.byvar = 0;
         bystate.lastby = 1;
         cmdinit();
@@ -97,7 +97,7 @@ TEST_F(Parser, LinesAndPermissions) {
         {"if 1 if 2", 5, none, 198, "invalid syntax\n", none},
         {"if 1 if 2", 5, [] { prsperm.lvxtra = 1; }, 0, "",
          [] { EXPECT_STREQ(gettok(prsestd), "if"); }},  // left for the handler
-        {"if 1", 5, [] { prsperm.ifable = 3; }, 101, "if not allowed\n", none},
+        {"if 1", 5, [] { prsperm.ifable = perm_notallowed; }, 101, "if not allowed\n", none},
         // in ranges
         {"in f/l", 0, none, 198, "Obs. nos. out of range\n", none},
         {"in 0", 5, none, 198, "'0' invalid obs no\n", none},
@@ -114,38 +114,38 @@ TEST_F(Parser, LinesAndPermissions) {
         {"in -8", 7, none, 198, "'-8' invalid obs no\n", none},
         {"in 4/3", 7, none, 198, "Obs. nos. out of range\n", none},
         {"in 4294967297", 7, none, 198, "Obs. nos. out of range\n", none},
-        {"in 5/l", 3, [] { prsperm.oable = 2; }, 0, "",
+        {"in 5/l", 3, [] { prsperm.oable = perm_special; }, 0, "",
          [] {
              EXPECT_EQ(ifin.nobs1, 5);
              EXPECT_EQ(ifin.nobs2, 2147483646);
-             EXPECT_EQ(prsperm.oable, 0);
+             EXPECT_EQ(prsperm.oable, perm_allowed);
          }},
-        {"in -1", 3, [] { prsperm.oable = 2; }, 198, "'-1' invalid obs no\n", none},
+        {"in -1", 3, [] { prsperm.oable = perm_special; }, 198, "'-1' invalid obs no\n", none},
         {"in 1 in 2", 5, none, 198, "invalid syntax\n", none},
-        {"in 1", 5, [] { prsperm.oable = 3; }, 101, "in range not allowed\n", none},
-        {"", 5, [] { prsperm.oable = 1; }, 100, "in range required\n", none},
+        {"in 1", 5, [] { prsperm.oable = perm_notallowed; }, 101, "in range not allowed\n", none},
+        {"", 5, [] { prsperm.oable = perm_required; }, 100, "in range required\n", none},
         {"in 1/", 5, none, 198, "'' invalid obs no\n", none},
         // weights, allowed
-        {"[w=1]", 5, [] { prsperm.wgtable = 0; }, 0, "",
+        {"[w=1]", 5, [] { prsperm.wgtable = perm_allowed; }, 0, "",
          [] {
              EXPECT_EQ(wgt.weclause, 1);
              EXPECT_EQ(wgt.wgttype, 0);
          }},
-        {"[weight=1]", 5, [] { prsperm.wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 0); }},
-        {"[fw=1]", 5, [] { prsperm.wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 2); }},
-        {"[freq=1]", 5, [] { prsperm.wgtable = 0; }, 0, "",
+        {"[weight=1]", 5, [] { prsperm.wgtable = perm_allowed; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 0); }},
+        {"[fw=1]", 5, [] { prsperm.wgtable = perm_allowed; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 2); }},
+        {"[freq=1]", 5, [] { prsperm.wgtable = perm_allowed; }, 0, "",
          [] {
              EXPECT_EQ(wgt.wgttype, 2);
              EXPECT_EQ(wgt.origwgttype, 2);
          }},
-        {"[cell=1]", 5, [] { prsperm.wgtable = 0; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 1); }},
-        {"[pw=1]", 5, [] { prsperm.wgtable = 0; }, 101, "pweight not allowed\n", none},
-        {"[pw=1]", 5, [] { prsperm.wgtable = 0; prsperm.wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 4); }},
-        {"[iw=1]", 5, [] { prsperm.wgtable = 0; prsperm.wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 8); }},
-        {"[foo=w]", 5, [] { prsperm.wgtable = 0; }, 198, "foo unknown weight type\n", none},
-        {"[fw=1][fw=1]", 5, [] { prsperm.wgtable = 0; }, 198, "too many weights\n", none},
-        {"[fw 1]", 5, [] { prsperm.wgtable = 0; }, 198, "invalid syntax\n", none},
-        {"[fw=price]", 5, [] { prsperm.wgtable = 0; }, 0, "",
+        {"[cell=1]", 5, [] { prsperm.wgtable = perm_allowed; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 1); }},
+        {"[pw=1]", 5, [] { prsperm.wgtable = perm_allowed; }, 101, "pweight not allowed\n", none},
+        {"[pw=1]", 5, [] { prsperm.wgtable = perm_allowed; prsperm.wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 4); }},
+        {"[iw=1]", 5, [] { prsperm.wgtable = perm_allowed; prsperm.wgtallowt = 15; }, 0, "", [] { EXPECT_EQ(wgt.wgttype, 8); }},
+        {"[foo=w]", 5, [] { prsperm.wgtable = perm_allowed; }, 198, "foo unknown weight type\n", none},
+        {"[fw=1][fw=1]", 5, [] { prsperm.wgtable = perm_allowed; }, 198, "too many weights\n", none},
+        {"[fw 1]", 5, [] { prsperm.wgtable = perm_allowed; }, 198, "invalid syntax\n", none},
+        {"[fw=price]", 5, [] { prsperm.wgtable = perm_allowed; }, 0, "",
          [] {
              EXPECT_EQ(weprogram()->code[0], op_numvar);
              EXPECT_EQ(weprogram()->code[1], 1);
@@ -154,39 +154,39 @@ TEST_F(Parser, LinesAndPermissions) {
         // weights, not allowed (the default)
         {"[w=1]", 5, none, 101, "weights not allowed\n", none},
         // "=exp"
-        {"=-2.5", 5, [] { prsperm.wable = 0; }, 0, "",
+        {"=-2.5", 5, [] { prsperm.wable = perm_allowed; }, 0, "",
          [] {
              EXPECT_EQ(wgt.weclause, 1);
              EXPECT_EQ(wgt.wgtold, 0);
              EXPECT_EQ(xeq(weprogram(), 1), -2.5);
          }},
         {"= 1", 5, none, 101, "=exp not allowed\n", none},
-        {"= 1", 5, [] { prsperm.wable = 1; }, 0, "", none},
-        {"", 5, [] { prsperm.wable = 1; }, 100, "=exp required\n", none},
-        {"= 1", 5, [] { prsperm.wgtable = 0; }, 198, "invalid syntax\n", none},  // old weight form
-        {"= make", 5, [] { prsperm.wable = 0; }, 109, "type mismatch\n", none},
-        {"= make", 5, [] { prsperm.wable = 0; prsperm.wprogtype = 3; }, 0, "",
+        {"= 1", 5, [] { prsperm.wable = perm_required; }, 0, "", none},
+        {"", 5, [] { prsperm.wable = perm_required; }, 100, "=exp required\n", none},
+        {"= 1", 5, [] { prsperm.wgtable = perm_allowed; }, 198, "invalid syntax\n", none},  // old weight form
+        {"= make", 5, [] { prsperm.wable = perm_allowed; }, 109, "type mismatch\n", none},
+        {"= make", 5, [] { prsperm.wable = perm_allowed; prsperm.wprogtype = 3; }, 0, "",
          [] { EXPECT_EQ(weprogram()->restype, 1); }},
         // using
-        {"using ,", 5, [] { prsperm.uable = 0; }, 198, "invalid file specification\n", none},
-        {"using ,", 5, [] { prsperm.uable = 2; prsperm.opable = 0; }, 0, "",
+        {"using ,", 5, [] { prsperm.uable = perm_allowed; }, 198, "invalid file specification\n", none},
+        {"using ,", 5, [] { prsperm.uable = perm_special; prsperm.opable = perm_allowed; }, 0, "",
          [] {
              EXPECT_STREQ(filesp, " ");
-             EXPECT_EQ(prsperm.uable, 1);
+             EXPECT_EQ(prsperm.uable, perm_required);
          }},
-        {"using", 5, [] { prsperm.uable = 2; }, 0, "", [] { EXPECT_STREQ(filesp, " "); }},
-        {"using a.dta using \"b c.dta\"", 5, [] { prsperm.uable = 1; }, 0, "",
+        {"using", 5, [] { prsperm.uable = perm_special; }, 0, "", [] { EXPECT_STREQ(filesp, " "); }},
+        {"using a.dta using \"b c.dta\"", 5, [] { prsperm.uable = perm_required; }, 0, "",
          [] { EXPECT_STREQ(filesp, "b c.dta"); }},
         {"using a", 5, none, 101, "using not allowed\n", none},
-        {"", 5, [] { prsperm.uable = 1; }, 100, "using required\n", none},
+        {"", 5, [] { prsperm.uable = perm_required; }, 100, "using required\n", none},
         // options
-        {", detail level(95) nolabel", 5, [] { prsperm.opable = 0; }, 0, "",
+        {", detail level(95) nolabel", 5, [] { prsperm.opable = perm_allowed; }, 0, "",
          [] {
              EXPECT_EQ(optl.noptn, 3);
              EXPECT_EQ(std::strncmp(optl.optlist[1], "level(95)", 9), 0);
          }},
-        {",", 5, [] { prsperm.opable = 0; }, 0, "", [] { EXPECT_EQ(optl.noptn, 0); }},
-        {", a(b", 5, [] { prsperm.opable = 0; }, 100, ") required\n", none},
+        {",", 5, [] { prsperm.opable = perm_allowed; }, 0, "", [] { EXPECT_EQ(optl.noptn, 0); }},
+        {", a(b", 5, [] { prsperm.opable = perm_allowed; }, 100, ") required\n", none},
         {", detail", 5, none, 101, "options not allowed\n", none},
         // variable lists
         {"price make if price", 5, none, 0, "",
@@ -198,8 +198,8 @@ TEST_F(Parser, LinesAndPermissions) {
              EXPECT_EQ(ifprogram()->code[1], 1);
          }},
         {"pri", 5, none, 111, "pri ambiguous abbreviation\n", none},
-        {"", 5, [] { prsperm.vable = 1; }, 100, "varlist required\n", none},
-        {"price", 5, [] { prsperm.vable = 3; }, 101, "varlist not allowed\n", none},
+        {"", 5, [] { prsperm.vable = perm_required; }, 100, "varlist required\n", none},
+        {"price", 5, [] { prsperm.vable = perm_notallowed; }, 101, "varlist not allowed\n", none},
         {"", 5, [] { prsperm.v_or_o_req = 1; }, 100, "varlist or in range required\n", none},
         {"in 1", 5, [] { prsperm.v_or_o_req = 1; }, 0, "", none},
         // left-over text
@@ -208,7 +208,7 @@ TEST_F(Parser, LinesAndPermissions) {
         // by
         {"in 1", 5, [] { bystate.byvar = 1; }, 190, "request may not be combined with by\n",
          [] { EXPECT_EQ(wheretok()[0], 'i'); }},  // nothing read
-        {"in 1", 5, [] { bystate.byvar = 1; prsperm.byable = 0; }, 190, "'in' may not be combined with 'by'\n", none},
+        {"in 1", 5, [] { bystate.byvar = 1; prsperm.byable = perm_allowed; }, 190, "'in' may not be combined with 'by'\n", none},
         // the first error stops the parse, with its code
         {"in 0 if 1", 5, none, 198, "'0' invalid obs no\n", [] { EXPECT_EQ(ifin.ifclause, 0); }},
         {"if nosuch in 1", 5, none, 111, "nosuch not found\n", [] { EXPECT_EQ(ifin.orange, 0); }},
@@ -228,7 +228,7 @@ TEST_F(Parser, LinesAndPermissions) {
 TEST_F(Parser, ByGroupsReuseTheFirstParse) {
     begin("make price if 1", 5);
     bystate.byvar = 1;
-    prsperm.byable = 0;
+    prsperm.byable = perm_allowed;
     bystate.lastby = 0;
     ASSERT_EQ(parse(), 0);
     ASSERT_EQ(vlist.lnvar, 2);
@@ -267,7 +267,7 @@ TEST_F(Parser, IfSeesNewVariablesOnlyForUnloadedRanges) {
 
     begin("newer if newer in 9/l", 5);
     prsperm.vexists = 0;
-    prsperm.oable = 2;
+    prsperm.oable = perm_special;
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(ifprogram()->code[1], dataset.nvar);
     EXPECT_EQ(dataset.i_nvar, dataset.nvar - 1);  // restored after the if
@@ -276,7 +276,7 @@ TEST_F(Parser, IfSeesNewVariablesOnlyForUnloadedRanges) {
 
 TEST_F(Parser, RecordedIfKeepsItsText) {
     begin("if   later  in 1", 5);
-    prsperm.ifable = 4;
+    prsperm.ifable = perm_recordonly;
     ASSERT_EQ(parse(), 0);
     const exppgmdf* p = ifprogram();
     EXPECT_EQ(p->lastcode, -1);  // nothing compiled
@@ -286,7 +286,7 @@ TEST_F(Parser, RecordedIfKeepsItsText) {
 
 TEST_F(Parser, OldWeightNoteAndDefaultWeight) {
     begin("= 2", 5);
-    prsperm.wgtable = 0;
+    prsperm.wgtable = perm_allowed;
     vernum = 200;
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(wgt.wgtold, 1);
@@ -296,7 +296,7 @@ TEST_F(Parser, OldWeightNoteAndDefaultWeight) {
     EXPECT_EQ(messages(), "");  // no note for the old form
 
     begin("[w=2]", 5);
-    prsperm.wgtable = 0;
+    prsperm.wgtable = perm_allowed;
     ASSERT_EQ(parse(), 0);
     wgtdflt(wgt_aweight);
     EXPECT_EQ(wgt.origwgttype, wgt_aweight);
@@ -319,7 +319,7 @@ TEST_F(Parser, EqualsMayBeLeftOut) {
         EXPECT_STREQ(gettok(prsestd), first) << text;
     }
     begin("2.5 if 1", 5);
-    prsperm.wable = 1;
+    prsperm.wable = perm_required;
     pfixeq();
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(xeq(weprogram(), 1), 2.5);
@@ -351,7 +351,7 @@ TEST_F(Parser, LookForClear) {
 
 TEST_F(Parser, IfInOptionsOnly) {
     begin("in 2 if 1, detail", 5);
-    prsperm.opable = 0;
+    prsperm.opable = perm_allowed;
     ASSERT_EQ(parse_ifinopts(), 0);
     EXPECT_EQ(ifin.nobs1, 2);
     EXPECT_EQ(ifin.ifclause, 1);

@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         std::filesystem::current_path(old_cwd_);
         std::filesystem::remove_all(dir_);
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }
@@ -102,7 +102,7 @@ TEST_F(Plugins, ArgumentsFromOptions) {
 
 TEST_F(Plugins, SafeCallbacksOutsideAList) {
     ASSERT_EQ(addvar("x", kTypeDouble), 0);
-    nobs = 0;
+    dataset.nobs = 0;
     initpluginstruct(&stp);
     // No variable list: every index is outside it and nothing is stored.
     EXPECT_EQ(stp.stgetnvars(), 0);

@@ -66,7 +66,7 @@ protected:
     static std::vector<double> column(const char* name) {
         const int v = sysfindvar(name);
         std::vector<double> out;
-        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(talvo_data(v, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.push_back(talvo_data(v, j));
         return out;
     }
     static std::vector<double> coefs() {

@@ -82,12 +82,12 @@ TEST_F(RegNist, NineDigitsOnEveryCertifiedDataset) {
         const testsup::nist_file f = testsup::read_nist(dir + "/" + m.file + ".dat");
         ASSERT_FALSE(f.rows.empty());
         dataset.nvar = dataset.i_nvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         const int n = static_cast<int>(f.rows.size());
         const int ncol = m.degree > 0 ? m.degree + 1 : static_cast<int>(f.rows[0].size());
         for (int c = 0; c < ncol; ++c) ASSERT_EQ(addvar(("c" + std::to_string(c + 1)).c_str(), kTypeDouble), 0);
         if (n >= dataset.maxobs) { ASSERT_EQ(repartobs(n - dataset.maxobs + 1), 0); }
-        nobs = n;
+        dataset.nobs = n;
         for (int j = 1; j <= n; ++j) {
             const auto& row = f.rows[static_cast<std::size_t>(j - 1)];
             store(1, j, row[0]);

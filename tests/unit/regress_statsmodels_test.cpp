@@ -80,7 +80,7 @@ protected:
         smpprocs.bVarProcs = false;
     }
     void TearDown() override {
-        nobs = 0;
+        dataset.nobs = 0;
         curcmd.macrolen = saved_macrolen_;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
@@ -102,7 +102,7 @@ protected:
                                                   {"x3", kTypeDouble}, {"w", kTypeDouble}, {"g", kTypeDouble}}));
         const std::int32_t n = 60;
         if (n >= dataset.maxobs) { ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1), 0); }
-        nobs = n;
+        dataset.nobs = n;
         for (std::int32_t j = 1; j <= n; ++j) {
             const double x1 = std::sin(0.3 * j) * 3 + j / 50.0;
             const double x2 = std::cos(0.7 * j) + (j % 5);

@@ -44,8 +44,8 @@ struct probe_state {
 
 // Parses "varlist [weight] [if]", sets up the sample and accumulates.
 int probe() {
-    prsperm.vable = 0;
-    prsperm.wgtable = 0;
+    prsperm.vable = perm_allowed;
+    prsperm.wgtable = perm_allowed;
     prsperm.wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
     if (const int rc = parse(); rc) return rc;
     findscal(wgt_aweight, 1);
@@ -61,7 +61,7 @@ int probe() {
                                g_probe.minmax, 1, g_probe.dev, n);
     double s = 0;
     int c = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         if (idata(estsample.fastaccess1, j) != 0) {
             s += talvo_data(estsample.fastaccess2, j);
             ++c;

@@ -37,7 +37,7 @@ protected:
         con_.install();
         typelmac = typelmac_base;
         outpage.talvo_linewidth = 79;
-        program_class = kClassN;
+        pgmrun.program_class = kClassN;
         cmdloop.procflg = 1;
         dminit();
         retval_zap();
@@ -50,7 +50,7 @@ protected:
         dmshutdown();
         reset_fcnsub_bindings();
         reset_return_hooks();
-        program_class = kClassN;
+        pgmrun.program_class = kClassN;
         con_.restore();
         typelmac = saved_typelmac_;
         outpage.talvo_linewidth = saved_width_;
@@ -86,12 +86,12 @@ protected:
     // Enters program level `level` as an r-class program; leave() ends it.
     void enter(int level, unsigned char cls = kClassR) {
         typelmac = typelmac_base + level;
-        program_class = cls;
+        pgmrun.program_class = cls;
     }
     void leave(int level, int rclass) {
         results_move_pending(level, rclass);
         typelmac = typelmac_base + level - 1;
-        program_class = kClassN;
+        pgmrun.program_class = kClassN;
     }
 
     testsup::console_line con_;

@@ -68,12 +68,12 @@ protected:
                                                    {"z1", kTypeDouble},
                                                    {"g", kTypeDouble},
                                                    {"sc", kTypeDouble}}));
-        nobs = 12;
+        dataset.nobs = 12;
         const V* cols[] = {&kY, &kX1, &kX2, &kZ1, &kG};
         for (int v = 0; v < 5; ++v)
-            for (std::int32_t j = 1; j <= nobs; ++j) store(v + 1, j, (*cols[v])[static_cast<std::size_t>(j - 1)]);
+            for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(v + 1, j, (*cols[v])[static_cast<std::size_t>(j - 1)]);
         // Structural residuals: y minus the fit on the regressors themselves.
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             const auto k = static_cast<std::size_t>(j - 1);
             store(6, j, kY[k] - kB[0] * kX1[k] - kB[1] * kX2[k] - kB[2]);
         }
@@ -83,7 +83,7 @@ protected:
         vlist.varlist_rcp.assign(4, rcpslotdf{nullptr, 0});
         for (int i = 0; i < 4; ++i) vlist.varlist_rcp[static_cast<std::size_t>(i)].varno = i + 1;
         ifin.nobs1 = ifin.nobss1 = 1;
-        ifin.nobs2 = ifin.nobss2 = nobs;
+        ifin.nobs2 = ifin.nobss2 = dataset.nobs;
         estsample.fastaccess0 = estsample.fastaccess1 = estsample.fastaccess2 = 0;
         saved_family_ = curcmd.dynmattype;
         curcmd.dynmattype = kDmMatrix;
@@ -95,7 +95,7 @@ protected:
         curcmd.dynmattype = saved_family_;
         estval_clear();
         vlist.lnvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
     }

@@ -156,13 +156,13 @@ TEST_F(Settings, WordsReachTheirRows) {
 
 // The trace depth stays relative to the level where tracing was switched on.
 TEST_F(Settings, TraceDepthRebased) {
-    const std::int32_t l0 = traceset.talvo_trace_l0, l1 = traceset.talvo_trace_l1, lev = talvo_level;
+    const std::int32_t l0 = traceset.talvo_trace_l0, l1 = traceset.talvo_trace_l1, lev = pgmrun.talvo_level;
     const unsigned char flg = traceset.talvo_trace_flg;
     traceset.talvo_trace_l0 = 0;
-    talvo_level = 0;
+    pgmrun.talvo_level = 0;
     ASSERT_EQ(run(set, "tracedepth 3"), 0);
     EXPECT_EQ(traceset.talvo_trace_l1, 3);
-    talvo_level = 2;
+    pgmrun.talvo_level = 2;
     ASSERT_EQ(run(set, "trace on"), 0);
     EXPECT_EQ(traceset.talvo_trace_l0, 2);
     EXPECT_EQ(traceset.talvo_trace_l1, 5);
@@ -171,7 +171,7 @@ TEST_F(Settings, TraceDepthRebased) {
     EXPECT_EQ(traceset.talvo_trace_l1, 5);
     traceset.talvo_trace_l0 = l0;
     traceset.talvo_trace_l1 = l1;
-    talvo_level = lev;
+    pgmrun.talvo_level = lev;
     traceset.talvo_trace_flg = flg;
     printed();
 }

@@ -17,7 +17,7 @@
 #include "console/terminal_renderer.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/workdir.h"
+#include "engine/expr/fn_math.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 

@@ -61,29 +61,29 @@ protected:
         if (dataset.maxobs < n) {
             ASSERT_EQ(repartobs(n - dataset.maxobs), 0);
         }
-        nobs = n;
+        dataset.nobs = n;
     }
     std::int32_t num(const char* name, const std::vector<double>& xs, unsigned char type = kTypeDouble) {
-        if (nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
+        if (dataset.nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
         EXPECT_EQ(addvar(name, type), 0);
         for (std::size_t j = 0; j < xs.size(); ++j) store(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j]);
         return dataset.nvar;
     }
     std::int32_t str(const char* name, const std::vector<std::string>& xs, unsigned char width) {
-        if (nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
+        if (dataset.nobs == 0) setobs(static_cast<std::int32_t>(xs.size()));
         EXPECT_EQ(addvar(name, width), 0);
         for (std::size_t j = 0; j < xs.size(); ++j) sstore(dataset.nvar, static_cast<std::int32_t>(j + 1), xs[j].c_str());
         return dataset.nvar;
     }
     std::vector<double> col(std::int32_t v) const {
         std::vector<double> out;
-        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(talvo_data(v, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.push_back(talvo_data(v, j));
         return out;
     }
     std::vector<std::string> scol(std::int32_t v) const {
         std::vector<std::string> out;
         char buf[kStrMax + 1];
-        for (std::int32_t j = 1; j <= nobs; ++j) out.emplace_back(stalvo_data(v, j, buf));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.emplace_back(stalvo_data(v, j, buf));
         return out;
     }
     std::vector<std::int16_t> order() const {
@@ -109,7 +109,7 @@ TEST_F(Sort, NumbersMissingValuesAndStrings) {
     EXPECT_EQ(order(), std::vector<std::int16_t>({static_cast<std::int16_t>(x)}));
 
     dataset.nvar = 0;
-    nobs = 0;
+    dataset.nobs = 0;
     // Bytes compare unsigned: upper case first, a prefix before its
     // extensions, also past the first eight bytes; bytes after a NUL do
     // not count.
@@ -133,7 +133,7 @@ TEST_F(Sort, StableKeepsTiesAndUnstableFollowsTheSeed) {
     // Many ties: stable equals a stable sort of the previous order; the
     // unstable order of ties is the same for the same seed.
     dataset.nvar = 0;
-    nobs = 0;
+    dataset.nobs = 0;
     const int n = 3000;
     std::vector<double> g(n), ids(n);
     for (int j = 0; j < n; ++j) {
@@ -182,7 +182,7 @@ TEST_F(Sort, OrderedReversedAndEqualInputDoNotShuffle) {
     };
     for (const Case& c : cases) {
         dataset.nvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         std::vector<double> ids(c.x.size());
         std::iota(ids.begin(), ids.end(), 1.0);
         const std::int32_t id = num("id", ids);
@@ -263,7 +263,7 @@ TEST_F(Sort, IndexRestoresTheRecordedOrder) {
     EXPECT_EQ(order(), std::vector<std::int16_t>({static_cast<std::int16_t>(x)}));
 
     // An identity index on data sorted by the list only cuts the order.
-    for (std::int32_t j = 1; j <= nobs; ++j) istore(ix, j, j);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) istore(ix, j, j);
     dataset.srtlist[0] = static_cast<std::int16_t>(x);
     dataset.srtlist[1] = static_cast<std::int16_t>(id);
     dataset.srtlist[2] = 0;
@@ -541,7 +541,7 @@ TEST_F(Sort, IndexSorts) {
         return out;
     };
     ifin.nobs1 = 1;
-    ifin.nobs2 = nobs;
+    ifin.nobs2 = dataset.nobs;
     ifin.ifclause = 0;
     // Selected (marker not missing) first, sorted by x; the rest after.
     ASSERT_EQ(sortvar(x, ix, 1, 6, m), 0);
@@ -594,7 +594,7 @@ TEST_F(Sort, SortOrderBookkeeping) {
     EXPECT_EQ(order(), (std::vector<std::int16_t>{2}));
     // sortcmpr on the parsed list
     dataset.nvar = 0;
-    nobs = 0;
+    dataset.nobs = 0;
     num("p", {1, 1, 2});
     str("q", {"b", "a", "a"}, 3);
     vlist.lnvar = 2;
@@ -649,7 +649,7 @@ TEST_F(Sort, Rename) {
         EXPECT_EQ(run(renam, c.args), c.rc) << c.args;
         EXPECT_EQ(messages(), c.message) << c.args;
         EXPECT_EQ(dataset.nvar, 3) << c.args;
-        EXPECT_STREQ(varlist[0], "x");
+        EXPECT_STREQ(dataset.varlist[0], "x");
     }
     bystate.byvar = 1;
     EXPECT_EQ(run(renam, "x y"), 190);
@@ -657,7 +657,7 @@ TEST_F(Sort, Rename) {
     bystate.byvar = 0;
 
     ASSERT_EQ(run(renam, "x  y"), 0);
-    EXPECT_STREQ(varlist[0], "y");
+    EXPECT_STREQ(dataset.varlist[0], "y");
     EXPECT_EQ(dataset.nvar, 3);
     EXPECT_EQ(col(1), (std::vector<double>{1, 2}));
     EXPECT_EQ(order(), std::vector<std::int16_t>({1}));
@@ -673,7 +673,7 @@ TEST_F(Sort, Rename) {
     EXPECT_STREQ(static_cast<const char*>(c2), "note0");
     // abbreviations name the old variable
     ASSERT_EQ(run(renam, "lon short"), 0);
-    EXPECT_STREQ(varlist[2], "short");
+    EXPECT_STREQ(dataset.varlist[2], "short");
 }
 
 // The work-split rule every parallel loop shares, and its team guard.

@@ -239,7 +239,7 @@ TEST(StatfnDomains, NoInfinityOrNaN) {
     EXPECT_EQ(bad, 0) << msg.str();
 }
 
-// The domain limits of the Parts, each side.
+// The domain limits of the functions, each side.
 TEST(StatfnDomains, Boundaries) {
     const double dot = stmissing;
     struct {

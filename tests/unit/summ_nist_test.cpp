@@ -117,13 +117,13 @@ TEST_F(SummNist, NineDigitsOnEveryCertifiedDataset) {
         if (loaded != ref.file) {
             dataset.nvar = 0;
             dataset.i_nvar = 0;
-            nobs = 0;
+            dataset.nobs = 0;
             for (std::size_t c = 0; c < rows[0].size(); ++c)
                 ASSERT_EQ(addvar(("c" + std::to_string(c + 1)).c_str(), kTypeDouble), 0);
             if (ref.n >= dataset.maxobs) {
                 ASSERT_EQ(repartobs(ref.n - dataset.maxobs + 1), 0);
             }
-            nobs = ref.n;
+            dataset.nobs = ref.n;
             for (int j = 1; j <= ref.n; ++j)
                 for (std::size_t c = 0; c < rows[0].size(); ++c)
                     store(static_cast<std::int32_t>(c + 1), j, rows[static_cast<std::size_t>(j - 1)][c]);

@@ -108,7 +108,7 @@ TEST_F(SummThreads, SameResultsOnOneAndFourProcessors) {
     procs(4);
     ASSERT_EQ(run(summariz, "x"), 0);
     const double v1 = r("Var");
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         if (talvo_data(1, j) < stmissing_) store(1, j, talvo_data(1, j) - 1e6);
     ASSERT_EQ(run(summariz, "x"), 0);
     EXPECT_NEAR(r("Var"), v1, 1e-9 * v1);
@@ -173,7 +173,7 @@ TEST_F(SummThreads, IndexGivesTheSameListAsTheLinearSearch) {
     ASSERT_NO_FATAL_FAILURE(obs(600));
     const double specials[] = {0.0, -0.0, stmissing_, misval_code(1), 1e-300, -1e300};
     const char* strs[] = {"", "a", "ab", "b", "abc", "\xff", "A"};
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         store(1, j, j % 11 == 0 ? specials[j % 6] : std::floor(std::sin(j) * 40) / 4);
         sstore(2, j, strs[(j * 7) % 7 == 0 ? j % 7 : (j * 3) % 7]);
     }
@@ -182,7 +182,7 @@ TEST_F(SummThreads, IndexGivesTheSameListAsTheLinearSearch) {
         std::vector<std::int32_t> a(1000), b(1000);
         int ca = -1, cb = -1;
         tbindex_ptr idx = tbindex_make();
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             const int ka = tbadd(var, j, isstr, a.data(), ca, 1000, nullptr);
             const int kb = tbadd(var, j, isstr, b.data(), cb, 1000, idx.get());
             ASSERT_EQ(ka, kb) << j;

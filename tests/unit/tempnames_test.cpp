@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         reset_builtin_bindings();
-        nobs = 0;
+        dataset.nobs = 0;
         testsup::close_dataset();
         qfree_allocchar();
         typelmac = typelmac_base;
@@ -220,10 +220,10 @@ TEST_F(TempNames, LevelEndDropsTemporaryVariables) {
     const auto add = [](const char* name) { ASSERT_EQ(addvar(name, kTypeFloat), 0) << name; };
     const auto names = [] {
         std::string out;
-        for (std::int32_t v = 1; v <= dataset.nvar; ++v) out += std::string(varlist[v - 1]) + " ";
+        for (std::int32_t v = 1; v <= dataset.nvar; ++v) out += std::string(dataset.varlist[v - 1]) + " ";
         return out;
     };
-    nobs = 2;
+    dataset.nobs = 2;
     add("keep1");
     add("__000000");  // made before the level
     const std::int32_t saved = tmpctr.tmpvctr = 1;
@@ -243,7 +243,7 @@ TEST_F(TempNames, LevelEndDropsTemporaryVariables) {
     add("__ZZZZZZ");  // a user's name outside the range
     EXPECT_EQ(rmtmpvn(2), 0);
     EXPECT_EQ(names(), "keep1 __000000 s __ZZZZZZ ");
-    EXPECT_EQ(nobs, 2);
+    EXPECT_EQ(dataset.nobs, 2);
     EXPECT_EQ(rmtmpvn(tmpctr.tmpvctr), 0);  // nothing made since
 }
 

@@ -412,7 +412,7 @@ inline void set_obs(std::int32_t n) {
     if (n >= dataset.maxobs) {
         ASSERT_EQ(repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1), 0);
     }
-    nobs = n;
+    dataset.nobs = n;
 }
 
 // A routed stream over a fresh dataset of `bytes` (see open_dataset), with
@@ -436,7 +436,7 @@ protected:
         bystate.lastby = 1;
         ifin = ifindf{};
         set_procs(1);
-        nobs = 0;
+        dataset.nobs = 0;
         curcmd.macrolen = saved_macrolen_;
         close_dataset();
         RoutedStreamTest::TearDown();
@@ -537,7 +537,7 @@ protected:
         tmpctr.tmpvctr = 0;
         bystate.sortcounter = 0;
         bystate.byvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         pgmrun.doeof = 0;
         frontend().readcons = saved_readcons_;
         con_.restore();

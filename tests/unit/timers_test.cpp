@@ -38,19 +38,19 @@ protected:
         saved_trace_ = traceset;
         traceset = tracesetdf{};  // the settings' defaults, tracing on
         traceset.talvo_trace_flg = 1;
-        talvo_level = 0;
+        pgmrun.talvo_level = 0;
         cmdloop.procflg = 1;
     }
     void TearDown() override {
         traceset = saved_trace_;
-        talvo_level = 0;
+        pgmrun.talvo_level = 0;
         curcmd.console = saved_console_;
         tmlstreams.tml_cur = saved_cur_;
         StreamTest::TearDown();
     }
     // Traces a program line at a level.
     void trace(int level, const char* line, int expanded = 0) {
-        talvo_level = level;
+        pgmrun.talvo_level = level;
         std::strcpy(curcmd.console, line);
         tracepgm(expanded);
     }
@@ -132,7 +132,7 @@ TEST_F(Trace, Highlight) {
         {"ab", 1, " ab1 ab", "- ab1 ^^"},
         {"{", 0, " a{b}", "- a^b}"},  // braces stay text, highlighted or not
     };
-    talvo_level = 1;
+    pgmrun.talvo_level = 1;
     for (const auto& c : cases) {
         std::strcpy(traceset.talvo_trace_hilite, c.pattern);
         traceset.talvo_trace_word = static_cast<unsigned char>(c.word);
@@ -142,7 +142,7 @@ TEST_F(Trace, Highlight) {
 }
 
 TEST_F(Trace, DividersAndTiming) {
-    talvo_level = 0;
+    pgmrun.talvo_level = 0;
     tracepgmdiv(0, "", "foo");
     const std::string begin = " begin foo ";
     tracepgmdiv(0, "cls", "foo");
@@ -154,7 +154,7 @@ TEST_F(Trace, DividersAndTiming) {
     EXPECT_EQ(got[1].size(), 79u);
 
     // Indentation by the caller's level, the window on the program's level.
-    talvo_level = 2;
+    pgmrun.talvo_level = 2;
     traceset.talvo_trace_num = 1;
     tracepgmdiv(1, "", "bar");
     got = printed();
@@ -168,7 +168,7 @@ TEST_F(Trace, DividersAndTiming) {
     // Timing lines read a clock that gives zero.
     traceset.talvo_trace_sep = 0;
     traceset.talvo_trace_time = 1;
-    talvo_level = 0;
+    pgmrun.talvo_level = 0;
     tracepgmdiv(0, "", "outer");
     tracepgmdiv(1, "", "outer");
     EXPECT_EQ(printed(), Lines{"+++TIME 0.000000 0.000000 outer"});

@@ -64,7 +64,7 @@ protected:
         smpprocs.smpprocs_avail = 1;
         rcpstore.recipeheap_next = 0;
         vlist.lnvar = 0;
-        nobs = 0;
+        dataset.nobs = 0;
         qfree_allocchar();
         testsup::close_dataset();
         curcmd.macrolen = saved_macrolen_;
@@ -75,14 +75,14 @@ protected:
     // Fills t, x (and p when given) and sorts by (p,) t: the time context is
     // then read. Observations must already be in that order.
     void data(const std::vector<double>& t, const std::vector<double>& x, const std::vector<double>& p = {}) {
-        nobs = static_cast<std::int32_t>(t.size());
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        dataset.nobs = static_cast<std::int32_t>(t.size());
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             store(1, j, t[static_cast<std::size_t>(j - 1)]);
             store(2, j, x[static_cast<std::size_t>(j - 1)]);
             store(3, j, p.empty() ? 0.0 : p[static_cast<std::size_t>(j - 1)]);
         }
         ifin.nobs1 = ifin.nobss1 = 1;
-        ifin.nobs2 = ifin.nobss2 = nobs;
+        ifin.nobs2 = ifin.nobss2 = dataset.nobs;
         ASSERT_EQ(charsave("_dta", "_TStvar", "t"), 0);
         ASSERT_EQ(charsave("_dta", "_TSpanel", p.empty() ? "" : "p"), 0);
         dataset.srtlist[0] = p.empty() ? 1 : 3;
@@ -100,7 +100,7 @@ protected:
     static std::vector<double> values(const char* text) {
         const recipedf r = recipe(text);
         std::vector<double> out;
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             const double a = rcpxeq(&r, 2, j);
             const double b = rcpxeq_smp(&r, 2, j);
             EXPECT_EQ(a, b) << text << " obs " << j;
@@ -226,7 +226,7 @@ TEST_F(Tsops, StoreSharesRecipesUpToTheLimit) {
 }
 
 TEST_F(Tsops, TimeContextErrors) {
-    nobs = 2;
+    dataset.nobs = 2;
     struct Case {
         const char* tvar;
         const char* panel;
@@ -330,13 +330,13 @@ TEST_F(Tsops, FindTimeAgreesWithLinearSearch) {
     data(t, x, p);
     const auto linear = [&](std::int32_t obs, std::int64_t k) -> std::int32_t {
         const double want = talvo_data(1, obs) - static_cast<double>(k);
-        for (std::int32_t j = 1; j <= nobs; ++j)
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j)
             if (talvo_data(3, j) == talvo_data(3, obs) && talvo_data(1, j) == want) return j;
         return 0;
     };
     const std::int64_t shifts[] = {1, -1, 2, -2, 3, -3, 5, -5, 17, -17, 60, -60, 1000, -1000,
                                    2147483647, -2147483647};
-    for (std::int32_t obs = 1; obs <= nobs; ++obs) {
+    for (std::int32_t obs = 1; obs <= dataset.nobs; ++obs) {
         for (const std::int64_t k : shifts) {
             EXPECT_EQ(findtime(obs, k), linear(obs, k)) << "obs " << obs << " k " << k;
             EXPECT_EQ(findtime_smp(obs, k), linear(obs, k)) << "obs " << obs << " k " << k;
@@ -432,7 +432,7 @@ TEST_F(Tsops, WorkVariablesForOperatedElements) {
     data({1, 2, 3, 5}, {10, 20, 30, 40});
     line_ = {'L', '.', 'x', ' ', 'D', '.', 'b', ' ', 'x', '\0'};
     cmdinit();
-    prsperm.parinfo.tsable = 0;
+    prsperm.parinfo.tsable = perm_allowed;
     settok(line_.data());
     ASSERT_EQ(parse(), 0) << printed();
     ASSERT_EQ(vlist.lnvar, 3);
@@ -463,7 +463,7 @@ TEST_F(Tsops, OperatedVariablesInExpressions) {
         settok(line_.data());
         initialize_compexp_xeq();
         if (compexp(&pgm, 3, 0, 0) != 0) return out;
-        for (std::int32_t j = 1; j <= nobs; ++j) out.push_back(xeq(&pgm, j));
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) out.push_back(xeq(&pgm, j));
         return out;
     };
     EXPECT_EQ(column("L.x"), (std::vector<double>{kDot, 10, 20, kDot}));
@@ -478,7 +478,7 @@ TEST_F(Tsops, OperatedVariablesInExpressions) {
 // The sequence of the time-series check, as commands.
 TEST_F(Tsops, TsrevarCommand) {
     charsave("_dta", "_TStvar", "");
-    nobs = 4;
+    dataset.nobs = 4;
     for (std::int32_t j = 1; j <= 4; ++j) {
         store(1, j, (std::vector<double>{1, 2, 3, 5})[j - 1]);
         store(2, j, 10.0 * j);
@@ -496,7 +496,7 @@ TEST_F(Tsops, TsrevarCommand) {
     const std::string first = rvarlist();
     EXPECT_EQ(first, "__000000");
     const int v = dataset.nvar;
-    EXPECT_STREQ(varlist[v - 1], "__000000");
+    EXPECT_STREQ(dataset.varlist[v - 1], "__000000");
     for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(talvo_data(v, j), (std::vector<double>{kDot, 10, 20, kDot})[j - 1]);
     EXPECT_STREQ(stcharptr("__000000", "tsrevar"), "L.x");
     ASSERT_EQ(tsrevar("L.x"), 0);
@@ -543,12 +543,12 @@ TEST_F(Tsops, TsrevarCommand) {
     // in: observations outside the range are `.`; a break forgets the marks.
     ASSERT_EQ(tsrevar("F.x in 2/3"), 0);
     const int f = dataset.nvar;
-    EXPECT_EQ(rvarlist(), varlist[f - 1]);
+    EXPECT_EQ(rvarlist(), dataset.varlist[f - 1]);
     for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(talvo_data(f, j), (std::vector<double>{kDot, 30, kDot, kDot})[j - 1]);
     breakflags.stopflag = 1;
     EXPECT_EQ(tsrevar("D.x"), 1);
     breakflags.stopflag = 0;
-    EXPECT_EQ(stcharptr(varlist[dataset.nvar - 1], "tsrevar"), nullptr);
+    EXPECT_EQ(stcharptr(dataset.varlist[dataset.nvar - 1], "tsrevar"), nullptr);
 }
 
 // tsrevar computes in blocks on several threads; the values equal the
@@ -564,17 +564,17 @@ TEST_F(Tsops, TsrevarParallelEqualsSerial) {
     ASSERT_EQ(tsrevar("L2D.x"), 0);
     const int serial = dataset.nvar;
     smpprocs.smpprocs_avail = 4;
-    ASSERT_EQ(charsave(varlist[serial - 1], "tsrevar", ""), 0);  // force a new variable
+    ASSERT_EQ(charsave(dataset.varlist[serial - 1], "tsrevar", ""), 0);  // force a new variable
     ASSERT_EQ(tsrevar("L2D.x"), 0);
     const int parallel = dataset.nvar;
     ASSERT_EQ(parallel, serial + 1);
     int missing = 0;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         EXPECT_EQ(talvo_data(serial, j), talvo_data(parallel, j)) << j;
         missing += talvo_data(parallel, j) >= kDot;
     }
     EXPECT_GT(missing, 0);
-    EXPECT_LT(missing, nobs);
+    EXPECT_LT(missing, dataset.nobs);
 }
 
 }  // namespace

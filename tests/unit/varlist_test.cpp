@@ -70,7 +70,7 @@ protected:
         for (std::int32_t i = 0; i < vlist.lnvar; ++i) {
             if (!out.empty()) out += ' ';
             const int v = vlist.varlist_vr[static_cast<std::size_t>(i)];
-            out += v < 0 ? "_skip" : varlist[v - 1];
+            out += v < 0 ? "_skip" : dataset.varlist[v - 1];
         }
         return out;
     }
@@ -114,7 +114,7 @@ TEST_F(Varlist, NoListTyped) {
     EXPECT_STREQ(gettok(prsestd), "in");
 
     begin("");
-    prsperm.vable = 3;
+    prsperm.vable = perm_notallowed;
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(vlist.lnvar, 0);
     begin("[w=1]");
@@ -122,7 +122,7 @@ TEST_F(Varlist, NoListTyped) {
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(vlist.lnvar, 0);
     begin("");
-    prsperm.vable = 1;
+    prsperm.vable = perm_required;
     EXPECT_EQ(ssvlist(), 100);
     EXPECT_EQ(messages(), "varlist required\n");
 }
@@ -153,7 +153,7 @@ TEST_F(Varlist, ExistingVariableErrors) {
         EXPECT_EQ(messages(), c.message) << c.line;
     }
     begin("price");
-    prsperm.vable = 3;
+    prsperm.vable = perm_notallowed;
     EXPECT_EQ(ssvlist(), 101);
     EXPECT_EQ(messages(), "varlist not allowed\n");
 }
@@ -250,7 +250,7 @@ TEST_F(Varlist, OperatedElements) {
     dataset.srtlist[0] = 6;
     dataset.srtlist[1] = 0;
     begin("L(1/3).(price mpg) weight");
-    prsperm.parinfo.tsable = 0;
+    prsperm.parinfo.tsable = perm_allowed;
     ASSERT_EQ(ssvlist(), 0);
     ASSERT_EQ(vlist.lnvar, 7);
     EXPECT_EQ(names(), "price price price mpg mpg mpg weight");
@@ -267,14 +267,14 @@ TEST_F(Varlist, OperatedElements) {
     EXPECT_EQ(text(6), "");
 
     begin("(L.price D.mpg)");
-    prsperm.parinfo.tsable = 0;
+    prsperm.parinfo.tsable = perm_allowed;
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(names(), "price mpg");
     EXPECT_EQ(vlist.nblist, 1);
     EXPECT_EQ(text(1), "D.");
 
     begin("L.(price S.mpg)");  // an inner operator adds to the outer one
-    prsperm.parinfo.tsable = 0;
+    prsperm.parinfo.tsable = perm_allowed;
     ASSERT_EQ(ssvlist(), 0);
     EXPECT_EQ(text(1), "LS.");
 
@@ -292,7 +292,7 @@ TEST_F(Varlist, OperatedElements) {
     };
     for (const auto& c : cases) {
         begin(c.line);
-        prsperm.parinfo.tsable = 0;
+        prsperm.parinfo.tsable = perm_allowed;
         EXPECT_EQ(ssvlist(), c.rc) << c.line;
         EXPECT_EQ(messages(), c.message) << c.line;
     }

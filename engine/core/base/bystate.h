@@ -17,6 +17,13 @@ struct bystatedf {
     unsigned char by_is_locked = 0;          // an ado-file is loaded behind a by prefix
     unsigned char talvo_adobycontext = 0;    // a recall program is being run per group
     std::int32_t sortcounter = 0;            // preserved sort orders (sortpreserve)
+    // The number of variables the by prefix keeps when its loop ends; -1
+    // when no command recorded one. generate sets it on the first and the
+    // last by-group.
+    std::int32_t nvaronexit = -1;
+    // Test seam: when not negative, the group table of a recall loop may take
+    // at most this many bytes (a larger table fails as if memory were short).
+    std::int64_t table_limit = -1;
 };
 extern bystatedf bystate;
 

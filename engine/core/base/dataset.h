@@ -38,8 +38,7 @@ inline bool isstrtype(unsigned char t) noexcept { return t >= 1 && t <= kStrMax;
 inline bool isnumtype(unsigned char t) noexcept { return t >= kTypeOldByte; }
 
 // The layout of the data in memory: everything the accessors read, together
-// in one cache-line-aligned record. The two names below (nobs, varlist)
-// still refer into it.
+// in one cache-line-aligned record.
 struct alignas(64) datasetdf {
     // read by every accessor
     unsigned char* xtraptr = nullptr;  // first record (16-byte aligned)
@@ -65,9 +64,6 @@ struct alignas(64) datasetdf {
     std::int32_t i_nvar = 0;
 };
 extern datasetdf dataset;
-
-inline std::int32_t& nobs = dataset.nobs;
-inline char (*&varlist)[kVarNameSize] = dataset.varlist;
 
 // The rest of the dataset's state: its label, whether it changed, and how
 // variables are added and found.

@@ -36,6 +36,15 @@ struct pgmrundf {
     void* sys_pgmloc = nullptr;      // its stored form, found on first use
     std::int32_t sys_upline = 0;     // index of its next line
     std::int32_t my_nlines = 0;      // number of lines of the cached program
+    unsigned char program_class = 0;  // class of the running level (kClassN..kClassE, return_cmd.h)
+    // The number of active program and do-file levels: 0 at the keyboard, at
+    // most 64. The level code raises it when a level starts and lowers it
+    // when the level ends.
+    std::int32_t talvo_level = 0;
+    // 0 when do-file lines end at the line end, 1 when they end at ";" (set
+    // by "#delimit"). Every do-file starts at 0; the level code saves and
+    // restores it around each do-file.
+    int delimit = 0;
 };
 extern pgmrundf pgmrun;
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/prefs.h"
+#include "engine/core/base/runstate.h"
 #include "engine/core/base/timers.h"
 #include "engine/output/output.h"
 #include "engine/statfn/urand.h"
@@ -85,8 +86,8 @@ int irrel(const char* word) {
 
 void settrace(unsigned char on) {
     traceset.talvo_trace_flg = on;
-    traceset.talvo_trace_l1 = traceset.talvo_trace_l1 + talvo_level - traceset.talvo_trace_l0;
-    traceset.talvo_trace_l0 = talvo_level;
+    traceset.talvo_trace_l1 = traceset.talvo_trace_l1 + pgmrun.talvo_level - traceset.talvo_trace_l0;
+    traceset.talvo_trace_l0 = pgmrun.talvo_level;
 }
 
 void reset_gprefs() {

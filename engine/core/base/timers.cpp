@@ -18,7 +18,6 @@
 namespace talvo {
 
 tracesetdf traceset;
-std::int32_t talvo_level = 0;
 unsigned char profiling_flg = 0;
 
 namespace {
@@ -143,7 +142,8 @@ int timer_list_one(int n) {
 // --- trace ---------------------------------------------------------------------------
 
 void tracepgm(int expanded) {
-    if (!traceset.talvo_trace_flg || !traceset.talvo_trace_code || !in_window(talvo_level) || !curcmd.console) return;
+    if (!traceset.talvo_trace_flg || !traceset.talvo_trace_code || !in_window(pgmrun.talvo_level) || !curcmd.console)
+        return;
     outstate_keeper keep;
     s_outlev = 0;
     c_outlev = 1;
@@ -153,11 +153,12 @@ void tracepgm(int expanded) {
             head = "   ";
         } else {
             char num[16];
-            std::snprintf(num, sizeof num, "%02d ", talvo_level);
+            std::snprintf(num, sizeof num, "%02d ", pgmrun.talvo_level);
             head = num;
         }
     }
-    if (traceset.talvo_trace_ind && talvo_level > 1) head.append(static_cast<std::size_t>(2 * talvo_level - 2), ' ');
+    if (traceset.talvo_trace_ind && pgmrun.talvo_level > 1)
+        head.append(static_cast<std::size_t>(2 * pgmrun.talvo_level - 2), ' ');
     head += expanded ? '=' : (cmdloop.procflg ? '-' : ' ');
     spout21(head.c_str());
     spout_highlighted(hide_secrets(curcmd.console).c_str());
@@ -186,10 +187,10 @@ void tracepgmdiv(int endflag, const char* owner, const char* name) {
         else
             tracetimeon();
     }
-    if (!traceset.talvo_trace_code || !traceset.talvo_trace_sep || !name || !in_window(talvo_level + 1)) return;
+    if (!traceset.talvo_trace_code || !traceset.talvo_trace_sep || !name || !in_window(pgmrun.talvo_level + 1)) return;
     char full[80];
     const std::string text = std::string(endflag ? " end " : " begin ") + fullpgmname(full, owner, name) + " ";
-    const int indent = (traceset.talvo_trace_ind ? 2 * talvo_level : 0) + (traceset.talvo_trace_num ? 3 : 0);
+    const int indent = (traceset.talvo_trace_ind ? 2 * pgmrun.talvo_level : 0) + (traceset.talvo_trace_num ? 3 : 0);
     int n = outpage.talvo_linewidth - static_cast<int>(text.size()) - indent - 3;
     if (n <= 0) n = 3;
     const unsigned char saved = c_outlev;
@@ -205,14 +206,14 @@ void tracepgmdiv(int endflag, const char* owner, const char* name) {
 }
 
 void tracetimeon() {
-    const int lev = talvo_level + 1;
+    const int lev = pgmrun.talvo_level + 1;
     if (lev < 1 || lev > kTimedLevels) return;
     elapsedtime(&own_etime[lev]);
     below_etime[lev] = supair{};
 }
 
 void tracetimeoff(const char* owner, const char* name) {
-    const int lev = talvo_level + 1;
+    const int lev = pgmrun.talvo_level + 1;
     if (lev < 1 || lev > kTimedLevels) return;
     supair now, spent;
     elapsedtime(&now);

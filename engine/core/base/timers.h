@@ -29,15 +29,13 @@ struct tracesetdf {
 };
 extern tracesetdf traceset;
 
-// The number of active program and do-file levels: 0 at the keyboard, at
-// most 64. The level code raises it when a level starts and lowers it when
-// the level ends.
-extern std::int32_t talvo_level;
+// The number of active program and do-file levels is pgmrun.talvo_level
+// (runstate.h).
 
 // --- trace output ------------------------------------------------------------------
 
 // Prints the line in `console` as a trace line when trace and code display
-// are on and talvo_level lies in the depth window: "-" before a line as
+// are on and pgmrun.talvo_level lies in the depth window: "-" before a line as
 // read, "=" before its expanded form (expanded non-zero), a blank before a
 // line that is skipped (procflg 0). Output goes at the text level whatever
 // the suppression threshold.

@@ -1,7 +1,6 @@
 // The operating-system services the engine shares with the console: the
 // working directory (the cd and pwd commands), the expansion of "~" and
-// "~user" at the start of file names, the overlapping block move, and the
-// floating-point error flag of the numeric code.
+// "~user" at the start of file names and the overlapping block move.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -9,11 +8,6 @@
 namespace talvo {
 
 class builtin_binder;
-
-// Set to 1 by numeric code that saw a floating-point exception (read from
-// fetestexcept; traps stay masked); tested and cleared by its callers.
-// Each thread has its own flag.
-extern thread_local int tv_fpeerror;
 
 // cd and chdir.
 int stchdir();

@@ -68,7 +68,7 @@ int (*kova_is_free_hook)() = nullptr;
 int kova_is_free() { return kova_is_free_hook ? kova_is_free_hook() : 0; }
 
 int talvo_is_free() {
-    if (nobs > 0 || dataset.nvar > 0) return error(4);
+    if (dataset.nobs > 0 || dataset.nvar > 0) return error(4);
     return kova_is_free();
 }
 
@@ -170,13 +170,13 @@ int set_obs() {
     std::int64_t want = 0;
     if (const int rc = getnumb(&want, nullptr, 11); rc != 0) return rc;
     const std::int32_t hi = reparmaxobs() - 1;
-    if (const int rc = chkrange("obs", clamp_int(want), nobs, hi); rc != 0) return rc;
+    if (const int rc = chkrange("obs", clamp_int(want), dataset.nobs, hi); rc != 0) return rc;
     const auto n = static_cast<std::int32_t>(want);
     // Observation nobs + 1 is the marker row: n observations need n + 1 records.
     if (n >= dataset.maxobs) {
         if (const int rc = repartobs(static_cast<std::int64_t>(n) - dataset.maxobs + 1); rc != 0) return error(rc);
     }
-    const std::int32_t old = nobs;
+    const std::int32_t old = dataset.nobs;
     const double mv = misval_code(0);
     for (std::int32_t j = old + 1; j <= n; ++j) {
         for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
@@ -187,12 +187,12 @@ int set_obs() {
         }
     }
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-        if (is_hidden_marker(varlist[v - 1]))
+        if (is_hidden_marker(dataset.varlist[v - 1]))
             for (std::int32_t j = old + 1; j <= n; ++j) store(v, j, 0.0);
     char buf[96];
     std::snprintf(buf, sizeof buf, "obs was %d, now %d\n", static_cast<int>(old), static_cast<int>(n));
     say(buf);
-    nobs = n;
+    dataset.nobs = n;
     return 0;
 }
 

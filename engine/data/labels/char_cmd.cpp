@@ -100,7 +100,7 @@ int getcharspec(std::string& owner, std::string& name, spec& kind, bool emptyok,
     } else {
         const int v = genfindvar(word.c_str());
         if (v < 0) return -v;
-        owner = varlist[v - 1];
+        owner = dataset.varlist[v - 1];
     }
     if (!same(gettok(prsestd), "[")) return error(198);
     const std::string t = gettok(prsestd);
@@ -201,7 +201,7 @@ int charlist() {
     case spec::nothing:
         if (const int brk = listowner(kDta); brk != 0) return brk;
         for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-            if (const int brk = listowner(varlist[v - 1]); brk != 0) return brk;
+            if (const int brk = listowner(dataset.varlist[v - 1]); brk != 0) return brk;
         return 0;
     }
     return 0;
@@ -216,7 +216,7 @@ int charren() {
     if (n > 2) return error(103);
     const std::int32_t from = vlist.varlist_vr[0], to = vlist.varlist_vr[1];
     if (from == to) return 0;
-    const std::string fromname = varlist[from - 1], toname = varlist[to - 1];
+    const std::string fromname = dataset.varlist[from - 1], toname = dataset.varlist[to - 1];
     const std::vector<void*> moving = objects_of(kDmChar, fromname.c_str());
     for (void* p : moving) {
         const char* nm = static_cast<chardf*>(p)->name;
@@ -244,7 +244,7 @@ std::int32_t memory_owner(const char* owner) {
     if (!datastate.talvo_varabbrev) return 0;
     std::int32_t hit = 0;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        if (!strhit(owner, varlist[v - 1])) continue;
+        if (!strhit(owner, dataset.varlist[v - 1])) continue;
         if (hit != 0) return 0;
         hit = v;
     }
@@ -418,7 +418,7 @@ int charpreproc(const char* owner, const char* name, const char* text, int keepn
     if (!same(owner, kDta)) {
         const std::int32_t v = memory_owner(owner);
         if (v == 0) return 0;
-        own = varlist[v - 1];
+        own = dataset.varlist[v - 1];
     }
     int type = kDmHeldChars;
     if (notenumber(name) >= 0) {

@@ -55,7 +55,7 @@ int encode_doit(std::int32_t strvar, std::int32_t newvar, const char* labname, b
     if (vlfind(labname) == nullptr && vlallocate(labname, 0, 0) == nullptr) return vlwhy();
 
     const double dot = misval_code(0);
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         if (j < ifin.nobs1 || j > ifin.nobs2) store(newvar, j, dot);
     std::int32_t n = 0;
     const unsigned char width = dataset.typlist[strvar - 1];
@@ -128,7 +128,7 @@ int encode() {
     }
     std::snprintf(dataset.lbllist[nv - 1], kVarNameSize, "%s", labname.c_str());
     i_nvar_eq(nv);
-    if (const char* vl = ptrvarlab(varlist[sv - 1]); vl != nullptr && vl[0] != '\0') putvarlab(nv, vl);
+    if (const char* vl = ptrvarlab(dataset.varlist[sv - 1]); vl != nullptr && vl[0] != '\0') putvarlab(nv, vl);
     bump_updata();
     return 0;
 }
@@ -137,7 +137,7 @@ int decode() {
     std::int32_t v = 0;
     if (const int rc = parse_one(v); rc != 0) return rc;
     if (isstrtype(dataset.typlist[v - 1])) return error(108);
-    if (dataset.lbllist[v - 1][0] == '\0') return errmsgline(std::string(varlist[v - 1]) + " not labeled", 182);
+    if (dataset.lbllist[v - 1][0] == '\0') return errmsgline(std::string(dataset.varlist[v - 1]) + " not labeled", 182);
     const std::string labname = dataset.lbllist[v - 1];
     if (vlfind(labname.c_str()) == nullptr) return errmsgline("value label " + labname + " not found", 111);
     const std::string gen = generate_name();
@@ -153,7 +153,7 @@ int decode() {
     const std::int32_t nv = dataset.nvar;
     const vallabdf* t = vlfind(labname.c_str());
     std::string text(kVlMaxText + 1, '\0');
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (j < ifin.nobs1 || j > ifin.nobs2) {
             sstore(nv, j, "");
             continue;
@@ -166,7 +166,7 @@ int decode() {
         }
         sstore(nv, j, text.c_str());
     }
-    if (const char* vl = ptrvarlab(varlist[v - 1]); vl != nullptr && vl[0] != '\0') putvarlab(nv, vl);
+    if (const char* vl = ptrvarlab(dataset.varlist[v - 1]); vl != nullptr && vl[0] != '\0') putvarlab(nv, vl);
     bump_updata();
     i_nvar_eq(dataset.nvar);
     return 0;

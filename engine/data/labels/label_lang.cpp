@@ -240,9 +240,9 @@ std::string mll_build_langstr(const std::vector<std::string>& names) {
 int mlc_post(const std::string& lang) {
     const std::string vname = kVPrefix + lang, lname = kLPrefix + lang;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const char* lab = ptrvarlab(varlist[v - 1]);
-        if (const int rc = charsave(varlist[v - 1], vname.c_str(), lab == nullptr ? "" : lab); rc != 0) return rc;
-        if (const int rc = charsave(varlist[v - 1], lname.c_str(), dataset.lbllist[v - 1]); rc != 0) return rc;
+        const char* lab = ptrvarlab(dataset.varlist[v - 1]);
+        if (const int rc = charsave(dataset.varlist[v - 1], vname.c_str(), lab == nullptr ? "" : lab); rc != 0) return rc;
+        if (const int rc = charsave(dataset.varlist[v - 1], lname.c_str(), dataset.lbllist[v - 1]); rc != 0) return rc;
     }
     return charsave(kDta, vname.c_str(), datastate.datalbl);
 }
@@ -250,9 +250,9 @@ int mlc_post(const std::string& lang) {
 int mlc_copy(const std::string& lang) {
     const std::string vname = kVPrefix + lang, lname = kLPrefix + lang;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        const std::string lab = charstr(varlist[v - 1], vname);
+        const std::string lab = charstr(dataset.varlist[v - 1], vname);
         if (const int rc = putvarlab(v, lab.size() <= 80 ? lab.c_str() : ""); rc != 0) return rc;
-        const std::string tab = charstr(varlist[v - 1], lname);
+        const std::string tab = charstr(dataset.varlist[v - 1], lname);
         stccpy(dataset.lbllist[v - 1], tab.size() <= 32 ? tab.c_str() : "", kVarNameSize);
     }
     const std::string dl = charstr(kDta, vname);
@@ -263,8 +263,8 @@ int mlc_copy(const std::string& lang) {
 void mlc_clear(const std::string& lang) {
     const std::string vname = kVPrefix + lang, lname = kLPrefix + lang;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
-        charsave(varlist[v - 1], vname.c_str(), "");
-        charsave(varlist[v - 1], lname.c_str(), "");
+        charsave(dataset.varlist[v - 1], vname.c_str(), "");
+        charsave(dataset.varlist[v - 1], lname.c_str(), "");
     }
     charsave(kDta, vname.c_str(), "");
 }

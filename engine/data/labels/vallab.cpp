@@ -465,7 +465,7 @@ int deflaba(int flag, std::vector<vallabdf*>& out) {
 // variable labels
 
 void getvarlab(std::int32_t i, char* buf) {
-    const char* p = ptrvarlab(varlist[i - 1]);
+    const char* p = ptrvarlab(dataset.varlist[i - 1]);
     if (p == nullptr)
         buf[0] = '\0';
     else
@@ -478,7 +478,7 @@ const char* ptrvarlab(const char* name) {
 
 void getvarlabshort(std::int32_t i, char* buf, std::size_t size) {
     if (size == 0) return;
-    const char* p = ptrvarlab(varlist[i - 1]);
+    const char* p = ptrvarlab(dataset.varlist[i - 1]);
     if (p == nullptr) {
         buf[0] = '\0';
         return;
@@ -489,7 +489,7 @@ void getvarlabshort(std::int32_t i, char* buf, std::size_t size) {
 }
 
 int putvarlab(std::int32_t i, const char* text) {
-    const char* name = varlist[i - 1];
+    const char* name = dataset.varlist[i - 1];
     dmrm(dmfind0(name, kDmVarLabel));
     datastate.newdata = 1;
     if (text == nullptr || text[0] == '\0') return 0;

@@ -127,7 +127,7 @@ int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
                 const int v = realvarlist(i);
                 c_outlev = 1;
                 char nb[48];
-                std::snprintf(nb, sizeof nb, "%s%8s ", cut ? "  " : "    ", abvar(varlist[v - 1], 8));
+                std::snprintf(nb, sizeof nb, "%s%8s ", cut ? "  " : "    ", abvar(dataset.varlist[v - 1], 8));
                 spout21(nb);
                 c_outlev = 0;
                 bool isstr = false;
@@ -173,7 +173,7 @@ int clistcmd() {
         std::vector<std::int32_t> vr;
         std::vector<rcpslotdf> rc;
         for (int i = 0; i < vlist.lnvar; ++i) {
-            if (is_hidden_marker(varlist[realvarlist(i) - 1])) continue;
+            if (is_hidden_marker(dataset.varlist[realvarlist(i) - 1])) continue;
             vr.push_back(vlist.varlist_vr[static_cast<std::size_t>(i)]);
             if (static_cast<std::size_t>(i) < vlist.varlist_rcp.size()) rc.push_back(vlist.varlist_rcp[static_cast<std::size_t>(i)]);
         }

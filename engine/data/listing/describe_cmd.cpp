@@ -89,14 +89,14 @@ int stdesccmd() {
     std::int64_t k = dataset.nvar;
     std::int64_t width = usedwidth();
     for (std::int32_t v = 1, n = 0; v <= dataset.nvar; ++v) {
-        if (hidemarker && is_hidden_marker(varlist[v - 1])) {
+        if (hidemarker && is_hidden_marker(dataset.varlist[v - 1])) {
             --k;
             width -= bytlenc(dataset.typlist[v - 1]);
             continue;
         }
         shown[static_cast<std::size_t>(v)] = ++n;
     }
-    const std::int64_t nmax = std::max<std::int64_t>(dataset.maxobs - 1, nobs);
+    const std::int64_t nmax = std::max<std::int64_t>(dataset.maxobs - 1, dataset.nobs);
     double res[7];
     if (vernum <= 400) {
         res[3] = dataset.maxobs - 1;
@@ -107,7 +107,7 @@ int stdesccmd() {
         res[4] = maxvar;
         res[5] = reparmaxwidth();
     }
-    res[0] = nobs;
+    res[0] = dataset.nobs;
     res[1] = static_cast<double>(k);
     res[2] = static_cast<double>(width);
     res[6] = datastate.updata != 0 ? 1 : 0;
@@ -145,7 +145,7 @@ int stdesccmd() {
         } else if (datastate.datalbl[0] != '\0') {
             pieces.push_back(datastate.datalbl);
         }
-        descline("  obs:", nobs, detail, nmax, pieces.empty() ? nullptr : pieces[0].c_str());
+        descline("  obs:", dataset.nobs, detail, nmax, pieces.empty() ? nullptr : pieces[0].c_str());
         for (std::size_t i = 1; i < pieces.size(); ++i) {
             dupblnk(48);
             c_outlev = 0;
@@ -157,7 +157,7 @@ int stdesccmd() {
         descline(" vars:", k, detail, res[4] > 0 ? static_cast<std::int64_t>(res[4]) : 0, fdate[0] ? fdate : nullptr);
         const char* notes = !isshort && stcharptr("_dta", "note0") != nullptr ? "  (_dta has notes)" : nullptr;
         const std::int64_t w = all ? usedwidth() : width;
-        const std::int64_t size = static_cast<std::int64_t>(nobs) * (w + 8);
+        const std::int64_t size = static_cast<std::int64_t>(dataset.nobs) * (w + 8);
         if (detail) {
             descline("width:", width, detail, static_cast<std::int64_t>(res[5]), nullptr);
             descline(" size:", size, detail, dataarea.memorysize, notes);
@@ -169,11 +169,11 @@ int stdesccmd() {
             c_outlev = 0;
             spout21(buf);
             double pct = totalmemory > 0
-                             ? (static_cast<double>(dataarea.memorysize) - static_cast<double>(width + 4) * nobs) * 100.0 /
+                             ? (static_cast<double>(dataarea.memorysize) - static_cast<double>(width + 4) * dataset.nobs) * 100.0 /
                                    static_cast<double>(totalmemory)
                              : 0.0;
             pct = std::max(pct, 0.0);
-            if (k > 0 && nobs > 0) pct = std::min(pct, 99.9);
+            if (k > 0 && dataset.nobs > 0) pct = std::min(pct, 99.9);
             std::snprintf(buf, sizeof buf, "%5.1f", pct);
             std::string p = buf;
             p.erase(0, p.find_first_not_of(' '));
@@ -198,14 +198,14 @@ int stdesccmd() {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(e)];
             if (v <= 0) continue;
             if (shown[static_cast<std::size_t>(v)] == 0) continue;
-            addname(vl, varlist[v - 1], vlfull);
+            addname(vl, dataset.varlist[v - 1], vlfull);
             if (isshort) continue;
             const int number = shown[static_cast<std::size_t>(v)];
             std::vector<char> lab(static_cast<std::size_t>(curcmd.macrolen) + 1);
             getvarlab(v, lab.data());
-            const bool hasnotes = stcharptr(varlist[v - 1], "note0") != nullptr;
+            const bool hasnotes = stcharptr(dataset.varlist[v - 1], "note0") != nullptr;
             anynotes = anynotes || hasnotes;
-            if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, varlist[v - 1], exvtype(dataset.typlist[v - 1]),
+            if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, dataset.varlist[v - 1], exvtype(dataset.typlist[v - 1]),
                          dataset.fmtlist[v - 1], dataset.lbllist[v - 1], lab.data(), hasnotes ? 1 : 0))
                 return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
@@ -219,7 +219,7 @@ int stdesccmd() {
 
     std::string sl;
     bool slfull = false;
-    for (int i = 0; dataset.srtlist != nullptr && dataset.srtlist[i] != 0; ++i) addname(sl, varlist[dataset.srtlist[i] - 1], slfull);
+    for (int i = 0; dataset.srtlist != nullptr && dataset.srtlist[i] != 0; ++i) addname(sl, dataset.varlist[dataset.srtlist[i] - 1], slfull);
     if (header) {
         if (!isshort && k > 0) divline();
         c_outlev = 1;
@@ -227,7 +227,7 @@ int stdesccmd() {
         c_outlev = 0;
         for (int i = 0; dataset.srtlist != nullptr && dataset.srtlist[i] != 0; ++i) {
             if (i > 0) spout21("  ");
-            spoutnotml(varlist[dataset.srtlist[i] - 1]);
+            spoutnotml(dataset.varlist[dataset.srtlist[i] - 1]);
         }
         newline();
         if (datastate.updata != 0) {

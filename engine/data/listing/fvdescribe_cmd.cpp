@@ -30,7 +30,7 @@ int fvdescribe() {
                               .wgtable = perm_allowed,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,
                               .byable = perm_notallowed, .opable = perm_allowed,
-                              .parinfo = {.tsable = 0, .fvable = 1}}); rc != 0) return rc;
+                              .parinfo = {.tsable = perm_allowed, .fvable = perm_required}}); rc != 0) return rc;
     const bool implicit = findopt("implicit", 2, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     wgtdflt(wgt_fweight);

@@ -399,7 +399,7 @@ void setdesc(listsetdf& s, const listoptdf& o, const std::vector<std::int32_t>& 
         }
         std::string head = c.name;
         if (o.subvarname && c.elem >= 0 && realrcp(c.elem) == nullptr) {
-            if (const char* vn = stcharptr(varlist[c.var - 1], "varname"); vn != nullptr && vn[0] != '\0') {
+            if (const char* vn = stcharptr(dataset.varlist[c.var - 1], "varname"); vn != nullptr && vn[0] != '\0') {
                 head = vn;
                 if (head.size() < 33 && textwidth(head) > data && data > 0) head.resize(textfit(head, data));
             }
@@ -674,8 +674,8 @@ int sumopt(const char* name, int min, unsigned char bit, bool& row, listsetdf& s
         listcoldf* hit = nullptr;
         for (listcoldf& c : s.cols)
             if (c.var == v && (c.elem < 0 || realrcp(c.elem) == nullptr)) hit = &c;
-        if (hit == nullptr) return say(std::string(name) + "() variable " + varlist[v - 1] + " not in varlist", 111);
-        if (hit->str) return say(std::string("may not specify ") + name + "() for string variable " + varlist[v - 1], 109);
+        if (hit == nullptr) return say(std::string(name) + "() variable " + dataset.varlist[v - 1] + " not in varlist", 111);
+        if (hit->str) return say(std::string("may not specify ") + name + "() for string variable " + dataset.varlist[v - 1], 109);
         hit->req |= bit;
     }
     return 0;
@@ -698,7 +698,7 @@ listcoldf makecol(int elem, int var, const listoptdf& o) {
     c.elem = elem;
     c.var = var;
     c.str = isstrtype(dataset.typlist[var - 1]);
-    c.name = elem >= 0 ? realopvarname(elem) : varlist[var - 1];
+    c.name = elem >= 0 ? realopvarname(elem) : dataset.varlist[var - 1];
     c.fmt = dataset.fmtlist[var - 1];
     c.left = c.fmt.size() > 1 && c.fmt[1] == '-';
     if (!c.str && o.label && dataset.lbllist[var - 1][0] != '\0') {
@@ -726,7 +726,7 @@ int listcmd(int fastdefault) {
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const int v = realvarlist(k);
         if (v <= 0) continue;
-        if (!vlist.vrange && is_hidden_marker(varlist[v - 1])) continue;
+        if (!vlist.vrange && is_hidden_marker(dataset.varlist[v - 1])) continue;
         s.cols.push_back(makecol(k, v, o));
     }
 
@@ -818,7 +818,7 @@ int listcmd(int fastdefault) {
 
     // The observations listed.
     std::vector<std::int32_t> sel;
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2 && j <= nobs; ++j)
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2 && j <= dataset.nobs; ++j)
         if (selobs(j)) sel.push_back(j);
     if (breakpending()) return brk();
 
@@ -833,7 +833,7 @@ int listcmd(int fastdefault) {
                 c.vl = nullptr;
                 c.fmt = dataset.fmtlist[v - 1];
             }
-            if (!sel.empty() && !isconstant(c, sel)) return say(std::string(varlist[v - 1]) + " not constant", 459);
+            if (!sel.empty() && !isconstant(c, sel)) return say(std::string(dataset.varlist[v - 1]) + " not constant", 459);
             cs.cols.push_back(c);
         }
         for (const listcoldf& c : cs.cols)

@@ -263,11 +263,11 @@ void store_row(const loadtable& t, std::int32_t j) {
             x = r.ival;
             unsigned char type = dataset.typlist[v - 1];
             const unsigned char old = type;
-            const std::int32_t saved = nobs;
-            nobs = j;
+            const std::int32_t saved = dataset.nobs;
+            dataset.nobs = j;
             const int rc = doupnum(v, type, x);
-            nobs = saved;
-            if (rc == 0 && type != old) tmsg(varlist[v - 1], old, type);
+            dataset.nobs = saved;
+            if (rc == 0 && type != old) tmsg(dataset.varlist[v - 1], old, type);
             break;
         }
         default: break;
@@ -292,16 +292,16 @@ int fetch_rows(odbchandlesdf& h, const loadtable& t, bool selection) {
         const std::int32_t most = reparmaxobs();
         if (i >= most) {
             const outlev_keeper k;
-            chkrange("obs", i, nobs, most - 1);
+            chkrange("obs", i, dataset.nobs, most - 1);
             odbc_errline("As a possible solution, try increasing memory using -set memory-\n", 0);
-            nobs = 0;
+            dataset.nobs = 0;
             return 198;
         }
         if (i > dataset.maxobs)
             if (const int rc = repartobs(i - dataset.maxobs); rc != 0) return error(rc);
         store_row(t, i);
         if (!selection || !ifin.ifclause || selobs(i)) {
-            nobs = i;
+            dataset.nobs = i;
             ++i;
         }
     }
@@ -371,7 +371,7 @@ namespace {
 
 int load_u(odbchandlesdf& h, char* buf) {
     if (const int rc = optionallyclear(); rc != 0) return rc;
-    if (dataset.nvar > 0 || nobs > 0) return error(18);
+    if (dataset.nvar > 0 || dataset.nobs > 0) return error(18);
     std::vector<extitem> items;
     if (const int rc = getextvarlist(items); rc != 0) return rc;
     tokposdf tail{};

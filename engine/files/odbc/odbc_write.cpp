@@ -156,7 +156,7 @@ std::vector<std::string> aswords() {
 // The common start of insert and update: the observation check, the parse
 // and the in range cut to the data. 0 to go on; rc otherwise (2000 gives 0).
 int start(std::int32_t& first, std::int32_t& last, int& rc) {
-    if (nobs == 0) {
+    if (dataset.nobs == 0) {
         error(2000);
         rc = 0;
         return 1;
@@ -168,7 +168,7 @@ int start(std::int32_t& first, std::int32_t& last, int& rc) {
     rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_special, .opable = perm_allowed});
     if (rc != 0) return 1;
     first = ifin.orange ? ifin.nobs1 : 1;
-    last = ifin.orange ? std::min<std::int32_t>(ifin.nobs2, nobs) : nobs;
+    last = ifin.orange ? std::min<std::int32_t>(ifin.nobs2, dataset.nobs) : dataset.nobs;
     return 0;
 }
 
@@ -339,10 +339,10 @@ int odbc_insert(odbchandlesdf& h, char*) {
     // CREATE's (the as() words in order, then the variables' own names).
     std::vector<std::string> names = as;
     if (as.empty())
-        for (const std::int32_t v : vars) names.emplace_back(varlist[v - 1]);
+        for (const std::int32_t v : vars) names.emplace_back(dataset.varlist[v - 1]);
     const std::size_t ncols = names.size();
     for (std::size_t k = 0; k < vars.size(); ++k)
-        names.push_back(k < as.size() ? as[k] : std::string(varlist[vars[k] - 1]));
+        names.push_back(k < as.size() ? as[k] : std::string(dataset.varlist[vars[k] - 1]));
     if (!quotenames(h, table, names)) return 198;
     const std::vector<std::string> cols(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(ncols));
     if (create || overwrite) {
@@ -396,8 +396,8 @@ int odbc_update(odbchandlesdf& h, char*) {
     if (const int orc = odbc_open(h, conndebug::plain); orc != 0) return orc;
     std::vector<std::int32_t> vars = listvars();
     std::vector<std::string> names;
-    for (const std::int32_t v : vars) names.emplace_back(varlist[v - 1]);
-    names.emplace_back(varlist[key[0] - 1]);
+    for (const std::int32_t v : vars) names.emplace_back(dataset.varlist[v - 1]);
+    names.emplace_back(dataset.varlist[key[0] - 1]);
     if (!quotenames(h, table, names)) return 198;
     const std::string keyname = names.back();
     names.pop_back();

@@ -137,7 +137,7 @@ int xml_set_nobs(long long v) {
     }
     if (v > dataset.maxobs - 1)
         if (const int rc = repartobs(v - (dataset.maxobs - 1)); rc != 0) return error(rc);
-    nobs = static_cast<std::int32_t>(v);
+    dataset.nobs = static_cast<std::int32_t>(v);
     return 0;
 }
 
@@ -216,7 +216,7 @@ void perlist(xmlout& w, int level, const std::string& list, const std::string& t
              const std::vector<std::int32_t>& vars, Text text) {
     w.line(level, "<" + list + ">\n");
     for (const auto v : vars)
-        w.line(level + 1, "<" + tag + " " + attr("varname", varlist[v - 1]) + ">" + text(v) + "</" + tag + ">\n");
+        w.line(level + 1, "<" + tag + " " + attr("varname", dataset.varlist[v - 1]) + ">" + text(v) + "</" + tag + ">\n");
     w.line(level, "</" + list + ">\n");
 }
 
@@ -250,7 +250,7 @@ int xml_save_dta(int fd) {
     w.line(1, "<descriptors>\n");
     perlist(w, 2, "typelist", "type", vars, [](std::int32_t v) { return std::string(exvtype(dataset.typlist[v - 1])); });
     w.line(2, "<varlist>\n");
-    for (const auto v : vars) w.line(3, "<variable " + attr("varname", varlist[v - 1]) + "/>\n");
+    for (const auto v : vars) w.line(3, "<variable " + attr("varname", dataset.varlist[v - 1]) + "/>\n");
     w.line(2, "</varlist>\n");
     w.line(2, "<srtlist>\n");
     // The leading sort keys that are saved.
@@ -258,7 +258,7 @@ int xml_save_dta(int fd) {
         bool saved = false;
         for (const auto v : vars) saved = saved || v == dataset.srtlist[k];
         if (!saved) break;
-        w.line(3, "<sort " + attr("varname", varlist[dataset.srtlist[k] - 1]) + "/>\n");
+        w.line(3, "<sort " + attr("varname", dataset.varlist[dataset.srtlist[k] - 1]) + "/>\n");
     }
     w.line(2, "</srtlist>\n");
     perlist(w, 2, "fmtlist", "fmt", vars, [](std::int32_t v) { return xml_escape(dataset.fmtlist[v - 1]); });
@@ -290,7 +290,7 @@ int xml_save_dta(int fd) {
         for (const auto v : vars) {
             const unsigned char t = dataset.typlist[v - 1];
             const std::string val = isstrtype(t) ? std::string(stalvo_data(v, j, sbuf)) : xml_value_text(t, talvo_data(v, j));
-            w.line(3, (xmlsettings.legible ? "<v " + attr("varname", varlist[v - 1]) + ">" : std::string("<v>")) +
+            w.line(3, (xmlsettings.legible ? "<v " + attr("varname", dataset.varlist[v - 1]) + ">" : std::string("<v>")) +
                           xml_escape(val) + "</v>\n");
         }
         w.line(2, "</o>\n");
@@ -426,7 +426,7 @@ int cb_varlist(xmldocdf* doc, xmlnodedf* node, xmlcbdf*) {
             return xml_error_msg(105, name);
         }
         if (const int rc = addvar(name.c_str(), type); rc) return rc;
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (isstrtype(type)) sstore(dataset.nvar, j, "");
             else store(dataset.nvar, j, misval_code(0));
         }

@@ -157,7 +157,7 @@ int xml_save_excel(int fd) {
     w.line(2, " x:FullColumns=\"1\" x:FullRows=\"1\">\n");
     w.line(3, "<Row>\n");
     for (const auto v : vars)
-        w.line(4, "<Cell ss:StyleID=\"s1\"><Data ss:Type=\"String\">" + xml_escape(varlist[v - 1]) +
+        w.line(4, "<Cell ss:StyleID=\"s1\"><Data ss:Type=\"String\">" + xml_escape(dataset.varlist[v - 1]) +
                       "</Data></Cell>\n");
     w.line(3, "</Row>\n");
     const std::string inner = xmlsettings.legible ? std::string(4, '\t') : std::string();
@@ -358,7 +358,7 @@ int gen_vars(excelreader& st, xmlnodedf* row) {
     st.created = true;
     for (std::int32_t v = 1; v <= dataset.nvar; ++v) {
         const bool s = isstrtype(dataset.typlist[v - 1]);
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (s) sstore(v, j, "");
             else store(v, j, misval_code(0));
         }
@@ -455,7 +455,7 @@ int cb_row(xmldocdf*, xmlnodedf* row, xmlcbdf* cb) {
         if (const int rc = gen_vars(st, row); rc != 0) return rc;
     }
     const std::int64_t j = st.sheetrow - st.origin;
-    if (j < 1 || j > nobs) return 0;  // rows past the count are ignored
+    if (j < 1 || j > dataset.nobs) return 0;  // rows past the count are ignored
     if (const int rc = load_row(st, row, static_cast<std::int32_t>(j)); rc != 0) return rc;
     st.loaded = std::max(st.loaded, j);
     return 0;
@@ -482,9 +482,9 @@ int xml_read_excel_worksheet(const char* path) {
     if (const int rc = xml_add_callback(&doc, "Row", cb_row, &st); rc) return error(rc);
     if (const int rc = xml_parse_doc(path, &doc); rc) return rc;
     xmlsettings.sheetfound = st.found;
-    if (st.ranged && st.created && st.loaded < nobs) {
+    if (st.ranged && st.created && st.loaded < dataset.nobs) {
         xml_error_msg(116, "observations");
-        nobs = static_cast<std::int32_t>(st.loaded);
+        dataset.nobs = static_cast<std::int32_t>(st.loaded);
     }
     macresave("S_FN", path);
     if (auto f = frontend().update_datafile_name) f(path);
@@ -496,7 +496,7 @@ int xml_read_excel_worksheet(const char* path) {
     s_outlev = std::max<unsigned char>(s_outlev, 3);
     int rc = 0;
     for (std::int32_t v = st.base + 1; v <= dataset.nvar && rc == 0; ++v) {
-        const std::string name = varlist[v - 1];
+        const std::string name = dataset.varlist[v - 1];
         rc = isstrtype(dataset.typlist[v - 1]) ? dostr(name.c_str()) : donum(name.c_str());
     }
     s_outlev = saved;

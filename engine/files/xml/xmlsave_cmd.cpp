@@ -34,7 +34,7 @@ int xmlsave_u() {
     std::string line;
     if (const int rc = parse_saving_line(line); rc != 0) return rc;
     if (dataset.nvar == 0 || vlist.lnvar == 0) return error(111);
-    if (nobs == 0) {
+    if (dataset.nobs == 0) {
         error(2000);
         return 2000;
     }

@@ -85,7 +85,7 @@ void post_counts(std::int64_t n) {
 // The variable subcommands: vtext, vpoly, vline, vseg, vpoint.
 int gph_vars(const std::string& sub, int fail) {
     const bool vpoint = sub == "vpoint";
-    if (parse({.vable = perm_required, .opable = vpoint ? perm_allowed : static_cast<unsigned char>(3)}) != 0)
+    if (parse({.vable = perm_required, .opable = vpoint ? perm_allowed : perm_notallowed}) != 0)
         return fail;
     const int nv = vlist.lnvar;
     std::int64_t count = 0;
@@ -143,7 +143,8 @@ int gph_vars(const std::string& sub, int fail) {
 
 // The open subcommand; its messages are printed.
 int graphon() {
-    if (const int rc = parse({.vable = 3, .ifable = 3, .oable = 3, .opable = perm_allowed}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     // Only a program or a do-file opens a legacy graph.
     if (!pgmrun.runprog && pgmrun.dofilep == nullptr) return error(198);
     char path[500] = {};

@@ -31,13 +31,13 @@ std::string scplab(std::int32_t var, std::size_t len) {
     std::string label(len + 1, '\0');
     getvarlabshort(var, label.data(), len + 1);
     label.resize(label.find('\0'));
-    return label.empty() ? std::string(varlist[var - 1]).substr(0, len) : label;
+    return label.empty() ? std::string(dataset.varlist[var - 1]).substr(0, len) : label;
 }
 
 std::string scprlab(int element, std::size_t len) {
     const recipedf* r = realrcp(element);
     if (r == nullptr || rcptrivial(*r)) return scplab(vlist.varlist_vr[static_cast<std::size_t>(element)], len);
-    const std::string name = varlist[realvarlist(element) - 1];
+    const std::string name = dataset.varlist[realvarlist(element) - 1];
     const std::string op = rcpstr(r, 0);
     if (op.size() + 1 + name.size() < len) return op + "." + name;
     if (len < name.size() + 3) return {};
@@ -69,7 +69,7 @@ std::string scpvlab(std::int32_t var, std::int32_t obs, const vallabdf* vltab) {
     }
     const std::string v = trimmed(sreforml(dataset.fmtlist[var - 1], vltab, talvo_data(var, obs)), 32);
     if (vltab != nullptr) return v;
-    return std::string(varlist[var - 1]) + "==" + v;
+    return std::string(dataset.varlist[var - 1]) + "==" + v;
 }
 
 int scprnum(int a, int b) { return a + static_cast<int>(std::floor((b - a + 1) * strandom())); }

@@ -144,7 +144,7 @@ int plotng() {
     std::string xlab = scplab(xvar, 40);
     int p = (columns - static_cast<int>(xlab.size()) - 26) / 2;
     if (p < 1) {
-        xlab = varlist[xvar - 1];
+        xlab = dataset.varlist[xvar - 1];
         p = (columns - static_cast<int>(xlab.size()) - 26) / 2;
     }
     const std::string pad(static_cast<std::size_t>(std::max(p, 0)), ' ');

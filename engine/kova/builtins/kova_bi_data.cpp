@@ -136,12 +136,12 @@ namespace {
 
 // Row r of an observation specification as a range; false with 3300.
 bool getrange(const mobjdf* i, i32 r, i32* first, i32* last) {
-    const double n = nobs;
+    const double n = dataset.nobs;
     if (i->cols == 1) {
         const double v = rel(i, r, 0);
         if (miss(v)) {
             *first = 1;
-            *last = nobs;
+            *last = dataset.nobs;
             return true;
         }
         if (!(v >= 1.0 && v <= n)) return !fail(3300);
@@ -149,10 +149,10 @@ bool getrange(const mobjdf* i, i32 r, i32* first, i32* last) {
         return true;
     }
     const double a = rel(i, r, 0), b = rel(i, r, 1);
-    if (miss(a)) *first = nobs;
+    if (miss(a)) *first = dataset.nobs;
     else if (a >= 1.0 && a <= n + 1.0) *first = static_cast<i32>(static_cast<i64>(a));
     else return !fail(3300);
-    if (miss(b)) *last = nobs;
+    if (miss(b)) *last = dataset.nobs;
     else if (b >= 0.0 && b <= n) *last = static_cast<i32>(b);
     else return !fail(3300);
     if (i64{*last} - *first + 1 < 0) return !fail(3300);
@@ -295,7 +295,7 @@ void bidata_ts(int n, const mobjdf* j, const mobjdf* i, const mobjdf* s) {
     // Lags and leads may reach any observation while the values are read.
     const i32 s1 = ifin.nobss1, s2 = ifin.nobss2;
     ifin.nobss1 = 1;
-    ifin.nobss2 = nobs;
+    ifin.nobss2 = dataset.nobs;
     const auto value = [&](const opentry& e, i32 obs) {
         return e.operated ? rcpxeq(&e.recipe, e.var, obs) : talvo_data(e.var, obs);
     };
@@ -380,7 +380,7 @@ void bitv_sstore(int n) { tv_store_u(n, true); }
 // Observation and variable of the scalar forms when both are in the data.
 bool scalarcell(const mobjdf* i, const mobjdf* j, i32* obs, i32* var) {
     const double o = std::trunc(first(i)), v = std::trunc(first(j));
-    if (!(o >= 1.0 && o <= nobs && v >= 1.0 && v <= dataset.nvar)) return false;
+    if (!(o >= 1.0 && o <= dataset.nobs && v >= 1.0 && v <= dataset.nvar)) return false;
     *obs = static_cast<i32>(o);
     *var = static_cast<i32>(v);
     return true;
@@ -444,7 +444,7 @@ void bitv_nvar(int n) {
 
 void bitv_nobs(int n) {
     mvm.m_xeqerrid = "tv_nobs()";
-    resultdbl(n, nobs);
+    resultdbl(n, dataset.nobs);
 }
 
 void bitv_estversion(int n) {

@@ -32,7 +32,7 @@ void count_change() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : dat
 // Observations nobs+1 ... nobs+k receive . and "" unless nofill; the
 // estimation-sample marker receives 0 in them.
 void fillnewobs(i32 k, bool nofill) {
-    const i32 first = nobs + 1, last = nobs + k;
+    const i32 first = dataset.nobs + 1, last = dataset.nobs + k;
     if (!nofill)
         for (i32 v = 1; v <= dataset.nvar; ++v)
             for (i32 j = first; j <= last; ++j) {
@@ -58,12 +58,12 @@ int addobs_u(int n) {
     if (k < 0) return fail(3300) ? -1 : 0;
     if (k == 0) return 0;
     // The new count, in 64 bits; one record beyond the last stays free.
-    const i64 total = i64{nobs} + k;
+    const i64 total = i64{dataset.nobs} + k;
     if (total >= 2147483647) return fail(3300) ? -1 : 0;
     if (total >= dataset.maxobs)
         if (const int rc = repartobs(total - dataset.maxobs + 1); rc != 0) return rc;
     fillnewobs(static_cast<i32>(k), nofill);
-    nobs = static_cast<i32>(total);
+    dataset.nobs = static_cast<i32>(total);
     return 0;
 }
 
@@ -131,7 +131,7 @@ int addvar_u(int n, i32* oldnvar) {
     }
     if (!nofill)
         for (i32 v = *oldnvar + 1; v <= dataset.nvar; ++v)
-            for (i32 j = 1; j <= nobs; ++j) {
+            for (i32 j = 1; j <= dataset.nobs; ++j) {
                 if (isstrtype(dataset.typlist[v - 1])) sstore(v, j, "");
                 else store(v, j, kKovaMisval);
             }
@@ -177,7 +177,7 @@ void dropvar_u(int n, bool keep) {
         if (isreal(x)) {
             const double d = dbl(x)[k];
             v = miss(d) ? 0 : int4ofdouble(d);
-            if (v < 1 || v > dataset.nvar || std::strcmp(varlist[v - 1], "(e)") == 0) v = -1;
+            if (v < 1 || v > dataset.nvar || std::strcmp(dataset.varlist[v - 1], "(e)") == 0) v = -1;
         } else {
             v = stu_varindex(ctext(cells(x)[k]), false, false);
         }
@@ -198,8 +198,8 @@ void bitv_keepvar(int n) { dropvar_u(n, true); }
 
 // Deletes every observation.
 void dropallobs() {
-    if (nobs == 0) return;
-    nobs = 0;
+    if (dataset.nobs == 0) return;
+    dataset.nobs = 0;
     count_change();
 }
 
@@ -208,7 +208,7 @@ template <class F>
 void dropmarked(int n, F del) {
     const int w = addwrkvar(kTypeLong, 1);
     if (w < 0) return void(fail(-w));
-    for (i32 j = 1; j <= nobs; ++j) store(w, j, del(j) ? 1.0 : 0.0);
+    for (i32 j = 1; j <= dataset.nobs; ++j) store(w, j, del(j) ? 1.0 : 0.0);
     dropobsifmarked(w);
     dataset.nvar = w - 1;
     resultvoid(n);
@@ -217,7 +217,7 @@ void dropmarked(int n, F del) {
 // An observation number of tv_dropobsin: below ., rounded, 1 to nobs.
 bool getobsno(double x, i32* obs) {
     const int o = miss(x) ? 0 : int4ofdouble(x);
-    if (o < 1 || o > nobs) return !fail(3300);
+    if (o < 1 || o > dataset.nobs) return !fail(3300);
     *obs = o;
     return true;
 }
@@ -231,7 +231,7 @@ void dropobsin_u(int n, bool keep) {
         return resultvoid(n);
     }
     // Every number is checked before anything is marked.
-    std::vector<unsigned char> listed(static_cast<std::size_t>(nobs) + 1, 0);
+    std::vector<unsigned char> listed(static_cast<std::size_t>(dataset.nobs) + 1, 0);
     for (i32 r = 0; r < x->rows; ++r) {
         i32 a, b;
         if (!getobsno(rel(x, r, 0), &a)) return;
@@ -249,7 +249,7 @@ void bitv_keepobsin(int n) { dropobsin_u(n, true); }
 void dropobsif_u(int n, bool keep) {
     mvm.m_xeqerrid = keep ? "tv_keepobsif()" : "tv_dropobsif()";
     const mobjdf* x = arg(n, 0);
-    if (notmat(x) || notarray(x) || notrealarg(x) || (x->cols != 1 && fail(3203)) || (x->rows != nobs && fail(3200)))
+    if (notmat(x) || notarray(x) || notrealarg(x) || (x->cols != 1 && fail(3203)) || (x->rows != dataset.nobs && fail(3200)))
         return;
     dropmarked(n, [&](i32 j) { return (dbl(x)[j - 1] != 0.0) != keep; });
 }
@@ -310,8 +310,8 @@ int makenewvar(const recipedf& recipe, int src, const std::string& opname) {
     // Lags and leads may reach any observation.
     const i32 s1 = ifin.nobss1, s2 = ifin.nobss2;
     ifin.nobss1 = 1;
-    ifin.nobss2 = nobs;
-    for (i32 j = 1; j <= nobs; ++j) store(v, j, rcpxeq(&recipe, src, j));
+    ifin.nobss2 = dataset.nobs;
+    for (i32 j = 1; j <= dataset.nobs; ++j) store(v, j, rcpxeq(&recipe, src, j));
     ifin.nobss1 = s1;
     ifin.nobss2 = s2;
     if (charsave(tmp, "tsrevar", opname.c_str()) != 0) return -1;
@@ -321,7 +321,7 @@ int makenewvar(const recipedf& recipe, int src, const std::string& opname) {
 // Drops the variables this call made (with their characteristics and
 // labels) and fails with 3598.
 void tsrevarabort(i32 before) {
-    for (i32 v = before + 1; v <= dataset.nvar; ++v) charrm(varlist[v - 1]);
+    for (i32 v = before + 1; v <= dataset.nvar; ++v) charrm(dataset.varlist[v - 1]);
     dataset.nvar = before;
     m_xrc = 3598;
 }
@@ -343,7 +343,7 @@ void bitv_tsrevar(int n) {
         } else if (rcptrivial(recipe)) {
             v = src;
         } else {
-            const std::string opname = std::string(rcpstr(&recipe, 1)) + varlist[src - 1];
+            const std::string opname = std::string(rcpstr(&recipe, 1)) + dataset.varlist[src - 1];
             char name[kVarNameSize];
             if (revarfind(name, opname.c_str()) != 0) v = findvarnoab(name, 1);
             else v = makenewvar(recipe, src, opname);

@@ -96,7 +96,7 @@ void bitv_varname(int n) {
     mobjdf* r = m_mkmat(m_tname, kElString, k->rows, k->cols);
     if (!r) return;
     for (std::size_t c = 0; c < vars.size(); ++c) {
-        const char* name = varlist[vars[c] - 1];
+        const char* name = dataset.varlist[vars[c] - 1];
         const char* op = ts ? stcharptr(name, "tsrevar") : nullptr;
         const char* t = op && *op ? op : name;
         if (selreplace(r, static_cast<i64>(c), t, static_cast<i64>(std::strlen(t)))) {
@@ -169,7 +169,7 @@ void bitv_varlabel(int n) {
     const i32 v = getsinglevar(arg(n, 0));
     if (!v) return;
     if (n == 1) {
-        const char* l = ptrvarlab(varlist[v - 1]);
+        const char* l = ptrvarlab(dataset.varlist[v - 1]);
         return resultstr(n, l ? l : "");
     }
     const mobjdf* l = arg(n, 1);

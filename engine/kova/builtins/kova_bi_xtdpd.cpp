@@ -157,7 +157,7 @@ void bi_getpinfoi(int n) {
     }
     for (i64 i = 1; i <= P.rows; ++i) {
         const i64 s = ival(P.at(i, 1)), e = ival(P.at(i, 2));
-        if (!D.hasrows(s, e) || e > nobs) {
+        if (!D.hasrows(s, e) || e > dataset.nobs) {
             outofrange();
             return;
         }
@@ -220,7 +220,7 @@ void bi_update_tinfoi(int n) {
     if (nper > 0)
         for (i64 j = 1; j <= P.rows; ++j) {
             const i64 s = ival(P.at(j, 1)), e = ival(P.at(j, 2));
-            if (e >= s && (s < 1 || e > nobs)) {
+            if (e >= s && (s < 1 || e > dataset.nobs)) {
                 outofrange();
                 return;
             }

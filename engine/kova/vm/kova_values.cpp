@@ -218,7 +218,7 @@ bool viewcell(const mobjdf* view, std::int32_t i, std::int32_t j, std::int32_t* 
     if (!w || i < 0 || j < 0 || i >= view->rows || j >= view->cols) return false;
     *var = w[j];
     *obs = view->vkind == 1 ? w[view->cols] + i : w[view->cols + i];
-    return *var >= 1 && *var <= dataset.nvar && *obs >= 1 && *obs <= nobs;
+    return *var >= 1 && *var <= dataset.nvar && *obs >= 1 && *obs <= dataset.nobs;
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ void v_elrow(const mobjdf* view, std::int32_t i, double* out) {
     const auto* w = static_cast<const std::int32_t*>(view->data);
     const std::int32_t c = view->cols;
     const std::int32_t obs = view->vkind == 1 ? w[c] + i : w[c + i];
-    const bool in = i >= 0 && i < view->rows && obs >= 1 && obs <= nobs;
+    const bool in = i >= 0 && i < view->rows && obs >= 1 && obs <= dataset.nobs;
     for (std::int32_t j = 0; j < c; ++j) {
         const std::int32_t var = w[j];
         out[j] = in && var >= 1 && var <= dataset.nvar ? talvo_data(var, obs) : kKovaMisval;

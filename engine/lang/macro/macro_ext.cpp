@@ -89,7 +89,7 @@ int varattr(char* buf, int what) {  // 0 type, 1 format, 2 value label, 3 variab
     case 1: setresult(buf, dataset.fmtlist[v - 1]); break;
     case 2: setresult(buf, dataset.lbllist[v - 1]); break;
     default: {
-        const char* lab = ptrvarlab(varlist[v - 1]);
+        const char* lab = ptrvarlab(dataset.varlist[v - 1]);
         setresult(buf, lab ? lab : "");
     }
     }
@@ -123,7 +123,7 @@ int sortedby(char* buf) {
     if (!at_end()) return error(198);
     std::string out;
     for (const std::int16_t* s = dataset.srtlist; s && *s != 0; ++s) {
-        const std::string add = (out.empty() ? "" : " ") + std::string(varlist[*s - 1]);
+        const std::string add = (out.empty() ? "" : " ") + std::string(dataset.varlist[*s - 1]);
         if (out.size() + add.size() >= buflen()) break;
         out += add;
     }
@@ -376,7 +376,7 @@ int macpermnamefcn(char* buf) {
         if (sysfindvar(n.c_str()) > 0) return true;
         if (datastate.talvo_varabbrev)
             for (std::int32_t v = 1; v <= dataset.nvar; ++v)
-                if (strhit(n.c_str(), varlist[v - 1])) return true;
+                if (strhit(n.c_str(), dataset.varlist[v - 1])) return true;
         return false;
     };
     if (!used(name)) {
@@ -442,8 +442,8 @@ int macfcn_options() {
     const char* t = gettok(prsestd);
     if (t[0] == '\0') return 0;
     if (!tokis(t, ",")) return error(198);
-    const unsigned char keep = prsperm.opable;
-    prsperm.opable = 0;
+    const parseperm keep = prsperm.opable;
+    prsperm.opable = perm_allowed;
     const int rc = proption();
     prsperm.opable = keep;
     return rc;

@@ -159,7 +159,7 @@ int anop(anovadf& r, anovaopts& o) {
     const int dv = onevar(tokstate.token);
     if (dv < 0) return -dv;
     r.depvar = static_cast<std::int16_t>(dv);
-    std::snprintf(r.depname, sizeof r.depname, "%s", varlist[dv - 1]);
+    std::snprintf(r.depname, sizeof r.depname, "%s", dataset.varlist[dv - 1]);
     gettok(prsevar);
     if (std::strcmp(tokstate.token, "/") == 0) {
         errline("Invalid use of /\n");
@@ -202,7 +202,7 @@ int eset_varnames(const anovadf& r) {
     std::string s;
     for (int i = 0; i < r.nvars; ++i) {
         if (i) s += ' ';
-        s += varlist[r.varno[static_cast<std::size_t>(i)] - 1];
+        s += dataset.varlist[r.varno[static_cast<std::size_t>(i)] - 1];
     }
     if (s.empty()) return 0;
     return estval_reset_local("varnames", s.c_str());

@@ -143,7 +143,7 @@ std::vector<std::string> ano_names(const R& r, bool fromsaved) {
     const auto* s = fromsaved ? static_cast<const mstripedf*>(dmfind(ano_vnname(r), kDmEstNames, &n)) : nullptr;
     for (int i = 0; i < r.nvars; ++i) {
         if (s && i < n) v.push_back(get_siname_mstripe(s, i, nullptr));
-        else v.push_back(varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
+        else v.push_back(dataset.varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
     }
     return v;
 }
@@ -348,7 +348,7 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
         for (int a = 0; a < nd; ++a) ano_ymean(r, a) = swy[static_cast<std::size_t>(a)] / sw;
     }
     if (const int rc = alloc_work(X); rc) return rc;
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         if (j < n1 || j > n2) store(estsample.fastaccess0, j, 0);
     // The terms: offsets are re-found after every new cell.
     const int T = r.nterms;
@@ -619,7 +619,7 @@ int anohermi(const anovadf& r, std::vector<double>& X) {
     if (r.nvars > 0 && !vn) return fail();
     for (int i = 0; i < r.nvars; ++i) {
         if (brk()) return fail();
-        put_simple_mstripe(vn, i, "", "", varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
+        put_simple_mstripe(vn, i, "", "", dataset.varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
     }
     if (save_anova_struct(r)) return fail();
     regsumdf rec{};

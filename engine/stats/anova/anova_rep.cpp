@@ -382,7 +382,7 @@ std::string joinnames(const std::vector<int>& vars) {
     std::string s;
     for (const int v : vars) {
         if (!s.empty()) s += ' ';
-        s += varlist[v - 1];
+        s += dataset.varlist[v - 1];
     }
     return s;
 }
@@ -436,7 +436,7 @@ int dorep(const anovadf& r, const anovaopts& o) {
         numbergroups(s, gvars, unit);
     } else {
         numbergroups(s, {o.grouping}, unit);
-        if (!savetext("gpvnm", varlist[o.grouping - 1]) && !savetext("gpvnm", varlist[o.grouping - 1])) return ab_est(0);
+        if (!savetext("gpvnm", dataset.varlist[o.grouping - 1]) && !savetext("gpvnm", dataset.varlist[o.grouping - 1])) return ab_est(0);
     }
     if (brk()) return brk();
     if (const int rc = setfa1(s, unit, repvars); rc) return rc;
@@ -501,7 +501,7 @@ int dorep(const anovadf& r, const anovaopts& o) {
     const std::int32_t beto = bse;
     if (!saveobj("repeated", 2 * t, kSubRepeated, rv, 2 * static_cast<std::size_t>(t)) ||
         !saveobj("gg", nsub, kSubEps, gg, sizeof gg) || !saveobj("hf", nsub, kSubEps, hf, sizeof hf) ||
-        !saveobj("box", nsub, kSubEps, box, sizeof box) || !savetext("subv", varlist[unit - 1]) ||
+        !saveobj("box", nsub, kSubEps, box, sizeof box) || !savetext("subv", dataset.varlist[unit - 1]) ||
         !saveobj("beto", 1, kSubOffset, &beto, sizeof beto))
         return ab_est(0);
     if (const int rc = estval_reset_local("repvars", joinnames(repvars).c_str()); rc) return rc;

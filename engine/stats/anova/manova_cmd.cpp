@@ -99,7 +99,7 @@ int eset_names(const char* name, const std::vector<int>& vars) {
     std::string s;
     for (const int v : vars) {
         if (!s.empty()) s += ' ';
-        s += varlist[v - 1];
+        s += dataset.varlist[v - 1];
     }
     return estval_reset_local(name, s.c_str());
 }
@@ -110,7 +110,7 @@ int make_colnames(const manovadf& r) {
     mstripedf* s = make_mstripe("colnames", kDmEstNames, k);
     if (k > 0 && !s) return 950;
     for (int i = 0; i < k; ++i)
-        put_simple_mstripe(s, i, varlist[r.depvars[static_cast<std::size_t>(i / d)] - 1], "",
+        put_simple_mstripe(s, i, dataset.varlist[r.depvars[static_cast<std::size_t>(i / d)] - 1], "",
                            default_mstripe_name("c", i % d).c_str());
     return 0;
 }

@@ -71,7 +71,7 @@ std::vector<std::string> mano_ynames(const manovadf& r) {
     const auto* s = static_cast<const mstripedf*>(dmfind("_bn", kDmEstNames, &n));
     for (int i = 0; i < r.ndeps; ++i) {
         if (s && i < n) v.push_back(get_siname_mstripe(s, i, nullptr));
-        else v.push_back(varlist[r.depvars[static_cast<std::size_t>(i)] - 1]);
+        else v.push_back(dataset.varlist[r.depvars[static_cast<std::size_t>(i)] - 1]);
     }
     return v;
 }
@@ -93,11 +93,11 @@ int manohermi(manovadf& r, std::vector<double>& X) {
     if ((r.nvars > 0 && !vn) || !bn) return fail();
     for (int i = 0; i < r.nvars; ++i) {
         if (brk()) return fail();
-        put_simple_mstripe(vn, i, "", "", varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
+        put_simple_mstripe(vn, i, "", "", dataset.varlist[r.varno[static_cast<std::size_t>(i)] - 1]);
     }
     for (int i = 0; i < nd; ++i) {
         if (brk()) return fail();
-        put_simple_mstripe(bn, i, "", "", varlist[r.depvars[static_cast<std::size_t>(i)] - 1]);
+        put_simple_mstripe(bn, i, "", "", dataset.varlist[r.depvars[static_cast<std::size_t>(i)] - 1]);
     }
     if (d > 0 && (!vecstor("mns", X.data() + at(nd, 0), lo, hi) ||
                   !matstorx("xTy", kMatFull, X.data(), matsize, lo, hi, 0, nd - 1)))

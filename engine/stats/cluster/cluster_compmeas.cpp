@@ -44,10 +44,10 @@ double measure_of(int code, const double* x, const double* y, int p, double L, b
 }  // namespace
 
 int compmeas(std::int32_t newvar, std::int32_t compare, int code, bool propcompares, bool propvars, double L) {
-    if (compare < 1 || compare > nobs) return errmsgline("invalid compare()", 198);
+    if (compare < 1 || compare > dataset.nobs) return errmsgline("invalid compare()", 198);
     const std::vector<std::int32_t> obs = cluster_selected();
     if (breakpending()) return obsbreak();
-    for (std::int32_t j = 1; j <= nobs; ++j) store(newvar, j, stmissing);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(newvar, j, stmissing);
     const int p = vlist.lnvar;
     const std::vector<std::int32_t> one{compare};
     const std::vector<double> x = cluster_values(one);

@@ -580,7 +580,7 @@ int kmeans(int k, int measure, double L) {
     const int iterate = findopta("iterate", 4, 10000);
     if (iterate < 1) return errmsgline("iterate() must be positive integer", 198);
     if (const int rc = chkopt(); rc) return rc;
-    const std::int32_t N = nobs;
+    const std::int32_t N = dataset.nobs;
     if (k < 1) return errmsgline("k must be at least 1", 198);
     if (k > N) return errmsgline("k must be <= to the number of selected observations", 198);
     for (std::int32_t j = N - k + 1; j <= N; ++j) {

@@ -250,7 +250,7 @@ int linkclus(int measure, int method, const char* matname, double L) {
     if (rc) return rc;
     if (meas_similarity(measure))
         for (std::int64_t q = 0; q + 1 < N; ++q) res.hgt[q] = 1 - res.hgt[q];
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         for (std::int32_t v : vars) store(v, j, stmissing);
     for (std::int64_t q = 0; q < N; ++q) {
         const std::int32_t j = obs[static_cast<std::size_t>(q)];

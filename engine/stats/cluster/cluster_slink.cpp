@@ -142,7 +142,7 @@ int singclus(int measure, double L) {
     for (std::int64_t k = 0; k + 1 < N; ++k) lam[k] = finish_root(measure, lam[k], L);
     const bool sim = meas_similarity(measure);
     auto height = [&](std::int32_t o) { return o == N - 1 ? stmissing : sim ? 1 - lam[o] : lam[o]; };
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         for (std::int32_t w : v) store(w, j, stmissing);
     for (std::int64_t q = 0; q < N; ++q) {
         const std::int32_t j = obs[static_cast<std::size_t>(q)];

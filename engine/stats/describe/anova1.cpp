@@ -124,7 +124,7 @@ std::string label12(std::int32_t var) {
     char lab[100];
     getvarlab(var, lab);
     if (lab[0]) return lab;
-    return abvar(varlist[var - 1], 12);
+    return abvar(dataset.varlist[var - 1], 12);
 }
 
 void dotitle(std::int32_t resp, std::int32_t grp) {

@@ -33,7 +33,8 @@ inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::m
 }  // namespace
 
 int countcmd() {
-    if (const int rc = parse({.vable = 3, .ifable = 0, .oable = 0, .byable = 0}); rc != 0) {
+    if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .byable = perm_allowed}); rc != 0) {
         sum_clear_r();
         return rc;
     }

@@ -242,7 +242,7 @@ int part1(facworkdf& w) {
     f.N = static_cast<std::int32_t>(M[0]);
     std::vector<std::int32_t> keep;
     for (std::int32_t j = 1; j <= V; ++j) {
-        const char* nm = varlist[vlist.varlist_vr[static_cast<std::size_t>(j - 1)] - 1];
+        const char* nm = dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(j - 1)] - 1];
         if (M[static_cast<std::size_t>(j) * ms + j] == 0) {
             text(("note:  " + std::string(nm) + " dropped because of zero variance\n").c_str());
             continue;
@@ -413,8 +413,8 @@ int factor_u(facworkdf& w) {
 int factorcmd() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
-    if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight, .byable = 0,
-                              .opable = 0}); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight, .byable = perm_allowed,
+                              .opable = perm_allowed}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (bystate.byvar && !hasvl) return error(190);
     if (bystate.byvar) resetopt();

@@ -270,7 +270,7 @@ int drawl2(int plot, int J) {
 }
 
 void tlabset(std::int32_t var, std::int32_t obs, const vallabdf* vltab) {
-    std::string lab = std::string(varlist[var - 1]) + "==";
+    std::string lab = std::string(dataset.varlist[var - 1]) + "==";
     if (isstrtype(dataset.typlist[var - 1])) {
         char buf[kStrMax + 1];
         lab += stalvo_data(var, obs, buf);
@@ -469,7 +469,7 @@ int tab1(unsigned char* resultsflag) {
         auto setmissing = [&](std::int32_t j) {
             for (std::int32_t v = firstnew; v <= lastnew; ++v) store(v, j, stmissing);
         };
-        for (std::int32_t j = 1; j <= nobs; ++j)
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j)
             if (j < ifin.nobs1 || j > ifin.nobs2) setmissing(j);
         dataset.i_nvar = dataset.nvar;
         // The row of each value, by display position.

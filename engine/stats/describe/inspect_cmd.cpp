@@ -147,7 +147,7 @@ int report(std::int32_t v, const inspectdf& d) {
     sum_clear_r();
     c_outlev = 0;
     newline();
-    const std::string name = varlist[v - 1];
+    const std::string name = dataset.varlist[v - 1];
     const int nl = static_cast<int>(name.size());
     char lab[100] = "";
     getvarlabshort(v, lab, static_cast<std::size_t>(std::max(1, 41 - nl + 1)));
@@ -268,8 +268,8 @@ int dovar(std::int32_t v, std::int32_t marker) {
 }  // namespace
 
 int examine() {
-    if (const int rc = parse({.vable = 0, .ifable = 0, .oable = 0, .byable = 0,
-                              .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .byable = perm_allowed, .opable = perm_allowed}); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
     addwrkvar(0, 0);
     const int marker = addwrkvar(kTypeLong, 1);

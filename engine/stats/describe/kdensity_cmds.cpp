@@ -125,7 +125,7 @@ int weight_smp(const kdectxdf& c, double* S, std::int64_t* n) {
 // others (over the whole dataset).
 std::vector<std::int32_t> buildobslist(const kdectxdf& c) {
     std::vector<std::int32_t> list;
-    for (std::int32_t j = 1; j <= nobs; ++j) {
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
         if (ismissing(talvo_data(c.atvar, j)))
             store(c.kdevar, j, stmissing);
         else
@@ -181,13 +181,13 @@ int onevar(const char* name, int min, const char* what, std::int32_t* v) {
 }
 
 int kdwork(bool squared) {
-    if (const int rc = parse({.wgtable = 0, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
-                              .opable = 0}); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
+                              .opable = perm_allowed}); rc) return rc;
     if (!vlist.vrange || vlist.lnvar < 1) return error(102);
     if (vlist.lnvar > 1) return error(103);
     kdectxdf c{};
     c.xvar = vlist.varlist_vr[0];
-    if (isstrtype(dataset.typlist[c.xvar - 1])) return numvar_expected(varlist[c.xvar - 1]);
+    if (isstrtype(dataset.typlist[c.xvar - 1])) return numvar_expected(dataset.varlist[c.xvar - 1]);
     wgtdflt(wgt_fweight);
     if (const int rc = setfa(0, 0, 0, 0, 0); rc) return ret2000(rc);
     c.marker = estsample.fastaccess0;

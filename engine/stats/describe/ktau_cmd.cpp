@@ -33,7 +33,8 @@ inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::m
 }  // namespace
 
 int ktau() {
-    if (const int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed,
+                              .opable = perm_allowed}); rc != 0) return rc;
     double nopt[1] = {0};
     const int hasn = findoptv("N", 1, nopt, 1, 0);
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -105,12 +105,12 @@ int lowesswrk_smp(const lowessdatadf& s, std::int32_t out, std::int64_t k, bool 
 }  // namespace
 
 int lowess() {
-    if (const int rc = parse({.opable = 0}); rc) return rc;
+    if (const int rc = parse({.opable = perm_allowed}); rc) return rc;
     if (!vlist.vrange || vlist.lnvar < 2) return error(102);
     if (vlist.lnvar > 2) return error(103);
     const std::int32_t yv = vlist.varlist_vr[0], xv = vlist.varlist_vr[1];
     for (std::int32_t v : {yv, xv})
-        if (isstrtype(dataset.typlist[v - 1])) return numvar_expected(varlist[v - 1]);
+        if (isstrtype(dataset.typlist[v - 1])) return numvar_expected(dataset.varlist[v - 1]);
     if (const int rc = setfa(0, 3, 0, 0, 0); rc) return ret2000(rc);
     const std::int32_t marker = estsample.fastaccess0;
     int out[2] = {0, 0};
@@ -124,7 +124,7 @@ int lowess() {
 
     lowessdatadf s;
     try {
-        for (std::int32_t j = 1; j <= nobs; ++j) {
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
             if (j % 4096 == 0 && brk()) return brk();
             if (j < ifin.nobs1 || j > ifin.nobs2 || talvo_data(marker, j) == 0) {
                 store(res, j, stmissing);

@@ -190,7 +190,7 @@ void title(int i, std::int32_t v) {
         getvarlabshort(under, lab, sizeof lab);
     } else {
         getvarlabshort(v, lab, sizeof lab);
-        if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", varlist[v - 1]);
+        if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", dataset.varlist[v - 1]);
     }
     if (lab[0] != '\0') {
         const int pieces = nooflines(lab, 50);
@@ -536,8 +536,8 @@ int dopctile(int altdef, int m, double* p, double s) {
 }
 
 int pctile() {
-    int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .wgtable = 0,
-                    .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight, .opable = 0});
+    int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed, .wgtable = perm_allowed,
+                    .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight, .opable = perm_allowed});
     if (rc == 0 && vlist.lnvar > 1) rc = error(103);
     std::vector<double> p(1000);
     int m = 0, altdef = 0;

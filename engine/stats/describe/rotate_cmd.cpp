@@ -213,7 +213,7 @@ int rotate_options(facrecdf* f) {
 
 int rotatecmd() {
     killus();
-    if (const int rc = parse({.vable = 3, .opable = 0}); rc) return rc;
+    if (const int rc = parse({.vable = perm_notallowed, .opable = perm_allowed}); rc) return rc;
     if (estres.lastest != 7) return error(301);
     const void* rec = dmfind0("factor", kDmEstResult);
     if (!rec) return error(301);

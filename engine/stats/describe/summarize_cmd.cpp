@@ -679,9 +679,10 @@ int stats1(int fmtflag, int meanonly, int separator) {
 }
 
 int summariz() {
-    if (const int rc = parse({.vable = 0, .ifable = 0, .oable = 0, .wgtable = 0,
-                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight, .byable = 0,
-                              .opable = 0, .parinfo = {.tsable = 0}}); rc != 0) {
+    if (const int rc = parse({.vable = perm_allowed, .ifable = perm_allowed, .oable = perm_allowed,
+                              .wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
+                              .byable = perm_allowed, .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
+        rc != 0) {
         sum_clear_r();
         return rc;
     }

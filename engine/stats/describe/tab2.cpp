@@ -222,7 +222,7 @@ int display(const tab2optdf& o, const double* t, int R, int C, const std::vector
     const int P = o.wrap ? C : std::max(1, (L - W - 14) / 11);
     char title[100];
     getvarlab(cl.var, title);
-    if (title[0] == '\0') std::snprintf(title, sizeof title, "%s", varlist[cl.var - 1]);
+    if (title[0] == '\0') std::snprintf(title, sizeof title, "%s", dataset.varlist[cl.var - 1]);
     const int total = C;  // display position of the Total column
     for (int c0 = 0; c0 < C; c0 += P) {
         const int c1 = std::min(C, c0 + P), np = c1 - c0;

@@ -55,7 +55,7 @@ std::string getheader(std::int32_t var, int width) {
     char lab[256] = {0};
     getvarlab(var, lab);
     if (lab[0] && static_cast<int>(std::strlen(lab)) <= width) return lab;
-    std::string n = varlist[var - 1];
+    std::string n = dataset.varlist[var - 1];
     if (width > 4) n = abvar(n.c_str(), width);
     if (static_cast<int>(n.size()) > width) n.resize(static_cast<std::size_t>(width));
     return n;
@@ -463,7 +463,7 @@ int table3(tabdispdf& t) {
     }
     growstub(t, F, cur3cols);
     if (fit3(t) == 0) {
-        txt(std::string("note: table too wide, ") + varlist[t.scol.var - 1] + " moved to by()\n");
+        txt(std::string("note: table too wide, ") + dataset.varlist[t.scol.var - 1] + " moved to by()\n");
         if (t.nby == 4) {
             c_outlev = 3;
             spout21("too many by() variables\n");

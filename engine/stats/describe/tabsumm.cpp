@@ -218,7 +218,7 @@ void setform(tasfmt& f, const tastabdf* t, const tasoptdf* o) {
 std::string glbl(std::int32_t var) {
     char lab[100];
     getvarlab(var, lab);
-    return lab[0] ? std::string(lab) : std::string(varlist[var - 1]);
+    return lab[0] ? std::string(lab) : std::string(dataset.varlist[var - 1]);
 }
 
 int txt(const char* s) {

@@ -189,7 +189,7 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
     c_outlev = 1;
     char lab[100];
     getvarlab(var, lab);
-    if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", varlist[var - 1]);
+    if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", dataset.varlist[var - 1]);
     const int d = nooflines(lab, W - 1);
     auto stubline = [&](int k) {  // piece k (1-based), or blanks when k < 1
         const std::string p = k >= 1 ? stringpiece(k, W - 1, lab, true) : std::string();
@@ -222,9 +222,9 @@ int tabstub(std::int32_t var, int W, const char* title, int T) {
 
 int tabulate_u(int oneway, unsigned char* resultsflag) {
     if (bystate.byvar != 0) resetopt();
-    if (const int rc = parse({.vable = 1, .ifable = 0, .oable = 0, .wgtable = 0,
-                              .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight, .byable = 0,
-                              .opable = 0}); rc != 0) return rc;
+    if (const int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed,
+                              .wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
+                              .byable = perm_allowed, .opable = perm_allowed}); rc != 0) return rc;
     if (vlist.lnvar == 0 || (oneway && vlist.lnvar < 2)) return error(102);
     if (vlist.lnvar > 2) return error(103);
     if (oneway) return tas("", resultsflag);

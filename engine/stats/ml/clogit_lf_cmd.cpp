@@ -159,7 +159,7 @@ int clogit_lf_wrk(clogitlfdf& rq) {
     if (rq.score[0]) {
         if (const int rc = addvar(rq.score, kTypeDouble); rc) return rc;
         rq.scorevar = dataset.nvar;
-        for (std::int32_t j = 1; j <= nobs; ++j) store(rq.scorevar, j, stmissing);
+        for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(rq.scorevar, j, stmissing);
     }
     const std::int32_t nkeep = dataset.nvar;
     if (wgt.weclause) wgtdflt(wgt_fweight);

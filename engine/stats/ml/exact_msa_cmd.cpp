@@ -95,7 +95,7 @@ int exact_wrk(exnetdf& net, const msaopts& op) {
     std::vector<std::string> names(static_cast<std::size_t>(k));
     for (int j = 0; j < k; ++j) {
         xv[static_cast<std::size_t>(j)] = vlist.varlist_vr[static_cast<std::size_t>(j + 1)];
-        names[static_cast<std::size_t>(j)] = varlist[xv[static_cast<std::size_t>(j)] - 1];
+        names[static_cast<std::size_t>(j)] = dataset.varlist[xv[static_cast<std::size_t>(j)] - 1];
     }
     net.nv = k;
     exsummdf s;
@@ -263,7 +263,7 @@ int exact_wrk(exnetdf& net, const msaopts& op) {
     for (int j = 0; j < k; ++j)
         if (const int rc = addvar(names[static_cast<std::size_t>(j)].c_str(), kTypeDouble); rc) return rc;
     if (E >= dataset.maxobs && repartobs(E - dataset.maxobs + 1) != 0) return cant();
-    nobs = static_cast<std::int32_t>(E);
+    dataset.nobs = static_cast<std::int32_t>(E);
     for (std::int64_t i = 0; i < E; ++i)
         for (int j = 0; j <= k; ++j)
             store(j + 1, static_cast<std::int32_t>(i + 1), out[static_cast<std::size_t>(i) * static_cast<std::size_t>(k + 1) + static_cast<std::size_t>(j)]);
@@ -302,7 +302,7 @@ int exact_msa() {
     // are replaced only at the end.
     if (const int rc = chkname(op.f, 1); rc) return rc;
     for (int j = 1; j < vlist.lnvar; ++j)
-        if (std::string(varlist[vlist.varlist_vr[static_cast<std::size_t>(j)] - 1]) == op.f)
+        if (std::string(dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(j)] - 1]) == op.f)
             return errmsgline(std::string("f(") + op.f + ") names a covariate", 198);
     char ename[64] = {};
     findargn("eps", 3, ename, sizeof ename, 1);

@@ -158,7 +158,7 @@ int fix_colnames(const mlprobdf& ctx, int neq, int m) {
         for (int a = 0; a < m; ++a) {
             const recipedf* r = a < nreg ? realrcp(a + 1) : nullptr;
             const char* op = r ? rcpstr(r, 0) : nullptr;
-            const char* name = a < nreg ? varlist[realvarlist(a + 1) - 1] : "_cons";
+            const char* name = a < nreg ? dataset.varlist[realvarlist(a + 1) - 1] : "_cons";
             put_simple_mstripe(s, q * m + a, eq.c_str(), op, name);
             if (q == 0) put_simple_mstripe(one, a, nullptr, op, name);
         }
@@ -210,7 +210,7 @@ int estimate(mlprobdf* ctx, mlopts_t& op) {
     if (K >= matsize) return error(908);
     {
         const recipedf* r = realrcp(0);
-        stccpy(ctx->depvar, varlist[realvarlist(0) - 1], sizeof ctx->depvar);
+        stccpy(ctx->depvar, dataset.varlist[realvarlist(0) - 1], sizeof ctx->depvar);
         stccpy(ctx->depop, r ? rcpstr(r, 0) : "", sizeof ctx->depop);
     }
     ctx->k = K;

@@ -414,7 +414,7 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
     for (int m = 0; m < J - 1; ++m) cuts.push_back("_cut" + std::to_string(m + 1));
     if (const int rc = ml_store_fit(k, nreg, b.data(), H.data(), cuts, {}); rc) return rc;
     if (first > 0) calcscores(ctx, run, b.data(), first);
-    stccpy(ctx->depvar, varlist[realvarlist(0) - 1], sizeof ctx->depvar);
+    stccpy(ctx->depvar, dataset.varlist[realvarlist(0) - 1], sizeof ctx->depvar);
     {
         const recipedf* r = realrcp(0);
         stccpy(ctx->depop, r ? rcpstr(r, 0) : "", sizeof ctx->depop);

@@ -93,7 +93,7 @@ int poolsetwrk(mlprobdf* ctx, std::int32_t grpvar, int warn, clrundf& R, double*
     for (int r = nreg - 1; r >= 0; --r) {
         if (varies[static_cast<std::size_t>(r)]) continue;
         if (warn)
-            say("{txt}note: " + std::string(varlist[vlist.varlist_vr[static_cast<std::size_t>(r + 1)] - 1]) +
+            say("{txt}note: " + std::string(dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(r + 1)] - 1]) +
                 " omitted because of no within-group variance.\n");
         for (int q = r + 1; q < vlist.lnvar - 1; ++q) {
             vlist.varlist_vr[static_cast<std::size_t>(q)] = vlist.varlist_vr[static_cast<std::size_t>(q + 1)];
@@ -102,7 +102,7 @@ int poolsetwrk(mlprobdf* ctx, std::int32_t grpvar, int warn, clrundf& R, double*
     }
     if (ctx->offset > 0 && !offvaries) {
         if (warn)
-            say("{txt}note: offset " + std::string(varlist[ctx->offset - 1]) +
+            say("{txt}note: offset " + std::string(dataset.varlist[ctx->offset - 1]) +
                 " omitted because of no within-group variance.\n");
         ctx->offset = 0;
     }
@@ -132,7 +132,7 @@ int initbeta(mlprobdf* ctx, double* b, double* g, double* H) {
     if (h.cols > matsize || ns != h.cols) return nostart();
     int at = 0;
     for (int j = 0; j < p; ++j) {
-        const char* want = varlist[vlist.varlist_vr[static_cast<std::size_t>(j + 1)] - 1];
+        const char* want = dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(j + 1)] - 1];
         for (int c = at; c < ns; ++c)
             if (get_siname_mstripe(s, c, "") == want) {
                 b[j] = matel(h, 0, c);
@@ -178,14 +178,14 @@ int poolset(mlprobdf* ctx, std::int32_t grpvar, int warn) {
     const int k = ctx->k;
     if (k > 0)
         if (const int rc = ml_store_fit(k, k, b.data(), H.data(), {}, {}); rc) return rc;
-    stccpy(ctx->depvar, varlist[vlist.varlist_vr[0] - 1], sizeof ctx->depvar);
+    stccpy(ctx->depvar, dataset.varlist[vlist.varlist_vr[0] - 1], sizeof ctx->depvar);
     mlprobdf keep = *ctx;
     keep.own = nullptr;
     while (void* old = dmfind0("probit", kDmEstResult)) dmrm(old);
     if (!dmsave2("probit", kDmEstResult, k, kUsbQdv, &keep, sizeof keep)) return error(950);
     if (const int rc = ml_post(0, ctx->N, k, -1, ctx->offset, ctx->ll_0, ctx->ll, dmiss()); rc) return rc;
     const auto lc = [](const char* n, const char* t) { return estval_reset_local(n, t); };
-    if (lc("group", varlist[grpvar - 1]) || lc("properties", "b V") || lc("predict", "clogit_p") ||
+    if (lc("group", dataset.varlist[grpvar - 1]) || lc("properties", "b V") || lc("predict", "clogit_p") ||
         lc("crittype", ctx->crit) || postcmds("clogit", ctx->depvar))
         return error(950);
     estres.lastest = kClogit;

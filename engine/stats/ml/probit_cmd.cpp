@@ -352,12 +352,12 @@ int estimate_binary(int which, robdf* rob) {
     for (int a = 0; a < ctx.nkept; ++a) {
         const recipedf* r = realrcp(a + 1);
         const int v = realvarlist(a + 1);
-        put_simple_mstripe(s, a, nullptr, r ? rcpstr(r, 0) : nullptr, varlist[v - 1]);
+        put_simple_mstripe(s, a, nullptr, r ? rcpstr(r, 0) : nullptr, dataset.varlist[v - 1]);
     }
     if (ctx.cons) put_simple_mstripe(s, ctx.k - 1, nullptr, nullptr, "_cons");
     {
         const recipedf* r = realrcp(0);
-        stccpy(ctx.depvar, varlist[realvarlist(0) - 1], sizeof ctx.depvar);
+        stccpy(ctx.depvar, dataset.varlist[realvarlist(0) - 1], sizeof ctx.depvar);
         stccpy(ctx.depop, r ? rcpstr(r, 0) : "", sizeof ctx.depop);
     }
     // Starting values: 0, the constant at the inverse of the success share.
@@ -446,7 +446,7 @@ int estimate_binary(int which, robdf* rob) {
         return ab_est(0), error(950);
     if (rob->scoregiven) {
         if (const int rc = ml_post_score(rob->scorevar, 1); rc) return ab_est(0), rc;
-        makescorevarsreal(1, varlist[rob->scorevar - 1]);
+        makescorevarsreal(1, dataset.varlist[rob->scorevar - 1]);
     }
     ctx.own = nullptr;
     if (!dmsave2("probit", kDmEstResult, ctx.k, kUsbQdv, &ctx, sizeof ctx)) return ab_est(0), error(950);
@@ -462,7 +462,7 @@ int probit(int which) {
     if (const int rc = dclestcmd(); rc) return rc;
     const unsigned char wgts = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0);
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
-                              .opable = perm_allowed, .parinfo = {.tsable = 0}}); rc) return rc;
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (bystate.byvar && !hasvl) return error(190);
     // Every by-group reads its options afresh.

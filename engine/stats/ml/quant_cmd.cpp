@@ -575,7 +575,7 @@ int quant() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight,
-                              .opable = perm_allowed, .parinfo = {.tsable = 0}});
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
         rc)
         return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
@@ -596,7 +596,7 @@ int quant() {
         if (const int rc = setfa(1, 3, 0, 0, 0); rc) return ret2000(rc);
         if (const int rc = qdvredux(1, &ctx, 1); rc) return ret2000(rc);
         if (vlist.lnvar > matsize) return error(908);
-        stccpy(ctx.depvar, varlist[realvarlist(0) - 1], sizeof ctx.depvar);
+        stccpy(ctx.depvar, dataset.varlist[realvarlist(0) - 1], sizeof ctx.depvar);
         const int rc = quant1(ctx);
         return rc < 0 ? 0 : rc;
     }

@@ -470,7 +470,7 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
     run.vars.assign(static_cast<std::size_t>(ctx->nkept), 0);
     for (int a = 0; a < ctx->nkept; ++a) run.vars[static_cast<std::size_t>(a)] = vlist.varlist_vr[static_cast<std::size_t>(a + 1)];
     run.nreg = ctx->nkept;
-    stccpy(ctx->depvar, varlist[realvarlist(0) - 1], sizeof ctx->depvar);
+    stccpy(ctx->depvar, dataset.varlist[realvarlist(0) - 1], sizeof ctx->depvar);
     {
         const recipedf* r = realrcp(0);
         stccpy(ctx->depop, r ? rcpstr(r, 0) : "", sizeof ctx->depop);
@@ -483,7 +483,7 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
     const bool tob = ctx->model == kTobit;
     const auto sc = [](const char* n, double v) { return estval_reset_scalar(n, v); };
     const auto lc = [](const char* n, const char* t) { return estval_reset_local(n, t); };
-    if (!tob && lc("censored", varlist[rec->censvar - 1])) return ab_est(0), error(950);
+    if (!tob && lc("censored", dataset.varlist[rec->censvar - 1])) return ab_est(0), error(950);
     if (tob && rec->llflag && sc("llopt", rec->lower)) return ab_est(0), error(950);
     if (tob && rec->ulflag && sc("ulopt", rec->upper)) return ab_est(0), error(950);
     if (lc("properties", "b V") || lc("predict", "tobit_p") || lc("crittype", ctx->crit) ||

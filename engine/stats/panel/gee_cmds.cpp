@@ -170,7 +170,7 @@ struct alignas(64) geeblock {
 struct panelblocks {
     obsblocksdf ob;
     std::vector<std::int64_t> cut;
-    panelblocks(const std::vector<grpinfodf>& panels, std::size_t partial_bytes) : ob(1, nobs, partial_bytes) {
+    panelblocks(const std::vector<grpinfodf>& panels, std::size_t partial_bytes) : ob(1, dataset.nobs, partial_bytes) {
         std::vector<std::int32_t> firsts(panels.size());
         for (std::size_t p = 0; p < panels.size(); ++p) firsts[p] = panels[p].first;
         cut = ob.cuts(firsts.data(), static_cast<std::int64_t>(firsts.size()));
@@ -318,10 +318,10 @@ int geebeta_u(geerq& q) {
     std::vector<double> xx(ks * ks, 0.0), xy(phimode ? ks * ks : ks, 0.0);
     std::vector<grpinfodf> panels;
     std::int32_t np = 0, mx = 0;
-    int rc = getgrpinfo(1, nobs, q.by, &panels, &np, &mx);
+    int rc = getgrpinfo(1, dataset.nobs, q.by, &panels, &np, &mx);
     if (rc == 0 && np > 0) {
         const panelblocks bl(panels, (2 * ks * ks + 1) * sizeof(double));
-        const int T = smp_split(nobs, 2000).T;
+        const int T = smp_split(dataset.nobs, 2000).T;
         std::vector<geeblock> blk;
         std::vector<geescratch> scr;
         try {
@@ -440,7 +440,7 @@ struct alignas(64) geeucblock {
 int geeucorr_u(const char* aname, int kind, int e, int w, int th, int by, int b, int n, bool fixsing) {
     std::vector<grpinfodf> panels;
     std::int32_t np = 0, mx = 0;
-    if (const int rc = getgrpinfo(1, nobs, by, &panels, &np, &mx); rc) return rc;
+    if (const int rc = getgrpinfo(1, dataset.nobs, by, &panels, &np, &mx); rc) return rc;
     const std::size_t ns = static_cast<std::size_t>(n), nl = static_cast<std::size_t>(std::max(n, b + 1));
     const std::size_t part = kind == 1 ? 1 : kind == 2 ? nl : 2 * ns * ns + 1;
     const panelblocks bl(panels, part * sizeof(double));
@@ -462,7 +462,7 @@ int geeucorr_u(const char* aname, int kind, int e, int w, int th, int by, int b,
     const datacolumn ec = ident ? data_column(e) : datacolumn{}, wc = ident ? data_column(w) : datacolumn{};
     const datacolumn tc = ident && th ? data_column(th) : datacolumn{};
     const auto val = [&](const datacolumn& c, int v, std::int32_t o) { return ident ? c.get(o) : talvo_data(v, o); };
-    deal_blocks(bl.nb(), smp_split(nobs, 2000).T, [&](int, std::int64_t bi) {
+    deal_blocks(bl.nb(), smp_split(dataset.nobs, 2000).T, [&](int, std::int64_t bi) {
         geeucblock& B = blk[static_cast<std::size_t>(bi)];
         const std::size_t ub = static_cast<std::size_t>(bi);
         std::int32_t counter = 0;

@@ -16,7 +16,7 @@
 namespace talvo {
 
 int quad_limit(int n) {
-    if (n > nobs) return errmsgline("number of quadrature points must be less than or equal to number of obs", 459);
+    if (n > dataset.nobs) return errmsgline("number of quadrature points must be less than or equal to number of obs", 459);
     if (n > 195) return errmsgline("number of quadrature points must be less than or equal to 195", 459);
     return 0;
 }

@@ -148,7 +148,7 @@ int zcross(const zwidf& z, const dvec& x, dvec* s, const char* msg) {
 // A variable list (time-series operators allowed), no if, no in.
 int parsecmd() {
     return parse({.vable = perm_required, .ifable = perm_notallowed, .oable = perm_notallowed,
-                  .opable = perm_allowed, .parinfo = {.tsable = 0}});
+                  .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
 }
 
 int firstvar() { return vlist.varlist_vr.empty() ? 0 : vlist.varlist_vr[0]; }

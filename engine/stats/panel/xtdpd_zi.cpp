@@ -212,7 +212,7 @@ std::int32_t getid(std::int32_t var, std::int32_t obs) {
 int getinfo(std::int32_t* first, std::int32_t var, std::int32_t i) {
     std::int32_t j = 1;
     if (*first == 0) {
-        if (nobs >= 1) {
+        if (dataset.nobs >= 1) {
             const std::int32_t id = getid(var, 1);
             if (id == i) {
                 *first = 1;
@@ -227,7 +227,7 @@ int getinfo(std::int32_t* first, std::int32_t var, std::int32_t i) {
     }
     for (;; ++j) {
         if (const int b = zbreak(); b) return b;
-        if (j > nobs) return fail298("idmax() is wrong");
+        if (j > dataset.nobs) return fail298("idmax() is wrong");
         const std::int32_t id = getid(var, j);
         if (id != kNoId && id >= i) break;
     }
@@ -241,7 +241,7 @@ int mkz() {
     z.Zi.assign(static_cast<std::size_t>(T) * static_cast<std::size_t>(L), 0.0);
     // the panel must hold tmax observations of its own
     const std::int32_t last = z.curobs + z.tmax - 1;
-    if (last > nobs || getid(z.ivar, last) != i) return fail298("id not in range");
+    if (last > dataset.nobs || getid(z.ivar, last) != i) return fail298("id not in range");
     auto cell = [&](std::int32_t r, std::int32_t c) -> double& {
         return z.Zi[static_cast<std::size_t>(r) * static_cast<std::size_t>(L) + static_cast<std::size_t>(c)];
     };
@@ -253,7 +253,7 @@ int mkz() {
         const std::int32_t o = obsof(t);
         if (!touse1(o)) continue;
         const std::int64_t s = static_cast<std::int64_t>(o) - z.gmmlag[static_cast<std::size_t>(c)];
-        if (s < 1 || s > nobs || getid(z.ivar, static_cast<std::int32_t>(s)) != i) return fail298("id not in range");
+        if (s < 1 || s > dataset.nobs || getid(z.ivar, static_cast<std::int32_t>(s)) != i) return fail298("id not in range");
         const double x = talvo_data(z.gmmvar[static_cast<std::size_t>(c)], static_cast<std::int32_t>(s));
         cell(r, c) = x >= misval ? 0.0 : x;
     }

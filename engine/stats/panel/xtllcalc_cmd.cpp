@@ -252,7 +252,7 @@ int xtllcalc_u_smp(xtllrq& rq) {
         ev.xvars.push_back(rq.cons && j == v - 1 ? 0 : vlist.varlist_vr[static_cast<std::size_t>(ndep + j)]);
 
     const std::int32_t f0 = ifin.nobs1, f1 = ifin.nobs2;
-    for_each_share(smp_split(nobs, 8192), nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+    for_each_share(smp_split(dataset.nobs, 8192), dataset.nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j) store(estsample.fastaccess0, static_cast<std::int32_t>(j), j >= f0 && j <= f1 ? 1 : 0);
     });
     if (rq.avar && rq.wvar) {

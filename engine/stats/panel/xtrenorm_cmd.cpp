@@ -245,7 +245,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
     ctx->ll_0 = stmissing;
     ab_est(0);
     std::vector<std::string> names;
-    for (std::size_t c = 0; c < run.covs.size(); ++c) names.emplace_back(varlist[run.covs[c] - 1]);
+    for (std::size_t c = 0; c < run.covs.size(); ++c) names.emplace_back(dataset.varlist[run.covs[c] - 1]);
     if (rc.cons) names.emplace_back("_cons");
     if (rc.neq == 2) names.emplace_back("_atanrho");
     else {
@@ -297,7 +297,7 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
     const int xb = addwrkvar(kTypeDouble, 1);
     if (xb < 0) return -xb;
     rec.xbvar = xb;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(estsample.fastaccess0, j, j >= run.f0 && j <= run.f1 ? 1 : 0);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(estsample.fastaccess0, j, j >= run.f0 && j <= run.f1 ? 1 : 0);
     for (int c = 0; c < ncov; ++c) run.covs.push_back(vlist.varlist_vr[static_cast<std::size_t>(ndep + c)]);
     xtevaldf& ev = run.ev;
     ev.family = rec.family;

@@ -129,7 +129,7 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
         if (w < 0) return -w;
         estsample.fastaccess2 = w;
     }
-    for (std::int32_t j = 1; j <= nobs; ++j)
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j)
         if (j < ifin.nobs1 || j > ifin.nobs2) {
             store(estsample.fastaccess0, j, 0);
             store(estsample.fastaccess1, j, 0);

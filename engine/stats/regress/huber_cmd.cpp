@@ -248,7 +248,7 @@ int huber() {
         const int gv = talvo_findvar(group.c_str(), 1, 0);
         if (gv < 0) return -gv;
         acc.groupvar = gv;
-        group = varlist[gv - 1];
+        group = dataset.varlist[gv - 1];
     }
     regsumdf rec = *rec0;
     if (hasvl) {

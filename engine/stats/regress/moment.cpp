@@ -57,7 +57,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
     for (std::int32_t j = 1; j <= vlist.lnvar; ++j) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(j - 1)];
         c_outlev = 1;
-        std::snprintf(buf, sizeof buf, "%12s ", v > 0 ? abvar(varlist[v - 1], 12) : "");
+        std::snprintf(buf, sizeof buf, "%12s ", v > 0 ? abvar(dataset.varlist[v - 1], 12) : "");
         if (spout21(buf)) return 1;
         if (spouttml("{c |} ")) return 1;
         char f[64];

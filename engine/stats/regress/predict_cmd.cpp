@@ -327,7 +327,7 @@ int predict_wrk() {
     if (rc) return rc;
 
     for (std::int32_t j = 1; j < ifin.nobs1; ++j, ++rq.nmiss) store(v, j, stmissing);
-    for (std::int32_t j = ifin.nobs2 + 1; j <= nobs; ++j, ++rq.nmiss) store(v, j, stmissing);
+    for (std::int32_t j = ifin.nobs2 + 1; j <= dataset.nobs; ++j, ++rq.nmiss) store(v, j, stmissing);
     s_updata(v);
     if (label)
         if (const char* l = stat_label(rq.reqstat, rq.model))

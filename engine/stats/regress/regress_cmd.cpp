@@ -67,8 +67,8 @@ int regress() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     addwrkvar(0, 0);
-    if (const int rc = parse({.wgtable = 0, .wgtallowt = kWgtAll, .byable = 0, .opable = 0,
-                              .parinfo = {.tsable = 0}}); rc) return rc;
+    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = kWgtAll, .byable = perm_allowed,
+                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
@@ -133,12 +133,12 @@ int regress() {
             if (!est_regress() || !dmfind0("_b", kDmEstResult)) return 0;  // a skipped by-group
         }
         std::string dep = ro.depname;
-        if (dep.empty()) dep = ops ? realopvarname(0) : varlist[vlist.varlist_vr[0] - 1];
+        if (dep.empty()) dep = ops ? realopvarname(0) : dataset.varlist[vlist.varlist_vr[0] - 1];
         if (const int rc = estval_set_local("properties", "b V"); rc) return rc;
         if (const int rc = postcmds("regress", dep.c_str()); rc) return rc;
         estres.lastest = rob.robust ? kEstRegressRobust : kEstRegress;
         estres.lastest_op = static_cast<unsigned char>(ops || dep.find('.') != std::string::npos);
-        if (rob.scoregiven && rob.scorevar) makescorevarsreal(1, varlist[rob.scorevar - 1]);
+        if (rob.scoregiven && rob.scorevar) makescorevarsreal(1, dataset.varlist[rob.scorevar - 1]);
     } else {
         if (estres.lastest == kEstAnova) {
             if (beta) return error(198);

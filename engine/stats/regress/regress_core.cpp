@@ -979,7 +979,7 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
 
     int rc = store_regfit(&r, regfitdf{rss, tss, mss, mse, r2, r2a, F, df_r, df_t, rank, df_m}, b, k);
     if (rc) return rc;
-    if (!rc && rob->scoregiven && rob->scorevar) rc = estval_set_local("scorevars", varlist[rob->scorevar - 1]);
+    if (!rc && rob->scoregiven && rob->scorevar) rc = estval_set_local("scorevars", dataset.varlist[rob->scorevar - 1]);
     rc = rc ? rc : estval_set_local("estat_cmd", "regress_estat");
     rc = rc ? rc : estval_set_local("model", "ols");
     rc = rc ? rc : estval_set_local("predict", "regres_p");

@@ -345,7 +345,7 @@ int reg2iv(const regoptdf* ro, robdf* rob, int f) {
 
     int rc = store_regfit(&r, regfitdf{rss, tss, mss, mse, r2, r2a, F, df_r, df_t, rank, df_m}, b.get(), k);
     if (rc) return rc;
-    if (!rc && rob->scoregiven && rob->scorevar) rc = estval_set_local("scorevars", varlist[rob->scorevar - 1]);
+    if (!rc && rob->scoregiven && rob->scorevar) rc = estval_set_local("scorevars", dataset.varlist[rob->scorevar - 1]);
     rc = rc ? rc : estval_set_local("predict", "regriv_p");
     rc = rc ? rc : estval_set_local("model", "iv");
     if (rc) return ab_est(0), rc;

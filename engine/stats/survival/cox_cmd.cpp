@@ -50,7 +50,7 @@ double dot() { return misval_code(0); }
 // A new double variable filled with missing values; its number, or -rc.
 int newvar(const char* name) {
     if (const int rc = addvar(name, kTypeDouble); rc) return -rc;
-    for (std::int32_t j = 1; j <= nobs; ++j) store(dataset.nvar, j, dot());
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(dataset.nvar, j, dot());
     // A variable an option asked for is new data: it stays whatever follows.
     i_nvar_eq(dataset.nvar);
     return dataset.nvar;
@@ -137,10 +137,10 @@ int cox_estimate(coxprobdf& cp, mlprobdf& ml) {
                       (findopt("exactm", 6, 0) == 1);
     resetopt();
     if (nties > 1) return errmsgline("must choose only one of: breslow, efron, exactp, exactm", 198);
-    HandleTies = findopt("efron", 3, 0) == 1    ? kTiesEfron
-                 : findopt("exactp", 6, 0) == 1 ? kTiesExactp
-                 : findopt("exactm", 6, 0) == 1 ? kTiesExactm
-                                                : kTiesBreslow;
+    coxstate.ties = findopt("efron", 3, 0) == 1    ? kTiesEfron
+                    : findopt("exactp", 6, 0) == 1 ? kTiesExactp
+                    : findopt("exactm", 6, 0) == 1 ? kTiesExactm
+                                                   : kTiesBreslow;
     findopt("breslow", 3, 0);
     findopt("hr", 2, 0);
     findopt("coef", 3, 1);
@@ -216,10 +216,10 @@ int cox_estimate(coxprobdf& cp, mlprobdf& ml) {
     cp.testb = static_cast<unsigned char>(findopt("TESTB", 5, 0) == 1);
     if (const int rc = chkopt(); rc) return rc;
     if (wgt.weclause) wgtdflt(wgt_fweight);
-    const bool exact = HandleTies == kTiesExactp || HandleTies == kTiesExactm;
-    const char pm = HandleTies == kTiesExactp ? 'p' : 'm';
-    if (HandleTies == kTiesExactp && wgt.weclause) return errmsgline("weights not allowed with exactp option", 101);
-    if (HandleTies == kTiesEfron && wgt.weclause) return errmsgline("weights not allowed with efron option", 101);
+    const bool exact = coxstate.ties == kTiesExactp || coxstate.ties == kTiesExactm;
+    const char pm = coxstate.ties == kTiesExactp ? 'p' : 'm';
+    if (coxstate.ties == kTiesExactp && wgt.weclause) return errmsgline("weights not allowed with exactp option", 101);
+    if (coxstate.ties == kTiesEfron && wgt.weclause) return errmsgline("weights not allowed with efron option", 101);
     if (exact && cp.rob.robust)
         return errmsgline(std::string("may not specify both exact") + pm +
                               (wgt.weclause ? " option and pweights" : " and robust options"),
@@ -240,9 +240,9 @@ int cox2() {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
     coxprobdf cp;
-    cox_p = &cp;
+    coxstate.prob = &cp;
     struct reset_pointer {
-        ~reset_pointer() { cox_p = nullptr; }
+        ~reset_pointer() { coxstate.prob = nullptr; }
     } reset;
     if (const int rc = parse({.wgtable = perm_allowed,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight,

@@ -93,7 +93,7 @@ int cox_robust(coxprobdf& cp, const coxresults& res, double N, double* V) {
         for (std::size_t c = 0; c < k; ++c) V[a * ms + c] = R[a * k + c];
     if (const int rc = estval_resave_vcetype("Robust"); rc) return rc;
     if (cp.rob.clustvar) {
-        if (const int rc = estval_save_clustvar(varlist[cp.rob.clustvar - 1]); rc) return rc;
+        if (const int rc = estval_save_clustvar(dataset.varlist[cp.rob.clustvar - 1]); rc) return rc;
         if (const int rc = estval_save_N_clust(static_cast<int>(G)); rc) return rc;
     }
     return 0;
@@ -102,7 +102,7 @@ int cox_robust(coxprobdf& cp, const coxresults& res, double N, double* V) {
 // Stores the per-member values into variable v (missing outside the sample).
 void put_var(const coxprobdf& cp, std::int32_t v, const std::vector<double>& vals, std::size_t stride, std::size_t col,
              double scale_by_weight) {
-    for (std::int32_t j = 1; j <= nobs; ++j) store(v, j, dot());
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(v, j, dot());
     for (std::size_t i = 0; i < cp.obs.size(); ++i) {
         double x = vals[i * stride + col];
         if (scale_by_weight != 0 && x < dot()) x /= cp.w[i];
@@ -117,8 +117,8 @@ int name_coefs(const coxprobdf& cp) {
     if (!s) return 950;
     const bool tvc = cp.ntvc > 0;
     int c = 0;
-    for (const std::int32_t v : cp.xvars) put_simple_mstripe(s, c++, tvc ? "rh" : nullptr, nullptr, varlist[v - 1]);
-    for (const std::int32_t v : cp.tvc) put_simple_mstripe(s, c++, "t", nullptr, varlist[v - 1]);
+    for (const std::int32_t v : cp.xvars) put_simple_mstripe(s, c++, tvc ? "rh" : nullptr, nullptr, dataset.varlist[v - 1]);
+    for (const std::int32_t v : cp.tvc) put_simple_mstripe(s, c++, "t", nullptr, dataset.varlist[v - 1]);
     for (int gi = 1; gi <= cp.ngroups; ++gi) {
         char nm[40];
         std::snprintf(nm, sizeof nm, "__w_%d", gi);
@@ -232,7 +232,7 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
     if (cp.scaledschvar)
         for (int c = 0; c < K; ++c) put_var(cp, cp.scaledschvar + c, ssch, KK, static_cast<std::size_t>(c), 0);
     ml.ll_0 = -f0;
-    stccpy(ml.depvar, cp.deadvar ? varlist[cp.deadvar - 1] : "", sizeof ml.depvar);
+    stccpy(ml.depvar, cp.deadvar ? dataset.varlist[cp.deadvar - 1] : "", sizeof ml.depvar);
     ml.depop[0] = '\0';
     // Posting.
     if (const int rc = name_coefs(cp); rc) return error(rc);
@@ -244,7 +244,7 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
         if (!stored) return error(950);
     }
     if (cp.ntvc)
-        if (const int rc = esthdr_save(ml.N, varlist[cp.tvar - 1], ""); rc) return rc;
+        if (const int rc = esthdr_save(ml.N, dataset.varlist[cp.tvar - 1], ""); rc) return rc;
     if (cp.rob.robust) {
         double df = 0, chi2 = 0;
         tzero(&df, &chi2, -1, k, nullptr, b, V);
@@ -256,7 +256,7 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
     while (void* old = dmfind0("probit", kDmEstResult)) dmrm(old);
     if (!dmsave2("probit", kDmEstResult, k, kUsbQdv, &ml, sizeof ml)) return error(950);
     if (estval_reset_local("properties", "b V") || estval_reset_local("predict", "cox_p") ||
-        estval_reset_local("crittype", ml.crit) || postcmds("cox", varlist[cp.tvar - 1]))
+        estval_reset_local("crittype", ml.crit) || postcmds("cox", dataset.varlist[cp.tvar - 1]))
         return error(950);
     estres.lastest = cp.ntvc ? 24 : 5;
     estres.lastest_op = 0;

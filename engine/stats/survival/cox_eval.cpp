@@ -164,7 +164,7 @@ struct riskscan {
     void group(const riskview& S, scanblk& B, std::int32_t q, std::int32_t e) const {
         const int D = e - q;
         const std::size_t K = static_cast<std::size_t>(k);
-        const bool efr = HandleTies == kTiesEfron && D > 1;
+        const bool efr = coxstate.ties == kTiesEfron && D > 1;
         if (D > 1) B.ties = true;
         double wsum = 0, xb = 0, F0 = 0;
         std::fill(B.xsum.begin(), B.xsum.end(), 0.0);
@@ -250,7 +250,7 @@ struct riskscan {
 };
 
 int scanpass(coxaccdf& acc, const linpred& lp) {
-    coxprobdf& cp = *cox_p;
+    coxprobdf& cp = *coxstate.prob;
     const int k = cp.ncoef;
     const std::int32_t n = cp.nrec, n2 = cp.nrec2;
     // Without t0() and strata the entries lead: only the exits are scanned.
@@ -273,7 +273,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
             B.m.assign(static_cast<std::size_t>(k), 0.0);
             B.msum.assign(static_cast<std::size_t>(k), 0.0);
             B.M.assign(kk, 0.0);
-            if (HandleTies == kTiesEfron) {
+            if (coxstate.ties == kTiesEfron) {
                 B.F1.assign(static_cast<std::size_t>(k), 0.0);
                 B.F2.assign(kk, 0.0);
             }
@@ -366,14 +366,14 @@ void frailty(const coxprobdf& cp, coxaccdf& acc, const double* b) {
 }  // namespace
 
 int cox2pass(const double* b, coxaccdf& acc) {
-    coxprobdf& cp = *cox_p;
+    coxprobdf& cp = *coxstate.prob;
     const int k = cp.ncoef;
     const std::int32_t n2 = cp.nrec2;
     const bool tvc = cp.ntvc > 0;
-    const bool pool = HandleTies == kTiesExactp;
+    const bool pool = coxstate.ties == kTiesExactp;
     // Without t0() and strata the scan reaches each member from the block
     // of its exit alone (the entries lead and are not scanned).
-    const bool scan = !tvc && (HandleTies == kTiesBreslow || HandleTies == kTiesEfron);
+    const bool scan = !tvc && (coxstate.ties == kTiesBreslow || coxstate.ties == kTiesEfron);
     const linpred lp(cp, b, !(scan && cp.t0.empty() && !cp.nstrata));
     if (scan) {
         if (const int rc = scanpass(acc, lp); rc) return rc;
@@ -437,7 +437,7 @@ int cox2pass(const double* b, coxaccdf& acc) {
         const int D = e - pos;
         if (D > 1) cp.tiesseen = 1;
         int rc = 0;
-        const int m = HandleTies;
+        const int m = coxstate.ties;
         if (m == kTiesBreslow || (D == 1 && (m != kTiesExactm || acc.w == 1))) {
             breslow(cp, acc, pos, e, lp, tv, row);
             if (pool) cp.poolrm(i);
@@ -457,7 +457,7 @@ int cox2pass(const double* b, coxaccdf& acc) {
 
 int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
     (void)ctx;
-    coxprobdf& cp = *cox_p;
+    coxprobdf& cp = *coxstate.prob;
     const int k = cp.ncoef;
     coxaccdf acc;
     acc.init(k, mode != 0, cp.plainsum != 0);

@@ -1,5 +1,5 @@
 // The partial-likelihood evaluator of the proportional-hazards fit: one
-// forward pass in time over the sorted records of cox_p, with tied failures
+// forward pass in time over the sorted records of coxstate.prob, with tied failures
 // by the Breslow or Efron rule here and by the exact methods of cox_exact.h,
 // and the gamma frailty penalty.
 #pragma once
@@ -13,7 +13,7 @@ namespace talvo {
 // matrix, stride matsize). 0, the break code, or the code of a failed
 // recursion of the exact partial likelihood (9377-9379).
 int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode);
-// The same pass into an accumulator (k = cox_p->ncoef) without the copy out.
+// The same pass into an accumulator (k = coxstate.prob->ncoef) without the copy out.
 int cox2pass(const double* b, coxaccdf& acc);
 
 }  // namespace talvo

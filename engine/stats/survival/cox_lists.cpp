@@ -15,8 +15,7 @@
 
 namespace talvo {
 
-coxprobdf* cox_p = nullptr;
-int HandleTies = kTiesBreslow;
+coxstatedf coxstate;
 
 double coxprobdf::index(std::int32_t i, const double* b, double g) const {
     const std::size_t ii = static_cast<std::size_t>(i);
@@ -139,7 +138,7 @@ int fixvt0(coxprobdf& cp) {
         double prev = 0;
         if (j > 0 && subj[static_cast<std::size_t>(ord[j - 1])] == subj[i]) prev = cp.t[static_cast<std::size_t>(ord[j - 1])];
         if (prev >= cp.t[i]) {
-            return errmsgline(std::string("implied t0() >= ") + varlist[cp.tvar - 1], 498);
+            return errmsgline(std::string("implied t0() >= ") + dataset.varlist[cp.tvar - 1], 498);
         }
         cp.t0[i] = prev;
     }

@@ -2,7 +2,7 @@
 // and options of the command, the estimation sample held as arrays (times,
 // codes, weights, covariate rows), the sorted entry and exit records, and
 // the risk list of the exact partial likelihood. Every routine of the
-// estimator reaches the current record through cox_p.
+// estimator reaches the current record through coxstate.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace talvo {
 
-// Ties methods (HandleTies).
+// Ties methods (coxstate.ties).
 inline constexpr int kTiesBreslow = 1;
 inline constexpr int kTiesEfron = 2;
 inline constexpr int kTiesExactm = 3;
@@ -128,7 +128,12 @@ struct coxprobdf {
     void poolrm(std::int32_t i);
 };
 
-extern coxprobdf* cox_p;
-extern int HandleTies;
+// The running cox command: its problem record (null between calls) and the
+// ties method of its options.
+struct coxstatedf {
+    coxprobdf* prob = nullptr;
+    int ties = kTiesBreslow;
+};
+extern coxstatedf coxstate;
 
 }  // namespace talvo

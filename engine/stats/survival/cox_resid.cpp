@@ -190,7 +190,7 @@ bool in_run(const coxprobdf& cp, const failrun& fr, std::int32_t m) {
 
 int cox2score(const coxprobdf& cp, const double* b, coxresults& res) {
     const std::size_t N = cp.obs.size();
-    const bool efron = HandleTies == kTiesEfron;
+    const bool efron = coxstate.ties == kTiesEfron;
     res.mgale.assign(N, 0.0);
     std::vector<double> Hent(N, 0.0), corr(N, 0.0);
     compsum Hc;
@@ -236,7 +236,7 @@ int cox2influ(const coxprobdf& cp, const double* b, bool want_esr, bool want_sch
     const std::size_t N = cp.obs.size();
     const int K1 = cp.kbase();
     const std::size_t K = static_cast<std::size_t>(K1);
-    const bool efron = HandleTies == kTiesEfron;
+    const bool efron = coxstate.ties == kTiesEfron;
     if (want_esr) res.esr.assign(N * K, 0.0);
     if (want_sch) res.sch.assign(N * K, 0.0);
     std::vector<double> Hent, HXent, cH, cHX;
@@ -360,7 +360,7 @@ double solveeq_alpha(const std::vector<double>& e, const std::vector<double>& w,
 
 int cox2baseline(const coxprobdf& cp, const double* b, coxresults& res) {
     const std::size_t N = cp.obs.size();
-    const bool efron = HandleTies == kTiesEfron;
+    const bool efron = coxstate.ties == kTiesEfron;
     res.basesurv.assign(N, dot());
     res.basehc.assign(N, dot());
     res.basechaz.assign(N, dot());

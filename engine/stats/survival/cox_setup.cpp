@@ -73,7 +73,7 @@ int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    for_each_share(smp_split(nobs, 4096), nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+    for_each_share(smp_split(dataset.nobs, 4096), dataset.nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j) bstore(mark, static_cast<std::int32_t>(j), 0);
     });
     for_each_share(sp, n, [&](int, std::int64_t lo, std::int64_t hi) {
@@ -128,7 +128,7 @@ int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
     for (std::size_t t = 0; t < S; ++t) {
         if (const std::int64_t k = bad[t]; k >= 0) {
             if (st[static_cast<std::size_t>(k)] == kObsEntry)
-                return errmsgline(std::string("t0(") + varlist[cp.t0var - 1] + ") >= " + varlist[cp.tvar - 1] + " in some obs.", 498);
+                return errmsgline(std::string("t0(") + dataset.varlist[cp.t0var - 1] + ") >= " + dataset.varlist[cp.tvar - 1] + " in some obs.", 498);
             return error(wrc[static_cast<std::size_t>(k)]);
         }
         at[t] = in;
@@ -258,7 +258,7 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
     if (cp.idvar)
         if (const int rc = fixvt0(cp); rc) return rc;
     if (const int rc = sortdata(cp); rc) return rc;
-    if (HandleTies == kTiesExactp) {
+    if (coxstate.ties == kTiesExactp) {
         cp.poolnext.assign(cp.obs.size(), -1);
         cp.poolprev.assign(cp.obs.size(), -1);
     }
@@ -268,18 +268,18 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
     // The e() items of the model.
     if (cp.nstrata) {
         std::string s;
-        for (int i = 0; i < cp.nstrata; ++i) s += (i ? " " : "") + std::string(varlist[cp.strata[i] - 1]);
+        for (int i = 0; i < cp.nstrata; ++i) s += (i ? " " : "") + std::string(dataset.varlist[cp.strata[i] - 1]);
         if (macresave("S_E_svn", s.c_str()) || estval_reset_local("strata", s.c_str())) return error(950);
     }
     if (cp.ntvc)
-        if (estval_reset_local("texp", cp.texp.empty() ? varlist[cp.tvar - 1] : cp.texp.c_str())) return error(950);
+        if (estval_reset_local("texp", cp.texp.empty() ? dataset.varlist[cp.tvar - 1] : cp.texp.c_str())) return error(950);
     if (cp.idvar) {
-        if (macresave("S_E_tvid", varlist[cp.idvar - 1]) || estval_reset_local("tvid", varlist[cp.idvar - 1])) return error(950);
+        if (macresave("S_E_tvid", dataset.varlist[cp.idvar - 1]) || estval_reset_local("tvid", dataset.varlist[cp.idvar - 1])) return error(950);
     } else if (cp.t0var) {
-        if (macresave("S_E_t0", varlist[cp.t0var - 1]) || estval_reset_local("t0", varlist[cp.t0var - 1])) return error(950);
+        if (macresave("S_E_t0", dataset.varlist[cp.t0var - 1]) || estval_reset_local("t0", dataset.varlist[cp.t0var - 1])) return error(950);
     }
     static const char* const names[] = {"", "breslow", "efron", "marginal", "partial"};
-    const char* m = names[HandleTies];
+    const char* m = names[coxstate.ties];
     if (estval_reset_local("method", m) || estval_reset_local("ties", cp.tiesseen ? m : "none")) return error(950);
     return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
 }

@@ -116,7 +116,7 @@ int varfstd_w(const varfopts& o) {
         if (int rc = bind(*n, h)) return rc;
     if (omh.kind != kMatFull && omh.kind != kMatSym) return notgmat_error("(internal _varfstd error) matrix OMh");
     initm(omh, 0.0);
-    for (std::int32_t t = 1; t <= nobs; ++t) {
+    for (std::int32_t t = 1; t <= dataset.nobs; ++t) {
         if (talvo_data(o.touse, t) == 0) continue;
         initm(qt, 0.0);
         for (int j = 0; j < k; ++j) {
@@ -142,7 +142,7 @@ int varfstd_w(const varfopts& o) {
 
 int varfstd() {
     prspermdf perm{.vable = perm_required, .ifable = perm_notallowed, .oable = perm_notallowed, .opable = perm_allowed};
-    perm.parinfo.tsable = 0;
+    perm.parinfo.tsable = perm_allowed;
     if (int rc = parse(perm)) return rc;
     varfopts o;
     if (int rc = findname("qt", 2, &o.qt)) return rc;

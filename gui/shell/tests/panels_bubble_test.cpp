@@ -1,6 +1,6 @@
 // Tool panels kept on screen, their drags, the tool strip's scroll
 // arithmetic and the status bubble's place and life, on virtual screens in
-// the coordinates of the Part arithmetic (origin lower left, y upwards).
+// the kit's global screen coordinates (origin lower left, y upwards).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
