@@ -206,7 +206,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
 // that the second pass reads.
 int scan(insheetdf& d) {
     std::vector<coltypedf> rest;
-    std::vector<char> buf;
+    textbufdf buf;
     const int maxcols = maxvar;
     std::int64_t pos = d.st.datastart, seglen = kSegment, linesbefore = 0;
     while (pos < d.src.size) {
@@ -242,7 +242,7 @@ int scan(insheetdf& d) {
         if (!d.clip && !d.novals) {
             // Room for the values of the most lines each block can hold.
             std::vector<std::int64_t> most(static_cast<std::size_t>(nb));
-            for_each_block(nb, T, [&](int, std::int64_t b) {
+            for_each_block_taken(nb, T, [&](int, std::int64_t b) {
                 const auto k = static_cast<std::size_t>(b);
                 most[k] = countlineends(p + cuts[k], p + cuts[k + 1]) + 1;
             });
@@ -263,7 +263,7 @@ int scan(insheetdf& d) {
                 d.areas.push_back(std::move(area));
             }
         }
-        for_each_block(nb, T, [&](int, std::int64_t b) {
+        for_each_block_taken(nb, T, [&](int, std::int64_t b) {
             const auto k = static_cast<std::size_t>(b);
             scanblock(d, p + cuts[k], p + cuts[k + 1], readable, first && b == 0, maxcols, res[k]);
         });
@@ -406,7 +406,7 @@ int readfile(insheetdf& d) {
     if (!d.novals) {
         // Every value is at hand: each block's lines stored from them.
         const smpsplitdf sp = smp_split(d.nlines, static_cast<int>(kBreakLines));
-        for_each_block(static_cast<std::int64_t>(nb), sp.T, [&](int, std::int64_t k) {
+        for_each_block_taken(static_cast<std::int64_t>(nb), sp.T, [&](int, std::int64_t k) {
             const auto b = static_cast<std::size_t>(k);
             if (breakpending()) return;
             const double* const v = d.vals[b];
@@ -422,7 +422,7 @@ int readfile(insheetdf& d) {
         if (breakpending()) rc = breakcode();
         std::vector<std::unique_ptr<double[]>>().swap(d.areas);
     }
-    std::vector<char> buf;
+    textbufdf buf;
     for (const textsegdf& seg : d.segs) {
         if (!d.novals) break;
         if (breakpending()) {
@@ -439,7 +439,7 @@ int readfile(insheetdf& d) {
             rc = error(691);
             break;
         }
-        for_each_block(static_cast<std::int64_t>(seg.count), T, [&](int, std::int64_t k) {
+        for_each_block_taken(static_cast<std::int64_t>(seg.count), T, [&](int, std::int64_t k) {
             const std::size_t b = seg.first + static_cast<std::size_t>(k);
             const textblockdf& bl = d.blocks[b];
             if (want[b] > 0)
