@@ -73,10 +73,10 @@ struct insheetdf {
     // data line is a string, no line has more cells than the first and they
     // take at most valbudget bytes: the second pass then stores them without
     // reading the input again. One area per segment; block b's cell of column
-    // i, line r at vals[b][i * stride[b] + r], for the first valcols columns.
+    // i, line r at vals[b][r * valcols + i], for the first valcols columns
+    // (a line's values side by side, as both passes go through them).
     std::vector<std::unique_ptr<double[]>> areas;
     std::vector<double*> vals;
-    std::vector<std::int64_t> stride;
     int valcols = 0;
     std::atomic<bool> novals{false};
     std::int64_t valbytes = 0, valbudget = 0;
@@ -131,8 +131,7 @@ struct blockscandf {
     int ncols = 0;
     std::vector<coltypedf> types;     // of the lines other than the input's first
     std::vector<std::string> header;  // the input's first line, in its first block
-    double* vals = nullptr;  // where the values of the block's lines go, by column (null: none)
-    std::int64_t stride = 0;  // lines the block may hold
+    double* vals = nullptr;  // where the values of the block's lines go, a line at a time (null: none)
     std::int64_t toomany = -1;        // line ends read to the end of a line of too many cells
     bool broken = false;
 };
@@ -163,12 +162,12 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
     std::int32_t polls = 0;
     for (;;) {
         if (keep && d.novals.load(std::memory_order_relaxed)) drop();
-        double* const v = keep ? res.vals + res.rows : nullptr;  // column i at v[i * stride]
+        double* const v = keep ? res.vals + res.rows * d.valcols : nullptr;  // column i at v[i]
         std::size_t n = 0;
         if (header) {
             n = forline_span(s, d.sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& c) {
                 res.header.emplace_back(c.text, static_cast<std::size_t>(c.len));
-                if (keep && i < ncv) v[static_cast<std::int64_t>(i) * res.stride] = cellvalue(c);
+                if (keep && i < ncv) v[i] = cellvalue(c);
             });
             header = false;
         } else {
@@ -180,7 +179,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
                     checktype_value(t, c.text, static_cast<std::size_t>(c.len), d.dbl, c.room, &x);
                 if (keep) {
                     if (t.cls >= 6 || i >= ncv) drop();
-                    else v[static_cast<std::int64_t>(i) * res.stride] = x;
+                    else v[i] = x;
                 }
             });
         }
@@ -191,7 +190,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
             break;
         }
         if (keep)
-            for (std::size_t i = n; i < ncv; ++i) v[static_cast<std::int64_t>(i) * res.stride] = misval_code(0);
+            for (std::size_t i = n; i < ncv; ++i) v[i] = misval_code(0);
         res.ncols = std::max(res.ncols, nc);
         if (++res.rows % kBreakLines == 0 && share_break(polls)) {
             res.broken = true;
@@ -257,7 +256,6 @@ int scan(insheetdf& d) {
                 double* at = area.get();
                 for (std::size_t k = 0; k < res.size(); ++k) {
                     res[k].vals = at;
-                    res[k].stride = most[k];
                     at += most[k] * d.valcols;
                 }
                 d.areas.push_back(std::move(area));
@@ -281,7 +279,6 @@ int scan(insheetdf& d) {
             for (std::size_t i = 0; i < r.types.size(); ++i) rest[i] = mergetype(rest[i], r.types[i]);
             d.blocks.push_back({pos + cuts[k], pos + cuts[k + 1], r.lines, r.rows});
             d.vals.push_back(r.vals);
-            d.stride.push_back(r.stride);
             d.nlines += r.rows;
             linesbefore += r.lines;
         }
@@ -410,12 +407,12 @@ int readfile(insheetdf& d) {
             const auto b = static_cast<std::size_t>(k);
             if (breakpending()) return;
             const double* const v = d.vals[b];
-            const std::int64_t stride = d.stride[b];
+            const auto ncv = static_cast<std::int64_t>(d.valcols);
             const std::int64_t skip = b == 0 && d.names == 1 ? 1 : 0;
             for (std::int64_t row = skip; row < d.blocks[b].rows; ++row) {
                 unsigned char* rec = obsptr(static_cast<std::int32_t>(firstobs[b] + row - skip));
                 for (std::size_t i = 0; i < cols.size(); ++i)
-                    encode_cell(cols[i].type, rec + cols[i].offset, v[static_cast<std::int64_t>(i) * stride + row]);
+                    encode_cell(cols[i].type, rec + cols[i].offset, v[row * ncv + static_cast<std::int64_t>(i)]);
             }
             stored[b] = want[b];
         });
