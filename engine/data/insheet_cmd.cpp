@@ -73,10 +73,10 @@ struct insheetdf {
     // data line is a string, no line has more cells than the first and they
     // take at most valbudget bytes: the second pass then stores them without
     // reading the input again. One area per segment; block b's cell of column
-    // i, line r at vals[b][i * stride[b] + r], for the first valcols columns.
+    // i, line r at vals[b][r * valcols + i], for the first valcols columns
+    // (a line's values side by side, as both passes go through them).
     std::vector<std::unique_ptr<double[]>> areas;
     std::vector<double*> vals;
-    std::vector<std::int64_t> stride;
     int valcols = 0;
     std::atomic<bool> novals{false};
     std::int64_t valbytes = 0, valbudget = 0;
@@ -131,8 +131,7 @@ struct blockscandf {
     int ncols = 0;
     std::vector<coltypedf> types;     // of the lines other than the input's first
     std::vector<std::string> header;  // the input's first line, in its first block
-    double* vals = nullptr;  // where the values of the block's lines go, by column (null: none)
-    std::int64_t stride = 0;  // lines the block may hold
+    double* vals = nullptr;  // where the values of the block's lines go, a line at a time (null: none)
     std::int64_t toomany = -1;        // line ends read to the end of a line of too many cells
     bool broken = false;
 };
@@ -163,12 +162,12 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
     std::int32_t polls = 0;
     for (;;) {
         if (keep && d.novals.load(std::memory_order_relaxed)) drop();
-        double* const v = keep ? res.vals + res.rows : nullptr;  // column i at v[i * stride]
+        double* const v = keep ? res.vals + res.rows * d.valcols : nullptr;  // column i at v[i]
         std::size_t n = 0;
         if (header) {
             n = forline_span(s, d.sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& c) {
                 res.header.emplace_back(c.text, static_cast<std::size_t>(c.len));
-                if (keep && i < ncv) v[static_cast<std::int64_t>(i) * res.stride] = cellvalue(c);
+                if (keep && i < ncv) v[i] = cellvalue(c);
             });
             header = false;
         } else {
@@ -180,7 +179,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
                     checktype_value(t, c.text, static_cast<std::size_t>(c.len), d.dbl, c.room, &x);
                 if (keep) {
                     if (t.cls >= 6 || i >= ncv) drop();
-                    else v[static_cast<std::int64_t>(i) * res.stride] = x;
+                    else v[i] = x;
                 }
             });
         }
@@ -191,7 +190,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
             break;
         }
         if (keep)
-            for (std::size_t i = n; i < ncv; ++i) v[static_cast<std::int64_t>(i) * res.stride] = misval_code(0);
+            for (std::size_t i = n; i < ncv; ++i) v[i] = misval_code(0);
         res.ncols = std::max(res.ncols, nc);
         if (++res.rows % kBreakLines == 0 && share_break(polls)) {
             res.broken = true;
@@ -206,7 +205,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
 // that the second pass reads.
 int scan(insheetdf& d) {
     std::vector<coltypedf> rest;
-    std::vector<char> buf;
+    textbufdf buf;
     const int maxcols = maxvar;
     std::int64_t pos = d.st.datastart, seglen = kSegment, linesbefore = 0;
     while (pos < d.src.size) {
@@ -242,7 +241,7 @@ int scan(insheetdf& d) {
         if (!d.clip && !d.novals) {
             // Room for the values of the most lines each block can hold.
             std::vector<std::int64_t> most(static_cast<std::size_t>(nb));
-            for_each_block(nb, T, [&](int, std::int64_t b) {
+            for_each_block_taken(nb, T, [&](int, std::int64_t b) {
                 const auto k = static_cast<std::size_t>(b);
                 most[k] = countlineends(p + cuts[k], p + cuts[k + 1]) + 1;
             });
@@ -257,13 +256,12 @@ int scan(insheetdf& d) {
                 double* at = area.get();
                 for (std::size_t k = 0; k < res.size(); ++k) {
                     res[k].vals = at;
-                    res[k].stride = most[k];
                     at += most[k] * d.valcols;
                 }
                 d.areas.push_back(std::move(area));
             }
         }
-        for_each_block(nb, T, [&](int, std::int64_t b) {
+        for_each_block_taken(nb, T, [&](int, std::int64_t b) {
             const auto k = static_cast<std::size_t>(b);
             scanblock(d, p + cuts[k], p + cuts[k + 1], readable, first && b == 0, maxcols, res[k]);
         });
@@ -281,7 +279,6 @@ int scan(insheetdf& d) {
             for (std::size_t i = 0; i < r.types.size(); ++i) rest[i] = mergetype(rest[i], r.types[i]);
             d.blocks.push_back({pos + cuts[k], pos + cuts[k + 1], r.lines, r.rows});
             d.vals.push_back(r.vals);
-            d.stride.push_back(r.stride);
             d.nlines += r.rows;
             linesbefore += r.lines;
         }
@@ -404,23 +401,23 @@ int readfile(insheetdf& d) {
     if (!d.novals) {
         // Every value is at hand: each block's lines stored from them.
         const smpsplitdf sp = smp_split(d.nlines, static_cast<int>(kBreakLines));
-        for_each_block(static_cast<std::int64_t>(nb), sp.T, [&](int, std::int64_t k) {
+        for_each_block_taken(static_cast<std::int64_t>(nb), sp.T, [&](int, std::int64_t k) {
             const auto b = static_cast<std::size_t>(k);
             if (breakpending()) return;
             const double* const v = d.vals[b];
-            const std::int64_t stride = d.stride[b];
+            const auto ncv = static_cast<std::int64_t>(d.valcols);
             const std::int64_t skip = b == 0 && d.names == 1 ? 1 : 0;
             for (std::int64_t row = skip; row < d.blocks[b].rows; ++row) {
                 unsigned char* rec = obsptr(static_cast<std::int32_t>(firstobs[b] + row - skip));
                 for (std::size_t i = 0; i < cols.size(); ++i)
-                    encode_cell(cols[i].type, rec + cols[i].offset, v[static_cast<std::int64_t>(i) * stride + row]);
+                    encode_cell(cols[i].type, rec + cols[i].offset, v[row * ncv + static_cast<std::int64_t>(i)]);
             }
             stored[b] = want[b];
         });
         if (breakpending()) rc = breakcode();
         std::vector<std::unique_ptr<double[]>>().swap(d.areas);
     }
-    std::vector<char> buf;
+    textbufdf buf;
     for (const textsegdf& seg : d.segs) {
         if (!d.novals) break;
         if (breakpending()) {
@@ -437,7 +434,7 @@ int readfile(insheetdf& d) {
             rc = error(691);
             break;
         }
-        for_each_block(static_cast<std::int64_t>(seg.count), T, [&](int, std::int64_t k) {
+        for_each_block_taken(static_cast<std::int64_t>(seg.count), T, [&](int, std::int64_t k) {
             const std::size_t b = seg.first + static_cast<std::size_t>(k);
             const textblockdf& bl = d.blocks[b];
             if (want[b] > 0)

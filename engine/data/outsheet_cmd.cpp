@@ -2,6 +2,8 @@
 // file, one line per observation, optionally under a line of names.
 #include "engine/data/outsheet_cmd.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -47,7 +49,18 @@ struct sheetwriter {
     void write(const char* p, std::size_t n) {
         if (failed || n == 0) return;
         if (talvo_write(fd, p, static_cast<long>(n)) != static_cast<long>(n)) failed = true;
+        written += static_cast<std::int64_t>(n);
     }
+    // Starts the writing to disk of what was written since the last call,
+    // without waiting for it: the file is made durable before it replaces
+    // the old one, and that wait is then short. (A hint: a failure here
+    // is met again where the file is made durable.)
+    void startwriteback() {
+        if (failed || written == started) return;
+        ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
+        started = written;
+    }
+    std::int64_t written = 0, started = 0;
     void put(const std::string& s) {
         pending += s;
         if (pending.size() >= kFlushAt) flush();
@@ -224,18 +237,22 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     std::int64_t pending = 0;  // blocks of the round before, in text[(round + 1) % 2]
     auto writeout = [&](const std::vector<sheettext>& done) {
         for (std::int64_t k = 0; k < pending; ++k) w.write(done[static_cast<std::size_t>(k)].data(), done[static_cast<std::size_t>(k)].size());
+        w.startwriteback();
     };
     for (std::int64_t b0 = 0, round = 0; b0 < nblocks; b0 += kSheetRound, ++round) {
         if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
         const std::int64_t nb = std::min(kSheetRound, nblocks - b0);
         std::vector<sheettext>& now = text[round % 2];
         const std::vector<sheettext>& before = text[(round + 1) % 2];
-        // Task nb writes; the others format a block each.
-        for_each_block(nb + (pending > 0 ? 1 : 0), T, [&](int, std::int64_t k) {
-            if (k == nb) {
+        // Task 0 writes the round before (taken first, so that the writing
+        // runs beside all of the formatting); the others format a block each.
+        const std::int64_t w0 = pending > 0 ? 1 : 0;
+        for_each_block_taken(nb + w0, T, [&](int, std::int64_t task) {
+            if (task < w0) {
                 writeout(before);
                 return;
             }
+            const std::int64_t k = task - w0;
             sheettext& t = now[static_cast<std::size_t>(k)];
             t.clear();
             std::int32_t polls = 0;

@@ -338,25 +338,36 @@ std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<ce
 }
 
 
-const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, std::vector<char>& buf,
-                             int T, const char** readable) {
+char* textbufdf::room(std::size_t n) {
+    if (n > size_) {
+        p_.reset();
+        size_ = 0;
+        p_.reset(new char[n]);
+        size_ = n;
+    }
+    return p_.get();
+}
+
+const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,
+                             const char** readable) {
     if (off < 0 || n < 0 || off + n > src.size) return nullptr;
     if (src.text != nullptr) {
         *readable = src.text->data() + src.text->size();
         return src.text->data() + off;
     }
-    buf.resize(static_cast<std::size_t>(n + kTextPad));
-    *readable = buf.data() + buf.size();
+    char* const at = buf.room(static_cast<std::size_t>(n + kTextPad));
+    std::memset(at + n, 0, kTextPad);
+    *readable = at + n + kTextPad;
     constexpr std::int64_t piece = std::int64_t{4} << 20;
     const std::int64_t np = (n + piece - 1) / piece;
     std::vector<unsigned char> ok(static_cast<std::size_t>(np), 1);
-    for_each_block(np, T, [&](int, std::int64_t k) {
+    for_each_block_taken(np, T, [&](int, std::int64_t k) {
         const std::int64_t a = k * piece;
-        ok[static_cast<std::size_t>(k)] = readexact_at(src.fd, buf.data() + a, std::min(piece, n - a), off + a) ? 1 : 0;
+        ok[static_cast<std::size_t>(k)] = readexact_at(src.fd, at + a, std::min(piece, n - a), off + a) ? 1 : 0;
     });
     for (const unsigned char b : ok)
         if (b == 0) return nullptr;
-    return buf.data();
+    return at;
 }
 
 std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, std::int64_t step, int T) {
@@ -370,7 +381,7 @@ std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, 
     };
     // The parity of the quotes in each step, then at each step's start.
     std::vector<unsigned char> odd(static_cast<std::size_t>(K), 0);
-    for_each_block(K, T, [&](int, std::int64_t k) {
+    for_each_block_taken(K, T, [&](int, std::int64_t k) {
         const std::int64_t q = countbytes(buf + k * step, buf + std::min(n, (k + 1) * step), '"', '"');
         odd[static_cast<std::size_t>(k)] = static_cast<unsigned char>(q & 1);
     });
@@ -378,7 +389,7 @@ std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, 
     for (std::int64_t k = 0; k < K; ++k)
         par[static_cast<std::size_t>(k) + 1] = par[static_cast<std::size_t>(k)] ^ odd[static_cast<std::size_t>(k)];
     std::vector<std::int64_t> cut(static_cast<std::size_t>(K), -1);
-    for_each_block(K, T, [&](int, std::int64_t k) {
+    for_each_block_taken(K, T, [&](int, std::int64_t k) {
         if (k == 0) return;
         unsigned p = par[static_cast<std::size_t>(k)];
         for (std::int64_t q = k * step, e = std::min(n, (k + 1) * step); q < e; ++q) {

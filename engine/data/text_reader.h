@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 #if defined(__SSE2__)
@@ -271,8 +272,19 @@ struct textsourcedf {
 // *readable: the end of the bytes that may be read, at least kTextPad past
 // the n when they were read into buf.
 inline constexpr std::int64_t kTextPad = 64;
-const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, std::vector<char>& buf,
-                             int T, const char** readable);
+// The bytes of a segment read from a file: grown without being cleared, so
+// that its pages are first touched by the threads that read into them.
+class textbufdf {
+public:
+    char* room(std::size_t n);  // at least n bytes, the contents not kept
+    std::size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<char[]> p_;
+    std::size_t size_ = 0;
+};
+const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,
+                             const char** readable);
 
 // Where buf[0 .. n), which starts at a line start, may be cut into blocks
 // that read as the whole does: just after a line end (LF, or CR without LF)

@@ -3,6 +3,7 @@
 // is the list of the serial scan.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,23 @@ TEST(SampleShares, CoverEveryItemOnceInShareOrder) {
         for (int t = 1; t < c.T; ++t)
             EXPECT_EQ(lo[static_cast<std::size_t>(t)], hi[static_cast<std::size_t>(t) - 1]) << c.n << " share " << t;
     }
+}
+
+// Blocks taken by whichever share is free: each block done once, by a
+// share in range, for block counts below, at and above the share count.
+TEST(SampleShares, TakenBlocksEachDoneOnce) {
+    for (const std::int64_t nb : {0, 1, 3, 8, 65, 1000})
+        for (const int T : {1, 2, 8}) {
+            std::vector<std::atomic<int>> hits(static_cast<std::size_t>(nb));
+            std::atomic<bool> badshare{false};
+            for_each_block_taken(nb, T, [&](int t, std::int64_t b) {
+                if (t < 0 || t >= T) badshare = true;
+                hits[static_cast<std::size_t>(b)].fetch_add(1);
+            });
+            EXPECT_FALSE(badshare.load()) << nb << " T " << T;
+            for (std::int64_t b = 0; b < nb; ++b)
+                ASSERT_EQ(hits[static_cast<std::size_t>(b)].load(), 1) << nb << " T " << T << " block " << b;
+        }
 }
 
 TEST(SampleLists, SharedBuildEqualsSerialScan) {

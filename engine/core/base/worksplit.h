@@ -10,6 +10,7 @@
 #pragma once
 #include <omp.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -149,6 +150,27 @@ void for_each_block(std::int64_t nb, int T, Work&& work) {
     const int S = T < 1 ? 1 : (static_cast<std::int64_t>(T) > nb ? static_cast<int>(nb < 1 ? 1 : nb) : T);
     smp_run_shares(S, [&](int t) {
         for (std::int64_t b = t; b < nb; b += S) work(t, b);
+    });
+}
+
+// Runs work(t, b) for every block b = 0 ... nb-1, each block taken in
+// turn by whichever of T shares is free next; t names the share's scratch.
+// For blocks whose results go to their own places (never into a partial
+// that a share carries from block to block), so the results do not depend
+// on which share did a block; a share slowed by a busy machine then holds
+// up no more than its own block. Serially when T <= 1.
+template <class Work>
+void for_each_block_taken(std::int64_t nb, int T, Work&& work) {
+    const int S = T < 1 ? 1 : (static_cast<std::int64_t>(T) > nb ? static_cast<int>(nb < 1 ? 1 : nb) : T);
+    if (S <= 1) {
+        for (std::int64_t b = 0; b < nb; ++b) work(0, b);
+        return;
+    }
+    std::atomic<std::int64_t> next{0};
+    smp_run_shares(S, [&](int t) {
+        for (std::int64_t b = next.fetch_add(1, std::memory_order_relaxed); b < nb;
+             b = next.fetch_add(1, std::memory_order_relaxed))
+            work(t, b);
     });
 }
 
