@@ -558,7 +558,7 @@ TEST_F(Dataset, AccessorsAssertBoundsAndWidthsInDebugBuilds) {
     add("l", kTypeLong);
     add("s", 3);
     ASSERT_EQ(repartobs(1), 0);
-    nobs = 2;
+    dataset.nobs = 2;
     store(2, dataset.maxobs, 1.0);  // the last record slot is in the area
     EXPECT_DEATH(talvo_data(0, 1), "var_exists");
     EXPECT_DEATH(talvo_data(4, 1), "var_exists");
