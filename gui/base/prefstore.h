@@ -61,6 +61,8 @@ struct prefclientdf {
     std::function<void(bool)> resetUsingDefaults;
 };
 void add_preference_client(prefclientdf client);
+// The parts added, in order (the store walks them).
+const std::vector<prefclientdf>& preference_clients();
 
 // The store (one shared instance; the set menu is its preferencesMenu).
 class TVPreferencesObject {

@@ -91,8 +91,10 @@ struct usermenuhooksdf {
     int (*dialog_cr_and_run)(const char* name, const char* instance, int flag, const char* message, void* owner,
                              int mode) = nullptr;
     int (*dberror)(int rc, const char* name) = nullptr;
+    // Reads the menu-definition files into the menus (maketalvomenus).
+    int (*menupop)() = nullptr;
     // "XEQ save" and "XEQ saveas" for a key window of another part (the
-    // Review window, a Do-file Editor document), each asked in turn with
+    // Review window, a Do-file Editor document, a graph), each asked in turn with
     // the save-as flag: true when the key window was its own and it saved.
     std::vector<std::function<bool(bool saveAs)>> save_key_window;
 };
@@ -100,7 +102,8 @@ extern usermenuhooksdf usermenuhooks;
 
 // The start-up menus from the menu-definition file (menupop's result).
 int maketalvomenus();
-// The menu-definition file's reader: 0 when the whole file was read.
+// The menu-definition file's reader (the dialogs'): 0 when the whole file
+// was read.
 int menupop();
 
 // The commands: `window menu` / `wmenu`, and `window fopen` (save false)

@@ -20,6 +20,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/poll.h"
@@ -48,12 +49,12 @@ void TVEditWindowController::run() {
     polling.sstate = 1;
     const bool editable = view_->pr().editable;
     talvo_gui::makeModal(true, true);
-    talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, false);
+    if (talvo_gui::basehooks.toolbar_enable) talvo_gui::basehooks.toolbar_enable(editable ? 10 : 9, false);
     view_->window().make_key_and_order_front();
     tvkit::application::shared().run_modal([this] { return !endRunLoop_; }, talvo_gui::run_after_pump);
     view_->teardown();
     talvo_gui::makeModal(false, true);
-    talvo_gui::TVMainToolbarController::viewWithTagSetEnabled(editable ? 10 : 9, true);
+    if (talvo_gui::basehooks.toolbar_enable) talvo_gui::basehooks.toolbar_enable(editable ? 10 : 9, true);
     polling.sstate = sstate;
 }
 

@@ -466,6 +466,7 @@ void install_dialogs(tvkit::script_runner* script) {
         return dialog_cr_and_run(name ? name : "", iname ? iname : "", debug != 0, &m, owner, placement);
     };
     talvo_gui::usermenuhooks.dberror = [](int rc, const char* name) { return dberror(rc, name ? name : ""); };
+    talvo_gui::usermenuhooks.menupop = talvo_gui::menupop;
     // A Viewer's dialog link: the dialog made and run with its message and
     // instance name, a failure reported with the link's text.
     viewerhooks.dialog_cr_and_run = [](const std::string& name, const std::string& iname, const std::string& m) {

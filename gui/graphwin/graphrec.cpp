@@ -21,6 +21,8 @@
 #include "gui/graphwin/grender.h"
 #include "gui/graphwin/gwin_cmds.h"
 #include "gui/graphwin/gsave.h"
+#include "gui/base/basehooks.h"
+#include "gui/base/usermenus.h"
 
 namespace talvo {
 
@@ -212,6 +214,26 @@ gview_hooks& gviewhooks() { return recs.view_hooks; }
 bool graphics_on() { return startup.graphics != 0; }
 
 void install_graph_windows() {
+    // The User menus' "XEQ save", "savegr" and "printgr": the key graph, the
+    // front graph.
+    talvo_gui::usermenuhooks.save_key_window.push_back([](bool saveAs) {
+        tvkit::window* key = tvkit::application::shared().key_window();
+        for (TVGraphWindowController* c : TVGraphWindowController::graph_list())
+            if (&c->window() == key) {
+                get_grsave_command(c->ginfo(), saveAs ? 1 : 0);
+                return true;
+            }
+        return false;
+    });
+    talvo_gui::basehooks.save_top_graph = [] {
+        const auto& list = TVGraphWindowController::graph_list();
+        if (!list.empty()) get_grsave_command(list.front()->ginfo(), 1);
+    };
+    talvo_gui::basehooks.print_top_graph = [] {
+        const auto& list = TVGraphWindowController::graph_list();
+        if (!list.empty()) graph_perform(list.front()->ginfo(), "printDocument:");
+    };
+    talvo_gui::basehooks.show_hidden_graphs = TVGraphWindowController::showHiddenGraphs;
     // cd alone: a folder from the open panel (a name too long for cd's
     // buffer is refused, never cut).
     frontend().choose_folder = [](char* buf, std::size_t size) {

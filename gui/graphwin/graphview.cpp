@@ -14,7 +14,7 @@
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/textwin/cmdwin.h"
-#include "gui/base/prefswin.h"
+#include "gui/base/basehooks.h"
 
 namespace talvo {
 
@@ -215,7 +215,7 @@ std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     };
     m->perform = [gi](tvkit::menu_item& it) {
         if (it.selector == "openPreferences:") {
-            talvo_gui::TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(it.tag);
+            if (talvo_gui::basehooks.open_preferences) talvo_gui::basehooks.open_preferences(it.tag);
             return;
         }
         if (gi->controller != nullptr && gi->controller->performEditorItem(it.selector, it.tag)) return;

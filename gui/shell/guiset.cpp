@@ -29,8 +29,6 @@
 
 namespace talvo_gui {
 
-guisetdf guiset;
-
 namespace {
 
 using talvo::pref_sec_set;

@@ -35,6 +35,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/shell/bubble.h"
 #include "gui/base/prefswin.h"
 #include "gui/shell/toolpanels.h"
@@ -43,6 +44,7 @@
 #include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/shell/menu_tools.h"
+#include "gui/shell/recentfiles.h"
 #include "gui/base/menubar.h"
 #include "gui/base/pathlayer.h"
 #include "gui/base/poll.h"
@@ -96,6 +98,29 @@ void install_application_hooks() {
     };
     talvo_gui::morestate.at_more = [] { return talvo::gui::keyring.talvo_waiting != 0; };
     talvo_gui::morestate.more_action = [] { talvo::gui::keyring.morebtnpush = 1; };
+    // What the windows' base reaches of the application: its menus, the
+    // toolbar, the File menu's documents and the preferences.
+    auto& h = talvo_gui::basehooks;
+    h.app_menu = [](std::string_view title) -> tvkit::menu* {
+        if (title == "File") return &talvo_gui::file_menu();
+        if (title == "Print") return &talvo_gui::print_menu();
+        if (title == "Tools") return &talvo_gui::tools_menu();
+        if (title == "Window") return &talvo_gui::window_menu();
+        if (title == "Help") return &talvo_gui::help_menu();
+        if (title == "Log") return &talvo_gui::log_menu();
+        return nullptr;
+    };
+    h.toolbar_window = []() -> tvkit::window* {
+        auto* c = talvo_gui::TVMainToolbarController::sharedInstance();
+        return c ? &c->window() : nullptr;
+    };
+    h.toolbar_visible = talvo_gui::TVMainToolbarController::isVisible;
+    h.toolbar_enable = talvo_gui::TVMainToolbarController::viewWithTagSetEnabled;
+    h.open_document = [] { (void)talvo_gui::TVFileMenuDelegate::openDocument(); };
+    h.save_document = talvo_gui::TVFileMenuDelegate::saveAndOutputFilename;
+    h.save_preferences = talvo_gui::TVPreferencesObject::savePreferences;
+    h.open_preferences = [](int pane) { talvo_gui::TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(pane); };
+    h.add_recentfiles = talvo_gui::add_recentfiles_cmd;
 }
 
 // The test script: typed lines go to the Command window (its install sets

@@ -324,9 +324,6 @@ void getcurstat(char* buf) {
 
 void enable_toolbar_button(int tag, bool on) { TVMainToolbarController::viewWithTagSetEnabled(tag, on); }
 
-void disablecmdbtns() {}
-void enablecmdbtns() {}
-
 // --- script steps -------------------------------------------------------------------------------------
 bool toolbar_script_step(const std::string& step) {
     std::istringstream in(step);

@@ -31,11 +31,6 @@
 
 namespace talvo_gui {
 
-fileprefsdf fileprefs;
-std::vector<std::string> (*viewer_window_titles)() = nullptr;
-std::vector<std::string> (*document_titles)() = nullptr;
-void (*print_document)(const std::string& name) = nullptr;
-
 namespace {
 
 talvo::gui::TVCommandView* cmdview() { return talvo::gui::TVCommandView::sharedInstance(); }

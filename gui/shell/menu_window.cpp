@@ -19,8 +19,6 @@
 
 namespace talvo_gui {
 
-windowmenudf windowmenu;
-
 namespace {
 
 void submit(const char* text) {

@@ -37,15 +37,7 @@
 
 namespace talvo_gui {
 
-guiprefsdf gPrefs;
-storeprefsdf storeprefs;
-
 namespace {
-
-std::vector<prefclientdf>& clients() {
-    static std::vector<prefclientdf> c;
-    return c;
-}
 
 // The set menu's fixed items: the panes, a separator and three more
 // before the sets, two after them.
@@ -126,13 +118,11 @@ std::string& session_password() {
 
 void windows_read() {
     for (TVWindowController* c : appstate.controllers) c->readPreferences();
-    for (const prefclientdf& c : clients())
+    for (const prefclientdf& c : preference_clients())
         if (c.readPreferences) c.readPreferences();
 }
 
 }  // namespace
-
-void add_preference_client(prefclientdf client) { clients().push_back(std::move(client)); }
 
 // --- the secret store ---------------------------------------------------------------------------------
 bool secret_service_available() {
@@ -287,7 +277,7 @@ void TVPreferencesObject::savePreferences() {
     store_proxy_password(n.httpproxyuser, n.httpproxyhost, n.httpproxypw);
     talvo::prefdel(prefH(), "internet", "httpproxy_pw");
     for (TVWindowController* c : appstate.controllers) c->savePreferences();
-    for (const prefclientdf& c : clients())
+    for (const prefclientdf& c : preference_clients())
         if (c.savePreferences) c.savePreferences();
     putint("Graph", "showBrowser", gPrefs.showBrowser);
     talvo::wi_save_colors(talvo::textwins.wins[0]);
@@ -449,7 +439,7 @@ void TVPreferencesObject::resetWindowsUsingDefaults(bool flag) {
     }
     talvo::TVViewerWindowController::resetUsingDefaults(flag);
     if (flag) talvo::TVGraphWindowController::resetUsingDefaults();
-    for (const prefclientdf& c : clients())
+    for (const prefclientdf& c : preference_clients())
         if (c.resetUsingDefaults) c.resetUsingDefaults(flag);
 }
 

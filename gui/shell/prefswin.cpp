@@ -42,8 +42,6 @@
 
 namespace talvo_gui {
 
-prefswinhooksdf prefswinhooks;
-
 namespace {
 
 std::vector<std::string> fc_families(bool mono) {

@@ -25,6 +25,7 @@
 #include "engine/graph/legacy/legacy_using.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/extensions.h"
 #include "gui/base/menubar.h"
 #include "gui/base/winctl.h"
@@ -635,6 +636,18 @@ void setCommandFont(const std::string& name, double size) {
 
 void install_command_window(const cmdwin_install& with) {
     tvkit::script_runner* script = with.script;
+    auto& h = talvo_gui::basehooks;
+    h.command_window = []() -> tvkit::window* {
+        TVCommandView* v = TVCommandView::sharedInstance();
+        return v ? v->window() : nullptr;
+    };
+    h.open_file = [](const std::string& path) {
+        TVCommandView* v = TVCommandView::sharedInstance();
+        return v != nullptr && v->outputFilename(path, nullptr, nullptr);
+    };
+    h.submit_command = [](const std::string& command) {
+        if (TVCommandView* v = TVCommandView::sharedInstance()) v->submitCommand(command);
+    };
     tvkit::application& app = tvkit::application::shared();
     // Default place: 264 across and 560 down from the top left of the
     // screen, 578 by 52.

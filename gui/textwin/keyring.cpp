@@ -25,6 +25,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
+#include "gui/base/basehooks.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/varwin.h"
 
@@ -408,6 +409,11 @@ void install_key_ring() {
     set_busy(1);
     if (curcmd.conslen > 0) alloc_keyio();
     frontend().readcons = readcons;
+    // The base's commands and typed lines come through the ring.
+    talvo_gui::basehooks.exec_command = tv_exec_cmd;
+    talvo_gui::basehooks.type_line = [](const std::string& line) {
+        if (pkline(line, true)) pk(kKeyReturn);
+    };
 }
 
 }  // namespace talvo::gui

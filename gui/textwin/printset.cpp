@@ -17,6 +17,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/prefs.h"
 #include "engine/output/errmsg.h"
+#include "gui/base/basehooks.h"
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/printpanel.h"
 #include "gui/textwin/printview.h"
@@ -215,6 +216,7 @@ bool print_script_step(const std::string& step) {
 }  // namespace
 
 void install_text_printing(tvkit::script_runner* script) {
+    talvo_gui::basehooks.translate = get_translate_command;
     frontend().print_translate = print_translate;
     if (script) {
         auto prev = script->extra;

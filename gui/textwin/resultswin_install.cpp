@@ -3,6 +3,7 @@
 // of the key ring and the Command window joined, and the test steps added
 // to the script runner's.
 #include "engine/core/base/frontend.h"
+#include "gui/base/basehooks.h"
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
@@ -12,6 +13,10 @@
 namespace talvo {
 
 void install_results_window(tvkit::script_runner* script) {
+    talvo_gui::basehooks.results_window = []() -> tvkit::window* {
+        TVResultsWindowController* r = TVResultsWindowController::sharedInstance();
+        return r ? &r->window() : nullptr;
+    };
     wi_zap_wins();
     wiservices.keywait = [](int seconds) { return gui::keywait(seconds); };
     // Lines of standard input are typed input waiting as well.

@@ -18,6 +18,7 @@
 #include "engine/core/startup.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
@@ -290,6 +291,7 @@ void viewers_tstop() {
 }  // namespace
 
 void install_viewer_windows(tvkit::script_runner* script) {
+    talvo_gui::basehooks.help_item = HandleHelpMenu;
     // net, ado and update pages carry the Viewer's own headings and links.
     netstate.viewer_pages = true;
     // The Print menu lists the Viewers of the Window menu.

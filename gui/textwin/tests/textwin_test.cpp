@@ -14,6 +14,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/extensions.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
@@ -35,6 +36,8 @@ protected:
         keyring.beep = count_beep;
         keyring.talvo_waiting = keyring.morebtnpush = 0;
         keyring.wait_pass = nullptr;
+        // The base's commands come through the ring, as its install sets.
+        talvo_gui::basehooks.exec_command = tv_exec_cmd;
         beeps = 0;
     }
     void SetUp() override { make(20); }

@@ -8,8 +8,8 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/prefs.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/extensions.h"
-#include "gui/base/maintoolbar.h"
 
 namespace talvo_gui {
 
@@ -50,10 +50,10 @@ tvkit::rect TVWindowController::windowWillUseStandardFrame(const tvkit::rect& D,
 }
 
 tvkit::rect TVWindowController::standardFrameClearOfToolbar(const tvkit::window& w, const tvkit::rect& screen) {
-    TVMainToolbarController* bar = TVMainToolbarController::sharedInstance();
-    if (bar == nullptr || &bar->window() == &w || !TVMainToolbarController::isVisible())
+    tvkit::window* bar = basehooks.toolbar_window ? basehooks.toolbar_window() : nullptr;
+    if (bar == nullptr || bar == &w || !(basehooks.toolbar_visible && basehooks.toolbar_visible()))
         return windowWillUseStandardFrame(screen, nullptr);
-    const tvkit::rect T = bar->window().frame();
+    const tvkit::rect T = bar->frame();
     return windowWillUseStandardFrame(screen, &T);
 }
 

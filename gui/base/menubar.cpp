@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/shell/menu_tools.h"
 #include "gui/base/usermenus.h"
 
 namespace talvo_gui {
@@ -39,15 +40,18 @@ tvkit::menu_bar_entry entry(tvkit::window& w, const char* title, tvkit::menu* (*
             }};
 }
 
-tvkit::menu* file() { return &file_menu(); }
+// The application's menu of a title (none in a program without it).
+tvkit::menu* app_menu(std::string_view title) { return basehooks.app_menu ? basehooks.app_menu(title) : nullptr; }
+
+tvkit::menu* file() { return app_menu("File"); }
 tvkit::menu* edit() { return &edit_menu(); }
 tvkit::menu* data() { return &TVUserMenuController::sharedInstance().hMenuData()->kit(); }
 tvkit::menu* graphics() { return &TVUserMenuController::sharedInstance().hMenuGraphics()->kit(); }
 tvkit::menu* statistics() { return &TVUserMenuController::sharedInstance().hMenuStats()->kit(); }
 tvkit::menu* user() { return &TVUserMenuController::sharedInstance().hMenuUser()->kit(); }
-tvkit::menu* tools() { return &tools_menu(); }
-tvkit::menu* windows() { return &window_menu(); }
-tvkit::menu* help() { return &help_menu(); }
+tvkit::menu* tools() { return app_menu("Tools"); }
+tvkit::menu* windows() { return app_menu("Window"); }
+tvkit::menu* help() { return app_menu("Help"); }
 
 // The window's own menus that stand in the bar by themselves.
 constexpr const char* kOwnTitles[] = {"View", "Graph", "Object", "Play"};
@@ -77,8 +81,10 @@ tvkit::menu& edit_menu() {
 }
 
 void add_menu_keys(tvkit::window& w) {
-    w.add_key_menus({&file_menu(), &edit_menu(), &tools_menu(), &window_menu(), &help_menu(), &log_menu(),
-                     &print_menu()});
+    std::vector<tvkit::menu*> menus;
+    for (const char* title : {"File", "Edit", "Tools", "Window", "Help", "Log", "Print"})
+        if (tvkit::menu* m = std::string_view(title) == "Edit" ? &edit_menu() : app_menu(title)) menus.push_back(m);
+    w.add_key_menus(menus);
 }
 
 void add_menu_bar(tvkit::window& w) {

@@ -19,15 +19,11 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
-#include "gui/graphwin/graphctl.h"
-#include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/shell/recentfiles.h"
-#include "gui/textwin/keyring.h"
-#include "gui/textwin/viewer.h"
 
 namespace talvo_gui {
 
@@ -67,19 +63,6 @@ std::string global_macro(const char* name) {
     char v[501] = {};
     talvo::macuseshort(name, v, sizeof v);
     return v;
-}
-
-// The key window's graph, else none.
-talvo::TVGraphWindowController* key_graph() {
-    tvkit::window* key = tvkit::application::shared().key_window();
-    for (talvo::TVGraphWindowController* c : talvo::TVGraphWindowController::graph_list())
-        if (&c->window() == key) return c;
-    return nullptr;
-}
-
-talvo::TVGraphWindowController* top_graph() {
-    auto& list = talvo::TVGraphWindowController::graph_list();
-    return list.empty() ? nullptr : list.front();
 }
 
 }  // namespace
@@ -128,7 +111,7 @@ void TVUserMenuItem::handleUserMenu() {
     if (action.rfind("DB ", 0) == 0) return handleDB();
     if (action.rfind("CHECK", 0) == 0) return handleCheck();
     // Run silently: no echo, no line in the review, then an empty line.
-    if (talvo::gui::pkline(action.substr(0, kMaxAction), true)) talvo::gui::pk(talvo::gui::kKeyReturn);
+    if (basehooks.type_line) basehooks.type_line(action.substr(0, kMaxAction));
 }
 
 void TVUserMenuItem::handleXEQ() {
@@ -140,18 +123,17 @@ void TVUserMenuItem::handleXEQ() {
         const bool as = is("saveas");
         for (const auto& h : usermenuhooks.save_key_window)
             if (h(as)) return;
-        if (talvo::TVGraphWindowController* g = key_graph()) talvo::get_grsave_command(g->ginfo(), as ? 1 : 0);
-        else TVFileMenuDelegate::saveAndOutputFilename(as);
+        if (basehooks.save_document) basehooks.save_document(as);
     } else if (is("savegr")) {
-        if (talvo::TVGraphWindowController* g = top_graph()) talvo::get_grsave_command(g->ginfo(), 1);
+        if (basehooks.save_top_graph) basehooks.save_top_graph();
     } else if (is("printgr")) {
-        if (talvo::TVGraphWindowController* g = top_graph()) talvo::graph_perform(g->ginfo(), "printDocument:");
+        if (basehooks.print_top_graph) basehooks.print_top_graph();
     } else if (is("use")) {
-        TVFileMenuDelegate::openDocument();
+        if (basehooks.open_document) basehooks.open_document();
     } else if (is("exit")) {
         quitTalvo();
     } else if (is("conhelp")) {
-        talvo::HandleHelpMenu(1002);
+        if (basehooks.help_item) basehooks.help_item(1002);
     }
 }
 
@@ -330,7 +312,7 @@ TVUserMenu* addmenu(const char* label, const char* name, TVUserMenu* parent) {
     return sub;
 }
 
-int maketalvomenus() { return menupop(); }
+int maketalvomenus() { return usermenuhooks.menupop ? usermenuhooks.menupop() : 0; }
 
 // --- the window menu command ---------------------------------------------------------------------------
 namespace {
@@ -380,7 +362,8 @@ int stcreatemenu() {
     if (talvo::startup.nokbrd) return talvo::error(8002);
     const std::string w = talvo::gettok(talvo::prsestd);
     if (w.empty()) return talvo::error(198);
-    if (talvo::cmdcmp(w.c_str(), "add_recentfiles", 15)) return add_recentfiles_cmd();
+    if (talvo::cmdcmp(w.c_str(), "add_recentfiles", 15))
+        return basehooks.add_recentfiles ? basehooks.add_recentfiles() : talvo::error(199);
     if (talvo::cmdcmp(w.c_str(), "clear", 5)) {
         if (more_tokens()) return talvo::notalow(talvo::gettok(talvo::prsestd));
         TVUserMenuController::clearUserMenu();

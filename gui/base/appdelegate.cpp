@@ -31,18 +31,14 @@
 #include "engine/core/base/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/tempnames.h"
-#include "gui/graphwin/gedi.h"
-#include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
-#include "gui/textwin/cmdwin.h"
-#include "gui/textwin/printpanel.h"
-#include "gui/textwin/resultswin.h"
 
 namespace talvo_gui {
 
@@ -156,8 +152,8 @@ void ShowWindows() {
     for (TVWindowController* c : appstate.controllers)
         if (c->visibility() == 1) c->showWindow(true);
     app.pass(-1);
-    TVMainToolbarController* toolbar = TVMainToolbarController::sharedInstance();
-    if (key && toolbar && app.key_window() == &toolbar->window()) key->make_key_and_order_front();
+    tvkit::window* toolbar = basehooks.toolbar_window ? basehooks.toolbar_window() : nullptr;
+    if (key && toolbar && app.key_window() == toolbar) key->make_key_and_order_front();
 }
 
 bool is_talvo_modal() {
@@ -166,9 +162,11 @@ bool is_talvo_modal() {
 
 void makeModal(bool modal, bool usingEditor) {
     appstate.modal_for_editor = modal && usingEditor;
-    for (int tag : {1, 2, 4, 12}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
-    if (!usingEditor)
-        for (int tag : {9, 10}) TVMainToolbarController::viewWithTagSetEnabled(tag, !modal);
+    if (basehooks.toolbar_enable) {
+        for (int tag : {1, 2, 4, 12}) basehooks.toolbar_enable(tag, !modal);
+        if (!usingEditor)
+            for (int tag : {9, 10}) basehooks.toolbar_enable(tag, !modal);
+    }
     // The user menus and the Command window's input follow through their hooks.
     for (const auto& h : appstate.modal_hooks) h(modal, usingEditor);
 }
@@ -195,7 +193,9 @@ void applicationDidChangeActive(bool active) {
     if (active && gPrefs.bringToFront) tvkit::application::shared().arrange_in_front();
 }
 
-void applicationDidUnhide() { talvo::TVGraphWindowController::showHiddenGraphs(); }
+void applicationDidUnhide() {
+    if (basehooks.show_hidden_graphs) basehooks.show_hidden_graphs();
+}
 
 void NotifyUser() {
     // A batch run keeps the windows hidden: the program is in the background.
@@ -206,10 +206,8 @@ void NotifyUser() {
     // the Command window (a batch run has no Results window).
     tvkit::application& a = tvkit::application::shared();
     tvkit::window* w = a.main_window();
-    if (w == nullptr)
-        if (auto* r = talvo::TVResultsWindowController::sharedInstance()) w = &r->window();
-    if (w == nullptr)
-        if (auto* c = talvo::gui::TVCommandView::sharedInstance()) w = c->window();
+    if (w == nullptr && basehooks.results_window) w = basehooks.results_window();
+    if (w == nullptr && basehooks.command_window) w = basehooks.command_window();
     if (w != nullptr) a.request_attention(*w);
     else a.beep();
 }
@@ -219,7 +217,7 @@ void apple_exit() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (talvo::startup.batchmode == 0) TVPreferencesObject::savePreferences();
+    if (talvo::startup.batchmode == 0 && basehooks.save_preferences) basehooks.save_preferences();
     stop_listening();
     // The program's own temporary file goes with it.
     char tmp[talvo::kTmpfnSize];
@@ -273,14 +271,14 @@ bool application_openFile(const std::string& path) {
         return false;
     }
     bool done = false;
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) {
-        done = v->outputFilename(path, nullptr, nullptr);
+    if (basehooks.open_file) {
+        done = basehooks.open_file(path);
         if (done) {
             if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
                 (void)!::chdir(path.substr(0, slash).c_str());
         }
     }
-    if (done) drawstatus(nullptr);
+    if (done && talvo::frontend().drawstatus) talvo::frontend().drawstatus(nullptr);
     return true;
 }
 
@@ -295,9 +293,10 @@ void application_dropFiles(const std::vector<std::string>& paths) {
 }
 
 void accept_dropped_files() {
-    if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->window().accept_file_drops(application_dropFiles);
-    if (auto* c = talvo::gui::TVCommandView::sharedInstance())
-        if (tvkit::window* w = c->window()) w->accept_file_drops(application_dropFiles);
+    if (tvkit::window* r = basehooks.results_window ? basehooks.results_window() : nullptr)
+        r->accept_file_drops(application_dropFiles);
+    if (tvkit::window* c = basehooks.command_window ? basehooks.command_window() : nullptr)
+        c->accept_file_drops(application_dropFiles);
 }
 
 void openStartupFile() {
@@ -407,12 +406,12 @@ void quitTalvo() {
     auto& f = talvo::breakflags;
     f.stopflag.store(1, std::memory_order_relaxed);
     f.altstopflag.store(1, std::memory_order_relaxed);
-    auto* v = talvo::gui::TVCommandView::sharedInstance();
-    if (!v) return;
-    if (talvo::kovarun.kova_state > 0) v->submitCommand("end");
-    if (answer == 1 && !TVFileMenuDelegate::saveAndOutputFilename(true)) return;
+    const auto& submit = basehooks.submit_command;
+    if (!submit) return;
+    if (talvo::kovarun.kova_state > 0) submit("end");
+    if (answer == 1 && !(basehooks.save_document && basehooks.save_document(true))) return;
     closeProgrammableDialogSheets();
-    v->submitCommand(talvo::datastate.updata != 0 && answer != 1 ? "exit, clear" : "exit");
+    submit(talvo::datastate.updata != 0 && answer != 1 ? "exit, clear" : "exit");
 }
 
 // --- the About panel, the web pages and the copy-table options ----------------------------------
@@ -534,10 +533,10 @@ bool appdelegate_script_step(const std::string& step) {
         in >> target >> selector;
         if (target != "app") return false;
         if (selector == "quitTalvo:") quitTalvo();
-        else if (selector == "openDocument:") TVFileMenuDelegate::openDocument();
-        else if (selector == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
-        else if (selector == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
-        else if (selector == "translateAction:") talvo::get_translate_command();
+        else if (selector == "openDocument:") { if (basehooks.open_document) basehooks.open_document(); }
+        else if (selector == "saveDocument:") { if (basehooks.save_document) basehooks.save_document(false); }
+        else if (selector == "saveDocumentAs:") { if (basehooks.save_document) basehooks.save_document(true); }
+        else if (selector == "translateAction:") { if (basehooks.translate) basehooks.translate(); }
         else if (selector == "aboutTalvo:") aboutTalvo();
         else if (selector == "copyTableOptions:") copyTableOptions();
         else return false;

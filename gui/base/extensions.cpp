@@ -10,8 +10,8 @@
 
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_frame.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/winctl.h"
-#include "gui/textwin/keyring.h"
 
 namespace talvo_gui {
 
@@ -299,7 +299,7 @@ void removeAllItems(tvkit::menu& m) {
 bool execStringAndEcho(std::string_view text) {
     try {
         const std::string copy(text);
-        return talvo::gui::tv_exec_cmd(copy.c_str(), true);
+        return basehooks.exec_command && basehooks.exec_command(copy.c_str(), true);
     } catch (const std::bad_alloc&) {
         return false;
     }

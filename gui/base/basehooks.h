@@ -1,0 +1,55 @@
+// The routines above the base that its units call: the application's
+// menus, toolbar, documents and preferences (filled by gui/shell), the text
+// windows' (gui/textwin) and the graph windows' (gui/graphwin). Each part
+// fills its members at install; an empty member stands for a part that is
+// not in the program (a unit test's), and its caller does without it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tvkit {
+class menu;
+class window;
+}  // namespace tvkit
+
+namespace talvo_gui {
+
+struct basehooksdf {
+    // The application: its menus by title ("File", "Print", "Tools",
+    // "Window", "Help", "Log"), the toolbar window (null when there is none)
+    // and whether it is shown, a toolbar button enabled, the File menu's
+    // Open and Save (Save As with the flag; false when it did not save), the
+    // preferences written, the Preferences window opened at a pane, the
+    // recent-files command of the User menus.
+    std::function<tvkit::menu*(std::string_view title)> app_menu;
+    std::function<tvkit::window*()> toolbar_window;
+    std::function<bool()> toolbar_visible;
+    std::function<void(int tag, bool on)> toolbar_enable;
+    std::function<void()> open_document;
+    std::function<bool(bool saveAs)> save_document;
+    std::function<void()> save_preferences;
+    std::function<void(int pane)> open_preferences;
+    std::function<int()> add_recentfiles;
+    // The text windows: the Results and Command windows (null when not
+    // made), a file handed to the Command window (true when it took it), a
+    // command submitted, a command run with its echo, a line typed silently
+    // and run, the translate panel, an item of the Help menu.
+    std::function<tvkit::window*()> results_window;
+    std::function<tvkit::window*()> command_window;
+    std::function<bool(const std::string& path)> open_file;
+    std::function<void(const std::string& command)> submit_command;
+    std::function<bool(const char* text, bool echo)> exec_command;
+    std::function<void(const std::string& line)> type_line;
+    std::function<void()> translate;
+    std::function<void(int item)> help_item;
+    // The graph windows: the hidden graphs shown, the front graph saved
+    // (asking for the name) or printed.
+    std::function<void()> show_hidden_graphs;
+    std::function<void()> save_top_graph;
+    std::function<void()> print_top_graph;
+};
+extern basehooksdf basehooks;
+
+}  // namespace talvo_gui

@@ -1,0 +1,41 @@
+// The records the windows share with the application, defined below both:
+// the GUI preferences and their parts, the File and Window menus' records,
+// the window settings of `set`, the Preferences window's panes, the
+// routines the base reaches above itself (basehooks), and the toolbar's
+// command buttons, which have nothing to set.
+#include "gui/base/basehooks.h"
+#include "gui/base/guiset.h"
+#include "gui/base/maintoolbar.h"
+#include "gui/base/menu_delegates.h"
+#include "gui/base/prefstore.h"
+#include "gui/base/prefswin.h"
+
+namespace talvo_gui {
+
+basehooksdf basehooks;
+guiprefsdf gPrefs;
+storeprefsdf storeprefs;
+fileprefsdf fileprefs;
+std::vector<std::string> (*viewer_window_titles)() = nullptr;
+std::vector<std::string> (*document_titles)() = nullptr;
+void (*print_document)(const std::string& name) = nullptr;
+windowmenudf windowmenu;
+guisetdf guiset;
+prefswinhooksdf prefswinhooks;
+
+namespace {
+
+std::vector<prefclientdf>& clients() {
+    static std::vector<prefclientdf> c;
+    return c;
+}
+
+}  // namespace
+
+void add_preference_client(prefclientdf client) { clients().push_back(std::move(client)); }
+const std::vector<prefclientdf>& preference_clients() { return clients(); }
+
+void disablecmdbtns() {}
+void enablecmdbtns() {}
+
+}  // namespace talvo_gui
