@@ -659,8 +659,8 @@ int plugin_run_as_command(void* payload) {
 
 void register_builtins_plugins(builtin_binder& b) {
     b.bind("plugin", plugin);
-    plugingen_hook = plugingen;
-    plugin_unload_hook = plugin_unload;
+    pgmdef.plugingen_hook = plugingen;
+    pgmdef.plugin_unload_hook = plugin_unload;
 }
 
 }  // namespace talvo

@@ -317,7 +317,7 @@ int pgmgen() {
         const int rclass = findopt("rclass", 1, 0) == 1 ? 1 : 0;
         if ((rc = chkopt()) != 0) return rc;
         if (find_exact(name, owner, kFindBoth)) return error2(3, name);
-        const plugingen_fn gen = plugingen_hook ? plugingen_hook : plugingen_unavailable;
+        const plugingen_fn gen = pgmdef.plugingen_hook ? pgmdef.plugingen_hook : plugingen_unavailable;
         return gen(name, rclass, given ? file : nullptr);
     }
 
@@ -551,9 +551,6 @@ int pgmdrop() {
 
 }  // namespace
 
-plugingen_fn plugingen_hook = nullptr;
-plugin_unload_fn plugin_unload_hook = nullptr;
-
 int pgm_nlines(void* pgm) { return pgm ? dm_length(pgm) : 0; }
 
 const char* pgm_line(void* pgm, int i, int* len) {
@@ -676,13 +673,13 @@ int pgmkill(const char* name) {
         while (p) {
             void* next = dmnext(p, nullptr, type, nullptr);
             if (p != self && std::strcmp(owner_of(dmnode(p)), keep.c_str()) == 0) {
-                if (type == kDmPlugin && plugin_unload_hook) plugin_unload_hook(static_cast<plugindf*>(p)->library);
+                if (type == kDmPlugin && pgmdef.plugin_unload_hook) pgmdef.plugin_unload_hook(static_cast<plugindf*>(p)->library);
                 dmrm(p);
             }
             p = next;
         }
     }
-    if (!program && plugin_unload_hook) plugin_unload_hook(static_cast<plugindf*>(self)->library);
+    if (!program && pgmdef.plugin_unload_hook) pgmdef.plugin_unload_hook(static_cast<plugindf*>(self)->library);
     // Kova functions private to this ado-file go with it.
     for (void* f = dmfind(keep.c_str(), kDmKovaFunction, nullptr); f;) {
         void* next = dmnamenext(f, kDmKovaFunction);

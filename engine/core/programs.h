@@ -55,10 +55,20 @@ inline constexpr int kFindPrograms = 1;
 inline constexpr int kFindPlugins = 2;
 inline constexpr int kFindBoth = 3;
 
-// The reading of definitions.
+// The plug-in loader that program define, plugin hands over to: name, rclass
+// flag, file (null: name + ".plugin"). Until the plug-in interface installs
+// one, loading reports that the file could not be loaded (9999).
+using plugingen_fn = int (*)(const char* name, int rclass, const char* file);
+// Closes the library of a plug-in that is being dropped.
+using plugin_unload_fn = void (*)(void* library);
+
+// The reading of definitions, and the plug-in interface's two hooks (none
+// until it installs them).
 struct pgmdefdf {
     std::int32_t sysldtime = 0;         // load stamp given to programs defined now
     unsigned char reading_cls_pgm = 0;  // a class file is being read
+    plugingen_fn plugingen_hook = nullptr;
+    plugin_unload_fn plugin_unload_hook = nullptr;
 };
 extern pgmdefdf pgmdef;
 
@@ -108,16 +118,6 @@ int pgm();
 // Stores in r(names) the member programs of the class named next on the
 // command line, as ".name" words. 0 or a return code.
 int clspgmdir();
-
-// The plug-in loader that program define, plugin hands over to: name, rclass
-// flag, file (null: name + ".plugin"). Until the plug-in interface installs
-// one, loading reports that the file could not be loaded (9999).
-using plugingen_fn = int (*)(const char* name, int rclass, const char* file);
-extern plugingen_fn plugingen_hook;
-// Closes the library of a plug-in that is being dropped; none until the
-// plug-in interface installs it.
-using plugin_unload_fn = void (*)(void* library);
-extern plugin_unload_fn plugin_unload_hook;
 
 // Binds "pgm".
 void register_builtins_programs(builtin_binder& b);
