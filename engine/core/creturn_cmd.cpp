@@ -284,7 +284,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"di_g", [](const char** s, double*) { return ono(s, talvo_di_g); }},
         {"loghelp", [](const char** s, double*) { return ono(s, uiset.logthehelp); }},
         {"update_oride", [](const char** s, double*) { return ono(s, extset.update_override); }},
-        {"charset", [](const char** s, double*) { return str(s, tmlcharset ? "latin1" : "mac"); }},
+        {"charset", [](const char** s, double*) { return str(s, tmldirs.tmlcharset ? "latin1" : "mac"); }},
         {"profiling", [](const char** s, double*) { return ono(s, profiling_flg); }},
         {"netdebug", [](const char** s, double*) { return ono(s, entertainflg); }},
         {"pollrate", [](const char**, double* n) { return num(n, misval); }},
@@ -621,7 +621,7 @@ void register_builtins_cvalues(builtin_binder& b) { b.bind("creturn", creturn); 
 
 void register_fcnsub_cvalues() {
     bind_fcnsub("c", fcn_c);
-    tml_ccl_source = ccl_source;
+    tmldirs.tml_ccl_source = ccl_source;
 }
 
 }  // namespace talvo

@@ -58,7 +58,7 @@ int getsubchar(const char* code) {
         }
     }
     int latin1 = 0, mac = 0;
-    if (tml_charcode(code, &latin1, &mac) != 0) return tmlcharset ? latin1 : mac;
+    if (tml_charcode(code, &latin1, &mac) != 0) return tmldirs.tmlcharset ? latin1 : mac;
     const int v = mkdecimalnumber(code);
     return v >= 1 && v <= 255 ? v : 0;
 }
@@ -111,9 +111,9 @@ unsigned char gtext_ascii(unsigned char c) {
 int pfont_len(const char* text) {
     char buf[kGtextBuf];
     pfont_sub(buf, text);
-    const unsigned char* high = tmlcharset ? fontlen_latin1 : fontlen_mac;
+    const unsigned char* high = tmldirs.tmlcharset ? fontlen_latin1 : fontlen_mac;
     // Measured as drawn: in Latin-1, UTF-8 text is drawn one byte a character.
-    const std::string drawn = tmlcharset ? str2isolatin1(buf) : std::string(buf);
+    const std::string drawn = tmldirs.tmlcharset ? str2isolatin1(buf) : std::string(buf);
     int width = 0;
     for (const char ch : drawn) {
         const auto c = static_cast<unsigned char>(ch);

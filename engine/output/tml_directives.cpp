@@ -15,8 +15,6 @@
 
 namespace talvo {
 
-int tmlcharset = 1;
-
 namespace {
 
 int no_ccl(const char*, char* out, int cap) {
@@ -26,7 +24,7 @@ int no_ccl(const char*, char* out, int cap) {
 
 }  // namespace
 
-tmlcclfn tml_ccl_source = no_ccl;
+tmldirsdf tmldirs{1, no_ccl};
 
 namespace {
 
@@ -242,7 +240,7 @@ int d_char(tmlcursor* c, int) {
     for (const charname& n : kChars) {
         if (std::strcmp(t, n.name) == 0) {
             if (n.wide) addwidechar(c->s, n.latin1);
-            else addonechar(c->s, tmlcharset ? n.latin1 : n.mac);
+            else addonechar(c->s, tmldirs.tmlcharset ? n.latin1 : n.mac);
             return 0;
         }
     }
@@ -739,7 +737,7 @@ int d_ccl(tmlcursor* c, int) {
     if (tmlgeteol(c)) return 1;
     char value[499];
     value[0] = '\0';
-    const int n = tml_ccl_source ? tml_ccl_source(name, value, static_cast<int>(sizeof value)) : 0;
+    const int n = tmldirs.tml_ccl_source ? tmldirs.tml_ccl_source(name, value, static_cast<int>(sizeof value)) : 0;
     const int len = static_cast<int>(strnlen(value, sizeof value - 1));
     if (n > 0 && len > 0) tml_interp(c->s, value, len);
     return 0;

@@ -55,14 +55,18 @@ int add_tag(tmldf* s, const char* name);  // 1 when the tag list would overflow
 // plain character it resembles: '-', '|' or '+'), 0 for an unknown name.
 int tml_charcode(const char* name, int* latin1, int* mac);
 
-// The character set of accented letters: 1 Latin-1 (the console program),
-// 0 the Mac set.
-extern int tmlcharset;
-
 // Where "{ccl name}" reads the system value c(name): fills out (cap bytes,
-// NUL-terminated) and answers its length. Until the c() values are built it
-// is a placeholder that gives the empty text; that module replaces it.
+// NUL-terminated) and answers its length.
 using tmlcclfn = int (*)(const char* name, char* out, int cap);
-extern tmlcclfn tml_ccl_source;
+
+// The settings the directives read: the character set of accented letters
+// (1 Latin-1, the console program; 0 the Mac set), and the source of
+// "{ccl name}", a placeholder giving the empty text until the c() values
+// are built and that module replaces it.
+struct tmldirsdf {
+    int tmlcharset = 1;
+    tmlcclfn tml_ccl_source = nullptr;
+};
+extern tmldirsdf tmldirs;
 
 }  // namespace talvo

@@ -21,7 +21,7 @@ std::string sub(const std::string& text) {
 }
 
 TEST(GraphText, Substitution) {
-    testsup::value_guard<int> keep(tmlcharset);
+    testsup::value_guard<int> keep(tmldirs.tmlcharset);
     struct Case {
         const char* text;
         int charset;  // 1 latin1, 0 mac
@@ -56,7 +56,7 @@ TEST(GraphText, Substitution) {
         {"", 1, ""},
     };
     for (const Case& c : cases) {
-        tmlcharset = c.charset;
+        tmldirs.tmlcharset = c.charset;
         EXPECT_EQ(sub(c.text), c.want) << c.text << " charset " << c.charset;
     }
 }
@@ -69,15 +69,15 @@ TEST(GraphText, OutputStopsAt503Characters) {
 }
 
 TEST(GraphText, Widths) {
-    testsup::value_guard<int> keep(tmlcharset);
-    tmlcharset = 1;
+    testsup::value_guard<int> keep(tmldirs.tmlcharset);
+    tmldirs.tmlcharset = 1;
     EXPECT_EQ(pfont_len(""), 0);
     EXPECT_EQ(pfont_len("AB"), 130);
     EXPECT_EQ(pfont_len("{c A:}"), 65);   // code 196
     EXPECT_EQ(pfont_len("{c i'}"), 23);   // code 237
     EXPECT_EQ(pfont_len("\x01 ~"), 66 + 29 + 57);
     EXPECT_EQ(pfont_len("Zo\xc3\xab"), pfont_len("Zo{c e:}"));  // UTF-8 as the Latin-1 drawn
-    tmlcharset = 0;
+    tmldirs.tmlcharset = 0;
     EXPECT_EQ(pfont_len("{c A:}"), 65);   // code 128 of the Mac set
     EXPECT_EQ(pfont_len("{c o/}"), 54);   // code 191
     EXPECT_EQ(pfont_len("\xd8"), 50);     // code 216

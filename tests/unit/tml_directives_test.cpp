@@ -121,7 +121,7 @@ TEST(TmlDirectives, AccentedLettersByCharacterSet) {
                  {"y:", 255, 216}, {"C=", 128, 69},   {"L-", 163, 163}, {"n~", 241, 150},
                  {"e^", 234, 144}, {"u'g", 249, 157}};
     for (int set : {1, 0}) {
-        tmlcharset = set;
+        tmldirs.tmlcharset = set;
         for (const auto& c : cases) {
             const Lines l = render(std::string("{c ") + c.name + "}\n").lines();
             ASSERT_EQ(l.size(), 1u);
@@ -130,7 +130,7 @@ TEST(TmlDirectives, AccentedLettersByCharacterSet) {
         // Names without a cell in the table are not characters.
         EXPECT_EQ(render("{c E~}{c Y'g}\n").lines(), Lines{"{c E~}{c Y'g}"});
     }
-    tmlcharset = 1;
+    tmldirs.tmlcharset = 1;
 }
 
 TEST(TmlDirectives, LineDrawingIsMarkedAndMadeAscii) {
@@ -279,13 +279,13 @@ TEST_F(StreamTest, TagsFromNewpageAndMarker) {
 TEST_F(StreamTest, CclReadsTheSystemValue) {
     send("[{ccl nosuch}]\n");
     EXPECT_EQ(r.lines(), Lines{"[]"});  // the placeholder gives the empty text
-    const tmlcclfn saved = tml_ccl_source;
-    tml_ccl_source = [](const char* name, char* out, int cap) {
+    const tmlcclfn saved = tmldirs.tml_ccl_source;
+    tmldirs.tml_ccl_source = [](const char* name, char* out, int cap) {
         return std::snprintf(out, static_cast<std::size_t>(cap), "{bf:%s}", name);
     };
     r.calls.clear();
     send("[{ccl os}]{ccl " + std::string(33, 'n') + "}\n");
-    tml_ccl_source = saved;
+    tmldirs.tml_ccl_source = saved;
     EXPECT_EQ(r.lines(), Lines{"[os]{ccl " + std::string(33, 'n') + "}"});
     EXPECT_EQ(runs_of(r.calls[0].bytes)[1].first, tmlcol_text | tmlattr_bold);
 }

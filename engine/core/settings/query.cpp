@@ -301,7 +301,7 @@ int query_debug() {
     disponoffsetting(1, nullptr, "di_g", talvo_di_g, nullptr);
     disponoffsetting(1, nullptr, "loghelp", uiset.logthehelp, nullptr);
     disponoffsetting(1, nullptr, "update_oride", extset.update_override, nullptr);
-    dispsetting(1, nullptr, "charset", tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
+    dispsetting(1, nullptr, "charset", tmldirs.tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
     disponoffsetting(1, nullptr, "profiling", profiling_flg, nullptr);
     disponoffsetting(1, nullptr, "netdebug", entertainflg, nullptr);
     if (builtin_program() == bb_app) {

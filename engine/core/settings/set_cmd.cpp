@@ -97,7 +97,7 @@ int choose(const std::string& w, std::initializer_list<wordchoice> list) {
 int set_charset(const char*) {
     const std::string w = gettok(prsestd);
     if (w.empty()) {
-        spoutat(1, tmlcharset ? "latin1\n" : "mac\n");
+        spoutat(1, tmldirs.tmlcharset ? "latin1\n" : "mac\n");
         return 0;
     }
     const int k = choose(w, {{"latin1", 0}, {"mac", 0}});
@@ -107,8 +107,8 @@ int set_charset(const char*) {
     }
     int perm = 0;
     if (const int rc = permoption(&perm); rc != 0) return rc;
-    tmlcharset = k == 0 ? 1 : 0;
-    setpref_nint(perm, "charset", tmlcharset);
+    tmldirs.tmlcharset = k == 0 ? 1 : 0;
+    setpref_nint(perm, "charset", tmldirs.tmlcharset);
     return 0;
 }
 

@@ -186,7 +186,7 @@ void load_set_prefs() {
     flag("kovafavor", kovaset.m_speed);
     flag("kovastrict", kovaset.m_strict);
     flag("kovamofirst", kovaset.m_mofirst);
-    tmlcharset = prefgetnint(s, "charset", tmlcharset);
+    tmldirs.tmlcharset = prefgetnint(s, "charset", tmldirs.tmlcharset);
     flag("checksum", netset.talvo_checksum);
     flag("dp", talvo_dpc);
     logs.talvo_log_default = prefgetnint(s, "logtype", logs.talvo_log_default);
