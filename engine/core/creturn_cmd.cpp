@@ -285,7 +285,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"loghelp", [](const char** s, double*) { return ono(s, uiset.logthehelp); }},
         {"update_oride", [](const char** s, double*) { return ono(s, extset.update_override); }},
         {"charset", [](const char** s, double*) { return str(s, tmldirs.tmlcharset ? "latin1" : "mac"); }},
-        {"profiling", [](const char** s, double*) { return ono(s, profiling_flg); }},
+        {"profiling", [](const char** s, double*) { return ono(s, traceset.profiling_flg); }},
         {"netdebug", [](const char** s, double*) { return ono(s, entertainflg); }},
         {"pollrate", [](const char**, double* n) { return num(n, misval); }},
         {"polltime", [](const char**, double* n) { return num(n, misval); }},

@@ -189,7 +189,7 @@ int doprolog(doframedf* f, int type) {
         f->dofile = dofopen(f->filename, &rc);
         if (!f->dofile) return rc;
     } else {
-        if (profiling_flg) {
+        if (traceset.profiling_flg) {
             if (pgmrun.runprog)
                 profiler_charge(pgmrun.sys_pgmclass, pgmrun.sys_pgmname, 0);
             else
@@ -304,7 +304,7 @@ void doepilog(doframedf* f, int type, int keepret) {
     const bool include = type == kLevelInclude;
     const unsigned char ending_class = pgmrun.program_class;
     if (type == kLevelProgram) {
-        if (profiling_flg) profiler_charge(pgmrun.sys_pgmclass, pgmrun.sys_pgmname, 1);
+        if (traceset.profiling_flg) profiler_charge(pgmrun.sys_pgmclass, pgmrun.sys_pgmname, 1);
         cmdloop.talvo_rmsg = f->rmsg;
         if (!f->pgm_inuse) {
             if (void* pgm = pgmfind(pgmrun.sys_pgmname, pgmrun.sys_pgmclass, kFindPrograms)) pgmhdr(pgm)->inuse = 0;

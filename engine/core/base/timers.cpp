@@ -18,7 +18,6 @@
 namespace talvo {
 
 tracesetdf traceset;
-unsigned char profiling_flg = 0;
 
 namespace {
 

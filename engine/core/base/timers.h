@@ -26,6 +26,8 @@ struct tracesetdf {
     // Program levels l0 through l1 are traced.
     std::int32_t talvo_trace_l0 = 0;
     std::int32_t talvo_trace_l1 = 32000;
+    // While on, programs charge their time to the "__profile" object.
+    unsigned char profiling_flg = 0;
 };
 extern tracesetdf traceset;
 
@@ -66,8 +68,7 @@ void elapsedtime(supair* out);
 
 // --- profiler ---------------------------------------------------------------------
 
-// While on, programs charge their time to the "__profile" object.
-extern unsigned char profiling_flg;
+// The profiler is switched by traceset.profiling_flg.
 
 // The class-system operations the profiler uses. Keys are opaque; null
 // means absent. The stand-in finds no "__profile" object.

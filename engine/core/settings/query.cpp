@@ -302,7 +302,7 @@ int query_debug() {
     disponoffsetting(1, nullptr, "loghelp", uiset.logthehelp, nullptr);
     disponoffsetting(1, nullptr, "update_oride", extset.update_override, nullptr);
     dispsetting(1, nullptr, "charset", tmldirs.tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
-    disponoffsetting(1, nullptr, "profiling", profiling_flg, nullptr);
+    disponoffsetting(1, nullptr, "profiling", traceset.profiling_flg, nullptr);
     disponoffsetting(1, nullptr, "netdebug", entertainflg, nullptr);
     if (builtin_program() == bb_app) {
         dispsetting(1, nullptr, "pollrate", std::to_string(polling.poll_rate).c_str(), nullptr);
@@ -468,7 +468,7 @@ int macsetfcn(char* buf, std::size_t size) {
     static const intword flags[] = {
         {"beep", [] { return static_cast<int>(uiset.beepflg); }},
         {"graphics", [] { return static_cast<int>(startup.graphics); }},
-        {"profiling", [] { return static_cast<int>(profiling_flg); }},
+        {"profiling", [] { return static_cast<int>(traceset.profiling_flg); }},
         {"rmsg", [] { return static_cast<int>(cmdloop.talvo_rmsg); }},
         {"trace", [] { return static_cast<int>(traceset.talvo_trace_flg); }},
         {"virtual", [] { return static_cast<int>(virtualflg); }},

@@ -516,9 +516,9 @@ int set_textsize(const char*) {
 }
 
 int set_profiling(const char*) {
-    unsigned char f = profiling_flg;
+    unsigned char f = traceset.profiling_flg;
     if (const int rc = onoffwrk(&f, 1); rc != 0) return rc;
-    profiling_flg = f;
+    traceset.profiling_flg = f;
     if (f && !profileops().find_top("__profile")) profileops().declare_null(nullptr, "__profile");
     return 0;
 }
