@@ -113,7 +113,7 @@ int unixlblrenderer(void*, unsigned char* tpl, int code) {
 
 void bind_terminal_renderer(tmldf* stream) {
     tmlset_user(stream, unixlblrenderer, nullptr);
-    sysmore_hook = renlblmore;
+    outpage.sysmore_hook = renlblmore;
 }
 
 void rdrsetren(int attr) {

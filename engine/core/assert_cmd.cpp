@@ -193,7 +193,7 @@ int stassert() {
         g_assert.null = findopt("null", 1, 0) == 1;
         if (const int rc = chkopt(); rc != 0) return rc;
         g_assert.constant = conspgm(weprogram()) && (!ifin.ifclause || conspgm(ifprogram()));
-        if (g_assert.constant && talvo_debug) {
+        if (g_assert.constant && outdiag.talvo_debug) {
             spoutat(1, "*");
         }
     }

@@ -279,14 +279,14 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"rc", [](const char**, double* n) { return num(n, cmdloop.captrc); }},
         // debug settings
         {"compile_number", [](const char** s, double*) { return str(s, compilenumber); }},
-        {"debug", [](const char** s, double*) { return ono(s, talvo_debug); }},
+        {"debug", [](const char** s, double*) { return ono(s, outdiag.talvo_debug); }},
         {"guixeqcmd", [](const char** s, double*) { return ono(s, uiset.talvo_guixeqcmd); }},
         {"di_g", [](const char** s, double*) { return ono(s, talvo_di_g); }},
         {"loghelp", [](const char** s, double*) { return ono(s, uiset.logthehelp); }},
         {"update_oride", [](const char** s, double*) { return ono(s, extset.update_override); }},
         {"charset", [](const char** s, double*) { return str(s, tmldirs.tmlcharset ? "latin1" : "mac"); }},
         {"profiling", [](const char** s, double*) { return ono(s, traceset.profiling_flg); }},
-        {"netdebug", [](const char** s, double*) { return ono(s, entertainflg); }},
+        {"netdebug", [](const char** s, double*) { return ono(s, outdiag.entertainflg); }},
         {"pollrate", [](const char**, double* n) { return num(n, misval); }},
         {"polltime", [](const char**, double* n) { return num(n, misval); }},
         {"getsockopt", [](const char** s, double*) { return ono(s, netset.gsoison); }},
@@ -513,7 +513,7 @@ int creturn_list() {
     outlev_keeper keep;
     for (const section& sec : listing()) {
         const bool debug = std::strcmp(sec.title, "Debug settings") == 0;
-        if (debug && !talvo_debug) break;
+        if (debug && !outdiag.talvo_debug) break;
         if (const int rc = brk(); rc != 0) return rc;
         newline();
         c_outlev = 1;

@@ -491,7 +491,7 @@ int pgmdir() {
         char full[80];
         pgmfullname(p, full);
         const plugindf* pl = static_cast<const plugindf*>(p);
-        if (talvo_debug)
+        if (outdiag.talvo_debug)
             std::snprintf(buf, sizeof buf, "%-17s     %lx %s\n", full,
                           static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(pl->library)), pl->file);
         else

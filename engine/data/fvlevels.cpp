@@ -263,7 +263,7 @@ int fv_fixvarlist(fvtocdf& toc) {
 std::string fv_term_realopvarname(fvtocdf& toc, int entry) { return toc.entry(entry).name; }
 
 int fv_rebuild_fvlist(fvtocdf& toc, std::string& out, int first) {
-    if (talvo_debug) fv_report(toc);
+    if (outdiag.talvo_debug) fv_report(toc);
     out.clear();
     for (int t = first; t < toc.nterms; ++t) {
         const fvtermdf& e = toc.term(t);
@@ -427,7 +427,7 @@ int fv_parinfo_complete() {
     if (toc->state < 2) return 172;
     if (const int rc = setinfo_current(*toc); rc != 0) return rc;
     if (const int rc = fv_set_use_fv(); rc != 0) return rc;
-    if (talvo_debug) use_fv = 1;
+    if (outdiag.talvo_debug) use_fv = 1;
     return use_fv ? fv_build_ivars(*toc) : 0;
 }
 int fv_parinfo_fixrcp() {

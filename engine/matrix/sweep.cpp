@@ -125,7 +125,7 @@ void sweep_smp(double* a, sweepstatedf& st, int k) {
 void nrsweep(double* a, sweepstatedf& st, int k, double tol) {
     const int K = st.lo + k;
     const int hi = st.lo + st.n - 1;
-    if (talvo_debug) {
+    if (outdiag.talvo_debug) {
         char buf[80];
         std::snprintf(buf, sizeof buf, "*%2d %12.5e %12.5e", k, a[at(st.ld, K, K)], tol);
         debug_out(buf);
@@ -134,11 +134,11 @@ void nrsweep(double* a, sweepstatedf& st, int k, double tol) {
         st.status[k] = 2;
         for (int c = st.lo; c < K; ++c) a[at(st.ld, c, K)] = 0;
         for (int c = K; c <= hi; ++c) a[at(st.ld, K, c)] = 0;
-        if (talvo_debug) debug_out("*");
+        if (outdiag.talvo_debug) debug_out("*");
     } else {
         sweep_smp(a, st, k);
     }
-    if (talvo_debug) debug_out("\n");
+    if (outdiag.talvo_debug) debug_out("\n");
 }
 
 void matprt(const char* name, const double* a, int lo, int hi) {
@@ -211,9 +211,9 @@ int matrinf(double* a, int lo, int hi, const int* order, int last) {
     st.ld = static_cast<std::size_t>(matsize);
     st.status = bufs.status;
     st.pivrow = bufs.tol + ms;
-    if (talvo_debug) matprt("input", a, lo, hi);
+    if (outdiag.talvo_debug) matprt("input", a, lo, hi);
     const int rc = sweep_run(a, st, bufs.tol, order, last);
-    if (rc == 0 && talvo_debug) matprt("output", a, lo, hi);
+    if (rc == 0 && outdiag.talvo_debug) matprt("output", a, lo, hi);
     return rc;
 }
 

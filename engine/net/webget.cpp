@@ -53,13 +53,13 @@ long seconds_since(clock::time_point t0) {
 }
 
 void trace(const char* text) {
-    if (!talvo_debug) return;
+    if (!outdiag.talvo_debug) return;
     spouterrat(text, "\n");
 }
 
 template <typename... A>
 void tracef(const char* fmt, A... args) {
-    if (!talvo_debug) return;
+    if (!outdiag.talvo_debug) return;
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, args...);
     trace(buf);

@@ -25,10 +25,8 @@ unsigned char ls_outlev = 0;
 unsigned char c_outlev = 0;
 char outbuf[512];
 outpagedf outpage;
-unsigned char entertainflg = 0;
-unsigned char talvo_debug = 0;
+outdiagdf outdiag;
 consbufdf consbuf;
-int (*sysmore_hook)() = nullptr;
 
 namespace {
 
@@ -50,7 +48,7 @@ int spout_any(const char* text, outmode m) {
     return brk();
 }
 
-bool entertaining() { return s_outlev < 3 && (entertainflg || talvo_debug); }
+bool entertaining() { return s_outlev < 3 && (outdiag.entertainflg || outdiag.talvo_debug); }
 
 }  // namespace
 
@@ -220,7 +218,7 @@ void entertainend() {
 
 void sysmore() {
     if (outpage.moretime == 1) return;
-    if (sysmore_hook) sysmore_hook();
+    if (outpage.sysmore_hook) outpage.sysmore_hook();
 }
 
 void syssetmore(int state) {

@@ -14,10 +14,19 @@ struct outpagedf {
     int talvo_pagesize = 23;
     int talvo_linewidth = 79;
     int moretime = 0;            // 1 paging off; 0 wait for a key; n wait at most n seconds
+    // The console's --more-- prompt (the terminal renderer); sysmore calls it.
+    // Until a front end installs one, sysmore shows nothing. The hook shows
+    // nothing either when there is no keyboard to answer (batch mode).
+    int (*sysmore_hook)() = nullptr;
 };
 extern outpagedf outpage;
-extern unsigned char entertainflg;  // show progress messages
-extern unsigned char talvo_debug;   // internal debug switch (also shows progress)
+
+// The switches of progress and debug messages.
+struct outdiagdf {
+    unsigned char entertainflg = 0;  // show progress messages
+    unsigned char talvo_debug = 0;   // internal debug switch (also shows progress)
+};
+extern outdiagdf outdiag;
 
 // The console output buffer: bytes for descriptor 1, never more than 511.
 struct consbufdf {
@@ -99,11 +108,6 @@ void entertainend();
 void sysmore();
 void syssetmore(int state);
 void sysinitmore(int state);
-
-// The console's --more-- prompt (the terminal renderer); sysmore calls it.
-// Until a front end installs one, sysmore shows nothing. The hook shows
-// nothing either when there is no keyboard to answer (batch mode).
-extern int (*sysmore_hook)();
 
 void consout(const char* bytes, int len);
 // Pieces bytes[0, ends[0]), [ends[0], ends[1]) ... [.., ends[n - 1]), then a

@@ -120,7 +120,7 @@ int handle_message(const ctrlinfodf& ci, const std::string& text) {
     if (b == std::string::npos) return 0;
     std::string t = text.substr(b, kActionMax);
     if (t.empty()) return 0;
-    if (talvo_debug) debug_line("handle_message { : " + masked(t));
+    if (outdiag.talvo_debug) debug_line("handle_message { : " + masked(t));
     std::vector<char> line(t.begin(), t.end());
     line.push_back('\0');
     int r = 0;
@@ -139,7 +139,7 @@ int handle_message(const ctrlinfodf& ci, const std::string& text) {
             r = prs_globalaction(ci);
         }
     }
-    if (talvo_debug) debug_line("} end handle_message");
+    if (outdiag.talvo_debug) debug_line("} end handle_message");
     return r;
 }
 
@@ -148,7 +148,7 @@ int handle_message_noendlessloop(const ctrlinfodf& ci, const std::string& text, 
     if (m == nullkey || cls_type(m) != cls_double) return handle_message(ci, text);
     const double n = cls_get_num(m);
     if (n + 1 > 2) {
-        if (talvo_debug) {
+        if (outdiag.talvo_debug) {
             outlev_keeper keep;
             c_outlev = 3;
             spout21((std::string("possible endless loop prevented in ") + name).c_str());
@@ -166,12 +166,12 @@ int handle_message_noendlessloop(const ctrlinfodf& ci, const std::string& text, 
 int run_program(clskey rck, const std::string& name, std::string& cmd, std::string& errname) {
     errname.clear();
     if (dstate().scriptdepth > kMaxDepth) {
-        if (talvo_debug) debug_line("program nested too deeply");
+        if (outdiag.talvo_debug) debug_line("program nested too deeply");
         return 9996;
     }
     const clskey a = rck != nullkey ? drilled(cls_keyofnm_inclass(drilled(rck), name)) : nullkey;
     if (a == nullkey || cls_type(a) != cls_array) {
-        if (talvo_debug) debug_line("program " + name + " not found");
+        if (outdiag.talvo_debug) debug_line("program " + name + " not found");
         return 9016;
     }
     ++dstate().scriptdepth;

@@ -23,7 +23,7 @@ namespace talvo_dlg {
 using namespace talvo;
 
 int dlg_debug(const std::string& text, int rc) {
-    if (talvo_debug) errmsgline(text, rc);
+    if (outdiag.talvo_debug) errmsgline(text, rc);
     return rc;
 }
 
@@ -299,7 +299,7 @@ int cr_rsrc_cls(dlgrsrcdf& r, bool busycheck, const std::string* message) {
     const clskey obj = drilled(top);
     if (cls_type(obj) != cls_class) return 4005;
     if (dialog_is_up(obj)) {
-        if (talvo_debug) errmsgline("Dialog " + iname + " is already on the screen; no action taken", 0);
+        if (outdiag.talvo_debug) errmsgline("Dialog " + iname + " is already on the screen; no action taken", 0);
         return 0;
     }
     if (int rc = set_members(obj, {N("_dlg_dialog_cmd_call", busycheck ? 0 : 1),

@@ -246,7 +246,7 @@ int cr_lists_wrk(clskey rsrc, std::string& contents, std::string& values, bool r
                  const std::string* varr) {
     const clskey vk = cls_keyofnm_inclass(drilled(rsrc), "_dlg_version");
     if (vk == nullkey) {
-        if (talvo_debug) errmsgline("cr_lists did not get version key", 111);
+        if (outdiag.talvo_debug) errmsgline("cr_lists did not get version key", 111);
         return 111;
     }
     const int version = static_cast<int>(cls_get_num(vk));

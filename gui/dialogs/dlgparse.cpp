@@ -118,7 +118,7 @@ bool getline(dlgrsrcdf& r) {
     dofdf* d = r.files[r.nfiles - 1];
     rddofile(r.line.data(), d, static_cast<int>(r.line.size()), 0, &r.eof);
     if (r.eof) return false;
-    if (talvo_debug) {
+    if (outdiag.talvo_debug) {
         outlev_keeper keep;
         c_outlev = 1;
         spout21("- ");

@@ -608,7 +608,7 @@ void load_line(dlgpgmrundf& rs, int i) {
 
 int execute_line(dlgpgmrundf& rs, bool execute) {
     load_line(rs, rs.idx);
-    if (talvo_debug) text_line(">> " + std::string(rs.line.data()));
+    if (outdiag.talvo_debug) text_line(">> " + std::string(rs.line.data()));
     const std::string w = p_gettok();
     if (!execute) return w == "if" ? c_if(rs, false) : 0;
     if (w.empty() || w[0] == '*') return 0;
@@ -652,7 +652,7 @@ int runguipgm(std::string& cmd, int size, clskey lines, clskey rck, bool stop, s
     }
     cmd = rs.cmd;
     errname = rs.savedname;
-    if (rc != 0 && talvo_debug) {
+    if (rc != 0 && outdiag.talvo_debug) {
         outlev_keeper keep;
         errmsgline("error " + std::to_string(rc), rc);
         errmsgline("cmd was |" + masked(rs.dialog, cmd) + "|", rc);

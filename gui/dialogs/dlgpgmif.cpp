@@ -268,7 +268,7 @@ int ifexp_name(dlgpgmrundf& rs, bool& r, span s) {
             const double z = objzval(ref);
             r = z != 0 && !is_missing_value(z);
         }
-        if (talvo_debug) {
+        if (outdiag.talvo_debug) {
             dlgobjrefdf again;
             findobj(rs, again, term, false, false);
         }

@@ -95,7 +95,7 @@ int property_withvalue(bool text) {
         val = dlg_gnum(cls_get_num(v));
     }
     const std::string action = "gaction" + rest.substr(0, at) + val + rest.substr(at + 1);
-    if (talvo_debug) {
+    if (outdiag.talvo_debug) {
         outlev_keeper keep;
         c_outlev = 1;
         spout21((std::string(prog) + " calling |" + action + "|").c_str());
@@ -113,7 +113,7 @@ int named_array(clskey* a) {
     if (name.empty()) return 198;
     *a = dlg_searchDlgClsKey(name);
     if (*a != nullkey) return 0;
-    if (talvo_debug) errtext("Array key not found", 111);
+    if (outdiag.talvo_debug) errtext("Array key not found", 111);
     return 111;
 }
 

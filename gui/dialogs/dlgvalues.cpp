@@ -417,7 +417,7 @@ int control_withvalue(const std::string&) {
     ci_resolve_wrk(ci, true);
     const std::string action = "gaction" + rest.substr(0, at) + val + rest.substr(at + 1);
     const bool secret = get_num(o, "password") == 1;
-    if (talvo_debug) {
+    if (outdiag.talvo_debug) {
         outlev_keeper keep;
         c_outlev = 1;
         spout21("control_withvalue calling |");

@@ -493,7 +493,7 @@ create_control_fn control_kind_creator(int kind) {
 
 int create_control(dlg_view& page, clskey, clskey control, int number) {
     const int kind = getctrltypefromkey(drilled(control));
-    if (talvo_debug) {
+    if (outdiag.talvo_debug) {
         char b[96];
         std::snprintf(b, sizeof b, "Creating class %llx of type %d", static_cast<unsigned long long>(control), kind);
         outlev_keeper keep;

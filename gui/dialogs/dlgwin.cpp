@@ -76,7 +76,7 @@ void bury_closed() {
 }
 
 void debug_text(const std::string& t) {
-    if (!talvo_debug) return;
+    if (!outdiag.talvo_debug) return;
     outlev_keeper keep;
     c_outlev = 3;
     spout21(t.c_str());

@@ -24,11 +24,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         line_.install();
         saved_version_ = vernum;
-        saved_debug_ = talvo_debug;
+        saved_debug_ = outdiag.talvo_debug;
     }
     void TearDown() override {
         vernum = saved_version_;
-        talvo_debug = saved_debug_;
+        outdiag.talvo_debug = saved_debug_;
         line_.restore();
         testsup::close_dataset();
         RoutedStreamTest::TearDown();
@@ -103,7 +103,7 @@ TEST_F(CValues, LongTextsAreCutExceptAtMacroLength) {
 }
 
 TEST_F(CValues, ListingColumnsAndSections) {
-    talvo_debug = 0;
+    outdiag.talvo_debug = 0;
     vernum = 1010;
     int rc = -1;
     std::vector<std::string> lines = listing(&rc);
@@ -128,7 +128,7 @@ TEST_F(CValues, ListingColumnsAndSections) {
     EXPECT_TRUE(cut);
     EXPECT_FALSE(textsize);
 
-    talvo_debug = 1;
+    outdiag.talvo_debug = 1;
     vernum = 700;
     lines = listing(&rc);
     ASSERT_EQ(rc, 0);

@@ -24,14 +24,14 @@ struct SweepSettings {
     matrinddf tol = matrind;
     std::int32_t avail = smpprocs.smpprocs_avail, inuse = smpprocs.smpprocs_inuse;
     bool var = smpprocs.bVarProcs;
-    unsigned char dbg = talvo_debug;
+    unsigned char dbg = outdiag.talvo_debug;
     ~SweepSettings() {
         matsize = ms;
         matrind = tol;
         smpprocs.smpprocs_avail = avail;
         smpprocs.smpprocs_inuse = inuse;
         smpprocs.bVarProcs = var;
-        talvo_debug = dbg;
+        outdiag.talvo_debug = dbg;
         breakflags.stopflag.store(0);
         sweep_alloc = safemalloc_default();
     }
@@ -155,10 +155,10 @@ TEST_F(MatrixSweepDebug, ListsInputPivotsAndOutput) {
     SweepSettings keep;
     matsize = 2;
     matrind = matrinddf{};
-    talvo_debug = 1;
+    outdiag.talvo_debug = 1;
     std::vector<double> a = {1, 1, 1, 1};
     ASSERT_EQ(matrin(a.data(), 0, 1, -1), 0);
-    talvo_debug = 0;
+    outdiag.talvo_debug = 0;
     EXPECT_EQ(printed(),
               "matrin input\n"
               "  1.00000e+00 \n"

@@ -147,14 +147,14 @@ TEST_F(LayerTest, SmallWriters) {
 TEST_F(LayerTest, EntertainNeedsTheSetting) {
     entertain("quiet");
     EXPECT_EQ(sent(), "");
-    entertainflg = 1;
+    outdiag.entertainflg = 1;
     entertainbegin("50%");
     entertaincont(" 100%");
     entertainend();
     entertain("done");
     s_outlev = 3;
     entertain("hidden");
-    entertainflg = 0;
+    outdiag.entertainflg = 0;
     EXPECT_EQ(r.lines(), (Lines{"50% 100%", "done"}));
 }
 

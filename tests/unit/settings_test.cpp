@@ -92,7 +92,7 @@ TEST_F(Settings, NumberReaderFlags) {
 // Which setting a typed word reaches: abbreviations, whole words, rows
 // limited to older versions or to debug mode.
 TEST_F(Settings, WordsReachTheirRows) {
-    const unsigned char saved_beep = uiset.beepflg, saved_debug = talvo_debug, saved_virtual = virtualflg;
+    const unsigned char saved_beep = uiset.beepflg, saved_debug = outdiag.talvo_debug, saved_virtual = virtualflg;
     const std::int32_t saved_maxiter = estset.maxiter;
     const int saved_width = outpage.talvo_linewidth;
     const double saved_level = conflev.dflt_cilevel;
@@ -135,7 +135,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     EXPECT_EQ(outpage.talvo_linewidth, 90);
     EXPECT_EQ(conflev.dflt_cilevel, 97.5);
     vernum = 1000;
-    talvo_debug = 1;
+    outdiag.talvo_debug = 1;
     EXPECT_EQ(run(set, "tol 1 1e-7"), 0);
     EXPECT_EQ(matrind.tol_1, 1e-7);
     EXPECT_EQ(run(set, "tol r 2.9"), 0);
@@ -144,7 +144,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     EXPECT_EQ(matrind.tol_1, 1e-7);  // a failure keeps the value
     matrind.tol_1 = saved_tol;
     matrind.tol_r = 1;
-    talvo_debug = saved_debug;
+    outdiag.talvo_debug = saved_debug;
     uiset.beepflg = saved_beep;
     estset.bmatflg = 0;
     virtualflg = saved_virtual;

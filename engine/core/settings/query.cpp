@@ -295,7 +295,7 @@ int other_settings() {
 
 int query_debug() {
     dispheader("Debug");
-    disponoffsetting(1, nullptr, "debug", talvo_debug, nullptr);
+    disponoffsetting(1, nullptr, "debug", outdiag.talvo_debug, nullptr);
     disponoffsetting(1, nullptr, "kovadebug", kovaset.m_dbugflg, nullptr);
     disponoffsetting(1, nullptr, "guixeqcmd", uiset.talvo_guixeqcmd, nullptr);
     disponoffsetting(1, nullptr, "di_g", talvo_di_g, nullptr);
@@ -303,7 +303,7 @@ int query_debug() {
     disponoffsetting(1, nullptr, "update_oride", extset.update_override, nullptr);
     dispsetting(1, nullptr, "charset", tmldirs.tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
     disponoffsetting(1, nullptr, "profiling", traceset.profiling_flg, nullptr);
-    disponoffsetting(1, nullptr, "netdebug", entertainflg, nullptr);
+    disponoffsetting(1, nullptr, "netdebug", outdiag.entertainflg, nullptr);
     if (builtin_program() == bb_app) {
         dispsetting(1, nullptr, "pollrate", std::to_string(polling.poll_rate).c_str(), nullptr);
         dispsetting(1, nullptr, "polltime", std::to_string(polling.poll_time).c_str(), nullptr);
@@ -336,7 +336,7 @@ int query_all() {
                                kova_settings,       other_settings};
     for (auto g : groups)
         if (const int b = g(); b != 0) return b;
-    if (talvo_debug)
+    if (outdiag.talvo_debug)
         if (const int b = query_debug(); b != 0) return b;
     outlev_keeper keep;
     tml1("{hline}\n");

@@ -31,7 +31,7 @@ int query() {
     };
     for (const qword& q : words)
         if (q.min == 0 ? w == q.word : cmdcmp(w.c_str(), q.word, q.min) != 0) return q.fn();
-    if (talvo_debug && w == "debug") return query_debug();
+    if (outdiag.talvo_debug && w == "debug") return query_debug();
     return error(198);
 }
 

@@ -578,7 +578,7 @@ const setrow kSetTable[] = {
     {"curscm", 0, when::always, 0, set_curscm},
     {"copyaspict", 10, when::always, 0, irrel},
     {"cmdtitle", 7, when::always, 0, irrel},
-    {"debug", 0, when::always, 0, onoffrow<&talvo_debug>},
+    {"debug", 0, when::always, 0, onoffrow<&outdiag.talvo_debug>},
     {"dlgcert", 0, when::gui, 0, guirow},
     {"display", 1, when::before, 700, set_oldsize},
     {"dp", 0, when::always, 0, set_dp},
@@ -627,7 +627,7 @@ const setrow kSetTable[] = {
     {"kovaoptimize", 0, when::always, 0, [](const char*) { return onoffp("kovaoptimize", &kovaset.m_optimise); }},
     {"kovafavor", 4, when::always, 0, set_kovafavor},
     {"kovalibs", 0, when::always, 0, set_kovalibs},
-    {"netdebug", 8, when::always, 0, [](const char*) { return onoffp("netdebug", &entertainflg); }},
+    {"netdebug", 8, when::always, 0, [](const char*) { return onoffp("netdebug", &outdiag.entertainflg); }},
     {"notifyuser", 10, when::always, 0, guirow},
     {"obs", 2, when::always, 0, [](const char*) { return set_obs(); }},
     {"old_maxvar", 4, when::always, 0, [](const char*) {
@@ -702,7 +702,7 @@ bool row_applies(const setrow& r) {
     switch (r.cond) {
     case when::before: return vernum < r.ver;
     case when::from: return vernum >= r.ver;
-    case when::debug: return talvo_debug != 0;
+    case when::debug: return outdiag.talvo_debug != 0;
     case when::console: return frontend().set_gui == nullptr;
     case when::gui: return frontend().set_gui != nullptr;
     default: return true;

@@ -192,7 +192,7 @@ void load_set_prefs() {
     logs.talvo_log_default = prefgetnint(s, "logtype", logs.talvo_log_default);
     estset.maxiter = prefgetnint(s, "maxiter", estset.maxiter);
     sysinitmore(prefgetnint(s, "more", outpage.moretime));
-    flag("netdebug", entertainflg);
+    flag("netdebug", outdiag.entertainflg);
     graphset.talvo_printcolor = prefgetnint(s, "printcolor", graphset.talvo_printcolor);
     flag("rmsg", cmdloop.talvo_rmsg);
     uiset.talvo_searchdefault = prefgetnint(s, "searchdefault", uiset.talvo_searchdefault);

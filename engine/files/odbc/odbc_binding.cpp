@@ -71,7 +71,7 @@ void* open_manager(bool uselibpath) {
     if (uselibpath && extset.odbc_libpath[0] != '\0') h = dlopen(extset.odbc_libpath, RTLD_NOW);
     if (h == nullptr) h = dlopen("libodbc.so.2", RTLD_NOW);
     if (h == nullptr) h = dlopen("libiodbc.so.2", RTLD_NOW);
-    if (h != nullptr && talvo_debug) {
+    if (h != nullptr && outdiag.talvo_debug) {
         link_map* lm = nullptr;
         if (dlinfo(h, RTLD_DI_LINKMAP, &lm) == 0 && lm != nullptr && lm->l_name != nullptr) {
             spoutat(1, (std::string("ODBC Library: ") + lm->l_name + "\n").c_str());
@@ -264,7 +264,7 @@ SQLRETURN odbc_driver_connect(odbchandlesdf& h, conndebug dbg) {
     SQLSMALLINT outlen = 0;
     odbcstate.sqlerr = odbcapi().pSQLDriverConnect(h.dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out,
                                          sizeof out, &outlen, odbcstate.copt.mode);
-    if (talvo_debug) {
+    if (outdiag.talvo_debug) {
         const std::string o(reinterpret_cast<char*>(out));
         if (dbg == conndebug::inout) {
             debugline("Connection Parameters (IN): ", in);
@@ -334,13 +334,13 @@ void ODBC_Errors(SQLHENV env, SQLHDBC dbc) {
                                     sizeof msg, &len) != SQL_SUCCESS)
                 break;
             any = true;
-            if (talvo_debug)
+            if (outdiag.talvo_debug)
                 spoutnotml((std::string(reinterpret_cast<char*>(msg)) + ", SQLSTATE=" +
                             reinterpret_cast<char*>(state) + "\n")
                                .c_str());
         }
     }
-    if (any && !talvo_debug)
+    if (any && !outdiag.talvo_debug)
         spouttml("{err}{p}ODBC error; type -{cmd:set debug on}- and re-run command to see extended error "
                  "information{p_end}\n");
 }

@@ -117,7 +117,7 @@ int odbc_query(odbchandlesdf& h) {
         return 682;
     };
     const SQLRETURN crc = odbc_driver_connect(h, conndebug::plain);
-    if (talvo_debug) ODBC_Errors(h.env, h.dbc);
+    if (outdiag.talvo_debug) ODBC_Errors(h.env, h.dbc);
     if (!sql_ok(crc)) return queryfail(SQL_HANDLE_DBC, h.dbc);
     SQLCHAR path[256] = {};
     SQLSMALLINT pl = 0;

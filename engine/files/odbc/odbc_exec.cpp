@@ -200,7 +200,7 @@ int odbc_exec(odbchandlesdf& h, char* buf) {
     if (const int rc = parse_tail(nullptr); rc != 0) return rc;
     killus();
     if (const int rc = odbc_open(h, conndebug::plain); rc != 0) return rc;
-    if (talvo_debug) odbc_show(sql);
+    if (outdiag.talvo_debug) odbc_show(sql);
     const SQLRETURN r = run(h, sql);
     if (r == SQL_NO_DATA) {
         odbc_release(h);
@@ -241,11 +241,11 @@ int odbc_sqlfile(odbchandlesdf& h, char* buf) {
     std::string stmt;
     int rc = 0;
     while (rd.next(stmt)) {
-        if (talvo_debug) odbc_show(stmt);
+        if (outdiag.talvo_debug) odbc_show(stmt);
         const SQLRETURN r = run(h, stmt);
         if (r == SQL_NO_DATA) continue;
         if (!sql_ok(r)) {
-            if (!talvo_debug) {
+            if (!outdiag.talvo_debug) {
                 const outlev_keeper k;
                 c_outlev = 3;
                 spoutnotml((stmt + "\n").c_str());

@@ -74,7 +74,7 @@ protected:
         ASSERT_NE(d_, nullkey);
     }
     void TearDown() override {
-        talvo::talvo_debug = 0;
+        talvo::outdiag.talvo_debug = 0;
         DialogTest::TearDown();
     }
     clskey at(const std::string& path) const { return drilled(talvo::cls_keyofnm_findbelow(d_, path)); }
@@ -368,9 +368,9 @@ TEST_F(DialogProgram, Messages) {
     // password shown as ****.
     set("main.ed2.value=secret");
     talvo::cls_set_num(at("main.ed2.password"), 1);
-    talvo::talvo_debug = 1;
+    talvo::outdiag.talvo_debug = 1;
     EXPECT_EQ(run({"put \"login \" main.ed2", "frob"}, &cmd), 9001);
-    talvo::talvo_debug = 0;
+    talvo::outdiag.talvo_debug = 0;
     const std::string out = printed();
     EXPECT_NE(out.find(">> frob"), std::string::npos) << out;
     EXPECT_NE(out.find("invalid cmd"), std::string::npos) << out;
@@ -460,10 +460,10 @@ TEST_F(DialogProgram, ProgramActions) {
     std::string cmd, err;
     EXPECT_EQ(run_program(d_, "sub", cmd, err), 0);
     EXPECT_EQ(cmd, "inner");
-    talvo::talvo_debug = 1;
+    talvo::outdiag.talvo_debug = 1;
     printed();
     EXPECT_EQ(run_program(d_, "rec", cmd, err), 9996);
-    talvo::talvo_debug = 0;
+    talvo::outdiag.talvo_debug = 0;
     const std::string out = printed();
     EXPECT_NE(out.find("program nested too deeply"), std::string::npos);
     // 21 levels ran: the message once, at the 22nd.

@@ -194,10 +194,10 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
     const clskey mc = at(t, "main.ck1.msgcount");
     talvo::cls_set_num(mc, 2);
     printed();
-    const unsigned char dbg = talvo::talvo_debug;
-    talvo::talvo_debug = 1;
+    const unsigned char dbg = talvo::outdiag.talvo_debug;
+    talvo::outdiag.talvo_debug = 1;
     EXPECT_EQ(handle_message_noendlessloop(ci, "main.ed1.setoption four", "chk_msg_clickon"), 1);
-    talvo::talvo_debug = dbg;
+    talvo::outdiag.talvo_debug = dbg;
     EXPECT_NE(printed().find("possible endless loop prevented in chk_msg_clickon"), std::string::npos);
     EXPECT_EQ(str(t, "main.ed1.altvalue"), "one");
     talvo::cls_set_num(mc, 1);
@@ -283,10 +283,10 @@ TEST_F(DialogValues, PasswordsAreMaskedInDebugTexts) {
     const int zero = 0;
     ASSERT_EQ(talvo::cls_declare_blob(pw, "cwnd", &zero, sizeof zero), 0);
     printed();
-    const unsigned char dbg = talvo::talvo_debug;
-    talvo::talvo_debug = 1;
+    const unsigned char dbg = talvo::outdiag.talvo_debug;
+    talvo::outdiag.talvo_debug = 1;
     const int rc = call(control_actions("withvalue"), pw, "main.ed2.setoption @");
-    talvo::talvo_debug = dbg;
+    talvo::outdiag.talvo_debug = dbg;
     std::stringstream out;
     out << printed();
     EXPECT_EQ(rc, 0) << out.str();
