@@ -10,7 +10,7 @@
 
 namespace talvo {
 
-std::int32_t gen_seed = 1001;
+graphseeddf graphseed;
 
 namespace {
 
@@ -103,8 +103,8 @@ double zrandom(std::int32_t* seed, double a, double b) { return step(seed) * (b 
 double jrandom(std::int32_t* seed, double lo, double hi) { return std::trunc(step(seed) * (hi - lo) + 0.5) + lo; }
 
 std::int32_t jseed() {
-    const double a = jrandom(&gen_seed, 1000, 99999);
-    const double b = jrandom(&gen_seed, 1, 5);
+    const double a = jrandom(&graphseed.gen_seed, 1000, 99999);
+    const double b = jrandom(&graphseed.gen_seed, 1, 5);
     return static_cast<std::int32_t>(10 * a + 2 * b - 1);
 }
 

@@ -41,7 +41,10 @@ std::int64_t axboc(std::int64_t a, std::int64_t b, std::int64_t c);
 
 // --- jitter ------------------------------------------------------------------------------
 // The state of the seed generator of new graphs (1001 at start-up).
-extern std::int32_t gen_seed;
+struct graphseeddf {
+    std::int32_t gen_seed = 1001;
+};
+extern graphseeddf graphseed;
 // One step of the 31-bit generator: uniform in [a, b].
 double zrandom(std::int32_t* seed, double a, double b);
 // One step: trunc(u·(hi - lo) + 0.5) + lo.

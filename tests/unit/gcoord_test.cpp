@@ -99,8 +99,8 @@ TEST(GraphJitter, GeneratorAndSeeds) {
     zrandom(&s, 0, 1);
     EXPECT_EQ(s, static_cast<std::int32_t>((100000u * 68969u) & 0x7fffffffu));
 
-    testsup::value_guard<std::int32_t> keep(gen_seed);
-    gen_seed = 1001;
+    testsup::value_guard<std::int32_t> keep(graphseed.gen_seed);
+    graphseed.gen_seed = 1001;
     std::vector<std::int32_t> first;
     for (int k = 0; k < 50; ++k) first.push_back(jseed());
     for (std::int32_t v : first) {
@@ -108,7 +108,7 @@ TEST(GraphJitter, GeneratorAndSeeds) {
         EXPECT_GE(v, 10001);
         EXPECT_LE(v, 999999);
     }
-    gen_seed = 1001;
+    graphseed.gen_seed = 1001;
     for (std::int32_t v : first) EXPECT_EQ(jseed(), v);
 }
 
