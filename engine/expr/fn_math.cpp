@@ -8,7 +8,7 @@
 
 namespace talvo {
 
-std::int32_t rndseed = 1001;
+oldrngdf oldrng;
 thread_local int tv_fpeerror = 0;
 
 namespace {
@@ -159,8 +159,8 @@ double stpow(double x, double y) noexcept {
 }
 
 double strandom() noexcept {
-    const std::uint32_t s = (static_cast<std::uint32_t>(rndseed) * 69069u) & 0x7fffffffu;
-    rndseed = static_cast<std::int32_t>(s);
+    const std::uint32_t s = (static_cast<std::uint32_t>(oldrng.rndseed) * 69069u) & 0x7fffffffu;
+    oldrng.rndseed = static_cast<std::int32_t>(s);
     return s / 2147483648.0;
 }
 
@@ -168,7 +168,7 @@ void setseed0(std::int32_t n) noexcept {
     std::int64_t v = n;
     if (v < 0) v = -v;
     if (v == 0) v = 1001;
-    rndseed = static_cast<std::int32_t>(v | 1);
+    oldrng.rndseed = static_cast<std::int32_t>(v | 1);
 }
 
 }  // namespace talvo

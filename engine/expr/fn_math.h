@@ -44,8 +44,11 @@ double statanh(double x) noexcept;
 // x ^ y for non-missing x and y (the evaluator gives `.` for missing ones).
 double stpow(double x, double y) noexcept;
 
-// The old uniform generator: state rndseed (odd, starts at 1001).
-extern std::int32_t rndseed;
+// The old uniform generator's state (odd, starts at 1001).
+struct oldrngdf {
+    std::int32_t rndseed = 1001;
+};
+extern oldrngdf oldrng;
 double strandom() noexcept;             // uniform0(): the next value in (0, 1)
 void setseed0(std::int32_t n) noexcept;  // set seed0 n: |n| (1001 for 0), made odd
 

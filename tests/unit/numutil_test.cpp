@@ -300,17 +300,17 @@ TEST(MathWrappers, PowerHonoursThisThreadsErrorFlag) {
 }
 
 TEST(MathWrappers, OldUniformGenerator) {
-    const std::int32_t saved = rndseed;
+    const std::int32_t saved = oldrng.rndseed;
     setseed0(0);
-    EXPECT_EQ(rndseed, 1001);
+    EXPECT_EQ(oldrng.rndseed, 1001);
     EXPECT_EQ(strandom(), 69138069 / 2147483648.0);
     const std::uint32_t next = (69138069u * 69069u) & 0x7fffffffu;
     EXPECT_EQ(strandom(), next / 2147483648.0);
     setseed0(-42);
-    EXPECT_EQ(rndseed, 43);
+    EXPECT_EQ(oldrng.rndseed, 43);
     setseed0(7);
-    EXPECT_EQ(rndseed, 7);
-    rndseed = saved;
+    EXPECT_EQ(oldrng.rndseed, 7);
+    oldrng.rndseed = saved;
 }
 
 }  // namespace
