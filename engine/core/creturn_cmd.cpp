@@ -281,7 +281,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"compile_number", [](const char** s, double*) { return str(s, compilenumber); }},
         {"debug", [](const char** s, double*) { return ono(s, outdiag.talvo_debug); }},
         {"guixeqcmd", [](const char** s, double*) { return ono(s, uiset.talvo_guixeqcmd); }},
-        {"di_g", [](const char** s, double*) { return ono(s, talvo_di_g); }},
+        {"di_g", [](const char** s, double*) { return ono(s, uiset.talvo_di_g); }},
         {"loghelp", [](const char** s, double*) { return ono(s, uiset.logthehelp); }},
         {"update_oride", [](const char** s, double*) { return ono(s, extset.update_override); }},
         {"charset", [](const char** s, double*) { return str(s, tmldirs.tmlcharset ? "latin1" : "mac"); }},

@@ -8,9 +8,6 @@ namespace talvo {
 
 class builtin_binder;
 
-// The di_g setting: di_g runs display when it is on.
-extern unsigned char talvo_di_g;
-
 // Runs display over the rest of the command line. With dest (macrolen bytes)
 // the text goes into dest instead of the output and the directives that only
 // make sense on the screen are read as expressions. Returns a return code,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/base/builtin_table.h"
+#include "engine/core/base/settings.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
@@ -30,8 +31,6 @@
 #include "engine/output/output.h"
 
 namespace talvo {
-
-unsigned char talvo_di_g = 0;
 
 namespace {
 
@@ -424,7 +423,7 @@ int displaycmd(char* dest) {
     return rc;
 }
 
-int di_gcmd() { return talvo_di_g ? displaycmd(nullptr) : 0; }
+int di_gcmd() { return uiset.talvo_di_g ? displaycmd(nullptr) : 0; }
 
 int getfmt(char* dest, int mode) {
     const char* w = gettok(prsemat);

@@ -13,6 +13,7 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/base/settings.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
@@ -212,13 +213,13 @@ TEST_F(DisplayCmd, QuietlyAndDiG) {
     vernum = 1010;
     s_outlev = 0;
 
-    talvo_di_g = 0;
+    uiset.talvo_di_g = 0;
     EXPECT_EQ(run(di_gcmd, "\"x\""), 0);
     EXPECT_TRUE(lines().empty());
-    talvo_di_g = 1;
+    uiset.talvo_di_g = 1;
     EXPECT_EQ(run(di_gcmd, "\"x\""), 0);
     EXPECT_EQ(lines(), V{"x"});
-    talvo_di_g = 0;
+    uiset.talvo_di_g = 0;
 }
 
 TEST_F(DisplayCmd, VariablesOfTheFirstObservation) {

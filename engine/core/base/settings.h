@@ -21,6 +21,7 @@ struct uisetdf {
     unsigned char helpcolorunix = 0;        // set helpcolor (off)
     unsigned char logthehelp = 0;           // set loghelp (off)
     std::int32_t talvo_searchdefault = 1;   // set searchdefault: 1 local, 2 net, 3 all
+    unsigned char talvo_di_g = 0;           // set di_g: di_g runs display (off)
 };
 extern uisetdf uiset;
 

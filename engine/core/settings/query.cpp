@@ -298,7 +298,7 @@ int query_debug() {
     disponoffsetting(1, nullptr, "debug", outdiag.talvo_debug, nullptr);
     disponoffsetting(1, nullptr, "kovadebug", kovaset.m_dbugflg, nullptr);
     disponoffsetting(1, nullptr, "guixeqcmd", uiset.talvo_guixeqcmd, nullptr);
-    disponoffsetting(1, nullptr, "di_g", talvo_di_g, nullptr);
+    disponoffsetting(1, nullptr, "di_g", uiset.talvo_di_g, nullptr);
     disponoffsetting(1, nullptr, "loghelp", uiset.logthehelp, nullptr);
     disponoffsetting(1, nullptr, "update_oride", extset.update_override, nullptr);
     dispsetting(1, nullptr, "charset", tmldirs.tmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");

@@ -582,7 +582,7 @@ const setrow kSetTable[] = {
     {"dlgcert", 0, when::gui, 0, guirow},
     {"display", 1, when::before, 700, set_oldsize},
     {"dp", 0, when::always, 0, set_dp},
-    {"di_g", 0, when::always, 0, onoffrow<&talvo_di_g>},
+    {"di_g", 0, when::always, 0, onoffrow<&uiset.talvo_di_g>},
     {"eolchar", 5, when::always, 0, guirow},
     {"fastscroll", 0, when::always, 0, guirow},
     {"getsockopt", 0, when::console, 0, onoffrow<&netset.gsoison>},
