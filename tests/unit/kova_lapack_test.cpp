@@ -123,11 +123,11 @@ TEST_F(KovaLapack, MessagesAndWarnings) {
     lapack_msg(nullptr);
     newline();
     EXPECT_EQ(printed(), "\n");
-    testsup::value_guard<std::int32_t> keep(error_in_lib);
-    error_in_lib = 0;
+    testsup::value_guard<std::int32_t> keep(lapackstate.error_in_lib);
+    lapackstate.error_in_lib = 0;
     lapack_failure(9505, "warning:  the value EMIN may be incorrect:\n");
     EXPECT_EQ(printed(), "lapack: warning:  the value EMIN may be incorrect:\n");
-    EXPECT_EQ(error_in_lib, 9505);
+    EXPECT_EQ(lapackstate.error_in_lib, 9505);
 }
 
 // Both libraries' argument errors reach the replacing reporter: the

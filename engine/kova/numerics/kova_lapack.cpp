@@ -24,7 +24,7 @@
 
 namespace talvo {
 
-std::int32_t error_in_lib = 0;
+lapackstatedf lapackstate;
 
 namespace {
 
@@ -116,7 +116,7 @@ void lapack_msg(const char* text) {
 
 void lapack_failure(std::int32_t code, const char* text) {
     lapack_msg(text);
-    error_in_lib = code;
+    lapackstate.error_in_lib = code;
 }
 
 void lapack_m_alloc(std::size_t) { lapack_abort(9615); }

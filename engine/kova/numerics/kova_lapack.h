@@ -138,9 +138,12 @@ struct mobjdf;
 
 // --- the break trap ---------------------------------------------------------
 
-// The code of the last library warning; a caller that reads it sets it to 0
-// before the call.
-extern std::int32_t error_in_lib;
+// The state of library calls: the code of the last library warning; a
+// caller that reads it sets it to 0 before the call.
+struct lapackstatedf {
+    std::int32_t error_in_lib = 0;
+};
+extern lapackstatedf lapackstate;
 
 // Runs call(ctx), a library call, under the break trap. 0 after a normal
 // return; otherwise the status it was abandoned with (1 for a break, -9999
@@ -178,7 +181,7 @@ void lapack_set_threads(int n);
 // "lapack: " then text at the error level, a line end at each line feed;
 // nothing for null.
 void lapack_msg(const char* text);
-// lapack_msg(text), then error_in_lib = code; the routine goes on.
+// lapack_msg(text), then lapackstate.error_in_lib = code; the routine goes on.
 void lapack_failure(std::int32_t code, const char* text);
 // The run-time's allocation and release: they end the call (9615, 9616).
 [[noreturn]] void lapack_m_alloc(std::size_t size);
