@@ -72,7 +72,7 @@ TEST_F(KovaMoio, APointerToItselfIsWrittenOnceAndReadBackPointingToItself) {
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->eltype, kElPointer);
     EXPECT_EQ(cellsof(q)[0], q);
-    EXPECT_FALSE(moio_sysinuse);
+    EXPECT_FALSE(moiostate.moio_sysinuse);
 }
 
 TEST_F(KovaMoio, AnEmptyRealHasNoDataBytes) {

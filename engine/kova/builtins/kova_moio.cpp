@@ -21,7 +21,7 @@ namespace talvo {
 
 using namespace kovaop;
 
-bool moio_sysinuse = false;
+moiostatedf moiostate;
 
 namespace {
 
@@ -33,8 +33,8 @@ constexpr std::size_t kChunk = 1 << 16;
 
 // Marks a write or read in progress for the life of the object.
 struct inuse {
-    inuse() { moio_sysinuse = true; }
-    ~inuse() { moio_sysinuse = false; }
+    inuse() { moiostate.moio_sysinuse = true; }
+    ~inuse() { moiostate.moio_sysinuse = false; }
     inuse(const inuse&) = delete;
     inuse& operator=(const inuse&) = delete;
 };
@@ -386,7 +386,7 @@ private:
 }  // namespace
 
 int moio_write(int fd, const mobjdf* value) {
-    if (moio_sysinuse) return kMoioBusy;
+    if (moiostate.moio_sysinuse) return kMoioBusy;
     inuse busy;
     writer w(fd);
     return w.run(value);
@@ -394,7 +394,7 @@ int moio_write(int fd, const mobjdf* value) {
 
 int moio_read(int fd, mobjdf** out, char* name) {
     *out = nullptr;
-    if (moio_sysinuse) return kMoioBusy;
+    if (moiostate.moio_sysinuse) return kMoioBusy;
     inuse busy;
     reader r(fd);
     return r.run(out, name);

@@ -19,7 +19,11 @@ inline constexpr int kMoioFunction = 7;   // a function object
 inline constexpr int kMoioEnd = 8;        // end of file where a matrix would start
 inline constexpr int kMoioTooLarge = 9;   // too large for memory
 
-extern bool moio_sysinuse;
+// Set while a matrix is read or written: the routines do not nest.
+struct moiostatedf {
+    bool moio_sysinuse = false;
+};
+extern moiostatedf moiostate;
 
 // Writes value at the descriptor's position. 0 or a code above.
 int moio_write(int fd, const mobjdf* value);
