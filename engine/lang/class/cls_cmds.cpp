@@ -467,10 +467,10 @@ int run_quietly(const char* ref, clsresult* r) {
     const unsigned char s_out = s_outlev;
     c_outlev = 4;
     s_outlev = 4;
-    const bool was = cls_macro_expanding;
-    cls_macro_expanding = true;
+    const bool was = clsrun.cls_macro_expanding;
+    clsrun.cls_macro_expanding = true;
     const int rc = cls_runcmd(ref, r);
-    cls_macro_expanding = was;
+    clsrun.cls_macro_expanding = was;
     s_outlev = s_out;
     return rc;
 }

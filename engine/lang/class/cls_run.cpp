@@ -27,7 +27,7 @@
 
 namespace talvo {
 
-bool cls_macro_expanding = false;
+clsrundf clsrun;
 
 std::string cls_trim(const std::string& s) {
     const std::size_t b = s.find_first_not_of(" \t");
@@ -674,7 +674,7 @@ int builtin_pgm(const std::string& name, const std::string& args, clskey key,
         cls_set_active(nullkey);
         return -1;
     }
-    if (name.empty() && cls_macro_expanding) {
+    if (name.empty() && clsrun.cls_macro_expanding) {
         if (type == cls_double) set_num(out, n->num);
         else if (type == cls_string) set_str(out, n->str);
         else return 0;

@@ -102,8 +102,12 @@ bool cls_namechar(char c);
 
 // The change-log level (0 off, 1 on, 2 allon).
 int& cls_log_level();
-// Set while a reference is evaluated for a macro or an expression.
-extern bool cls_macro_expanding;
+// The running state of class references: set while a reference is
+// evaluated for a macro or an expression.
+struct clsrundf {
+    bool cls_macro_expanding = false;
+};
+extern clsrundf clsrun;
 
 // Inspection (cls_inspect.cpp): the data length of a node; the r() values
 // of the node at path (4012 when there is none); the printed report of an
