@@ -456,7 +456,7 @@ int tv_close(int fd) {
 }
 
 int tv_open(const char* name, unsigned flags) {
-    seriousweberror = 0;
+    webrun.seriousweberror = 0;
     if (name[0] == '"') ++name;
     return iswebfilename(name) ? web_open(name, flags) : tv_open2(name, flags);
 }
@@ -485,13 +485,13 @@ int web1_copyfile(const char* address, const char* destination, unsigned flags) 
 int tv_copyfile(const char* source, const char* destination, unsigned flags) {
     flags |= kOpenWrite;
     if (!iswebfilename(source)) return real_copyfile(source, destination, flags);
-    seriousweberror = 0;
+    webrun.seriousweberror = 0;
     const bool archive = !webslots.archive_prefix.empty() &&
                          std::strncmp(source, webslots.archive_prefix.c_str(), webslots.archive_prefix.size()) == 0;
     const int attempts = archive ? 10 : 1;
     int rc = web1_copyfile(source, destination, flags);
     for (int n = 1; rc == kWebReadError && n < attempts; ++n) {
-        seriousweberror = 0;
+        webrun.seriousweberror = 0;
         rc = web1_copyfile(source, destination, flags);
     }
     return rcofwc(rc, source, quiet(flags) ? 1 : 0);

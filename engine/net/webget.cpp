@@ -27,7 +27,7 @@
 
 namespace talvo {
 
-std::int32_t seriousweberror = 0;
+webrundf webrun;
 webhooksdf webhooks;
 
 namespace {
@@ -66,7 +66,7 @@ void tracef(const char* fmt, A... args) {
 }
 
 int fail(int code) {
-    if (code != 0 && seriousweberror == 0) seriousweberror = code;
+    if (code != 0 && webrun.seriousweberror == 0) webrun.seriousweberror = code;
     return code;
 }
 
@@ -107,7 +107,7 @@ int lookup(const char* host, std::uint32_t* addr) {
 
 // Sends the whole text: 0, 1 break, 21 time-out, 19 or 5 failed.
 int sendtoserver(int sock, const std::string& text) {
-    if (seriousweberror) return seriousweberror;
+    if (webrun.seriousweberror) return webrun.seriousweberror;
     const clock::time_point t0 = clock::now();
     for (;;) {
         const ssize_t n = ::send(sock, text.data(), text.size(), MSG_NOSIGNAL);
@@ -405,7 +405,7 @@ int initwebdownload(webdf& w) {
 
 int syswebget(webdf& w, int noisy) {
     if (webhooks.syswebget_double) return webhooks.syswebget_double(w, noisy);
-    if (seriousweberror) return seriousweberror;
+    if (webrun.seriousweberror) return webrun.seriousweberror;
     entertain("looking up host...");
     const bool viaproxy = netset.usehttpproxy;
     const std::string host = viaproxy ? netset.httpproxyhost : std::string(w.host);

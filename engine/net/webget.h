@@ -46,8 +46,12 @@ inline constexpr int kWebProxySend = 19;
 inline constexpr int kWebProxyNotFound = 20;
 inline constexpr int kWebTimeout = 21;
 
-// The code of the first failure of the current transfer; 0 when none.
-extern std::int32_t seriousweberror;
+// The state of the current transfer: the code of its first failure, 0
+// when none.
+struct webrundf {
+    std::int32_t seriousweberror = 0;
+};
+extern webrundf webrun;
 
 // Forgets the cached host name, so the next request looks it up again.
 void clear_cached_hostname();
