@@ -395,7 +395,7 @@ const char* file_text(int rc) {
 
 }  // namespace
 
-unsigned char newerror = 1;
+errstatedf errstate;
 
 void matsizeshortage() {
     errcolour();
@@ -482,7 +482,7 @@ void maxwidthshortage() {
 int error(int rc) {
     if (rc == 0 || rc == 1) return rc;
     outlev_keeper keep;
-    if (newerror) {
+    if (errstate.newerror) {
         c_outlev = 3;
         spoutsettmclweak();
     }
@@ -770,10 +770,10 @@ int errornumlist(int rc, int single) {
     if (single) {
         spout21(numlist_single(rc));
     } else {
-        const bool was = newerror;
-        newerror = 0;
+        const bool was = errstate.newerror;
+        errstate.newerror = 0;
         error(rc);
-        newerror = was;
+        errstate.newerror = was;
     }
     return rc;
 }
@@ -788,9 +788,9 @@ int error2part(const char* prefix, int rc, int colon) {
     spout21(prefix);
     if (colon) spout21(":");
     spout21(" ");
-    newerror = 0;
+    errstate.newerror = 0;
     const int result = error(rc);
-    newerror = 1;
+    errstate.newerror = 1;
     spouttml("{p_end}\n");
     return result;
 }

@@ -58,9 +58,12 @@ void maxwidthshortage();
 void matsizeshortage();
 void tmpdirmsg();
 
-// While on (always, except inside error2part), error raises the output level
-// to the error level and re-asserts markup mode itself.
-extern unsigned char newerror;
+// While newerror is on (always, except inside error2part), error raises the
+// output level to the error level and re-asserts markup mode itself.
+struct errstatedf {
+    unsigned char newerror = 1;
+};
+extern errstatedf errstate;
 
 // The fixed message table: entry n (0..72; larger n gives entry 72) copied
 // into buf (at least 64 bytes); returns buf. Several entries are empty.

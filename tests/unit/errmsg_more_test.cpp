@@ -219,7 +219,7 @@ TEST_F(ErrMsgMore, ParagraphContinuedByError) {
     EXPECT_EQ(error2part("set memory", 198, 1), 198);
     EXPECT_EQ(markup(), "{p 0 4}\nset memory: invalid syntax\n{p_end}\n");
     EXPECT_EQ(c_outlev, 1);
-    EXPECT_EQ(newerror, 1);
+    EXPECT_EQ(errstate.newerror, 1);
     EXPECT_EQ(error2part("option", 5101, 0), 101);
     EXPECT_EQ(markup(), "{p 0 4}\noption iweights not allowed with robust\n{p_end}\n");
     EXPECT_EQ(error2part("", 109, 1), 109);
