@@ -175,9 +175,9 @@ TEST_F(RegXprod, PathChosenByObservationsAndTerms) {
     };
     for (const tcase& c : cases) {
         procs(c.procs, false);
-        xprod_last_path = xprod_path::none;
+        accumlast.xprod_last_path = xprod_path::none;
         ASSERT_EQ(run(probe, c.args), 0) << c.args;
-        EXPECT_EQ(xprod_last_path, c.path) << c.args;
+        EXPECT_EQ(accumlast.xprod_last_path, c.path) << c.args;
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(RegXprod, SameMatrixOnEveryPath) {
                 for (int p : {1, 4}) {
                     procs(p, false);
                     ASSERT_EQ(run(probe, args.c_str()), 0) << what;
-                    res.push_back({g_probe.M, g_probe.mn, g_probe.mx, g_probe.nobs, xprod_last_path});
+                    res.push_back({g_probe.M, g_probe.mn, g_probe.mx, g_probe.nobs, accumlast.xprod_last_path});
                     if (std::string(wg) == " [aw=w]") {
                         EXPECT_NEAR(g_probe.wmean, 1.0, 1e-12) << what << " p=" << p;
                     }
@@ -275,7 +275,7 @@ TEST_F(RegXprod, CentredSumsOfALargeMeanOnEveryPath) {
     for (const tcase& c : cases) {
         procs(c.procs, false);
         ASSERT_EQ(run(probe, c.args), 0) << c.args;
-        EXPECT_EQ(xprod_last_path, c.path) << c.args;
+        EXPECT_EQ(accumlast.xprod_last_path, c.path) << c.args;
         const std::vector<double>& M = g_probe.M;
         auto near = [&](std::size_t a, std::size_t b, const char* what) {
             EXPECT_NEAR(M[a], M[b], 1e-12 * std::fabs(M[b])) << c.args << " " << what;

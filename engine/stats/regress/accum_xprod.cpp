@@ -33,7 +33,7 @@
 
 namespace talvo {
 
-xprod_path xprod_last_path = xprod_path::none;
+accumlastdf accumlast;
 
 std::int32_t xprod_nterms() { return vlist.lnvar; }
 
@@ -494,7 +494,7 @@ void fold_block(double* M, const double* P, std::size_t LD, int V, bool raw, dou
 int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
                unsigned char dev, double* x) {
     g_terms.load();
-    xprod_last_path = xprod_path::serial;
+    accumlast.xprod_last_path = xprod_path::serial;
     const int V = xprod_nterms();
     const std::size_t ms = static_cast<std::size_t>(matsize);
     const std::size_t V1 = static_cast<std::size_t>(V) + 1;
@@ -631,7 +631,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
         L = sampledf{};
         return brwrk_nsmp(nobsout, M, minv, maxv, minmax, mode, dev, x);
     }
-    xprod_last_path = xprod_path::by_obs;
+    accumlast.xprod_last_path = xprod_path::by_obs;
     const int p = sp.T;
     init_m(M, minv, maxv, V);
     if (nobsout) *nobsout = 0;
@@ -763,7 +763,7 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
         L = sampledf{};
         return brwrk_smp(nobsout, M, minv, maxv, minmax, mode, dev, x, expected);
     }
-    xprod_last_path = xprod_path::by_rows;
+    accumlast.xprod_last_path = xprod_path::by_rows;
     const int p = smpprocs.smpprocs_cur;
     const int n = static_cast<int>(L.os.n);
     init_m(M, minv, maxv, V);

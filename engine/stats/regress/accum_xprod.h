@@ -16,7 +16,10 @@ namespace talvo {
 
 // The path the last accumulation took (for tests and diagnostics).
 enum class xprod_path : int { none = 0, serial = 1, by_obs = 2, by_rows = 3 };
-extern xprod_path xprod_last_path;
+struct accumlastdf {
+    xprod_path xprod_last_path = xprod_path::none;
+};
+extern accumlastdf accumlast;
 
 // Number of terms of the parsed varlist (the plain varlist: vlist.lnvar).
 std::int32_t xprod_nterms();
