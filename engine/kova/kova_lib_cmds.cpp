@@ -387,7 +387,7 @@ void register_builtins_kova_library(builtin_binder& b) {
 
 void kova_housekeeping_install() {
     levelhooks().kova_discard = kova_discard;
-    kova_is_free_hook = kova_is_free_u;
+    memhooks.kova_is_free_hook = kova_is_free_u;
 }
 
 }  // namespace talvo

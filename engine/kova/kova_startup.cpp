@@ -48,7 +48,7 @@ void kovashutdown() {
     free_reswords();
     free_bis();
     debughooks().kova = nullptr;
-    kova_is_free_hook = nullptr;
+    memhooks.kova_is_free_hook = nullptr;
 }
 
 }  // namespace talvo

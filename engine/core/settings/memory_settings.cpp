@@ -63,9 +63,9 @@ bool digits_overflow(const char* t) {
 
 }  // namespace
 
-int (*kova_is_free_hook)() = nullptr;
+memhooksdf memhooks;
 
-int kova_is_free() { return kova_is_free_hook ? kova_is_free_hook() : 0; }
+int kova_is_free() { return memhooks.kova_is_free_hook ? memhooks.kova_is_free_hook() : 0; }
 
 int talvo_is_free() {
     if (dataset.nobs > 0 || dataset.nvar > 0) return error(4);

@@ -25,6 +25,9 @@ int setsiz(std::int32_t maxvar, std::int32_t maxobs, std::int32_t width);
 int talvo_is_free();
 int kova_is_free();
 // Kova's own check, installed when Kova starts; null: nothing to lose.
-extern int (*kova_is_free_hook)();
+struct memhooksdf {
+    int (*kova_is_free_hook)() = nullptr;
+};
+extern memhooksdf memhooks;
 
 }  // namespace talvo
