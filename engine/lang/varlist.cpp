@@ -26,7 +26,7 @@
 
 namespace talvo {
 
-char abvarret[33] = {};
+abvardf abvarstate;
 
 namespace {
 
@@ -701,8 +701,8 @@ std::string abvar_form(const std::string& name, std::size_t width) {
 
 char* abvar(const char* name, int width) {
     const std::size_t w = static_cast<std::size_t>(width < 5 ? 5 : width > 32 ? 32 : width);
-    stccpy(abvarret, abvar_form(cut_name(name), w).c_str(), sizeof abvarret);
-    return abvarret;
+    stccpy(abvarstate.abvarret, abvar_form(cut_name(name), w).c_str(), sizeof abvarstate.abvarret);
+    return abvarstate.abvarret;
 }
 
 }  // namespace talvo

@@ -12,7 +12,10 @@
 namespace talvo {
 
 // The last display abbreviation made by abvar.
-extern char abvarret[33];
+struct abvardf {
+    char abvarret[33] = {};
+};
+extern abvardf abvarstate;
 
 // Reads the list at the tokenizer position into the parsed list (hands it
 // to the factor-variable reader when the command allows factor variables).
@@ -69,7 +72,7 @@ void rmvlist();
 void stealvarlist();
 
 // A display form of a variable name at most width (5..32) characters wide;
-// points at abvarret.
+// points at abvarstate.abvarret.
 char* abvar(const char* name, int width);
 
 }  // namespace talvo

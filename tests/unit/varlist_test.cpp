@@ -422,7 +422,7 @@ TEST(VarlistAbbrev, DisplayForms) {
         ASSERT_EQ(addvar(c.name, kTypeFloat), 0) << c.name;
         for (const char* o : c.others) ASSERT_EQ(addvar(o, kTypeFloat), 0) << o;
         EXPECT_STREQ(abvar(c.name, c.width), c.form) << c.name;
-        EXPECT_EQ(abvarret, std::string(c.form));
+        EXPECT_EQ(abvarstate.abvarret, std::string(c.form));
         testsup::close_dataset();
     }
 }
