@@ -435,7 +435,7 @@ class KovaRun : public KovaFront {
 protected:
     void SetUp() override {
         KovaFront::SetUp();
-        m_xeq_hook = nullptr;
+        xeqhooks.m_xeq_hook = nullptr;
         kova_xeq_install();
     }
     void TearDown() override {

@@ -40,7 +40,7 @@ TEST_F(KovaIstmt, BreakCleansTheStackToItsSavedTop) {
     mobjdf* held = m_mkglobalmat("held", kElReal, 1, 1);
     m_push(held);  // something below the statement's part of the stack
     mobjdf** top = mvm.m_stak;
-    m_xeq_hook = [](mobjdf*, int) {
+    xeqhooks.m_xeq_hook = [](mobjdf*, int) {
         pushdbl(1);
         pushdbl(2);
         m_xrc = m_xrc_first = 1;
@@ -60,7 +60,7 @@ TEST_F(KovaIstmt, NestedRunKeepsTheSuspendedState) {
     m_xrc_first = 3200;
     kovarun.kova_xeq_depth = 2;
     static char seen[33];
-    m_xeq_hook = [](mobjdf* f, int) {
+    xeqhooks.m_xeq_hook = [](mobjdf* f, int) {
         std::snprintf(seen, sizeof seen, "%s", f->name);
         m_rt.line = 3;
         m_xrc = m_xrc_first = -4;
@@ -77,7 +77,7 @@ TEST_F(KovaIstmt, NestedRunKeepsTheSuspendedState) {
 TEST_F(KovaIstmt, MoreSettingIsRestored) {
     const int saved = outpage.moretime;
     sysinitmore(0);
-    m_xeq_hook = [](mobjdf*, int) {
+    xeqhooks.m_xeq_hook = [](mobjdf*, int) {
         syssetmore(1);
         kovarun.m_morechanged = 1;
     };

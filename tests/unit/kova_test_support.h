@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(kovastakinit(1), 0);
         kova_unary_install();
         cchooks.cc_exprtok_hook = exprtok_double;
-        m_xeq_hook = xeq_double;
+        xeqhooks.m_xeq_hook = xeq_double;
         kovaset.m_optimise = 1;
         kovaset.m_lnumflg = 0;
         kovaset.m_strict = 0;
@@ -91,7 +91,7 @@ protected:
         dmzap(kDmKovaCode);
         kovastakinit(0);
         cchooks.cc_exprtok_hook = nullptr;
-        m_xeq_hook = nullptr;
+        xeqhooks.m_xeq_hook = nullptr;
         cchooks.m_findbuiltin_hook = nullptr;
         fnames().clear();
         pgmrun.sys_pgmclass[0] = '\0';

@@ -373,7 +373,7 @@ class KovaStructVm : public KovaTest {
 protected:
     void SetUp() override {
         KovaTest::SetUp();
-        m_xeq_hook = nullptr;
+        xeqhooks.m_xeq_hook = nullptr;
         kova_xeq_install();
     }
     static mobjdf* fcn(const words& body) {

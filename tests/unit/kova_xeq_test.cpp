@@ -59,7 +59,7 @@ class KovaVmTest : public KovaTest {
 protected:
     void SetUp() override {
         KovaTest::SetUp();
-        m_xeq_hook = nullptr;
+        xeqhooks.m_xeq_hook = nullptr;
         kova_xeq_install();
         saved138_ = coplist[138];
         coplist[138] = findf_double;

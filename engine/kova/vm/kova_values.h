@@ -168,9 +168,13 @@ int cpymat(mobjdf* dst, mobjdf* src, bool steal);
 void m_xeqerrstd();
 
 // The machine (kova_xeq.cpp): one activation of fcn with the nargs topmost
-// entries as arguments. m_xeq_hook, when set, runs instead (test doubles).
+// entries as arguments. xeqhooks.m_xeq_hook, when set, runs instead (test
+// doubles).
 void m_xeq(mobjdf* fcn, int nargs);
-extern void (*m_xeq_hook)(mobjdf* fcn, int nargs);
+struct xeqhooksdf {
+    void (*m_xeq_hook)(mobjdf* fcn, int nargs) = nullptr;
+};
+extern xeqhooksdf xeqhooks;
 
 // Block copies: the nrows x ncols block of src at (si, sj) onto dst at
 // (di, dj); dst already has its element type and shape. 0, or 1 with m_xrc

@@ -25,7 +25,7 @@
 
 namespace talvo {
 
-void (*m_xeq_hook)(mobjdf* fcn, int nargs) = nullptr;
+xeqhooksdf xeqhooks;
 kova_handler coplist[155] = {};
 
 namespace {
@@ -499,8 +499,8 @@ void opldmatdd() {
 }  // namespace
 
 void m_xeq(mobjdf* fcn, int nargs) {
-    if (m_xeq_hook) {
-        m_xeq_hook(fcn, nargs);
+    if (xeqhooks.m_xeq_hook) {
+        xeqhooks.m_xeq_hook(fcn, nargs);
         return;
     }
     fcn->stamp = fcnuse.m_sysclock;
