@@ -216,7 +216,7 @@ void install_est_hooks() {
     h.zapesti = zapesti;
     h.estirestore = estirestore;
     h.cleanesti = cleanesti;
-    est_vce_scale = [](const std::string& name, int family) {
+    scalarhooks.est_vce_scale = [](const std::string& name, int family) {
         const int cls = leclass();
         if (family == kDmEstResult && name == "VCE" && (cls == 1 || cls == 2) && est_regress()) return est_regress()->mse;
         return 1.0;

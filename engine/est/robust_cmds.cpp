@@ -108,7 +108,7 @@ int robust_work(bool svy) {
     if (const int rc = setfa(0, 1, d.cluster, d.strata, d.fpc); rc) return rc;
     // The matrix as stored: for a linear regression or an analysis of
     // variance that is the unscaled inverse (X'X)^-1, the bread of the sandwich.
-    const double scale = ev && est_vce_scale ? est_vce_scale("VCE", kDmEstResult) : 1.0;
+    const double scale = ev && scalarhooks.est_vce_scale ? scalarhooks.est_vce_scale("VCE", kDmEstResult) : 1.0;
     const std::size_t ms = static_cast<std::size_t>(matsize);
     std::vector<double> V(ms * static_cast<std::size_t>(K), 0.0);
     for (int a = 0; a < K; ++a)

@@ -93,7 +93,7 @@ int out(const std::string& s) {
 int wald(const std::vector<consrow>& rows, const coefnames& c, bool show) {
     matdf bh, vh;
     if (!matset_f("_b", kDmEstResult, &bh) || !matset_f("VCE", kDmEstResult, &vh) || vh.rows != c.K) return error(301);
-    const double scale = est_vce_scale ? est_vce_scale("VCE", kDmEstResult) : 1.0;
+    const double scale = scalarhooks.est_vce_scale ? scalarhooks.est_vce_scale("VCE", kDmEstResult) : 1.0;
     const int r = static_cast<int>(rows.size());
     if (r + 1 > matsize) return error(908);
     const std::size_t ms = static_cast<std::size_t>(matsize);

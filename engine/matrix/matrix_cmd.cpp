@@ -172,7 +172,7 @@ int matlst() {
     std::string head = r.name;
     if (r.kind == 'r') head = "r(" + head + ")";
     if (r.kind == 'e') head = "e(" + head + ")";
-    return matlist(head.c_str(), h, rs, cs, o, est_vce_scale(name, fam));
+    return matlist(head.c_str(), h, rs, cs, o, scalarhooks.est_vce_scale(name, fam));
 }
 
 int matdir() {

@@ -534,7 +534,7 @@ int copy_exmat(const exmatrefdf& r, const std::string& from, int fam, const char
         if (!ok) return error(950);
         if (!matset_f(to, tfam, &h)) return error(950);
     }
-    if (const double k = est_vce_scale(from, fam); k != 1.0)
+    if (const double k = scalarhooks.est_vce_scale(from, fam); k != 1.0)
         for (std::int32_t i = 0; i < h.rows; ++i)
             for (std::int32_t j = 0; j < (h.kind == kMatSym ? i + 1 : h.cols); ++j) matstel(h, i, j, matel(h, i, j) * k);
     if (fam != tfam) {

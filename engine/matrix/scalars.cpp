@@ -148,7 +148,7 @@ const mstripedf* exmat_stripe(const exmatrefdf& r, const char* name, int family,
     return find_mstripe(name, family, rowcol, n);
 }
 
-double (*est_vce_scale)(const std::string& name, int family) = [](const std::string&, int) { return 1.0; };
+scalarhooksdf scalarhooks{[](const std::string&, int) { return 1.0; }};
 
 int exmatnotfound(const exmatrefdf& r) {
     const char* fam = r.kind == 'r' ? "r" : r.kind == 'e' ? "e" : r.kind == 'R' ? "return" : nullptr;

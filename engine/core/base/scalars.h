@@ -41,7 +41,10 @@ bool bind_exmat(const exmatrefdf& r, matdf* h, std::string* name, int* family);
 // The factor by which a bound matrix is shown and copied: the posted
 // variance of a regression is kept unscaled and reads as that times the
 // mean squared error. The estimation layer installs the rule; 1 otherwise.
-extern double (*est_vce_scale)(const std::string& name, int family);
+struct scalarhooksdf {
+    double (*est_vce_scale)(const std::string& name, int family) = nullptr;
+};
+extern scalarhooksdf scalarhooks;
 // Its row (0) or column (1) stripe, or null (*n its count).
 const mstripedf* exmat_stripe(const exmatrefdf& r, const char* name, int family, int rowcol, std::int32_t* n);
 // "r(name) not found" and the like; 111.
