@@ -371,14 +371,14 @@ void fv_report(fvtocdf& toc) {
 int fv_set_use_fv() {
     fvtocdf* toc = fv_current();
     if (toc == nullptr) {
-        use_fv = 0;
+        fvstate.use_fv = 0;
         return 0;
     }
     if (toc->state < 4) {
-        use_fv = 0;
+        fvstate.use_fv = 0;
         return 171;
     }
-    use_fv = (toc->nfactors > 0 || toc->ninteractions > 0) ? 1 : 0;
+    fvstate.use_fv = (toc->nfactors > 0 || toc->ninteractions > 0) ? 1 : 0;
     return 0;
 }
 
@@ -427,8 +427,8 @@ int fv_parinfo_complete() {
     if (toc->state < 2) return 172;
     if (const int rc = setinfo_current(*toc); rc != 0) return rc;
     if (const int rc = fv_set_use_fv(); rc != 0) return rc;
-    if (outdiag.talvo_debug) use_fv = 1;
-    return use_fv ? fv_build_ivars(*toc) : 0;
+    if (outdiag.talvo_debug) fvstate.use_fv = 1;
+    return fvstate.use_fv ? fv_build_ivars(*toc) : 0;
 }
 int fv_parinfo_fixrcp() {
     fvtocdf* toc = fv_current();
@@ -439,36 +439,36 @@ int fv_parinfo_fixrcp() {
 }
 int fv_parinfo_varlist() {
     fvtocdf* toc = fv_current();
-    return (use_fv && toc != nullptr) ? fv_fixvarlist(*toc) : 0;
+    return (fvstate.use_fv && toc != nullptr) ? fv_fixvarlist(*toc) : 0;
 }
 int fv_parinfo_ivars() {
     fvtocdf* toc = fv_current();
-    return (use_fv && toc != nullptr) ? fv_build_ivars(*toc) : 0;
+    return (fvstate.use_fv && toc != nullptr) ? fv_build_ivars(*toc) : 0;
 }
 int fv_parinfo_lnvar() {
     fvtocdf* toc = fv_current();
-    return (use_fv && toc != nullptr) ? toc->nivars - toc->ndropped : vlist.lnvar;
+    return (fvstate.use_fv && toc != nullptr) ? toc->nivars - toc->ndropped : vlist.lnvar;
 }
 double fv_parinfo_data(int i, std::int32_t j) {
     fvtocdf* toc = fv_current();
-    if (use_fv && toc != nullptr) return fv_data(*toc, i, j);
+    if (fvstate.use_fv && toc != nullptr) return fv_data(*toc, i, j);
     return talvo_data(vlist.varlist_vr[static_cast<std::size_t>(i)], j);
 }
 double fv_parinfo_mean(int i) {
     fvtocdf* toc = fv_current();
-    return (use_fv && toc != nullptr) ? fv_mean(*toc, i) : missing();
+    return (fvstate.use_fv && toc != nullptr) ? fv_mean(*toc, i) : missing();
 }
 double fv_parinfo_sum(int i) {
     fvtocdf* toc = fv_current();
-    return (use_fv && toc != nullptr) ? fv_sum(*toc, i) : missing();
+    return (fvstate.use_fv && toc != nullptr) ? fv_sum(*toc, i) : missing();
 }
 int fv_parinfo_drop(int i) {
     fvtocdf* toc = fv_current();
-    return (use_fv && toc != nullptr) ? fv_drop(*toc, i) : 0;
+    return (fvstate.use_fv && toc != nullptr) ? fv_drop(*toc, i) : 0;
 }
 int fv_parinfo_fvlist(std::string& out, int k) {
     fvtocdf* toc = fv_current();
-    if (use_fv && toc != nullptr) return fv_rebuild_fvlist(*toc, out, k);
+    if (fvstate.use_fv && toc != nullptr) return fv_rebuild_fvlist(*toc, out, k);
     out.clear();
     for (int i = k; i < vlist.lnvar; ++i) {
         const std::string n = realopvarname(i);

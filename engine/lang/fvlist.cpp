@@ -347,7 +347,7 @@ int getterms(fvtocdf& toc) {
 
 }  // namespace
 
-unsigned char use_fv = 0;
+fvstatedf fvstate;
 
 fvtocdf* fv_current() { return static_cast<fvtocdf*>(prsperm.parinfo.toc); }
 fvtocdf* fv_last() { return g_have ? &g_toc : nullptr; }

@@ -88,7 +88,10 @@ struct fvtocdf {
 };
 
 // Whether the current command works through the factor-variable expansion.
-extern unsigned char use_fv;
+struct fvstatedf {
+    unsigned char use_fv = 0;
+};
+extern fvstatedf fvstate;
 
 // The list of the current command (prsperm.parinfo.toc), or null.
 fvtocdf* fv_current();

@@ -186,7 +186,7 @@ int read_then_many_macros() {
     wgtdflt(wgt_fweight);
     if (const int rc = fv_parinfo_fixrcp(); rc != 0) return rc;
     if (const int rc = setfa(0, 0, 0, 0, 0); rc != 0) return ret2000(rc);
-    use_fv = 1;
+    fvstate.use_fv = 1;
     return fv_parinfo_setinfo();
 }
 

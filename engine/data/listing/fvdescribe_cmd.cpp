@@ -36,7 +36,7 @@ int fvdescribe() {
     wgtdflt(wgt_fweight);
     if (const int rc = fv_parinfo_fixrcp(); rc != 0) return rc;
     if (const int rc = setfa(0, 0, 0, 0, 0); rc != 0) return ret2000(rc);
-    use_fv = 1;
+    fvstate.use_fv = 1;
     if (const int rc = fv_parinfo_setinfo(); rc != 0) return rc;
     if (implicit)
         if (const int rc = fv_parinfo_ivars(); rc != 0) return rc;
