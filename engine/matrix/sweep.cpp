@@ -22,7 +22,7 @@
 
 namespace talvo {
 
-sweep_alloc_fn sweep_alloc = safemalloc;
+sweephooksdf sweephooks{safemalloc};
 
 namespace {
 
@@ -201,8 +201,8 @@ int matrinf(double* a, int lo, int hi, const int* order, int last) {
     const int n = hi - lo + 1;
     sweepbufs bufs;
     const std::size_t ms = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
-    bufs.tol = static_cast<double*>(sweep_alloc(2 * ms * sizeof(double)));
-    bufs.status = static_cast<unsigned char*>(sweep_alloc(n > 0 ? static_cast<std::size_t>(n) : 1));
+    bufs.tol = static_cast<double*>(sweephooks.sweep_alloc(2 * ms * sizeof(double)));
+    bufs.status = static_cast<unsigned char*>(sweephooks.sweep_alloc(n > 0 ? static_cast<std::size_t>(n) : 1));
     if (bufs.tol == nullptr || bufs.status == nullptr) return error(909);
     if (n <= 0) return 0;
     sweepstatedf st;

@@ -51,6 +51,9 @@ void matprt(const char* name, const double* a, int lo, int hi);
 
 // The allocator of the work buffers (safemalloc; tests put a refusing one in).
 using sweep_alloc_fn = void* (*)(std::size_t);
-extern sweep_alloc_fn sweep_alloc;
+struct sweephooksdf {
+    sweep_alloc_fn sweep_alloc = nullptr;
+};
+extern sweephooksdf sweephooks;
 
 }  // namespace talvo

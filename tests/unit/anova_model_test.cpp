@@ -201,15 +201,15 @@ TEST_F(AnovaModel, LongTermsEndInEtc) {
 TEST_F(AnovaModel, FailedInversionRestoresTolerances) {
     ASSERT_EQ(line("anova y a b a*b"), 0);
     const matrinddf before = matrind;
-    const sweep_alloc_fn saved = sweep_alloc;
-    sweep_alloc = [](std::size_t) -> void* { return nullptr; };
+    const sweep_alloc_fn saved = sweephooks.sweep_alloc;
+    sweephooks.sweep_alloc = [](std::size_t) -> void* { return nullptr; };
     for (const char* cmd : {"anova y a b a*b", "manova y x = a b a*b"}) {
         EXPECT_EQ(line(cmd), 909) << cmd;
         EXPECT_EQ(matrind.tol_r, before.tol_r) << cmd;
         EXPECT_EQ(matrind.tol_1, before.tol_1) << cmd;
         EXPECT_EQ(estval_find("cmd"), 0) << cmd;
     }
-    sweep_alloc = saved;
+    sweephooks.sweep_alloc = saved;
     EXPECT_EQ(line("anova y a b a*b"), 0);
     EXPECT_NE(estval_find("cmd"), 0);
 }

@@ -33,10 +33,10 @@ struct SweepSettings {
         smpprocs.bVarProcs = var;
         outdiag.talvo_debug = dbg;
         breakflags.stopflag.store(0);
-        sweep_alloc = safemalloc_default();
+        sweephooks.sweep_alloc = safemalloc_default();
     }
     static sweep_alloc_fn safemalloc_default() {
-        static const sweep_alloc_fn f = sweep_alloc;
+        static const sweep_alloc_fn f = sweephooks.sweep_alloc;
         return f;
     }
 };
@@ -173,12 +173,12 @@ TEST_F(MatrixSweepDebug, ListsInputPivotsAndOutput) {
 TEST_F(MatrixSweepDebug, RefusedMemoryPrintsTheMessageAndLeavesTheArray) {
     SweepSettings keep;
     matsize = 2;
-    sweep_alloc = [](std::size_t) -> void* { return nullptr; };
+    sweephooks.sweep_alloc = [](std::size_t) -> void* { return nullptr; };
     std::vector<double> a = {4, 2, 2, 3};
     EXPECT_EQ(matrin(a.data(), 0, 1, -1), 909);
     EXPECT_EQ(a, (std::vector<double>{4, 2, 2, 3}));
     EXPECT_EQ(printed(), "op. sys. refuses to provide memory\n");
-    sweep_alloc = kDefaultAlloc;
+    sweephooks.sweep_alloc = kDefaultAlloc;
 }
 
 }  // namespace
