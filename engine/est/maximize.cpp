@@ -27,7 +27,7 @@
 
 namespace talvo {
 
-ml_alloc_fn doopt_alloc = safemalloc;
+mlhooksdf mlhooks{safemalloc};
 
 namespace {
 
@@ -145,8 +145,8 @@ int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H)
     const int n = ctx->nfree > 0 ? ctx->nfree : ctx->k;
     const std::size_t ms = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
     workvecs w;
-    w.bold = static_cast<double*>(doopt_alloc(ms * sizeof(double)));
-    w.step = static_cast<double*>(doopt_alloc(ms * sizeof(double)));
+    w.bold = static_cast<double*>(mlhooks.doopt_alloc(ms * sizeof(double)));
+    w.step = static_cast<double*>(mlhooks.doopt_alloc(ms * sizeof(double)));
     if (!w.bold || !w.step) return error(909);
 
     ctx->iter = 0;

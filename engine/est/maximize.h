@@ -42,7 +42,10 @@ int doopt_smp(int inv, mlprobdf* ctx, ml_eval_smp_fn eval, double* b, double* g,
 
 // The allocator of the two work vectors (tests put a refusing one in).
 using ml_alloc_fn = void* (*)(std::size_t);
-extern ml_alloc_fn doopt_alloc;
+struct mlhooksdf {
+    ml_alloc_fn doopt_alloc = nullptr;
+};
+extern mlhooksdf mlhooks;
 
 // Generalized inverse of the symmetric block lo..hi of a (stride matsize):
 // the sweep inverse with every pivot taken by size; a pivot that falls below

@@ -130,7 +130,7 @@ protected:
     void TearDown() override {
         vlist.lnvar = 0;
         estsample.fastaccess1 = 0;
-        doopt_alloc = safemalloc;
+        mlhooks.doopt_alloc = safemalloc;
         DatasetTest::TearDown();
     }
     mlprobdf ctx{};
@@ -273,7 +273,7 @@ TEST_F(Maximiser, FailuresAndNonFiniteValues) {
     ASSERT_EQ(doopt(0, &ctx, ridge, b.data(), g.data(), H.data()), 0);
     EXPECT_EQ(ctx.stop, 4);
     // A refused work vector: 909, nothing evaluated.
-    doopt_alloc = refuse;
+    mlhooks.doopt_alloc = refuse;
     quad_calls = 0;
     ctx.k = 1;
     EXPECT_EQ(doopt(1, &ctx, quad, b.data(), g.data(), H.data()), 909);
