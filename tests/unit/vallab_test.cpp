@@ -144,7 +144,7 @@ TEST_F(Vallab, RemovingLowersOnlyLaterOffsets) {
     EXPECT_EQ(textarea(t), std::string("one\0three\0", 10));
     EXPECT_EQ(vlfind("t"), t);
     EXPECT_EQ(vlrmlab(nullptr, 0), nullptr);
-    EXPECT_EQ(vlrc, 9270);
+    EXPECT_EQ(vlstate.vlrc, 9270);
 }
 
 TEST_F(Vallab, FullTableRefusesAnotherEntry) {
@@ -160,14 +160,14 @@ TEST_F(Vallab, FullTableRefusesAnotherEntry) {
     const std::vector<unsigned char> before(reinterpret_cast<unsigned char*>(t),
                                             reinterpret_cast<unsigned char*>(t) + vlsize(n, 2 * n));
     EXPECT_EQ(vladdlab(t, static_cast<int>(n), "y", 70000), nullptr);
-    EXPECT_EQ(vlrc, 134);
+    EXPECT_EQ(vlstate.vlrc, 134);
     EXPECT_EQ(vlfind("big"), t);
     EXPECT_EQ(std::memcmp(before.data(), t, before.size()), 0);
     EXPECT_EQ(vlwhy(), 134);
     EXPECT_NE(printed(), "");  // the standard message of 134
     EXPECT_EQ(vlallocate("x", n + 1, 0), nullptr);
     EXPECT_EQ(vladdlab(nullptr, 0, "y", 1), nullptr);
-    EXPECT_EQ(vlrc, 9270);
+    EXPECT_EQ(vlstate.vlrc, 9270);
 }
 
 TEST_F(Vallab, Summaries) {
@@ -213,7 +213,7 @@ TEST_F(Vallab, NextCodes) {
     EXPECT_EQ(vladdcode("ext", "x"), 2147483621 + 3);  // .c
     table("full", {{dotcode(26), "z"}});
     EXPECT_EQ(vladdcode("full", "x"), 0);
-    EXPECT_EQ(vlrc, 134);
+    EXPECT_EQ(vlstate.vlrc, 134);
     EXPECT_EQ(vlnmappings(vlfind("full")), 1);
     EXPECT_EQ(vladdcode("", "x"), 0);
 }

@@ -46,7 +46,10 @@ inline std::int64_t vlsize(std::int64_t n, std::int64_t txtlen) noexcept { retur
 // Outcome of the last store operation that can fail: 0 success, 134 too
 // many entries or too much text, 950 out of memory (reported by the store),
 // 9270 no table given.
-extern int vlrc;
+struct vlstatedf {
+    int vlrc = 0;
+};
+extern vlstatedf vlstate;
 
 // --- tables ----------------------------------------------------------------
 

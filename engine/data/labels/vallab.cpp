@@ -27,7 +27,7 @@
 
 namespace talvo {
 
-int vlrc = 0;
+vlstatedf vlstate;
 
 namespace {
 
@@ -92,13 +92,13 @@ bool write_all(int fd, const std::string& text) {
 
 vallabdf* vlallocate(const char* name, std::int64_t n, std::int64_t txtlen) {
     if (n < 0 || n > kVlMaxEntries || txtlen < 0 || vlsize(n, txtlen) > INT32_MAX) {
-        vlrc = 134;
+        vlstate.vlrc = 134;
         return nullptr;
     }
     const std::int64_t size = vlsize(n, txtlen);
     auto* t = static_cast<vallabdf*>(dmadd(name, kDmValLabel, static_cast<int>(size), static_cast<std::uint64_t>(size)));
     if (t == nullptr) {
-        vlrc = 950;
+        vlstate.vlrc = 950;
         return nullptr;
     }
     t->n = static_cast<std::int32_t>(n);
@@ -223,13 +223,13 @@ void vlinfo(const vallabdf* table, double* min, double* max, int* hasext, int* k
 
 vallabdf* vladdlab(vallabdf* table, int i, const char* text, double value) {
     if (table == nullptr) {
-        vlrc = 9270;
+        vlstate.vlrc = 9270;
         return nullptr;
     }
     const std::int64_t len = static_cast<std::int64_t>(std::strlen(text));
     const std::int64_t newtxt = static_cast<std::int64_t>(table->txtlen) + len + 1;
     if (table->n > kVlMaxEntries || newtxt > INT32_MAX) {
-        vlrc = 134;
+        vlstate.vlrc = 134;
         return nullptr;
     }
     const int n = table->n;
@@ -256,18 +256,18 @@ vallabdf* vladdlab(vallabdf* table, int i, const char* text, double value) {
     std::memcpy(txt, vltxt(table), static_cast<std::size_t>(table->txtlen));
     std::memcpy(txt + table->txtlen, text, static_cast<std::size_t>(len) + 1);
     dmrm(table);
-    vlrc = 0;
+    vlstate.vlrc = 0;
     return t;
 }
 
 vallabdf* vlrmlab(vallabdf* table, int i) {
     if (table == nullptr) {
-        vlrc = 9270;
+        vlstate.vlrc = 9270;
         return nullptr;
     }
     const int n = table->n;
     if (i < 0 || i >= n) {
-        vlrc = 0;
+        vlstate.vlrc = 0;
         return table;
     }
     const std::int32_t o = vloff(table)[i];
@@ -290,13 +290,13 @@ vallabdf* vlrmlab(vallabdf* table, int i) {
     std::memcpy(txt, otxt, static_cast<std::size_t>(o));
     std::memcpy(txt + o, otxt + o + L + 1, static_cast<std::size_t>(table->txtlen - o - L - 1));
     dmrm(table);
-    vlrc = 0;
+    vlstate.vlrc = 0;
     return t;
 }
 
 std::int32_t vladdcode(const char* name, const char* text) {
     if (name == nullptr || name[0] == '\0') {
-        vlrc = 0;
+        vlstate.vlrc = 0;
         return 0;
     }
     vallabdf* t = vlfind(name);
@@ -309,7 +309,7 @@ std::int32_t vladdcode(const char* name, const char* text) {
         // After .z, and after the largest integer (the next code would be
         // `.`), there is no code left.
         if (code > INT32_MAX || code == kLongMissing) {
-            vlrc = 134;
+            vlstate.vlrc = 134;
             return 0;
         }
         if (vladdlab(t, t->n, text, stdouble_of_stlong(static_cast<std::int32_t>(code))) == nullptr) return 0;
@@ -341,7 +341,7 @@ int vloldvlab(const char* name, int count, const std::int16_t* values, const cha
         }
         t = nt;
     }
-    vlrc = 0;
+    vlstate.vlrc = 0;
     return 0;
 }
 
@@ -414,8 +414,8 @@ void vlrevbytes(vallabdf* table) {
 }
 
 int vlwhy() {
-    if (vlrc == 134) error(134);
-    return vlrc;
+    if (vlstate.vlrc == 134) error(134);
+    return vlstate.vlrc;
 }
 
 int vallab_validate(void* table, std::int64_t len, int swap) {

@@ -136,7 +136,7 @@ int vlstore(const std::string& name, vallabdf* old, const std::map<std::int32_t,
         txtlen += static_cast<std::int64_t>(e.text.size()) + 1;
     }
     vallabdf* t = vlallocate(name.c_str(), static_cast<std::int64_t>(entries.size()), txtlen);
-    if (!t) return vlrc;
+    if (!t) return vlstate.vlrc;
     std::sort(byorder.begin(), byorder.end());
     std::map<std::int32_t, std::int32_t> offset;
     char* txt = vltxt(t);
@@ -210,7 +210,7 @@ void bitv_vlmodify(int n) {
         txtlen = bytes;
     }
     if (rc) {
-        vlrc = rc;
+        vlstate.vlrc = rc;
         m_xrc = vlwhy();
         // A label this call would have made is not made.
         if (!old) return;
