@@ -202,11 +202,11 @@ int doprolog(doframedf* f, int type) {
 
     const std::int32_t tmpv0 = tmpctr.tmpvctr;
     if (type != kLevelInclude) {
-        ++typelmac;
+        ++macstate.typelmac;
         if (int rc = saveargs(); rc != 0) {
             rmtmpdyn(tmpv0, 0);
             tmpctr.tmpvctr = tmpv0;
-            --typelmac;
+            --macstate.typelmac;
             dofclos(f->dofile);
             f->dofile = nullptr;
             return rc;
@@ -353,7 +353,7 @@ void doepilog(doframedf* f, int type, int keepret) {
         g_hooks.rmtmpclass(f->tmpvctr);
         if (rc != 0) cmdloop.globalrc = rc;
         const int rclass = type == kLevelProgram && ending_class == kClassR ? 1 : 0;
-        if (!rclass) results_move_pending(typelmac - typelmac_base, 0);
+        if (!rclass) results_move_pending(macstate.typelmac - typelmac_base, 0);
         rmtmpdyn(f->tmpvctr, rclass);
         tmpctr.tmpvctr = f->tmpvctr;
         if (!levelstate.hastmp_fhopened) levelstate.hastmp_fhopened = f->hastmp[0];
@@ -378,7 +378,7 @@ void doepilog(doframedf* f, int type, int keepret) {
     if (include) return;
     if (levelstate.gstate == 1) g_hooks.gciclose(f->gstate);
     levelstate.gstate = f->gstate;
-    --typelmac;
+    --macstate.typelmac;
     if (!keepret) g_hooks.clsrtn_clear();
     if (type == kLevelDo) end_of_do();
 }

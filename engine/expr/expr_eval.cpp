@@ -320,7 +320,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
             const double x = sp[-1];
             if (miss(x)) break;
             const double k = std::trunc(x);
-            sp[-1] = k >= 0 && k <= 20 ? usresult[static_cast<int>(k)] : kDot;
+            sp[-1] = k >= 0 && k <= 20 ? macstate.usresult[static_cast<int>(k)] : kDot;
             break;
         }
         case op_normalden1: sp[-1] = miss(sp[-1]) ? kDot : normald(sp[-1]); break;

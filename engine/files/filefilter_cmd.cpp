@@ -209,9 +209,9 @@ int filefilter() {
     retval_set_scalar("occurrences", occ);
     retval_set_scalar("bytes_from", static_cast<double>(from.size()));
     retval_set_scalar("bytes_to", static_cast<double>(to.size()));
-    usresult[1] = occ;
-    usresult[2] = static_cast<double>(from.size());
-    usresult[3] = static_cast<double>(to.size());
+    macstate.usresult[1] = occ;
+    macstate.usresult[2] = static_cast<double>(from.size());
+    macstate.usresult[3] = static_cast<double>(to.size());
     if (crc != 0) return crc;
     if (rc == 693) return fierr(693, newname);
     if (rc == 692) return fierr(692, oldname);

@@ -169,9 +169,9 @@ int stgettok() {
 // --- tokenize -----------------------------------------------------------------------------
 
 void rm_arg_macros() {
-    void* p = dmnext(nullptr, nullptr, typelmac, nullptr);
+    void* p = dmnext(nullptr, nullptr, macstate.typelmac, nullptr);
     while (p != nullptr) {
-        void* next = dmnext(p, nullptr, typelmac, nullptr);
+        void* next = dmnext(p, nullptr, macstate.typelmac, nullptr);
         if (is_numbered_local(dm_name(p))) dmrm(p);
         p = next;
     }

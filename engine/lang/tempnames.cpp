@@ -166,8 +166,8 @@ void killtemporaries(std::int32_t n, int type) {
 }
 
 void rmtmpdyn(std::int32_t n, int rclass) {
-    dmzap(typelmac);
-    if (rclass == 1) results_move_pending(typelmac - typelmac_base, 1);
+    dmzap(macstate.typelmac);
+    if (rclass == 1) results_move_pending(macstate.typelmac - typelmac_base, 1);
     if (tmpctr.tmpvctr != n) {
         for (const int type : {kDmPostfile, kDmMatrix, kDmMatrixColNames, kDmMatrixRowNames, kDmScalar, kDmValLabel})
             killtemporaries(n, type);

@@ -185,7 +185,7 @@ int vercmd() {
     const char* t = gettok(prsenum);
     if (t[0] == '\0') {
         killus();
-        usresult[1] = vernum / 100.0;
+        macstate.usresult[1] = vernum / 100.0;
         c_outlev = 1;
         spout21("version ");
         prver(vernum);

@@ -27,7 +27,7 @@ namespace {
 constexpr int kMatSubtype = 1;
 
 int pending_level() {
-    int level = typelmac - kDmLocalMacroBase;
+    int level = macstate.typelmac - kDmLocalMacroBase;
     if (level < 0) level = 0;
     if (level >= kDmLevels) level = kDmLevels - 1;
     return level;

@@ -99,9 +99,9 @@ int cksum() {
     retval_set_scalar("version", rec.version);
     retval_set_scalar("filelen", rec.length);
     retval_set_scalar("checksum", rec.checksum);
-    usresult[1] = rec.version;
-    usresult[2] = rec.length;
-    usresult[3] = rec.checksum;
+    macstate.usresult[1] = rec.version;
+    macstate.usresult[2] = rec.length;
+    macstate.usresult[3] = rec.checksum;
     return 0;
 }
 

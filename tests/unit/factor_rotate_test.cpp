@@ -168,8 +168,8 @@ TEST_F(FactorRotate, MaximumLikelihoodAgreesWithFactanal) {
     const double ll = ref.at("ll")[0][0];
     EXPECT_NEAR(ctx.ll, ll, 1e-6 * std::fabs(ll));
     ASSERT_EQ(facmltests(f, ctx.ll, false), 0);
-    EXPECT_EQ(usresult[6], ref.at("df_1")[0][0]);
-    EXPECT_NEAR(usresult[5], ref.at("chi2_1")[0][0], 1e-6 * ref.at("chi2_1")[0][0]);
+    EXPECT_EQ(macstate.usresult[6], ref.at("df_1")[0][0]);
+    EXPECT_NEAR(macstate.usresult[5], ref.at("chi2_1")[0][0], 1e-6 * ref.at("chi2_1")[0][0]);
 }
 
 }  // namespace

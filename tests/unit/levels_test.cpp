@@ -135,7 +135,7 @@ protected:
         pgmrun.dofilep = nullptr;
         pgmrun.delimit = 0;
         pgmrun.talvo_level = 0;
-        typelmac = typelmac_base;
+        macstate.typelmac = typelmac_base;
         pgmrun.sys_pgmname[0] = pgmrun.sys_pgmclass[0] = '\0';
         pgmrun.sys_pgmloc = nullptr;
         pgmrun.sys_upline = 0;
@@ -187,7 +187,7 @@ protected:
     }
     void expect_keyboard_state() {
         EXPECT_EQ(pgmrun.talvo_level, 0);
-        EXPECT_EQ(typelmac, typelmac_base);
+        EXPECT_EQ(macstate.typelmac, typelmac_base);
         EXPECT_EQ(pgmrun.runprog, 0);
         EXPECT_EQ(cmdloop.procflg, 1);
         EXPECT_EQ(pgmrun.dofilep, nullptr);
@@ -274,7 +274,7 @@ TEST_F(Levels, ArgumentsBecomeLocals) {
         {"   ", {}},
     };
     for (const auto& c : cases) {
-        ++typelmac;
+        ++macstate.typelmac;
         std::strcpy(curcmd.console, c.text);
         settok(curcmd.console);
         EXPECT_EQ(saveargs(), 0) << c.text;
@@ -293,20 +293,20 @@ TEST_F(Levels, ArgumentsBecomeLocals) {
         }
         const std::string past = "_" + std::to_string(c.args.size() + 1);
         EXPECT_EQ(macptr(past.c_str()), nullptr) << c.text;
-        dmzap(typelmac);
-        --typelmac;
+        dmzap(macstate.typelmac);
+        --macstate.typelmac;
     }
     // too long for a macro
     curcmd.macrolen = 10;
-    ++typelmac;
+    ++macstate.typelmac;
     std::strcpy(curcmd.console, "0123456789");
     settok(curcmd.console);
     EXPECT_EQ(saveargs(), 1004);
     std::strcpy(curcmd.console, "\"123456789\" a");
     settok(curcmd.console);
     EXPECT_EQ(saveargs(), 1004);
-    dmzap(typelmac);
-    --typelmac;
+    dmzap(macstate.typelmac);
+    --macstate.typelmac;
     printed();
 }
 

@@ -140,10 +140,10 @@ TEST_F(MacroCmds, ExpressionValues) {
 
 TEST_F(MacroCmds, ResultAndCallerKinds) {
     // c_local sets the local of the calling level.
-    typelmac = typelmac_base + 1;
+    macstate.typelmac = typelmac_base + 1;
     EXPECT_EQ(run("c_local up 7"), 0);
     EXPECT_EQ(dmfind0("_up", typelmac_base) != nullptr, true);
-    EXPECT_EQ(dmfind0("_up", typelmac) == nullptr, true);
+    EXPECT_EQ(dmfind0("_up", macstate.typelmac) == nullptr, true);
 
     // The local forms of return, ereturn and sreturn: macgen kinds 4 to 6.
     const struct {
@@ -326,7 +326,7 @@ TEST_F(MacroCmds, VersionForOneCommand) {
     EXPECT_EQ(vernum, 900);
     // version without an argument leaves it in the numbered results.
     EXPECT_EQ(run("version"), 0);
-    EXPECT_EQ(usresult[1], 9.0);
+    EXPECT_EQ(macstate.usresult[1], 9.0);
 }
 
 // --- error --------------------------------------------------------------------------

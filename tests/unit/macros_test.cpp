@@ -253,7 +253,7 @@ TEST_F(Macros, Store) {
     // The calling level.
     EXPECT_EQ(macresave_c("_up", "x"), 198);
     EXPECT_EQ(printed(), "invalid syntax\n");
-    typelmac = typelmac_base + 1;
+    macstate.typelmac = typelmac_base + 1;
     EXPECT_EQ(macresave_c("_up", "x"), 0);
     EXPECT_NE(dmfind0("_up", typelmac_base), nullptr);
     EXPECT_EQ(macptr("_up"), nullptr);
@@ -261,7 +261,7 @@ TEST_F(Macros, Store) {
     // Names before version 7 are cut to 8 characters, underscore included.
     vernum = 600;
     macresave("_abcdefghij", "old");
-    EXPECT_NE(dmfind0("_abcdefg", typelmac), nullptr);
+    EXPECT_NE(dmfind0("_abcdefg", macstate.typelmac), nullptr);
     EXPECT_EQ(expand("`abcdefgxyz'"), "old");
 }
 
@@ -269,7 +269,7 @@ TEST_F(Macros, MacnextListsGlobalsThenLocals) {
     macresave("g1", "a");
     macresave("g2", "b");
     macresave("_l1", "c");
-    typelmac = typelmac_base + 1;
+    macstate.typelmac = typelmac_base + 1;
     macresave("_l2", "d");  // the current level's
     std::vector<std::string> names;
     char name[33];
@@ -284,11 +284,11 @@ TEST_F(Macros, MacnextListsGlobalsThenLocals) {
 
 TEST_F(Macros, KillusClearsResults) {
     ASSERT_EQ(retval_set_scalar("N", 3), 0);
-    usresult[4] = 2;
+    macstate.usresult[4] = 2;
     killus();
     double v = 0;
     EXPECT_FALSE(retval_get_scalar("N", &v));
-    for (double r : usresult) EXPECT_EQ(r, misval);
+    for (double r : macstate.usresult) EXPECT_EQ(r, misval);
 }
 
 TEST_F(Macros, FunctionReferenceTable) {

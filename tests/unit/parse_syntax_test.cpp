@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         con_.install();
-        typelmac = typelmac_base;
+        macstate.typelmac = typelmac_base;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         setvernum(1010);
         bystate.byvar = 0;
@@ -48,7 +48,7 @@ protected:
         dataset.nobs = 0;
         testsup::close_dataset();
         qfree_allocchar();
-        typelmac = typelmac_base;
+        macstate.typelmac = typelmac_base;
         con_.restore();
         RoutedStreamTest::TearDown();
     }

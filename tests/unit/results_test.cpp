@@ -32,10 +32,10 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         c_outlev = 0;
-        saved_typelmac_ = typelmac;
+        saved_typelmac_ = macstate.typelmac;
         saved_width_ = outpage.talvo_linewidth;
         con_.install();
-        typelmac = typelmac_base;
+        macstate.typelmac = typelmac_base;
         outpage.talvo_linewidth = 79;
         pgmrun.program_class = kClassN;
         cmdloop.procflg = 1;
@@ -52,7 +52,7 @@ protected:
         reset_return_hooks();
         pgmrun.program_class = kClassN;
         con_.restore();
-        typelmac = saved_typelmac_;
+        macstate.typelmac = saved_typelmac_;
         outpage.talvo_linewidth = saved_width_;
         RoutedStreamTest::TearDown();
     }
@@ -85,12 +85,12 @@ protected:
     }
     // Enters program level `level` as an r-class program; leave() ends it.
     void enter(int level, unsigned char cls = kClassR) {
-        typelmac = typelmac_base + level;
+        macstate.typelmac = typelmac_base + level;
         pgmrun.program_class = cls;
     }
     void leave(int level, int rclass) {
         results_move_pending(level, rclass);
-        typelmac = typelmac_base + level - 1;
+        macstate.typelmac = typelmac_base + level - 1;
         pgmrun.program_class = kClassN;
     }
 

@@ -52,7 +52,7 @@ protected:
         tmpctr.tmpvctr = 0;
         tmpctr.tmpfctr = 0;
         con_.install();
-        typelmac = typelmac_base;
+        macstate.typelmac = typelmac_base;
         cmdloop.procflg = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         reset_builtin_bindings();
@@ -67,7 +67,7 @@ protected:
         dataset.nobs = 0;
         testsup::close_dataset();
         qfree_allocchar();
-        typelmac = typelmac_base;
+        macstate.typelmac = typelmac_base;
         tmpctr.tmpvctr = tmpctr.tmpfctr = 0;
         std::string rm = "rm -rf '" + dir_ + "'";
         EXPECT_EQ(std::system(rm.c_str()), 0);
@@ -251,7 +251,7 @@ TEST_F(TempNames, LevelEndRemovesLocalsResultsAndTemporaryObjects) {
     // A program level: its locals, a pending r() result, scalars and a
     // matrix name list, temporary or not.
     macresave("_outer", "kept");
-    typelmac = typelmac_base + 1;
+    macstate.typelmac = typelmac_base + 1;
     const std::int32_t saved = tmpctr.tmpvctr = 7;
     ASSERT_EQ(run("tempname s m"), 0);
     macresave("_x", "1");
@@ -262,7 +262,7 @@ TEST_F(TempNames, LevelEndRemovesLocalsResultsAndTemporaryObjects) {
         ASSERT_NE(dmsave(name.c_str(), kDmScalar, 0, &one, sizeof one), nullptr);
     ASSERT_NE(dmsave(tmpm.c_str(), kDmMatrixColNames, 0, "a", 2), nullptr);
     rmtmpdyn(saved, 1);
-    EXPECT_EQ(dmchains.dm_dtyp[typelmac], nullptr);  // the level's locals are gone
+    EXPECT_EQ(dmchains.dm_dtyp[macstate.typelmac], nullptr);  // the level's locals are gone
     EXPECT_NE(dmfind0("_outer", typelmac_base), nullptr);
     ASSERT_EQ(retval_find("answer"), kFoundMacro);
     EXPECT_STREQ(retval_get_strptr(), "42");

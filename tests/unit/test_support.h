@@ -565,12 +565,12 @@ protected:
         RoutedStreamTest::SetUp();
         c_outlev = 0;
         saved_vernum_ = vernum;
-        saved_typelmac_ = typelmac;
+        saved_typelmac_ = macstate.typelmac;
         saved_procflg_ = cmdloop.procflg;
         con_.install();
         vernum = static_cast<std::int16_t>(version_);
         cmdloop.procflg = 1;
-        typelmac = typelmac_base;
+        macstate.typelmac = typelmac_base;
         dminit();
     }
     void TearDown() override {
@@ -578,7 +578,7 @@ protected:
         qfree_allocchar();
         con_.restore();
         vernum = saved_vernum_;
-        typelmac = saved_typelmac_;
+        macstate.typelmac = saved_typelmac_;
         cmdloop.procflg = saved_procflg_;
         RoutedStreamTest::TearDown();
     }

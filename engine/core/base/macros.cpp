@@ -23,8 +23,7 @@
 
 namespace talvo {
 
-std::int32_t typelmac = typelmac_base;
-double usresult[21];
+macrostatedf macstate;
 namespace {
 
 // Characters of a macro value read by an increment.
@@ -55,7 +54,7 @@ macname resolve(const char* name, int localtype) {
     return m;
 }
 
-macname resolve(const char* name) { return resolve(name, typelmac); }
+macname resolve(const char* name) { return resolve(name, macstate.typelmac); }
 
 // --- store helpers ----------------------------------------------------------------
 
@@ -251,11 +250,11 @@ int macsave0(const char* name) {
     return dmsave(m.name, m.type, 1, "", 1) ? 0 : 950;
 }
 
-int macresave(const char* name, const char* text) { return resave_as(name, text, typelmac); }
+int macresave(const char* name, const char* text) { return resave_as(name, text, macstate.typelmac); }
 
 int macresave_c(const char* name, const char* text) {
-    if (typelmac <= typelmac_base) return report(198);
-    return resave_as(name, text, typelmac - 1);
+    if (macstate.typelmac <= typelmac_base) return report(198);
+    return resave_as(name, text, macstate.typelmac - 1);
 }
 
 int macresaveq(const char* name, const char* text) {
@@ -301,15 +300,15 @@ void macerase(const char* name) {
 }
 
 void* macnext(void* payload, char* namebuf) {
-    if (payload && dm_type(payload) != kDmGlobalMacro) return dmnext(payload, namebuf, typelmac, nullptr);
+    if (payload && dm_type(payload) != kDmGlobalMacro) return dmnext(payload, namebuf, macstate.typelmac, nullptr);
     void* next = dmnext(payload, namebuf, kDmGlobalMacro, nullptr);
     if (next) return next;
-    return dmnext(nullptr, namebuf, typelmac, nullptr);
+    return dmnext(nullptr, namebuf, macstate.typelmac, nullptr);
 }
 
 void killus() {
     retval_clear();
-    for (double& r : usresult) r = misval;
+    for (double& r : macstate.usresult) r = misval;
 }
 
 

@@ -17,15 +17,21 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/base/dm_types.h"
+
 namespace talvo {
 
 // --- state ------------------------------------------------------------------
 
-// Type code of the local macros of the current level: 3361 + the level. The
-// level code raises and lowers it.
-extern std::int32_t typelmac;
-// The 21 numbered results that old commands leave; `killus` sets them missing.
-extern double usresult[21];
+struct macrostatedf {
+    // Type code of the local macros of the current level: 3361 + the level.
+    // The level code raises and lowers it.
+    std::int32_t typelmac = typelmac_base;
+    // The 21 numbered results that old commands leave; `killus` sets them
+    // missing.
+    double usresult[21] = {};
+};
+extern macrostatedf macstate;
 
 // --- the store -----------------------------------------------------------------
 

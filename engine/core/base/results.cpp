@@ -56,7 +56,7 @@ constexpr famtypes kRTypes{kDmRScalar, kDmRMacro, kDmRMatrix, kDmRMatrixRowNames
 constexpr famtypes kETypes{kDmEScalar, kDmEMacro, kDmEMatrix, kDmEMatrixRowNames, kDmEMatrixColNames};
 
 int pending_level() {
-    int level = typelmac - kDmLocalMacroBase;
+    int level = macstate.typelmac - kDmLocalMacroBase;
     if (level < 0) level = 0;
     if (level >= kDmLevels) level = kDmLevels - 1;
     return level;

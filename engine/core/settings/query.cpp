@@ -360,13 +360,13 @@ int query_cnumber() {
 int query_graphics() {
     killus();
     const int b = graphics_settings();
-    usresult[1] = startup.graphics;
+    macstate.usresult[1] = startup.graphics;
     return b;
 }
 
 int query_pagesize() {
     killus();
-    usresult[1] = outpage.talvo_pagesize;
+    macstate.usresult[1] = outpage.talvo_pagesize;
     return 0;
 }
 

@@ -115,7 +115,7 @@ int stdesccmd() {
     const char* names[7] = {"N", "k", "width", "N_max", "k_max", "widthmax", "changed"};
     for (int i = 0; i < 7; ++i) {
         if (const int rc = retval_set_scalar(names[i], res[i]); rc != 0) return rc;
-        usresult[i + 1] = res[i];
+        macstate.usresult[i + 1] = res[i];
     }
 
     const bool header = !vlist.vrange;

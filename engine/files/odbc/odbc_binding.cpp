@@ -348,7 +348,7 @@ void ODBC_Errors(SQLHENV env, SQLHDBC dbc) {
 void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc) {
     killus();
     retval_set_scalar("sqlerror", rc);
-    usresult[1] = rc;
+    macstate.usresult[1] = rc;
     if (handle == SQL_NULL_HANDLE) return;
     // The driver's own words, at the error level: each diagnostic record's
     // message and SQLSTATE, a password in them masked.

@@ -219,8 +219,8 @@ int odbc_exec(odbchandlesdf& h, char* buf) {
     }
     retval_set_scalar("c", ncols);
     retval_set_scalar("r", rows);
-    usresult[3] = ncols;
-    usresult[2] = rows;
+    macstate.usresult[3] = ncols;
+    macstate.usresult[2] = rows;
     odbc_release(h);
     return 0;
 }

@@ -77,9 +77,9 @@ void post_counts(std::int64_t n) {
     retval_set_scalar("nobs1", ifin.nobs1);
     retval_set_scalar("nobs2", ifin.nobs2);
     retval_set_scalar("N", static_cast<double>(n));
-    usresult[1] = ifin.nobs1;
-    usresult[2] = ifin.nobs2;
-    usresult[3] = static_cast<double>(n);
+    macstate.usresult[1] = ifin.nobs1;
+    macstate.usresult[2] = ifin.nobs2;
+    macstate.usresult[3] = static_cast<double>(n);
 }
 
 // The variable subcommands: vtext, vpoly, vline, vseg, vpoint.

@@ -30,7 +30,7 @@ void legacy_post(const char* const* names, const double* values, int n) {
     retval_clear();
     for (int i = 0; i < n; ++i) {
         retval_set_scalar(names[i], values[i]);
-        usresult[i + 1] = values[i];
+        macstate.usresult[i + 1] = values[i];
     }
 }
 

@@ -144,7 +144,7 @@ void bitv_dir(int n) {
     bool ok = true;
     switch (cat) {
     case kCatLocal:
-        if (sub == kSubMacro) dir_simple(&l, typelmac, -1, true);
+        if (sub == kSubMacro) dir_simple(&l, macstate.typelmac, -1, true);
         break;
     case kCatGlobal:
         switch (sub) {

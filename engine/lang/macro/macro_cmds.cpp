@@ -288,7 +288,7 @@ int maclist() {
 int macshiftu() {
     macerase("_1");
     for (int n = 2;; ++n) {
-        void* p = dmfind0(numbered(n).c_str(), typelmac);
+        void* p = dmfind0(numbered(n).c_str(), macstate.typelmac);
         if (p == nullptr) break;
         if (dmrename(p, numbered(n - 1).c_str()) == nullptr) return error(198);
     }
@@ -305,7 +305,7 @@ int macshift() {
     for (int k = 0; k < count; ++k) {
         if (const int brk = breakflag(); brk != 0) return brk;
         // Once locals 1 and 2 are both gone, further shifts change nothing.
-        if (dmfind0("_1", typelmac) == nullptr && dmfind0("_2", typelmac) == nullptr) break;
+        if (dmfind0("_1", macstate.typelmac) == nullptr && dmfind0("_2", macstate.typelmac) == nullptr) break;
         if (const int rc = macshiftu(); rc != 0) return rc;
     }
     return 0;

@@ -95,7 +95,7 @@ int anoreg2(double a) {
     int rc = estval_set_local("estat_cmd", "anova_estat");
     rc = rc ? rc : estval_set_local("model", "ols");
     rc = rc ? rc : estval_set_local("predict", "regres_p");
-    const double Ni = usresult[1];
+    const double Ni = macstate.usresult[1];
     if (!rc && rss > 0 && rss < stmissing) rc = estval_reset_scalar("ll", loglik(Ni, rss));
     if (!rc && cons && rss < stmissing && mss < stmissing && rss + mss > 0)
         rc = estval_reset_scalar("ll_0", loglik(Ni, rss + mss));

@@ -1458,11 +1458,11 @@ int anova_term_test(const char* text) {
         z[0] = "Residual";
         ano_line(z, g.df_r, 0, g.rss, stmissing);
     }
-    usresult[2] = ss;
-    usresult[3] = df;
-    usresult[4] = den;
-    usresult[5] = dfden;
-    usresult[6] = F;
+    macstate.usresult[2] = ss;
+    macstate.usresult[3] = df;
+    macstate.usresult[4] = den;
+    macstate.usresult[5] = dfden;
+    macstate.usresult[6] = F;
     retval_clear();
     retval_set_scalar("ss", ss);
     retval_set_scalar("df", df);

@@ -301,16 +301,16 @@ int corrwrk() {
     const double ba = two ? M[b * ms + a] : stmissing;
     const double bb = two ? M[b * ms + b] : stmissing;
     if (cov) {
-        usresult[3] = aa;
-        usresult[4] = ba;
-        usresult[5] = bb;
+        macstate.usresult[3] = aa;
+        macstate.usresult[4] = ba;
+        macstate.usresult[5] = bb;
         retval_set_scalar("cov_12", ba);
         retval_set_scalar("Var_2", bb);
         retval_set_scalar("Var_1", aa);
     } else {
-        usresult[3] = 1;
-        usresult[4] = ba;
-        usresult[5] = two ? 1 : stmissing;
+        macstate.usresult[3] = 1;
+        macstate.usresult[4] = ba;
+        macstate.usresult[5] = two ? 1 : stmissing;
         retval_set_scalar("rho", ba);
     }
     for (int i = s; i < k; ++i)

@@ -135,7 +135,7 @@ int prevals(const facrecdf& f, const std::vector<double>& ev) {
         if (result(row) || text("\n")) return 1;
         if (j < 13) {
             retval_set_scalar(("lambda" + std::to_string(j + 1)).c_str(), ev[j]);
-            usresult[7 + j] = ev[j];
+            macstate.usresult[7 + j] = ev[j];
         }
         if (brk()) return brk();
     }
@@ -393,7 +393,7 @@ int factor_u(facworkdf& w) {
     } else {
         for (std::size_t j = 0; j < ev.size() && j < 13 && !ismissing(ev[j]); ++j) {
             retval_set_scalar(("lambda" + std::to_string(j + 1)).c_str(), ev[j]);
-            usresult[7 + j] = ev[j];
+            macstate.usresult[7 + j] = ev[j];
         }
     }
     if (f.method == kFacMl) {

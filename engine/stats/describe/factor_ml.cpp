@@ -344,10 +344,10 @@ int facmltests(const facrecdf& f, double ll, bool print) {
     retval_set_scalar("df_0", df0);
     retval_set_scalar("chi2_1", chi1);
     retval_set_scalar("df_1", df1);
-    usresult[3] = chi0;
-    usresult[4] = df0;
-    usresult[5] = chi1;
-    usresult[6] = df1;
+    macstate.usresult[3] = chi0;
+    macstate.usresult[4] = df0;
+    macstate.usresult[5] = chi1;
+    macstate.usresult[6] = df1;
     if (!print) return 0;
     outlev_keeper keep;
     text("\n");

@@ -374,8 +374,8 @@ int tab1(unsigned char* resultsflag) {
     }
     retval_reset_scalar("N", total);
     retval_reset_scalar("r", K);
-    usresult[1] = total;
-    usresult[2] = K;
+    macstate.usresult[1] = total;
+    macstate.usresult[2] = K;
 
     if (show) {
         outlev_keeper keep;

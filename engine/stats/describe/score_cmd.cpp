@@ -89,7 +89,7 @@ int score1wrk(facrecdf* f, bool userot, int m, dmat* B) {
                 const double w = u * u <= 1 ? std::sqrt(1 - u * u) : 0;
                 s += (*B)(i, k) * (*B)(i, k) * w;
             }
-            usresult[3 + k] = s;
+            macstate.usresult[3 + k] = s;
         }
     }
     if (!facsave("B", *B)) return error(950);

@@ -48,7 +48,7 @@ void sum_clear_r() {
 
 void sum_post(const char* name, double value, int slot) {
     retval_set_scalar(name, value);
-    if (slot > 0 && slot <= 20) usresult[slot] = value;
+    if (slot > 0 && slot <= 20) macstate.usresult[slot] = value;
 }
 
 namespace {

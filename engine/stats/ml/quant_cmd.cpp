@@ -520,7 +520,7 @@ int quant1c(const qsample& S, const std::vector<double>& beta, const std::vector
     estres.lastest_op = 0;
     // Each r() result and its legacy numbered result.
     const auto sc = [](const char* nm, int slot, double v) {
-        usresult[slot] = v;
+        macstate.usresult[slot] = v;
         return retval_set_scalar(nm, v);
     };
     if (sc("N", 1, ctx.N) || sc("sum_w", 2, W) || sc("df_m", 3, nreg) || sc("ic", 7, F.it) ||

@@ -593,12 +593,12 @@ int post_regsum(const regsumdf& r) {
     regrslt(&r);
     if (const int rc = post_weight(); rc) return rc;
     auto es = [](const char* n, double v) { return estval_reset_scalar(n, v); };
-    int rc = es("N", usresult[1]);
-    rc = rc ? rc : es("df_m", usresult[3]);
-    rc = rc ? rc : es("df_r", usresult[5]);
+    int rc = es("N", macstate.usresult[1]);
+    rc = rc ? rc : es("df_m", macstate.usresult[3]);
+    rc = rc ? rc : es("df_r", macstate.usresult[5]);
     rc = rc ? rc : es("F", r.F);
     rc = rc ? rc : es("r2", r.r2);
-    rc = rc ? rc : es("rmse", usresult[9]);
+    rc = rc ? rc : es("rmse", macstate.usresult[9]);
     rc = rc ? rc : es("mss", r.mss);
     rc = rc ? rc : es("rss", r.rss);
     rc = rc ? rc : es("r2_a", r.r2_a);
@@ -808,15 +808,15 @@ int calcbetabs(double* b, int kp, double* A, double* p) {
 // --- step 2 ------------------------------------------------------------------------------
 
 void regrslt(const regsumdf* r) {
-    usresult[1] = std::trunc(r->N);
-    usresult[2] = r->mss;
-    usresult[3] = r->df_m;
-    usresult[4] = r->rss;
-    usresult[5] = r->df_r;
-    usresult[6] = r->F;
-    usresult[7] = r->r2;
-    usresult[8] = r->r2_a;
-    usresult[9] = r->mse < 0 ? stmissing : std::sqrt(r->mse);
+    macstate.usresult[1] = std::trunc(r->N);
+    macstate.usresult[2] = r->mss;
+    macstate.usresult[3] = r->df_m;
+    macstate.usresult[4] = r->rss;
+    macstate.usresult[5] = r->df_r;
+    macstate.usresult[6] = r->F;
+    macstate.usresult[7] = r->r2;
+    macstate.usresult[8] = r->r2_a;
+    macstate.usresult[9] = r->mse < 0 ? stmissing : std::sqrt(r->mse);
 }
 
 int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
@@ -983,7 +983,7 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
     rc = rc ? rc : estval_set_local("estat_cmd", "regress_estat");
     rc = rc ? rc : estval_set_local("model", "ols");
     rc = rc ? rc : estval_set_local("predict", "regres_p");
-    const double Ni = usresult[1];
+    const double Ni = macstate.usresult[1];
     if (!rc && rss > 0 && rss < stmissing) rc = estval_reset_scalar("ll", loglik(Ni, rss));
     if (!rc && ro->constant && rss < stmissing && mss < stmissing && rss + mss > 0)
         rc = estval_reset_scalar("ll_0", loglik(Ni, rss + mss));
