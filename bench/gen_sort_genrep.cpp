@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const std::int64_t bytes = std::max<std::int64_t>(std::int64_t{1} << 30, static_cast<std::int64_t>(n) * 60);
     if (!benchsup::open_engine(bytes)) return 1;
     benchsup::results_to_stdout();
-    vernum = 1010;
+    verstate.vernum = 1010;
     if (addvar("x", kTypeDouble) || addvar("g", kTypeInt) || addvar("id", kTypeLong)) return 1;
     if (!benchsup::room_for_obs(n)) return 1;
     dataset.nobs = n;

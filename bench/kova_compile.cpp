@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1500;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
     curcmd.macrolen = 33 * 5000 + 200;
-    vernum = 1010;
+    verstate.vernum = 1010;
     s_outlev = 5;  // the compile notes are not part of the measurement
     mo_init();
     kovastakinit(1);

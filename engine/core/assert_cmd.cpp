@@ -68,7 +68,7 @@ int conspgm(const exppgmdf* pgm) {
 
 bool isassertcmd(const char* word) {
     if (!word) return false;
-    const builtin_entry* e = find_builtin(word, vernum);
+    const builtin_entry* e = find_builtin(word, verstate.vernum);
     return e && std::strcmp(e->handler, "stassert") == 0;
 }
 

@@ -211,7 +211,7 @@ const char* findbyablebuiltin(const char* word) {
 }
 
 const char* findbuiltin(const char* word) {
-    const builtin_entry* e = find_builtin(word, vernum);
+    const builtin_entry* e = find_builtin(word, verstate.vernum);
     return e ? e->word : nullptr;
 }
 

@@ -121,9 +121,9 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"current_time", [](const char** s, double*) { return built(s, now()); }},
         {"rmsg_time", [](const char**, double* n) { return num(n, cmdloop.rmsgtime); }},
         {"talvo_version", [](const char**, double* n) { return num(n, kVersionMax / 100.0); }},
-        {"version", [](const char**, double* n) { return num(n, vernum / 100.0); }},
+        {"version", [](const char**, double* n) { return num(n, verstate.vernum / 100.0); }},
         {"born_date", [](const char** s, double*) { return str(s, borndate); }},
-        {"flavor", [](const char** s, double*) { return str(s, vernum < 1000 ? "Corvane" : "CX"); }},
+        {"flavor", [](const char** s, double*) { return str(s, verstate.vernum < 1000 ? "Corvane" : "CX"); }},
         {"LX", [](const char**, double* n) { return num(n, 1); }},
         {"PX", [](const char**, double* n) { return num(n, 1); }},
         {"processors", [](const char**, double* n) { return num(n, smpprocs.smpprocs_avail); }},
@@ -522,7 +522,7 @@ int creturn_list() {
         for (const group& g : sec.groups) {
             for (const lentry& e : g) {
                 // textsize belongs to the older graphics only.
-                if (std::strcmp(e.name, "textsize") == 0 && vernum >= 800) continue;
+                if (std::strcmp(e.name, "textsize") == 0 && verstate.vernum >= 800) continue;
                 cret_list_el2(e);
             }
             rule();

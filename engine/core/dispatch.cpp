@@ -42,11 +42,11 @@ int selreq_work() {
     cmdloop.sysclock = cmdloop.sysclock >= 2147483646 ? 1 : cmdloop.sysclock + 1;
     if (curcmd.cmd[0] == '\0' || curcmd.cmd[0] == '*') return 0;
     if (!cmdloop.procflg) {
-        const builtin_entry* e = find_skip(curcmd.cmd, vernum);
+        const builtin_entry* e = find_skip(curcmd.cmd, verstate.vernum);
         if (!e || !builtin_bound(e)) return 0;
         return run_builtin(e);
     }
-    const builtin_entry* e = find_builtin(curcmd.cmd, vernum);
+    const builtin_entry* e = find_builtin(curcmd.cmd, verstate.vernum);
     if (e && builtin_bound(e)) return run_builtin(e);
     // A command of the program with windows whose window is not built yet.
     if (e && e->build == bb_app) return not_available(e->word);

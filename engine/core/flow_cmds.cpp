@@ -35,7 +35,7 @@ namespace {
 constexpr int kMaxRunwhile = 999;
 constexpr int kMaxForeach = 9998;
 
-bool v8() { return vernum >= 800; }
+bool v8() { return verstate.vernum >= 800; }
 
 int errmsg(const char* text, int rc) {
     spoutat(3, text);

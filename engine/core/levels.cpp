@@ -230,14 +230,14 @@ int doprolog(doframedf* f, int type) {
     f->moretime = outpage.moretime;
     f->trace_l0 = traceset.talvo_trace_l0;
     f->trace_l1 = traceset.talvo_trace_l1;
-    f->vernum = vernum;
-    f->caller_vernum = caller_vernum;
+    f->vernum = verstate.vernum;
+    f->caller_vernum = verstate.caller_vernum;
     f->s_outlev = s_outlev;
     f->ls_outlev = ls_outlev;
     setcopy(f->sys_pgmname, pgmrun.sys_pgmname);
     setcopy(f->sys_pgmclass, pgmrun.sys_pgmclass);
     f->trace_flg = traceset.talvo_trace_flg;
-    f->mvmodern = mvmodern;
+    f->mvmodern = verstate.mvmodern;
     f->runprog = pgmrun.runprog;
     f->sys_is_cls = pgmrun.sys_is_cls;
     f->breakallowed = flow.breakallowed;
@@ -293,7 +293,7 @@ int doprolog(doframedf* f, int type) {
     }
     ++pgmrun.talvo_level;
     if (type == kLevelInclude) return 0;
-    caller_vernum = vernum;
+    verstate.caller_vernum = verstate.vernum;
     levelstate.estrestore = 0;
     flow.breakallowed = 0;
     flow.breakdetail = 0;
@@ -321,13 +321,13 @@ void doepilog(doframedf* f, int type, int keepret) {
         s_outlev = f->s_outlev;
         ls_outlev = f->ls_outlev;
         if (levelstate.hastmp_fhopened) g_hooks.stfile_autoclose(f->tmpvctr);
-        if (vernum >= 310) rmtmpfn(f->tmpfctr);
+        if (verstate.vernum >= 310) rmtmpfn(f->tmpfctr);
         traceset.talvo_trace_flg = f->trace_flg;
         traceset.talvo_trace_l0 = f->trace_l0;
         traceset.talvo_trace_l1 = f->trace_l1;
-        vernum = f->vernum;
-        mvmodern = f->mvmodern;
-        caller_vernum = f->caller_vernum;
+        verstate.vernum = f->vernum;
+        verstate.mvmodern = f->mvmodern;
+        verstate.caller_vernum = f->caller_vernum;
         pgmrun.program_class = f->program_class;
         flow.breakallowed = f->breakallowed;
         flow.breakdetail = f->breakdetail;

@@ -54,7 +54,7 @@ bool is_name_first(char c) { return std::isalpha(static_cast<unsigned char>(c)) 
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Longest name of a reference, underscore included.
-std::size_t name_cut() { return vernum < 700 ? 8 : kDmNameMax; }
+std::size_t name_cut() { return verstate.vernum < 700 ? 8 : kDmNameMax; }
 
 // Length of the name that starts at p: "_*", or a letter or underscore
 // followed by letters, digits and underscores; 0 when none starts there.
@@ -459,7 +459,7 @@ int oldmacexp() {
 int macexp_work() {
     xpand_depth = 0;
     skip_len = 0;
-    doold = vernum < 320 ? 1 : 0;
+    doold = verstate.vernum < 320 ? 1 : 0;
     int rc = 0;
     std::size_t i = 0;
     while (curcmd.console[i]) {
@@ -480,7 +480,7 @@ int macexp_work() {
             drop_char(i);
             ++i;
         } else if (c == '\\' && curcmd.console[i + 1] == '\\') {
-            if (vernum < 900 || is_ref_start(curcmd.console[i + 2])) {
+            if (verstate.vernum < 900 || is_ref_start(curcmd.console[i + 2])) {
                 drop_char(i);
                 ++i;
             } else {

@@ -31,7 +31,7 @@ int quietly(int flag) {
     unsigned char set = s0;
     if (cmdloop.procflg) {
         if (flag) set = s0 == 5 ? 5 : 3;
-        else set = vernum < 220 ? 0 : ls_outlev;
+        else set = verstate.vernum < 220 ? 0 : ls_outlev;
         s_outlev = set;
     }
     prefix_word(true);

@@ -199,7 +199,7 @@ int discard_definition() {
 
 std::string version_text() {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", vernum / 100.0);
+    std::snprintf(buf, sizeof buf, "%g", verstate.vernum / 100.0);
     return buf;
 }
 
@@ -638,7 +638,7 @@ int pgmdefine(const char* name, int rclass, int byable, int sortpreserve, const 
     h.clspgm = cls ? 1 : 0;
     h.rclass = static_cast<std::uint8_t>(rclass);
     h.byable = static_cast<std::uint8_t>(byable);
-    h.version = vernum;
+    h.version = verstate.vernum;
     if (std::strcmp(pgmrun.sys_pgmclass, name) != 0) stccpy(h.owner, pgmrun.sys_pgmclass, sizeof h.owner);
     if (props) {
         while (*props == ' ') ++props;

@@ -22,7 +22,7 @@ struct pgmdf {
     std::uint8_t clspgm;       // member program of a class
     std::uint8_t rclass;       // 0 nclass, 1 rclass, 2 sclass, 3 eclass
     std::uint8_t byable;       // 0 no, 1 onecall, 2 recall, 3 recall with noheader
-    std::int16_t version;      // vernum when defined
+    std::int16_t version;      // verstate.vernum when defined
     char owner[33];            // the ado-file's main program or the class; "" for a main program
     char props[80];            // the properties option, leading blanks removed
     std::int32_t reserved;

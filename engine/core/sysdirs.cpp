@@ -101,8 +101,8 @@ const char* getunixpathel(const char* list, char* buf) {
 int get_talvo_dir() {
     char dir[kSysdirSize];
     if (from_environment(dir) && found(dir)) return 0;
-    const int major = vernum / 100;
-    const int minor = (vernum / 10) % 10;
+    const int major = verstate.vernum / 100;
+    const int minor = (verstate.vernum / 10) % 10;
     std::snprintf(dir, sizeof dir, "/usr/local/talvo%d.%d/", major, minor);
     if (found(dir)) return 0;
     std::snprintf(dir, sizeof dir, "/usr/local/talvo%d.0/", major);

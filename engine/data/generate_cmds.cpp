@@ -222,7 +222,7 @@ int doupstr(std::int32_t var, int len, std::int32_t n) {
 
 int rep_promote(int& promote) {
     if (bystate.byvar != 0) resetopt();
-    promote = findopt("promote", 1, vernum >= 320 ? 1 : 0);
+    promote = findopt("promote", 1, verstate.vernum >= 320 ? 1 : 0);
     return chkopt();
 }
 
@@ -253,7 +253,7 @@ int gen() {
     const exppgmdf* we = weprogram();
     const bool strexp = we->restype == restype_str;
     if (bystate.byvar <= 1 &&
-        (autostr || (!explicit_type && isnumtype(dataset.typlist[v - 1]) && strexp && vernum >= 800))) {
+        (autostr || (!explicit_type && isnumtype(dataset.typlist[v - 1]) && strexp && verstate.vernum >= 800))) {
         autostr = 1;
         char name[kVarNameSize];
         std::memcpy(name, dataset.varlist[v - 1], kVarNameSize);

@@ -318,7 +318,7 @@ int setvarnames(insheetdf& d) {
         std::string cand = "v" + std::to_string(i);
         if (k < d.given.size()) cand = d.given[k];
         else if (d.names == 1 && k < d.header.size()) cand = d.header[k].substr(0, 80);
-        if (vernum < 700 && cand.size() > 8) cand.resize(8);
+        if (verstate.vernum < 700 && cand.size() > 8) cand.resize(8);
         int rc = 0;
         const std::string name = fixname(cand, i, d.keepcase, &rc);
         if (rc != 0) return error(rc);

@@ -32,7 +32,7 @@ int sort() {
         unsigned char saved = sortstate.bParallel;
         ~parallel_scope() { sortstate.bParallel = saved; }
     } scope;
-    sortstate.bParallel = vernum >= 700 && !noparallel ? 1 : 0;
+    sortstate.bParallel = verstate.vernum >= 700 && !noparallel ? 1 : 0;
     if (!hasidx) return syssort(stable);
 
     char* name = arg;

@@ -756,7 +756,7 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
         }
         return false;
     };
-    if (vernum >= 500 && unary()) return;
+    if (verstate.vernum >= 500 && unary()) return;
     if (const char* at = eqsplr(b, e, "^"); at != nullptr) {
         eqparse(pgm, b, at);
         eqparse(pgm, at + 1, e);
@@ -764,7 +764,7 @@ void eqparse(exppgmdf* pgm, const char* b, const char* e) {
         eqsavop(op_pow, -1, ty_num);
         return;
     }
-    if (vernum < 500 && unary()) return;
+    if (verstate.vernum < 500 && unary()) return;
 
     // 9. transpose
     if (compstate.allowmatops && e[-1] == '\'' && !(e - b >= 2 && e[-2] == '"')) {
@@ -829,7 +829,7 @@ int literal_op(char letter) {
     case 'q': return op_quarterly2;
     case 'w': return op_weekly2;
     case 'y': return op_yearly2;
-    default: return vernum < 1000 ? op_date_old2 : op_date2;
+    default: return verstate.vernum < 1000 ? op_date_old2 : op_date2;
     }
 }
 
@@ -838,14 +838,14 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     for (const cl1_row* r = fntables.cl1_f; r->opcode != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
         int op = r->opcode;
-        if (op == op_uniform && vernum < 320) op = op_uniform0;
+        if (op == op_uniform && verstate.vernum < 320) op = op_uniform0;
         fixedcall(pgm, b, e, op, r->argtype == argtype_none ? 0 : r->nargs, r->argtype, r->restype);
         return;
     }
     // 2. names of older versions
-    if (vernum < 700) {
+    if (verstate.vernum < 700) {
         for (const oldcl1_row* r = fntables.oldcl1_f; r->opcode != 0; ++r) {
-            if (std::strcmp(r->name, name) != 0 || vernum > r->lastver) continue;
+            if (std::strcmp(r->name, name) != 0 || verstate.vernum > r->lastver) continue;
             fixedcall(pgm, b, e, r->opcode, r->nargs, r->argtype, r->restype);
             return;
         }
@@ -990,7 +990,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     if (std::strcmp(name, "e") == 0) return procretval(5, b, e);
     if (std::strcmp(name, "s") == 0) return procretval(6, b, e);
     // 14. _caller()
-    if (std::strcmp(name, "_caller") == 0) return constantfunction(pgm, b, e, caller_vernum / 100.0);
+    if (std::strcmp(name, "_caller") == 0) return constantfunction(pgm, b, e, verstate.caller_vernum / 100.0);
     // 15. has_eprop()
     if (std::strcmp(name, "has_eprop") == 0) return has_eprop(b, e);
     // 16. missing(), mi()
@@ -1023,7 +1023,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
         return;
     }
     // 17-19. normal densities and normal variates
-    if (std::strcmp(name, "normalden") == 0 || (vernum < 1000 && is_one_of(name, {"normd", "normden"}))) {
+    if (std::strcmp(name, "normalden") == 0 || (verstate.vernum < 1000 && is_one_of(name, {"normd", "normden"}))) {
         static const int ops[] = {op_normalden1, op_normalden2, op_normalden3};
         return countedcall(pgm, b, e, 1, 3, ops);
     }
@@ -1037,7 +1037,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     }
     // 20-21. dates and clocks from strings
     if (is_one_of(name, {"date", "daily"})) {
-        if (vernum < 1000) return datestrcall(pgm, b, e, op_date_old2, op_date_old3);
+        if (verstate.vernum < 1000) return datestrcall(pgm, b, e, op_date_old2, op_date_old3);
         return datestrcall(pgm, b, e, op_date2, op_date3);
     }
     {
@@ -1055,7 +1055,7 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
             if (std::strcmp(name, r.name) == 0) return datestrcall(pgm, b, e, r.op2, r.op3);
     }
     // 22. date literals
-    if (vernum < 1100 && name[1] == '\0' && std::strchr("dhmqwy", name[0]) != nullptr) {
+    if (verstate.vernum < 1100 && name[1] == '\0' && std::strchr("dhmqwy", name[0]) != nullptr) {
         refuse_placeholder(literal_op(name[0]), name);
         return dopseudodatefcn(name[0], b, e);
     }
@@ -1131,10 +1131,10 @@ void compilefcn_u(exppgmdf* pgm, const char* name, const char* b, const char* e)
     }
     // 32-34. other names of table functions
     if (std::strcmp(name, "invnorm") == 0) return fixedcall(pgm, b, e, op_invnormal, 1, argtype_num, ty_num);
-    if (vernum < 1000 && std::strcmp(name, "norm") == 0) return fixedcall(pgm, b, e, op_normal, 1, argtype_num, ty_num);
-    if (vernum < 1000 && std::strcmp(name, "lnfact") == 0)
+    if (verstate.vernum < 1000 && std::strcmp(name, "norm") == 0) return fixedcall(pgm, b, e, op_normal, 1, argtype_num, ty_num);
+    if (verstate.vernum < 1000 && std::strcmp(name, "lnfact") == 0)
         return fixedcall(pgm, b, e, op_lnfactorial, 1, argtype_num, ty_num);
-    if (vernum <= 1000 && std::strcmp(name, "Binomial") == 0)
+    if (verstate.vernum <= 1000 && std::strcmp(name, "Binomial") == 0)
         return fixedcall(pgm, b, e, op_binomialtail, 3, argtype_num, ty_num);
     // 35. no such function
     unknownfcn(name);

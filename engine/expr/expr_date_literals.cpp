@@ -47,7 +47,7 @@ double periods(char letter, const std::string& t) {
 
 double dtranslate(char letter, const std::string& t) {
     if (letter == 'd')
-        return vernum < 1000 ? stdate(t.c_str(), "dmy", kDot) : stclock(t.c_str(), "DMY", 'd', kDot);
+        return verstate.vernum < 1000 ? stdate(t.c_str(), "dmy", kDot) : stclock(t.c_str(), "DMY", 'd', kDot);
     return periods(letter, t);
 }
 

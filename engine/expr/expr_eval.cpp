@@ -250,7 +250,7 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
         case op_or: --sp; sp[-1] = e_or(sp[-1], sp[0]); break;
         case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt:
             --sp;
-            sp[-1] = e_cmp(op, sp[-1], sp[0], mvmodern != 0);
+            sp[-1] = e_cmp(op, sp[-1], sp[0], verstate.mvmodern != 0);
             break;
 
         // --- string operators ---------------------------------------------------------
@@ -366,13 +366,13 @@ void genxeq(exppgmdf* pgm, std::int32_t obs, double* result, char* sresult) {
         }
         case op_reldif: {
             const double x = *--sp, y = sp[-1];
-            sp[-1] = streldif(x, y, vernum >= 800 ? 1 : 0);
+            sp[-1] = streldif(x, y, verstate.vernum >= 800 ? 1 : 0);
             break;
         }
         case op_invbinomial: {
             const double n = sp[-1], k = sp[-2], p = sp[-3];
             sp -= 2;
-            sp[-1] = vernum >= 1000 ? invbiprobcumm2(n, k, p) : invbiprob2(n, k, p);
+            sp[-1] = verstate.vernum >= 1000 ? invbiprobcumm2(n, k, p) : invbiprob2(n, k, p);
             break;
         }
         case op_cond: {
@@ -886,7 +886,7 @@ void genxeq_block(const exppgmdf* pgm, const loadplan& plan, std::int32_t j0, in
     alignas(64) double loaded[kPlanVars][kVec];
     if (plan.nvars > 0) loadplanned(plan, j0, n, loaded);
     int nload = 0;
-    const bool modern = mvmodern != 0;
+    const bool modern = verstate.mvmodern != 0;
     const std::int16_t* code = pgm->code;
     for (int pc = 0; pc <= pgm->lastcode;) {
         const int op = code[pc++];
@@ -1135,7 +1135,7 @@ int xeqmat_mat(exppgmdf* pgm, const char* name, int kind) {
     double x = kDot;
     if (const int rc = xeqmat_g(pgm, name, kind, &x); rc != 0) return rc;
     if (pgm->restype == restype_mat) return 0;
-    if (vernum < 800 && miss(x)) return error(504);
+    if (verstate.vernum < 800 && miss(x)) return error(504);
     return mk1x1(name, kind, x);
 }
 

@@ -245,7 +245,7 @@ void trimmask(char* out, std::size_t size, const char* mask, bool lower) {
 double stdate(const char* s, const char* mask, double topyear) {
     century c{};
     if (!topyear_of(topyear, &c.top)) return kDot;
-    std::strcpy(c.prefix, vernum < 600 ? "19" : "00");
+    std::strcpy(c.prefix, verstate.vernum < 600 ? "19" : "00");
     char m[kTextMax + 1];
     trimmask(m, sizeof m, mask, false);
     char order[4];

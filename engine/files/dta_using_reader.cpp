@@ -246,7 +246,7 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
             }
         } else {
             s.target[i] = t;
-            if (vernum < 500) {
+            if (verstate.vernum < 500) {
                 if (willfit(dataset.typlist[t - 1], s.types[i]) != 1) cmpvtyp(s, i);
             } else if (const int rc = pmtvtyp(s, i); rc != 0) {
                 return rc;

@@ -70,7 +70,7 @@ outvar makeoutvar(int v, const outopts& o) {
 }
 
 // Counts as missing: "." always, .a to .z under version 8.10 and later.
-bool ismissval(double z) { return z == misval_code(0) || (vernum >= 810 && z >= misval_code(0)); }
+bool ismissval(double z) { return z == misval_code(0) || (verstate.vernum >= 810 && z >= misval_code(0)); }
 
 // One value as its field (into text); *ismissing when it is a missing value
 // written without the missing option.
@@ -200,7 +200,7 @@ int outfile_u() {
             o.quote = findopt("quote", 1, 1) != 0;
         }
         o.fjs = findopt("fjs", 3, 0) == 1;
-        o.rjs = findopt("rjs", 3, vernum < 800 ? 1 : 0) == 1;
+        o.rjs = findopt("rjs", 3, verstate.vernum < 800 ? 1 : 0) == 1;
         if (o.comma) o.missing = findopt("missing", 1, 0) == 1;
         replace = findopt("replace", 7, 0) == 1;
         if (const int rc = chkopt(); rc != 0) return rc;

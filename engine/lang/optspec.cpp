@@ -205,7 +205,7 @@ int typed_option(prsoptdf& op) {
 // The name part of a declaration token into op (after an optional "no").
 int setname(prsoptdf& op, const std::string& text) {
     std::string name = text;
-    if (vernum < 600) {
+    if (verstate.vernum < 600) {
         if (name.size() > 10) name.resize(10);
     } else if (name.size() > 32) {
         return 197;
@@ -217,7 +217,7 @@ int setname(prsoptdf& op, const std::string& text) {
 // The macro name of an option: cut to 7 characters before version 7, to 31 after.
 std::string macname(const char* name) {
     std::string m = name;
-    const std::size_t cap = vernum < 700 ? 7 : 31;
+    const std::size_t cap = verstate.vernum < 700 ? 7 : 31;
     if (m.size() > cap) m.resize(cap);
     return m;
 }
@@ -304,7 +304,7 @@ int collect_rest(std::string& rest) {
         if (optl.optavbl[i] & opt_consumed) continue;
         settok(optl.optlist[i]);
         std::string name = gettok(prseopt);
-        const std::size_t cap = vernum < 600 ? 20 : 31;
+        const std::size_t cap = verstate.vernum < 600 ? 20 : 31;
         if (name.size() > cap) name.resize(cap);
         rest += ' ';
         rest += name;
@@ -312,7 +312,7 @@ int collect_rest(std::string& rest) {
         if (tokis(t, "(")) {
             const char* open = tokstate.lc_ptr;
             if (const int rc = moveto_opt_arg_end(); rc != 0) return rc;
-            if (vernum >= 600) {
+            if (verstate.vernum >= 600) {
                 rest.append(open, static_cast<std::size_t>(tokstate.c_ptr - open));
             } else {
                 const std::string words = gather_words(std::string(open + 1, static_cast<std::size_t>(tokstate.c_ptr - 1 - (open + 1))));
@@ -388,7 +388,7 @@ int prseop(prsopttabdf& tab) {
         if (const int rc = setname(op, name); rc != 0) return rc;
         const char* nx = gettok(prsestd);
         if (tokis(nx, "(")) {
-            if (op.number == 1 && vernum >= 600) {
+            if (op.number == 1 && verstate.vernum >= 600) {
                 if (const int rc = setname(op, t); rc != 0) return rc;
             }
             op.number = 0;
@@ -460,7 +460,7 @@ int setuops(const prsopttabdf& tab, const char* si, const char* bi) {
             } else {
                 const unsigned char dpc = talvo_dpc;
                 talvo_dpc = 0;
-                std::string s = sreforms(vernum >= 1000 ? "%18.0g" : "%9.0g", x);
+                std::string s = sreforms(verstate.vernum >= 1000 ? "%18.0g" : "%9.0g", x);
                 talvo_dpc = dpc;
                 const std::size_t first = s.find_first_not_of(' ');
                 value = first == std::string::npos ? "" : s.substr(first);

@@ -83,7 +83,7 @@ int fill_new_vars() {
 
 int macset(const char* name, const char* value) {
     std::string m = name;
-    const std::size_t cap = vernum < 700 ? 7 : 31;
+    const std::size_t cap = verstate.vernum < 700 ? 7 : 31;
     if (m.size() > cap) m.resize(cap);
     return macresave(("_" + m).c_str(), value) == 0 ? 0 : 950;
 }
@@ -248,7 +248,7 @@ int stdfmt(char* buf) {
     }
     if (filesp[0] != '\0' && !(filesp[0] == ' ' && filesp[1] == '\0')) {
         std::string u;
-        if (vernum >= 600) u = du.prefix ? std::string("using `\"") + filesp + "\"'" : std::string(filesp);
+        if (verstate.vernum >= 600) u = du.prefix ? std::string("using `\"") + filesp + "\"'" : std::string(filesp);
         else u = preset("using", du.prefix) + filesp;
         if (macset("using", u.c_str()) != 0) return 950;
     }
@@ -294,7 +294,7 @@ int stparse() {
         len = static_cast<std::size_t>(q - from);
         after = const_cast<char*>(q) + 1;
     } else {
-        if (vernum < 600) return error(198);
+        if (verstate.vernum < 600) return error(198);
         from = macptr("_0");
         if (from == nullptr) from = "";
         len = std::strlen(from);

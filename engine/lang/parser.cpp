@@ -195,7 +195,7 @@ int parse1() {
     if (prsperm.wable == perm_required && !wgt.weclause) return required("=exp");
     if (!prsperm.lvxtra && tokstate.token[0] != '\0') return leftover();
     if (wgt.wgtold) {
-        if (vernum >= 300) return error(198);
+        if (verstate.vernum >= 300) return error(198);
         if (!pgmrun.runprog) note("(please avoid =exp old-style weight syntax)\n");
     }
     c_outlev = saved_outlev;

@@ -358,7 +358,7 @@ int post() {
         std::string text;
         if (std::strcmp(t, "(") == 0) {
             if (!take_bracketed(text)) return post_remove(payload, error(198));
-        } else if (vernum >= 700) {
+        } else if (verstate.vernum >= 700) {
             return post_remove(
                 payload, errtext("post command requires expressions be bound in parenthesis\n", 198));
         } else {

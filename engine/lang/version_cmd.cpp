@@ -108,7 +108,7 @@ int vercmd_options(int version) {
         ungettok();  // the comma
         if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed,
                                   .oable = perm_notallowed, .opable = perm_allowed}); rc != 0) return rc;
-        if (findopt("missing", 3, 0) == 1) modern = mvmodern;
+        if (findopt("missing", 3, 0) == 1) modern = verstate.mvmodern;
         char born[81];
         findargn("born", 4, born, sizeof born, 80);
         if (optl.lastio != 0) {
@@ -132,8 +132,8 @@ int vercmd_options(int version) {
         gettok(prsestd);
         return versioncolon(version, modern);
     }
-    vernum = static_cast<std::int16_t>(version);
-    mvmodern = static_cast<unsigned char>(modern);
+    verstate.vernum = static_cast<std::int16_t>(version);
+    verstate.mvmodern = static_cast<unsigned char>(modern);
     return 0;
 }
 
@@ -169,14 +169,14 @@ int badver(int version) {
 
 int versioncolon(int version, int modern) {
     if (!tokis(tokstate.token, ":")) return error(198);
-    const std::int16_t oldver = vernum;
-    const unsigned char oldmodern = mvmodern;
-    vernum = static_cast<std::int16_t>(version);
-    mvmodern = static_cast<unsigned char>(modern);
+    const std::int16_t oldver = verstate.vernum;
+    const unsigned char oldmodern = verstate.mvmodern;
+    verstate.vernum = static_cast<std::int16_t>(version);
+    verstate.mvmodern = static_cast<unsigned char>(modern);
     stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     const int rc = selreq();
-    vernum = oldver;
-    mvmodern = oldmodern;
+    verstate.vernum = oldver;
+    verstate.mvmodern = oldmodern;
     return rc;
 }
 
@@ -185,11 +185,11 @@ int vercmd() {
     const char* t = gettok(prsenum);
     if (t[0] == '\0') {
         killus();
-        macstate.usresult[1] = vernum / 100.0;
+        macstate.usresult[1] = verstate.vernum / 100.0;
         c_outlev = 1;
         spout21("version ");
-        prver(vernum);
-        if (vernum < 800 && mvmodern) spout21(" (with modern treatment of missing values)");
+        prver(verstate.vernum);
+        if (verstate.vernum < 800 && verstate.mvmodern) spout21(" (with modern treatment of missing values)");
         return spout21("\n");
     }
     const int version = readver(t);
@@ -197,8 +197,8 @@ int vercmd() {
     if (version < kVersionMin || version > kVersionMax) return badver(version);
     t = gettok(prsestd);
     if (t[0] == '\0') {
-        vernum = static_cast<std::int16_t>(version);
-        mvmodern = version >= 800 ? 1 : 0;
+        verstate.vernum = static_cast<std::int16_t>(version);
+        verstate.mvmodern = version >= 800 ? 1 : 0;
         return 0;
     }
     if (tokis(t, ":")) return versioncolon(version, version >= 800 ? 1 : 0);

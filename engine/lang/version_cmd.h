@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/lang/strutil.h"
-#include "engine/core/base/version_state.h"  // mvmodern
+#include "engine/core/base/version_state.h"  // verstate.mvmodern
 
 namespace talvo {
 

@@ -385,7 +385,7 @@ bool fmtrow(std::int32_t v, int n) {
 // display
 
 int dispu(char* dest) {
-    if (vernum < 700) {
+    if (verstate.vernum < 700) {
         tmclmode = 0;
     } else {
         tmclmode = 2;
@@ -417,9 +417,9 @@ int displaycmd(char* dest) {
     ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     initialize_compexp_xeq();
     const unsigned char saved = s_outlev;
-    if (vernum < 220) s_outlev = 0;
+    if (verstate.vernum < 220) s_outlev = 0;
     const int rc = dispu(dest);
-    if (vernum < 220) s_outlev = saved;
+    if (verstate.vernum < 220) s_outlev = saved;
     return rc;
 }
 

@@ -104,7 +104,7 @@ int typeopt(const char* name) { return findopt(name, 1, -1); }
 
 int log_using() {
     if (const int rc = parse_using(); rc != 0) return rc;
-    if (vernum < 700 && workopt("noproc", 6, 0)) return cmdlog_using();
+    if (verstate.vernum < 700 && workopt("noproc", 6, 0)) return cmdlog_using();
     c_outlev = 1;
     int markup = 0, typegiven = 1;
     if (logs.talvo_log_default == 1) {
@@ -343,7 +343,7 @@ int logmanip(int cmdlogflag) {
         return 198;
     }
     // Old do-files closed their command logs with log.
-    if (!cmdlogflag && vernum < 700 && logs.log_m.fd == 0 && logs.cmdlog_fd != 0) cmdlogflag = 1;
+    if (!cmdlogflag && verstate.vernum < 700 && logs.log_m.fd == 0 && logs.cmdlog_fd != 0) cmdlogflag = 1;
     if (cmdlogflag) return cmdlog_manip(word);
 
     logdf rec{};

@@ -36,7 +36,7 @@ bool is_command_word(const std::string& word) {
     // The built-in table's answers hold for the program's life.
     static std::unordered_map<std::string, bool> builtin;
     auto b = builtin.find(word);
-    if (b == builtin.end()) b = builtin.emplace(word, talvo::find_builtin(word.c_str(), talvo::vernum) != nullptr).first;
+    if (b == builtin.end()) b = builtin.emplace(word, talvo::find_builtin(word.c_str(), talvo::verstate.vernum) != nullptr).first;
     if (b->second) return true;
     auto& m = ado_answers();
     if (auto it = m.find(word); it != m.end()) return it->second;

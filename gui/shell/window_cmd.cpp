@@ -203,7 +203,7 @@ int subwin_print() {
         if (gi && gi->controller) talvo::printDocumentShowDialog(gi, true);
         return 0;
     }
-    const bool viewer = cmdcmp(w.c_str(), "viewer", 4) || (w == "log" && talvo::vernum < 601);
+    const bool viewer = cmdcmp(w.c_str(), "viewer", 4) || (w == "log" && talvo::verstate.vernum < 601);
     const bool results = cmdcmp(w.c_str(), "results", 4);
     if (!viewer && !results) return talvo::notalow(w.c_str());
     if (const int rc = nomore(); rc != 0) return rc;

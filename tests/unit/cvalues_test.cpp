@@ -23,11 +23,11 @@ protected:
         RoutedStreamTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         line_.install();
-        saved_version_ = vernum;
+        saved_version_ = verstate.vernum;
         saved_debug_ = outdiag.talvo_debug;
     }
     void TearDown() override {
-        vernum = saved_version_;
+        verstate.vernum = saved_version_;
         outdiag.talvo_debug = saved_debug_;
         line_.restore();
         testsup::close_dataset();
@@ -66,11 +66,11 @@ TEST_F(CValues, KindsAndUnknownNames) {
     EXPECT_STREQ(s, "/");
     EXPECT_EQ(text("nosuch", 50), "");
 
-    vernum = 900;
+    verstate.vernum = 900;
     EXPECT_EQ(text("version", 50), "9");
     EXPECT_EQ(text("talvo_version", 50), "10.1");
     EXPECT_EQ(text("flavor", 50), "Corvane");
-    vernum = 1000;
+    verstate.vernum = 1000;
     EXPECT_EQ(text("flavor", 50), "CX");
 
     EXPECT_EQ(text("width", 50), "0");
@@ -104,7 +104,7 @@ TEST_F(CValues, LongTextsAreCutExceptAtMacroLength) {
 
 TEST_F(CValues, ListingColumnsAndSections) {
     outdiag.talvo_debug = 0;
-    vernum = 1010;
+    verstate.vernum = 1010;
     int rc = -1;
     std::vector<std::string> lines = listing(&rc);
     ASSERT_EQ(rc, 0);
@@ -129,7 +129,7 @@ TEST_F(CValues, ListingColumnsAndSections) {
     EXPECT_FALSE(textsize);
 
     outdiag.talvo_debug = 1;
-    vernum = 700;
+    verstate.vernum = 700;
     lines = listing(&rc);
     ASSERT_EQ(rc, 0);
     bool debug_title = false, tol = false;

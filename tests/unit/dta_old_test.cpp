@@ -120,7 +120,7 @@ protected:
         maxvar = 5000;
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
-        vernum = 1010;
+        verstate.vernum = 1010;
         datastate.updata = 0;
     }
     void TearDown() override {

@@ -38,14 +38,14 @@ protected:
         datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
             {{"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeDouble}, {"s", 8}, {"t", 20}}));
-        vernum = 1010;
+        verstate.vernum = 1010;
         pgmrun.runprog = 0;
         bystate.byvar = 0;
         saved_macrolen_ = curcmd.macrolen;
     }
     void TearDown() override {
         curcmd.macrolen = saved_macrolen_;
-        vernum = 1010;
+        verstate.vernum = 1010;
         bystate.byvar = 0;
         dataset.nobs = 0;
         testsup::close_dataset();
@@ -195,10 +195,10 @@ TEST_F(DisplayCmd, PlainModeOfOldVersionsAndAsis) {
     EXPECT_EQ(lines(), V{"x|"});
     EXPECT_EQ(run(display, R"(_asis "{bf:x}")"), 0);
     EXPECT_EQ(lines(), V{"{bf:x}"});
-    vernum = 600;
+    verstate.vernum = 600;
     EXPECT_EQ(run(display, R"("{bf:x}" _column(10) "y")"), 0);
     EXPECT_EQ(lines(), V{"{bf:x}   y"});
-    vernum = 1010;
+    verstate.vernum = 1010;
 }
 
 TEST_F(DisplayCmd, QuietlyAndDiG) {
@@ -206,11 +206,11 @@ TEST_F(DisplayCmd, QuietlyAndDiG) {
     s_outlev = 3;  // as under quietly
     EXPECT_EQ(run(display, "\"hidden\""), 0);
     EXPECT_TRUE(lines().empty());
-    vernum = 200;  // old programs print even under quietly
+    verstate.vernum = 200;  // old programs print even under quietly
     EXPECT_EQ(run(display, "\"shown\""), 0);
     EXPECT_EQ(lines(), V{"shown"});
     EXPECT_EQ(s_outlev, 3);
-    vernum = 1010;
+    verstate.vernum = 1010;
     s_outlev = 0;
 
     uiset.talvo_di_g = 0;

@@ -42,7 +42,7 @@ TEST_F(KovaCompile, UnitLayout) {
     // checks no arguments, finds the global x and jumps back to word 4.
     EXPECT_EQ(words(w.begin() + 4, w.begin() + p), (words{op_load, 0, op_list, op_pop, op_stop}));
     EXPECT_EQ(words(w.begin() + p, w.end()), cat({{op_nargs, 0, op_find, 1}, str("x"), {op_jump, 4}}));
-    vernum = 800;
+    verstate.vernum = 800;
     EXPECT_EQ(istmt("x")[1], 900);
 }
 

@@ -211,7 +211,7 @@ protected:
         ASSERT_EQ(init_bis(), 0);
     }
     void TearDown() override {
-        vernum = 1010;
+        verstate.vernum = 1010;
         KovaTest::TearDown();
     }
 };
@@ -222,12 +222,12 @@ TEST_F(KovaBuiltinNames, RowsIdsAndVersionRules) {
     EXPECT_EQ(rows, kKovaBisRows);
     EXPECT_EQ(bis[m_findbuiltin("ln")].id, 14);
     EXPECT_EQ(bis[m_findbuiltin("log")].id, 14);
-    vernum = 1000;
+    verstate.vernum = 1000;
     EXPECT_EQ(bis[m_findbuiltin("date")].id, 368);
     EXPECT_GE(m_findbuiltin("Binomial"), 0);
-    vernum = 900;
+    verstate.vernum = 900;
     EXPECT_EQ(bis[m_findbuiltin("date")].id, 324);
-    vernum = 1010;
+    verstate.vernum = 1010;
     EXPECT_EQ(m_findbuiltin("Binomial"), -1);
     EXPECT_EQ(m_findbuiltin("nosuch"), -1);
     const bidf& sp = bis[m_findbuiltin("sprintf")];

@@ -67,7 +67,7 @@ protected:
         RoutedStreamTest::SetUp();
         saved_macrolen_ = curcmd.macrolen;
         curcmd.macrolen = 33 * 5000 + 200;
-        vernum = 1010;
+        verstate.vernum = 1010;
         mo_init();
         ASSERT_EQ(kovastakinit(1), 0);
         kova_unary_install();

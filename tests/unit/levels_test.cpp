@@ -370,12 +370,12 @@ TEST_F(Levels, ContinueInsideNestedBlocks) {
 }
 
 TEST_F(Levels, VersionSevenBlocksShareLinesWithCommands) {
-    const std::int16_t v = vernum;
-    vernum = 700;
+    const std::int16_t v = verstate.vernum;
+    verstate.vernum = 700;
     define("v7b", {"forvalues i = 1/2 { display \"a`i'\" }", "if 1 { display \"b\"", "display \"c\" }",
                    "foreach x in p q {", "display \"`x'\" }", "display \"end\""});
     EXPECT_EQ(type("v7b"), 0);
-    vernum = v;
+    verstate.vernum = v;
     EXPECT_EQ(printed(), (Lines{"a1", "a2", "b", "c", "p", "q", "end"}));
     expect_keyboard_state();
 }

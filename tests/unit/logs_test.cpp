@@ -35,9 +35,9 @@ protected:
         tmlstreams.tml_cur = tmlstreams.tml_reswin = s;
         s_outlev = 0;
         c_outlev = 0;
-        saved_vernum_ = vernum;
+        saved_vernum_ = verstate.vernum;
         con_.install();
-        vernum = 1010;
+        verstate.vernum = 1010;
         cmdloop.procflg = 1;
         char dir[] = "/tmp/talvo_logsXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
@@ -56,7 +56,7 @@ protected:
         qfree_allocchar();
         std::filesystem::remove_all(dir_);
         con_.restore();
-        vernum = saved_vernum_;
+        verstate.vernum = saved_vernum_;
         tmlstreams.tml_cur = saved_cur_;
         tmlstreams.tml_reswin = saved_res_;
         StreamTest::TearDown();
@@ -332,14 +332,14 @@ TEST_F(Logs, CommandLog) {
 }
 
 TEST_F(Logs, OldVersionsAndTheCommandLog) {
-    vernum = 600;
+    verstate.vernum = 600;
     ASSERT_EQ(run("log using " + path("old") + ", noproc"), 0);
     EXPECT_NE(logs.cmdlog_fd, 0) << "noproc makes it a command log";
     EXPECT_EQ(logs.log_m.fd, 0);
     ASSERT_EQ(run("log close"), 0) << "log close reaches the command log";
     EXPECT_EQ(logs.cmdlog_fd, 0);
     EXPECT_TRUE(std::filesystem::exists(path("old.txt")));
-    vernum = 1010;
+    verstate.vernum = 1010;
     EXPECT_EQ(run("log using " + path("new") + ", noproc"), 198);
     shown();
 }

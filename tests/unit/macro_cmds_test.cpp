@@ -31,8 +31,8 @@ protected:
     MacroCmds() : MacroTest(1010) {}
     void SetUp() override {
         MacroTest::SetUp();
-        saved_mvmodern_ = mvmodern;
-        mvmodern = 1;
+        saved_mvmodern_ = verstate.mvmodern;
+        verstate.mvmodern = 1;
         reset_builtin_bindings();
         builtin_binder b;
         register_builtins_lang_macros(b);
@@ -44,7 +44,7 @@ protected:
         reset_builtin_bindings();
         breakflags.stopflag.store(0);
         talvo_dpc = 0;
-        mvmodern = saved_mvmodern_;
+        verstate.mvmodern = saved_mvmodern_;
         MacroTest::TearDown();
     }
 
@@ -130,10 +130,10 @@ TEST_F(MacroCmds, ExpressionValues) {
     EXPECT_EQ(value("_a"), "xy");
     EXPECT_EQ(run("local a = -2"), 0);
     EXPECT_EQ(value("_a"), "-2");
-    vernum = 210;  // before 2.2 numbers keep fewer digits
+    verstate.vernum = 210;  // before 2.2 numbers keep fewer digits
     EXPECT_EQ(run("local a = 1/3"), 0);
     EXPECT_EQ(value("_a"), ".33333333");
-    vernum = 1010;
+    verstate.vernum = 1010;
     EXPECT_EQ(run("local a = "), 198);
     EXPECT_EQ(value("_a"), ".33333333");
 }
@@ -283,15 +283,15 @@ TEST_F(MacroCmds, VersionNumbers) {
         {"x", 198, 1010}, {"11", 9, 1010}, {"0.5", 9, 1010}, {"10.11", 9, 1010},
     };
     for (const auto& c : cases) {
-        vernum = 1010;
+        verstate.vernum = 1010;
         EXPECT_EQ(run(std::string("version ") + c.arg), c.rc) << c.arg;
-        EXPECT_EQ(vernum, c.vernum) << c.arg;
+        EXPECT_EQ(verstate.vernum, c.vernum) << c.arg;
     }
-    vernum = 700;
+    verstate.vernum = 700;
     EXPECT_EQ(run("version 8"), 0);
-    EXPECT_EQ(mvmodern, 1);
+    EXPECT_EQ(verstate.mvmodern, 1);
     EXPECT_EQ(run("version 7"), 0);
-    EXPECT_EQ(mvmodern, 0);
+    EXPECT_EQ(verstate.mvmodern, 0);
 }
 
 TEST_F(MacroCmds, VersionsThatCannotRun) {
@@ -309,21 +309,21 @@ TEST_F(MacroCmds, VersionsThatCannotRun) {
 }
 
 TEST_F(MacroCmds, VersionForOneCommand) {
-    vernum = 900;
+    verstate.vernum = 900;
     EXPECT_EQ(run("version 7: version"), 0);
     EXPECT_EQ(printed(), "version 7.0\n");
-    EXPECT_EQ(vernum, 900);
-    EXPECT_EQ(mvmodern, 1);
+    EXPECT_EQ(verstate.vernum, 900);
+    EXPECT_EQ(verstate.mvmodern, 1);
     // The version comes back also when the command fails.
     EXPECT_EQ(run("version 7: macro nosuch"), 198);
     EXPECT_EQ(printed(), "invalid syntax\n");
-    EXPECT_EQ(vernum, 900);
+    EXPECT_EQ(verstate.vernum, 900);
     EXPECT_EQ(run("version 7, missing: version"), 0);
     EXPECT_EQ(printed(), "version 7.0 (with modern treatment of missing values)\n");
     EXPECT_EQ(run("version 7: "), 0);  // no command at all
     EXPECT_EQ(run("version 9, born(nonsense)"), 198);
     EXPECT_EQ(printed(), "\"nonsense\" invalid date\n");
-    EXPECT_EQ(vernum, 900);
+    EXPECT_EQ(verstate.vernum, 900);
     // version without an argument leaves it in the numbered results.
     EXPECT_EQ(run("version"), 0);
     EXPECT_EQ(macstate.usresult[1], 9.0);

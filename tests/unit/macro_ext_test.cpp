@@ -36,7 +36,7 @@ namespace talvo {
 namespace {
 
 TEST(BuiltinNames, AbbreviationsAndVersions) {
-    const std::int16_t saved = vernum;
+    const std::int16_t saved = verstate.vernum;
     const struct {
         const char* word;
         int ver;
@@ -51,20 +51,20 @@ TEST(BuiltinNames, AbbreviationsAndVersions) {
         {"Generate", 1000, nullptr},
     };
     for (const auto& c : cases) {
-        vernum = static_cast<std::int16_t>(c.ver);
+        verstate.vernum = static_cast<std::int16_t>(c.ver);
         const char* got = findbuiltin(c.word);
         if (c.full)
             EXPECT_STREQ(got, c.full) << c.word << " at " << c.ver;
         else
             EXPECT_EQ(got, nullptr) << c.word << " at " << c.ver << " gave " << got;
     }
-    vernum = 1000;
+    verstate.vernum = 1000;
     EXPECT_EQ(findbyablebuiltin("regress"), nullptr);
     EXPECT_STREQ(findbyablebuiltin("_regress"), "_regress");
     EXPECT_EQ(findbyablebuiltin("_reg"), nullptr);  // shorter than its minimum
     EXPECT_STREQ(findbyablebuiltin("sum"), "summarize");
     EXPECT_EQ(findbyablebuiltin("display"), nullptr);
-    vernum = saved;
+    verstate.vernum = saved;
 }
 
 class MacroExt : public testsup::MacroTest {
@@ -200,7 +200,7 @@ TEST_F(MacroExt, AllScalarsByKind) {
     ASSERT_EQ(run("local r : all scalars \"*1\""), 0);
     EXPECT_EQ(elements(), (S{"n1", "s1"}));
     EXPECT_EQ(run("local r : all scalars n*"), 198);
-    vernum = 800;
+    verstate.vernum = 800;
     EXPECT_EQ(run("local r : all numeric scalars"), 198);
     printed();
 }

@@ -108,7 +108,7 @@ TEST_F(Macros, Escapes) {
         {800, "\\\\$S_OS", "\\Unix"},
     };
     for (const auto& c : cases) {
-        vernum = static_cast<std::int16_t>(c.version);
+        verstate.vernum = static_cast<std::int16_t>(c.version);
         EXPECT_EQ(expand(c.line), c.out) << c.version << ": " << c.line;
     }
 }
@@ -202,12 +202,12 @@ TEST_F(Macros, SkippedBlockAndOldStyleLines) {
     cmdloop.procflg = 0;
     EXPECT_EQ(expand("$x"), "$x");
     cmdloop.procflg = 1;
-    vernum = 310;
+    verstate.vernum = 310;
     EXPECT_EQ(expand("a%x b%_y `c"), "av bw c");
     EXPECT_EQ(expand("%x $x"), "%x v");  // a modern substitution: no old-style pass
-    vernum = 320;
+    verstate.vernum = 320;
     EXPECT_EQ(expand("%x"), "%x");
-    vernum = 310;
+    verstate.vernum = 310;
     macresave("loop", "%loop");
     int rc = -1;
     expand("%loop", &rc);
@@ -259,7 +259,7 @@ TEST_F(Macros, Store) {
     EXPECT_EQ(macptr("_up"), nullptr);
 
     // Names before version 7 are cut to 8 characters, underscore included.
-    vernum = 600;
+    verstate.vernum = 600;
     macresave("_abcdefghij", "old");
     EXPECT_NE(dmfind0("_abcdefg", macstate.typelmac), nullptr);
     EXPECT_EQ(expand("`abcdefgxyz'"), "old");

@@ -32,7 +32,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
-        vernum = 1010;
+        verstate.vernum = 1010;
         pgmrun.runprog = 0;
     }
     void TearDown() override {
@@ -287,7 +287,7 @@ TEST_F(Parser, RecordedIfKeepsItsText) {
 TEST_F(Parser, OldWeightNoteAndDefaultWeight) {
     begin("= 2", 5);
     prsperm.wgtable = perm_allowed;
-    vernum = 200;
+    verstate.vernum = 200;
     ASSERT_EQ(parse(), 0);
     EXPECT_EQ(wgt.wgtold, 1);
     EXPECT_EQ(messages(), "(please avoid =exp old-style weight syntax)\n");

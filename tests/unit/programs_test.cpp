@@ -126,7 +126,7 @@ TEST_F(Programs, LinesAreStoredWithIndentAndBlanksReduced) {
     const pgmdf* h = pgmhdr(p);
     EXPECT_EQ(h->ldtime, 0);
     EXPECT_EQ(h->lastuse, 5);
-    EXPECT_EQ(h->version, vernum);
+    EXPECT_EQ(h->version, verstate.vernum);
     EXPECT_STREQ(h->owner, "");
     // The payload is the header, 4 bytes per line plus one, and the text.
     EXPECT_EQ(dm_used(p), sizeof(pgmdf) + 4 * 4 + (1 + 16 + 1) + (1 + 13 + 1) + (1 + 6 + 1));
@@ -393,8 +393,8 @@ TEST_F(ProgramsWithAdo, DiscardalDropsAdoProgramsNotInUse) {
 
 TEST_F(Programs, ClassMemberPrograms) {
     // class.name outside a class file: a member program with the version line first.
-    const std::int16_t saved_version = vernum;
-    vernum = 1010;
+    const std::int16_t saved_version = verstate.vernum;
+    verstate.vernum = 1010;
     ASSERT_EQ(program("define shape.area", {"display 1", "end"}), 0);
     void* p = pgmfind("area", "shape", kFindPrograms);
     ASSERT_NE(p, nullptr);
@@ -403,7 +403,7 @@ TEST_F(Programs, ClassMemberPrograms) {
     const char* first = pgm_line(p, 0, &len);
     EXPECT_EQ(first[0], 8);
     EXPECT_STREQ(first + 1, "version 10.1");
-    vernum = saved_version;
+    verstate.vernum = saved_version;
     EXPECT_EQ(pgm_nlines(p), 2);
     EXPECT_STREQ(pgmrun.sys_pgmclass, "");  // the context is put back
     EXPECT_EQ(pgmdef.reading_cls_pgm, 0);

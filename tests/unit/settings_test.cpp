@@ -34,11 +34,11 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         line_.install();
-        saved_vernum_ = vernum;
-        vernum = 1000;
+        saved_vernum_ = verstate.vernum;
+        verstate.vernum = 1000;
     }
     void TearDown() override {
-        vernum = saved_vernum_;
+        verstate.vernum = saved_vernum_;
         line_.restore();
         RoutedStreamTest::TearDown();
     }
@@ -125,7 +125,7 @@ TEST_F(Settings, WordsReachTheirRows) {
         {1000, "tol 1 1e-7", 199},    // only in debug mode
     };
     for (const auto& c : cases) {
-        vernum = static_cast<std::int16_t>(c.ver);
+        verstate.vernum = static_cast<std::int16_t>(c.ver);
         EXPECT_EQ(run(set, c.line), c.rc) << c.ver << ": " << c.line;
     }
     EXPECT_EQ(uiset.beepflg, 1);
@@ -134,7 +134,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     EXPECT_EQ(estset.maxiter, 5);
     EXPECT_EQ(outpage.talvo_linewidth, 90);
     EXPECT_EQ(conflev.dflt_cilevel, 97.5);
-    vernum = 1000;
+    verstate.vernum = 1000;
     outdiag.talvo_debug = 1;
     EXPECT_EQ(run(set, "tol 1 1e-7"), 0);
     EXPECT_EQ(matrind.tol_1, 1e-7);
@@ -216,7 +216,7 @@ TEST_F(Settings, MacroFunctionSet) {
         {1000, "log", 198, ""},
     };
     for (const auto& c : cases) {
-        vernum = static_cast<std::int16_t>(c.ver);
+        verstate.vernum = static_cast<std::int16_t>(c.ver);
         text_ = c.args;
         settok(text_.data());
         char buf[64] = "junk";
@@ -235,7 +235,7 @@ TEST_F(Settings, MacroFunctionLog) {
     text_ = "on";
     settok(text_.data());
     EXPECT_EQ(maclogfcn(buf, sizeof buf), 198);  // removed from version 7 on
-    vernum = 600;
+    verstate.vernum = 600;
     settok(text_.data());
     EXPECT_EQ(maclogfcn(buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "off");

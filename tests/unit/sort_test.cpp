@@ -44,7 +44,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(64 << 20));
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
-        vernum = 1010;
+        verstate.vernum = 1010;
         sortstate.rseed = 1001;
         smpprocs.smpprocs_avail = smpprocs.smpprocs_inuse = 1;
         smpprocs.bVarProcs = false;
@@ -342,7 +342,7 @@ TEST_F(Sort, ParallelEqualsSerial) {
         for (int procs : {1, 4}) {
             reset();
             smpprocs.smpprocs_avail = procs;
-            vernum = args[1] == ',' ? 1010 : 600;
+            verstate.vernum = args[1] == ',' ? 1010 : 600;
             sortstate.rseed = 1001;
             ASSERT_EQ(run(sort, args), 0) << args;
             out[procs == 4] = col(id);

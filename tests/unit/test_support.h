@@ -564,11 +564,11 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         c_outlev = 0;
-        saved_vernum_ = vernum;
+        saved_vernum_ = verstate.vernum;
         saved_typelmac_ = macstate.typelmac;
         saved_procflg_ = cmdloop.procflg;
         con_.install();
-        vernum = static_cast<std::int16_t>(version_);
+        verstate.vernum = static_cast<std::int16_t>(version_);
         cmdloop.procflg = 1;
         macstate.typelmac = typelmac_base;
         dminit();
@@ -577,7 +577,7 @@ protected:
         dmshutdown();
         qfree_allocchar();
         con_.restore();
-        vernum = saved_vernum_;
+        verstate.vernum = saved_vernum_;
         macstate.typelmac = saved_typelmac_;
         cmdloop.procflg = saved_procflg_;
         RoutedStreamTest::TearDown();
@@ -609,7 +609,7 @@ protected:
         maxvar = 5000;
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
-        vernum = 1010;
+        verstate.vernum = 1010;
         datastate.updata = 0;
         std::string tmpl = "/tmp/" + prefix_ + "_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);

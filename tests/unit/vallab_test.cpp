@@ -35,14 +35,14 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         c_outlev = 0;
-        saved_vernum_ = vernum;
-        vernum = 1010;
+        saved_vernum_ = verstate.vernum;
+        verstate.vernum = 1010;
         breakflags.stopflag = 0;
         dminit();
     }
     void TearDown() override {
         dmshutdown();
-        vernum = saved_vernum_;
+        verstate.vernum = saved_vernum_;
         RoutedStreamTest::TearDown();
     }
     // Adds (value, text) at its insertion position; the new table.
@@ -240,7 +240,7 @@ TEST_F(Vallab, WrittenAsCommands) {
     EXPECT_EQ(written(t),
               "label define t 1 `\"a\\`b\"', modify\n"
               "label define t .a `\"costs in \\$US\"', modify\n");
-    vernum = 500;
+    verstate.vernum = 500;
     vallabdf* old = table("o", {{2, "ab\"cdefghi"}});
     EXPECT_EQ(written(old), "label define o 2 \"ab|cdefg\", modify\n");
     EXPECT_EQ(textarea(vlfind("o")), std::string("ab\"cdefghi\0", 11));  // the table is not changed

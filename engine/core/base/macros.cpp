@@ -36,7 +36,7 @@ constexpr std::size_t kResultSpace = 245;
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Longest name of a stored macro, underscore included.
-std::size_t name_cut() { return vernum < 700 ? 8 : kDmNameMax; }
+std::size_t name_cut() { return verstate.vernum < 700 ? 8 : kDmNameMax; }
 
 // A stored name and the type it lives under.
 struct macname {

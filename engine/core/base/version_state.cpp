@@ -18,13 +18,11 @@ constexpr std::array<char, 12> kBorn = make_borndate();
 
 const char* const borndate = kBorn.data();
 
-std::int16_t vernum = 1010;
-std::int16_t caller_vernum = 1010;
-unsigned char mvmodern = 1;
+versiondf verstate;
 
 void setvernum(int v) {
-    vernum = static_cast<std::int16_t>(v);
-    mvmodern = v >= 800 ? 1 : 0;
+    verstate.vernum = static_cast<std::int16_t>(v);
+    verstate.mvmodern = v >= 800 ? 1 : 0;
 }
 
 }  // namespace talvo

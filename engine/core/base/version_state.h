@@ -6,9 +6,12 @@
 
 namespace talvo {
 
-extern std::int16_t vernum;         // the language version in force, times 100
-extern std::int16_t caller_vernum;  // the version of the running program's caller, times 100
-extern unsigned char mvmodern;      // 1 when vernum is 800 or more (.a ... .z in force)
+struct versiondf {
+    std::int16_t vernum = 1010;         // the language version in force, times 100
+    std::int16_t caller_vernum = 1010;  // the version of the running program's caller, times 100
+    unsigned char mvmodern = 1;         // 1 when vernum is 800 or more (.a ... .z in force)
+};
+extern versiondf verstate;
 
 // Highest and lowest language versions this system runs, times 100.
 inline constexpr int kVersionMax = 1010;

@@ -229,7 +229,7 @@ int set_oldmaxvarobs() {
         vals[k] = clamp_int(v);
         given[k] = true;
     }
-    if (!(vernum >= 500 && given[1] && (given[0] || given[2])))
+    if (!(verstate.vernum >= 500 && given[1] && (given[0] || given[2])))
         say("(maxvar and maxobs no longer need be set with this version of Talvo)\n");
     return setsiz(vals[0], vals[1], vals[2]);
 }

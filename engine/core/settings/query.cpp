@@ -210,7 +210,7 @@ int graphics_settings() {
     dispsetting(1, "set_scheme", "scheme", graphset.talvo_grscheme, nullptr);
     dispsetting(1, "set_printcolor", "printcolor", printcolorvalue(graphset.talvo_printcolor),
                 "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}");
-    if (vernum < 800) dispintsetting(1, "textsize", "textsize", graphset.textsize, "percent; graph7 command");
+    if (verstate.vernum < 800) dispintsetting(1, "textsize", "textsize", graphset.textsize, "percent; graph7 command");
     if (gui()) guisetting("set_printcolor", "copycolor", "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}");
     return brk();
 }
@@ -502,7 +502,7 @@ int macsetfcn(char* buf, std::size_t size) {
     else if (w == "seed") {
         geturnseed(tmp, sizeof tmp);
         text = tmp;
-    } else if ((w == "display" || w == "log") && vernum < 700) {
+    } else if ((w == "display" || w == "log") && verstate.vernum < 700) {
         const std::string which = gettok(prsestd);
         if (which == "linesize")
             cpyint(tmp, sizeof tmp, outpage.talvo_linewidth);
@@ -522,7 +522,7 @@ int macsetfcn(char* buf, std::size_t size) {
 
 int maclogfcn(char* buf, std::size_t size) {
     if (size > 0) buf[0] = '\0';
-    if (vernum >= 700) return logremoved();
+    if (verstate.vernum >= 700) return logremoved();
     const std::string w = gettok(prsestd);
     if (w.empty()) {
         std::snprintf(buf, size, "%s", logs.log_m.fd != 0 ? logs.log_m.path : "");

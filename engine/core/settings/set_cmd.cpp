@@ -208,8 +208,8 @@ int set_size(bool linesize) {
     if (const int rc = getnumb(&v, nullptr, 9); rc != 0) return rc;
     const int n = v > 32001 ? 32001 : static_cast<int>(v);
     if (linesize) {
-        const int hi = vernum < 700 ? 32000 : 255;
-        if (const int rc = chkrange("linesize", n, vernum < 700 ? 10 : 40, hi); rc != 0) return rc;
+        const int hi = verstate.vernum < 700 ? 32000 : 255;
+        if (const int rc = chkrange("linesize", n, verstate.vernum < 700 ? 10 : 40, hi); rc != 0) return rc;
         if (tmlstreams.tml_reswin) {
             tmlset_maxwidth(tmlstreams.tml_reswin, n);
             outpage.talvo_linewidth = tmlstreams.tml_reswin->width;
@@ -318,7 +318,7 @@ int set_type(const char*) {
     if (code == 0) return experr(w.c_str(), 1, "'float' or 'double'", 0);
     int perm = 0;
     if (const int rc = permoption(&perm); rc != 0) return rc;
-    if (vernum >= 800 && code != kTypeFloat && code != kTypeDouble) {
+    if (verstate.vernum >= 800 && code != kTypeFloat && code != kTypeDouble) {
         errtext(("-set type- may not be set to " + w + "; float and double are allowed\n").c_str());
         return 198;
     }
@@ -700,8 +700,8 @@ const setrow kSetTable[] = {
 
 bool row_applies(const setrow& r) {
     switch (r.cond) {
-    case when::before: return vernum < r.ver;
-    case when::from: return vernum >= r.ver;
+    case when::before: return verstate.vernum < r.ver;
+    case when::from: return verstate.vernum >= r.ver;
     case when::debug: return outdiag.talvo_debug != 0;
     case when::console: return frontend().set_gui == nullptr;
     case when::gui: return frontend().set_gui != nullptr;

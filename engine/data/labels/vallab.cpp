@@ -365,7 +365,7 @@ int vlwrite(int fd, const vallabdf* table) {
     for (int i = 0; i < table->n; ++i) {
         std::string line = "label define " + name + " " + value_text(stdouble_of_stlong(vlval(table)[i]));
         const char* text = entry_text(table, i);
-        if (vernum >= 600) {
+        if (verstate.vernum >= 600) {
             // Backquotes and dollar signs are escaped, so that running the
             // saved file neither closes the compound quotes early nor
             // expands a global macro inside the text.

@@ -98,7 +98,7 @@ int stdesccmd() {
     }
     const std::int64_t nmax = std::max<std::int64_t>(dataset.maxobs - 1, dataset.nobs);
     double res[7];
-    if (vernum <= 400) {
+    if (verstate.vernum <= 400) {
         res[3] = dataset.maxobs - 1;
         res[4] = maxvar - 1;
         res[5] = dataset.syslrecl;

@@ -758,7 +758,7 @@ int listcmd(int fastdefault) {
     const int strw = findopta("string", 3, 0);
     const bool strtyped = strw != 0;
     const int ls = findopta("linesize", 4, std::min(outpage.talvo_linewidth, 255));
-    const int dblspace = vernum < 800 ? findopt("doublespace", 2, 0) : 0;
+    const int dblspace = verstate.vernum < 800 ? findopt("doublespace", 2, 0) : 0;
     if (!o.label) {
         for (listcoldf& c : s.cols) {
             c.vl = nullptr;

@@ -66,7 +66,7 @@ struct extitem {
     std::string var, column;
 };
 
-bool modern() { return vernum >= 1000; }
+bool modern() { return verstate.vernum >= 1000; }
 
 convdf asstring(SQLULEN size) {
     if (size == 0) return {};

@@ -238,7 +238,7 @@ void bitalvoversion(int n) {
 
 void bitalvosetversion(int n) {
     mvm.m_xeqerrid = "talvosetversion()";
-    if (n == 0) return resultdbl(n, vernum);
+    if (n == 0) return resultdbl(n, verstate.vernum);
     const mobjdf* v = arg(n, 0);
     if (notindexarg(v)) return;
     const int ver = int4ofdouble(dbl(v)[0]);

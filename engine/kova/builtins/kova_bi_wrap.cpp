@@ -57,7 +57,7 @@ double wlnnormald2(const double* v) {
 }
 double wlnnormald3(const double* v) { return lnnormalden(v[0], v[1], v[2]); }
 double winvbinomial(const double* v) {
-    return vernum >= 1000 ? invbiprobcumm2(v[0], v[1], v[2]) : invbiprob2(v[0], v[1], v[2]);
+    return verstate.vernum >= 1000 ? invbiprobcumm2(v[0], v[1], v[2]) : invbiprob2(v[0], v[1], v[2]);
 }
 // atan2 takes the point's coordinates in the order (x, y).
 double watan2(const double* v) { return statan2(v[1], v[0]); }

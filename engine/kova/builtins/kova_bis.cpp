@@ -50,8 +50,8 @@ int m_findbuiltin(const char* name) {
     if (!bis) return -1;
     for (int i = 0; bis[i].name[0]; ++i) {
         if (std::strcmp(bis[i].name, name) != 0) continue;
-        if (bis[i].id == 179 && vernum > 1000) return -1;   // Binomial became a user name
-        if (bis[i].id == 368 && vernum < 1000) return i + 1;  // the older date()
+        if (bis[i].id == 179 && verstate.vernum > 1000) return -1;   // Binomial became a user name
+        if (bis[i].id == 368 && verstate.vernum < 1000) return i + 1;  // the older date()
         return i;
     }
     return -1;

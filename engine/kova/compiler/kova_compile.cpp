@@ -334,7 +334,7 @@ void cc_stmt() {
 
 void cc_istmt() {
     mop_add(kKovaRelease);
-    mop_add(vernum < 900 ? 900 : vernum);
+    mop_add(verstate.vernum < 900 ? 900 : verstate.vernum);
     const std::int32_t first = emit_jumpaddr(op_jump, 0);
     const bool isfn = cc_istype() || ktok.m_token == kRwFunction;
     if (isfn) {

@@ -53,7 +53,7 @@ i32 addtext(const char* text) {
 void compilestruct() {
     const i32 n = compws.m_symtab->count;
     mop_add(kKovaRelease);
-    mop_add(vernum < 900 ? 900 : vernum);
+    mop_add(verstate.vernum < 900 ? 900 : verstate.vernum);
     mop_add(op_structdef);
     mop_add(n);
     const i32 dir = compws.m_pgm->ncode;

@@ -66,7 +66,7 @@ int ixeq_u(mobjdf* stmt) {
     m_rt.level = -1;
     m_rt.line = 0;
     m_rt.useclass = 1;
-    m_rt.version = m_rt.callerversion = vernum < 890 ? 890 : vernum;
+    m_rt.version = m_rt.callerversion = verstate.vernum < 890 ? 890 : verstate.vernum;
     kovarun.m_morechanged = 0;
     if (kovaset.m_dbugflg) {
         spout21("\n");

@@ -98,7 +98,7 @@ int eval_value(char* buf) {
         sxeq(pgm, ifin.nobs1, outbuf);
         v = skipblnk(outbuf);
     } else {
-        sreforms(vernum >= 220 ? "%18.0g" : "%10.0g", xeq(pgm, ifin.nobs1));
+        sreforms(verstate.vernum >= 220 ? "%18.0g" : "%10.0g", xeq(pgm, ifin.nobs1));
         char* s = skipblnk(outbuf);
         if (char* blank = std::strchr(s, ' ')) *blank = '\0';
         v = s;

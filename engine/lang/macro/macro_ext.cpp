@@ -408,7 +408,7 @@ int macallfcn(char* buf) {
         type = kDmScalar;
     } else if (w == "matrices") {
         type = kDmMatrix;
-    } else if (vernum >= 820 && (w == "numeric" || w == "string")) {
+    } else if (verstate.vernum >= 820 && (w == "numeric" || w == "string")) {
         subtype = w == "string" ? 1 : 0;
         if (std::strcmp(gettok(prsestd), "scalars") != 0) return error(198);
         type = kDmScalar;

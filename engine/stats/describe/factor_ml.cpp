@@ -177,7 +177,7 @@ int faclf(mlprobdf* ctx, double* b, double* fv, double* g, double* H, int mode) 
 // Random starting uniquenesses.
 std::vector<double> randpsi(int p) {
     std::vector<double> v(static_cast<std::size_t>(p));
-    if (vernum >= 900) {
+    if (verstate.vernum >= 900) {
         for (double& x : v) x = urnuni();
     } else {
         srndobs(1, 4095);

@@ -178,14 +178,14 @@ int post_results(const mlprobdf& ctx, const mlogitdf& rec, double df_m) {
     if (lc("eqnames", eqn.c_str()) || lc("properties", "b V") || lc("predict", "mlogit_p") ||
         lc("crittype", ctx.crit) || postcmds("mlogit", ctx.depvar))
         return error(950);
-    if (vernum < 1000 &&
+    if (verstate.vernum < 1000 &&
         (sc("basecat", rec.basevalue) || sc("ibasecat", rec.ibase + 1) || sc("k_cat", rec.kout)))
         return error(950);
     if (sc("baseout", rec.basevalue) || sc("ibaseout", rec.ibase + 1) || sc("k_out", rec.kout)) return error(950);
     const std::int32_t saved = curcmd.dynmattype;
     curcmd.dynmattype = kDmEMatrix;
     bool ok = matstorx("out", kMatFull, rec.val, rec.kout, 0, 0, 0, rec.kout - 1) != nullptr;
-    if (ok && vernum < 1000) ok = matstorx("cat", kMatFull, rec.val, rec.kout, 0, 0, 0, rec.kout - 1) != nullptr;
+    if (ok && verstate.vernum < 1000) ok = matstorx("cat", kMatFull, rec.val, rec.kout, 0, 0, 0, rec.kout - 1) != nullptr;
     curcmd.dynmattype = saved;
     return ok ? 0 : error(950);
 }
@@ -363,7 +363,7 @@ int mlogit() {
         if (wgt.weclause) wgtdflt(wgt_fweight);
         if (const int rc = robustopts(&op.rob, 2, 2, 0, nullptr); rc) return rc;
         double v = 0;
-        if (vernum < 1000 && findoptv("basecategory", 1, &v, 1, 0) == 1) op.base = v;
+        if (verstate.vernum < 1000 && findoptv("basecategory", 1, &v, 1, 0) == 1) op.base = v;
         if (findoptv("baseoutcome", 1, &v, 1, 0) == 1) op.base = v;
         findargn("constraints", 1, op.cns, sizeof op.cns, 20);
         findargn("score", 2, op.score, sizeof op.score, 49);

@@ -545,7 +545,7 @@ int ordpl(int which) {
     if (eform && !which) return errmsgline("option or not allowed", 198);
     if (const int rc = findlevel(1); rc) return rc;
     if (hasvl) {
-        if (wgt.weclause) wgtdflt(vernum < 600 ? wgt_aweight : wgt_fweight);
+        if (wgt.weclause) wgtdflt(verstate.vernum < 600 ? wgt_aweight : wgt_fweight);
         ordopts op;
         if (const int rc = robustopts(&op.rob, 2, 1, 0, nullptr); rc) return rc;
         findargasis("score", 2, op.score, sizeof op.score);

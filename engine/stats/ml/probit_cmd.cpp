@@ -460,7 +460,7 @@ int estimate_binary(int which, robdf* rob) {
 int probit(int which) {
     killus();
     if (const int rc = dclestcmd(); rc) return rc;
-    const unsigned char wgts = wgt_fweight | wgt_pweight | wgt_iweight | (vernum < 910 ? wgt_aweight : 0);
+    const unsigned char wgts = wgt_fweight | wgt_pweight | wgt_iweight | (verstate.vernum < 910 ? wgt_aweight : 0);
     if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgts, .byable = perm_allowed,
                               .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc) return rc;
     const bool hasvl = vlist.vrange != 0 && vlist.lnvar > 0;
@@ -469,7 +469,7 @@ int probit(int which) {
     if (bystate.byvar) resetopt();
     if (hasvl)
         if (const int rc = estvars_numeric(); rc) return rc;
-    if (wgt.weclause) wgtdflt(vernum < 500 ? wgt_aweight : wgt_fweight);
+    if (wgt.weclause) wgtdflt(verstate.vernum < 500 ? wgt_aweight : wgt_fweight);
     const int tab = findopt("tabulate", 2, 0) == 1;
     const int eform = findopt("or", 2, 0) == 1;
     if (eform && which == 0) return errmsgline("option or not allowed", 198);

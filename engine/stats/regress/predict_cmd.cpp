@@ -251,7 +251,7 @@ int predict_wrk() {
     if (stat < 0) stat = kPredXb;
     if (cls == 4 || cls == 7 || cls == 9)
         if (const int rc = read_equations(&rq, cls, stat == kPredStddp); rc) return rc;
-    if (findopt("offset", 3, vernum >= 600 ? 1 : 0) == 1)
+    if (findopt("offset", 3, verstate.vernum >= 600 ? 1 : 0) == 1)
         if (const int rc = find_offset(&rq); rc) return rc;
     if (const int rc = chkopt(); rc) return rc;
     matdf bh;

@@ -73,7 +73,7 @@ int findbaseline(coxprobdf& cp) {
     static const int mins[] = {5, 6, 5};
     for (int kind = 0; kind < 3; ++kind) {
         findargn(words[kind], mins[kind], name, 33, 1);
-        if (kind == 1 && !name[0] && vernum < 700) findargn("basehazard", 5, name, 33, 1);
+        if (kind == 1 && !name[0] && verstate.vernum < 700) findargn("basehazard", 5, name, 33, 1);
         if (!name[0] || !make_vars()) continue;
         const int v = newvar(name);
         if (v < 0) return -v;
