@@ -215,7 +215,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"textsize", [](const char**, double* n) { return num(n, graphset.textsize); }},
         // efficiency settings
         {"adosize", [](const char**, double* n) { return num(n, adoload.adosize); }},
-        {"virtual", [](const char** s, double*) { return ono(s, virtualflg); }},
+        {"virtual", [](const char** s, double*) { return ono(s, memsets.virtualflg); }},
         // network settings
         {"checksum", [](const char** s, double*) { return ono(s, netset.talvo_checksum); }},
         {"timeout1", [](const char**, double* n) { return num(n, netset.hosttimeout); }},

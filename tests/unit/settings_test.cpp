@@ -92,7 +92,7 @@ TEST_F(Settings, NumberReaderFlags) {
 // Which setting a typed word reaches: abbreviations, whole words, rows
 // limited to older versions or to debug mode.
 TEST_F(Settings, WordsReachTheirRows) {
-    const unsigned char saved_beep = uiset.beepflg, saved_debug = outdiag.talvo_debug, saved_virtual = virtualflg;
+    const unsigned char saved_beep = uiset.beepflg, saved_debug = outdiag.talvo_debug, saved_virtual = memsets.virtualflg;
     const std::int32_t saved_maxiter = estset.maxiter;
     const int saved_width = outpage.talvo_linewidth;
     const double saved_level = conflev.dflt_cilevel;
@@ -130,7 +130,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     }
     EXPECT_EQ(uiset.beepflg, 1);
     EXPECT_EQ(estset.bmatflg, 1);
-    EXPECT_EQ(virtualflg, 1);
+    EXPECT_EQ(memsets.virtualflg, 1);
     EXPECT_EQ(estset.maxiter, 5);
     EXPECT_EQ(outpage.talvo_linewidth, 90);
     EXPECT_EQ(conflev.dflt_cilevel, 97.5);
@@ -147,7 +147,7 @@ TEST_F(Settings, WordsReachTheirRows) {
     outdiag.talvo_debug = saved_debug;
     uiset.beepflg = saved_beep;
     estset.bmatflg = 0;
-    virtualflg = saved_virtual;
+    memsets.virtualflg = saved_virtual;
     estset.maxiter = saved_maxiter;
     outpage.talvo_linewidth = saved_width;
     conflev.dflt_cilevel = saved_level;

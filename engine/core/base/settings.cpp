@@ -24,7 +24,7 @@ estsetdf estset;
 kovasetdf kovaset;
 graphsetdf graphset;
 extsetdf extset;
-unsigned char virtualflg = 0;
+memsetdf memsets;
 matrinddf matrind;
 
 namespace {

@@ -69,7 +69,11 @@ struct extsetdf {
 };
 extern extsetdf extset;
 
-extern unsigned char virtualflg;          // set virtual (off)
+// Memory management.
+struct memsetdf {
+    unsigned char virtualflg = 0;           // set virtual (off)
+};
+extern memsetdf memsets;
 
 // The tolerances of the sweep inverse (set tol, debug only).
 struct matrinddf {

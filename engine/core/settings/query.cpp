@@ -218,7 +218,7 @@ int graphics_settings() {
 int efficiency_settings() {
     dispheader("Efficiency settings");
     dispintsetting(1, "adosize", "adosize", adoload.adosize, "kilobytes");
-    disponoffsetting(1, "virtual", "virtual", virtualflg, nullptr);
+    disponoffsetting(1, "virtual", "virtual", memsets.virtualflg, nullptr);
     return brk();
 }
 
@@ -471,7 +471,7 @@ int macsetfcn(char* buf, std::size_t size) {
         {"profiling", [] { return static_cast<int>(traceset.profiling_flg); }},
         {"rmsg", [] { return static_cast<int>(cmdloop.talvo_rmsg); }},
         {"trace", [] { return static_cast<int>(traceset.talvo_trace_flg); }},
-        {"virtual", [] { return static_cast<int>(virtualflg); }},
+        {"virtual", [] { return static_cast<int>(memsets.virtualflg); }},
     };
     for (const intword& e : ints) {
         if (w != e.word) continue;

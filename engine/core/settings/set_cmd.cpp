@@ -694,7 +694,7 @@ const setrow kSetTable[] = {
     {"varwindow", 6, when::always, 0, guirow},
     {"varkeyboard", 6, when::always, 0, guirow},
     {"video", 1, when::before, 800, out_of_date},
-    {"virtual", 3, when::always, 0, onoffrow<&virtualflg>},
+    {"virtual", 3, when::always, 0, onoffrow<&memsets.virtualflg>},
     {"xptheme", 0, when::always, 0, irrel},
 };
 
