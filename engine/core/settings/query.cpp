@@ -30,7 +30,6 @@
 #include "engine/net/proxy.h"
 #include "engine/net/webget.h"
 #include "engine/net/update_sign.h"
-#include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"
 #include "engine/output/numfmt.h"
