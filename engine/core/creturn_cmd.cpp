@@ -199,7 +199,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         // output settings
         {"more", [](const char** s, double*) { return ono(s, outpage.moretime != 1); }},
         {"rmsg", [](const char** s, double*) { return ono(s, cmdloop.talvo_rmsg); }},
-        {"dp", [](const char** s, double*) { return str(s, talvo_dpc ? "comma" : "period"); }},
+        {"dp", [](const char** s, double*) { return str(s, numfmtstate.talvo_dpc ? "comma" : "period"); }},
         {"linesize", [](const char**, double* n) { return num(n, outpage.talvo_linewidth); }},
         {"pagesize", [](const char**, double* n) { return num(n, outpage.talvo_pagesize); }},
         {"logtype", [](const char** s, double*) { return str(s, logs.talvo_log_default == 1 ? "text" : "tmcl"); }},

@@ -267,7 +267,7 @@ int procopt(const char* text, startoptdf& opts) {
     switch (letter) {
     case 'b': opts.batch = 1; return *rest ? 1 : 0;
     case 's': opts.batch = 1; opts.markuplog = 1; return *rest ? 1 : 0;
-    case 'c': talvo_dpc = 1; return *rest ? 1 : 0;
+    case 'c': numfmtstate.talvo_dpc = 1; return *rest ? 1 : 0;
     case 'q': opts.shownotes = 0; return *rest ? 1 : 0;
     case 'u': opts.installupdate = 1; return *rest ? 1 : 0;
     case 'l': return *rest ? 1 : 0;

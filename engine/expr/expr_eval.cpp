@@ -99,10 +99,10 @@ double xeqreal(const char* s) {
 void xeqstring(char* out, double x, const char* fmt) {
     out[0] = '\0';
     if (fmt != nullptr && chkfmt(fmt, 1) != 0) return;
-    const unsigned char dpc = talvo_dpc;
-    talvo_dpc = 0;
+    const unsigned char dpc = numfmtstate.talvo_dpc;
+    numfmtstate.talvo_dpc = 0;
     const char* s = sreforms(fmt != nullptr ? fmt : "%9.0g", x);
-    talvo_dpc = dpc;
+    numfmtstate.talvo_dpc = dpc;
     while (*s == ' ') ++s;
     putstr(out, s);
 }

@@ -116,7 +116,7 @@ void streverse(char* out, const char* s) {
 
 void strsubdp(char* out, const char* s) {
     put(out, s, std::strlen(s));
-    if (!talvo_dpc) return;
+    if (!numfmtstate.talvo_dpc) return;
     for (char* p = out; *p != '\0'; ++p)
         if (*p == '.') *p = ',';
 }

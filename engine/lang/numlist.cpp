@@ -279,8 +279,8 @@ int makemacnumlist(const char* text, const char* macname, int min, int max, int 
     const int n = sznumlist(text, values.get(), min, max, flags, nullptr, lower, upper);
     if (n < 0) return -n;
 
-    const unsigned char dpc = talvo_dpc;
-    talvo_dpc = 0;
+    const unsigned char dpc = numfmtstate.talvo_dpc;
+    numfmtstate.talvo_dpc = 0;
     std::size_t len = 0;
     out.get()[0] = '\0';
     int rc = 0;
@@ -301,7 +301,7 @@ int makemacnumlist(const char* text, const char* macname, int min, int max, int 
         len += k;
         out.get()[len] = '\0';
     }
-    talvo_dpc = dpc;
+    numfmtstate.talvo_dpc = dpc;
     if (rc != 0) return rc;
     return macname != nullptr ? macresave(macname, out.get()) : retval_set_local("numlist", out.get());
 }

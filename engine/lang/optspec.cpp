@@ -458,10 +458,10 @@ int setuops(const prsopttabdf& tab, const char* si, const char* bi) {
             if (op.kind == ok_integer) {
                 value = std::to_string(static_cast<int>(x));
             } else {
-                const unsigned char dpc = talvo_dpc;
-                talvo_dpc = 0;
+                const unsigned char dpc = numfmtstate.talvo_dpc;
+                numfmtstate.talvo_dpc = 0;
                 std::string s = sreforms(verstate.vernum >= 1000 ? "%18.0g" : "%9.0g", x);
-                talvo_dpc = dpc;
+                numfmtstate.talvo_dpc = dpc;
                 const std::size_t first = s.find_first_not_of(' ');
                 value = first == std::string::npos ? "" : s.substr(first);
             }

@@ -30,7 +30,7 @@ char* inscomma(char* text, int width) {
     }
     std::string digits = p;
     while (!digits.empty() && digits.back() == ' ') digits.pop_back();
-    const char sep = talvo_dpc ? '.' : ',';
+    const char sep = numfmtstate.talvo_dpc ? '.' : ',';
     const std::size_t n = digits.size();
     // Rightmost separator first, so the positions to its left stay valid.
     for (std::size_t group = 3; group <= 9; group += 3)

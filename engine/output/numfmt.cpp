@@ -26,7 +26,7 @@
 
 namespace talvo {
 
-unsigned char talvo_dpc = 0;
+numfmtstatedf numfmtstate;
 
 namespace {
 
@@ -92,7 +92,7 @@ bool unloadf(const char* fmt, numfmtdf* f) {
     f->decimals = d > f->width ? 0 : d;
     f->letter = letter;
     f->comma = comma;
-    f->dpcomma = (f->fmtcomma || talvo_dpc) ? 1 : 0;
+    f->dpcomma = (f->fmtcomma || numfmtstate.talvo_dpc) ? 1 : 0;
     f->lzero = (firstzero && letter == 'f' && comma != 'c') ? 1 : 0;
     return true;
 }

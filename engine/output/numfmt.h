@@ -14,14 +14,18 @@
 
 namespace talvo {
 
-// 1 when numbers are shown with a decimal comma (set dp comma).
-extern unsigned char talvo_dpc;
+// The state of number formatting: 1 when numbers are shown with a decimal
+// comma (set dp comma).
+struct numfmtstatedf {
+    unsigned char talvo_dpc = 0;
+};
+extern numfmtstatedf numfmtstate;
 // The decimal comma is off for the life of the object (numbers written with
 // a period), the setting put back on every exit.
 class dpc_off {
 public:
-    dpc_off() : saved_(talvo_dpc) { talvo_dpc = 0; }
-    ~dpc_off() { talvo_dpc = saved_; }
+    dpc_off() : saved_(numfmtstate.talvo_dpc) { numfmtstate.talvo_dpc = 0; }
+    ~dpc_off() { numfmtstate.talvo_dpc = saved_; }
     dpc_off(const dpc_off&) = delete;
     dpc_off& operator=(const dpc_off&) = delete;
 

@@ -55,7 +55,7 @@ class Anovadef : public testsup::EstCommandTest {
 protected:
     Anovadef() : EstCommandTest(8 << 20) {}
     void TearDown() override {
-        talvo_dpc = 0;
+        numfmtstate.talvo_dpc = 0;
         EstCommandTest::TearDown();
     }
     static void names(const char* stripe, const std::vector<const char*>& v) {
@@ -96,10 +96,10 @@ protected:
 
 TEST_F(Anovadef, LabelsInResults) {
     ASSERT_NO_FATAL_FAILURE(anova_model(true));
-    talvo_dpc = 1;  // levels keep their decimal point
+    numfmtstate.talvo_dpc = 1;  // levels keep their decimal point
     ASSERT_EQ(line("anovadef"), 0) << printed();
     EXPECT_EQ(printed(), "");
-    EXPECT_EQ(talvo_dpc, 1);
+    EXPECT_EQ(numfmtstate.talvo_dpc, 1);
     const char* tid[] = {"1", "(a==1)", "(a==1.5)", "(a==2)", "(a==2)*x", "(a==1)*(b==2)"};
     for (int n = 1; n <= 6; ++n) EXPECT_EQ(r("tid" + std::to_string(n)), tid[n - 1]) << n;
     ASSERT_EQ(line("anovadef, alt"), 0);

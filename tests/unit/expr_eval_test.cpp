@@ -185,10 +185,10 @@ TEST_F(ExprEval, StringConversion) {
     tenobs();
     char buf[strslot_size];
     ASSERT_EQ(compile(&pgm_, "string(1/3, \"%5.2f\")", 1), 0);
-    talvo_dpc = 1;
+    numfmtstate.talvo_dpc = 1;
     EXPECT_STREQ(sxeq(&pgm_, 1, buf), "0.33");
-    talvo_dpc = 0;
-    EXPECT_EQ(talvo_dpc, 0);
+    numfmtstate.talvo_dpc = 0;
+    EXPECT_EQ(numfmtstate.talvo_dpc, 0);
     ASSERT_EQ(compile(&pgm_, "string(x)", 1), 0);
     EXPECT_STREQ(sxeq(&pgm_, 1, buf), "3");
     EXPECT_STREQ(sxeq(&pgm_, 2, buf), ".");

@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         reset_builtin_bindings();
         breakflags.stopflag.store(0);
-        talvo_dpc = 0;
+        numfmtstate.talvo_dpc = 0;
         verstate.mvmodern = saved_mvmodern_;
         MacroTest::TearDown();
     }
@@ -122,10 +122,10 @@ TEST_F(MacroCmds, IncrementForms) {
 TEST_F(MacroCmds, ExpressionValues) {
     EXPECT_EQ(run("local a = 1/3"), 0);
     EXPECT_EQ(value("_a"), ".3333333333333333");
-    talvo_dpc = 1;  // the stored text keeps the period
+    numfmtstate.talvo_dpc = 1;  // the stored text keeps the period
     EXPECT_EQ(run("local a = 1/4"), 0);
     EXPECT_EQ(value("_a"), ".25");
-    talvo_dpc = 0;
+    numfmtstate.talvo_dpc = 0;
     EXPECT_EQ(run("local a = \"  x\" + \"y\""), 0);
     EXPECT_EQ(value("_a"), "xy");
     EXPECT_EQ(run("local a = -2"), 0);

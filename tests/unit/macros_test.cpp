@@ -303,11 +303,11 @@ TEST_F(Macros, FunctionReferenceTable) {
     EXPECT_EQ(expand("`c(x)'"), "");
 
     // The decimal comma is off while a function runs.
-    talvo_dpc = 1;
-    bind_fcnsub("r", [](const char*, char* dest, std::size_t) { std::strcpy(dest, talvo_dpc ? "on" : "off"); });
+    numfmtstate.talvo_dpc = 1;
+    bind_fcnsub("r", [](const char*, char* dest, std::size_t) { std::strcpy(dest, numfmtstate.talvo_dpc ? "on" : "off"); });
     EXPECT_EQ(expand("`r(x)'"), "off");
-    EXPECT_EQ(talvo_dpc, 1);
-    talvo_dpc = 0;
+    EXPECT_EQ(numfmtstate.talvo_dpc, 1);
+    numfmtstate.talvo_dpc = 0;
 
     // e(b) and e(V) say "matrix" when the posted matrices exist.
     bind_fcnsub("e", [](const char*, char* dest, std::size_t) { dest[0] = '\0'; });

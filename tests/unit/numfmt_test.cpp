@@ -29,8 +29,8 @@ std::string b(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 class NumFmt : public ::testing::Test {
 protected:
-    void SetUp() override { talvo_dpc = 0; }
-    void TearDown() override { talvo_dpc = 0; }
+    void SetUp() override { numfmtstate.talvo_dpc = 0; }
+    void TearDown() override { numfmtstate.talvo_dpc = 0; }
 };
 
 TEST_F(NumFmt, WorkedExamples) {
@@ -170,7 +170,7 @@ TEST_F(NumFmt, DecimalComma) {
         {1, "%9.0g", misval_code(0), b(8) + "."},
     };
     for (const auto& c : cases) {
-        talvo_dpc = c.dpc;
+        numfmtstate.talvo_dpc = c.dpc;
         EXPECT_EQ(sreforms(c.fmt, c.z), c.text) << c.fmt << " dp " << int(c.dpc);
     }
 }

@@ -136,10 +136,10 @@ std::string trim(std::string_view s) {
 
 void numtext_default(double v, char* dest) {
     char text[512];
-    const unsigned char dpc = talvo_dpc;
-    talvo_dpc = 0;
+    const unsigned char dpc = numfmtstate.talvo_dpc;
+    numfmtstate.talvo_dpc = 0;
     safereforms(text, "%18.0g", v);
-    talvo_dpc = dpc;
+    numfmtstate.talvo_dpc = dpc;
     const std::string t = trim(text);
     std::snprintf(dest, 32, "%s", t.c_str());
 }

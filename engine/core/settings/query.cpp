@@ -68,7 +68,7 @@ const char* moretext(char* buf, std::size_t size) {
     std::snprintf(buf, size, "%d", outpage.moretime);
     return buf;
 }
-const char* dptext() { return talvo_dpc ? "comma" : "period"; }
+const char* dptext() { return numfmtstate.talvo_dpc ? "comma" : "period"; }
 const char* logtypetext() { return logs.talvo_log_default == 1 ? "text" : "tmcl"; }
 const char* favortext() { return kovaset.m_speed ? "speed" : "space"; }
 const char* searchtext() {

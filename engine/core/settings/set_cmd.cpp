@@ -138,7 +138,7 @@ int bad198(const std::string&) { return error(198); }
 
 int set_dp(const char*) {
     static const int codes[] = {0, 1};
-    return choicesetting("dp", {{"period", 3}, {"comma", 3}}, codes, talvo_dpc, bad198);
+    return choicesetting("dp", {{"period", 3}, {"comma", 3}}, codes, numfmtstate.talvo_dpc, bad198);
 }
 
 int set_kovafavor(const char*) {

@@ -188,7 +188,7 @@ void load_set_prefs() {
     flag("kovamofirst", kovaset.m_mofirst);
     tmldirs.tmlcharset = prefgetnint(s, "charset", tmldirs.tmlcharset);
     flag("checksum", netset.talvo_checksum);
-    flag("dp", talvo_dpc);
+    flag("dp", numfmtstate.talvo_dpc);
     logs.talvo_log_default = prefgetnint(s, "logtype", logs.talvo_log_default);
     estset.maxiter = prefgetnint(s, "maxiter", estset.maxiter);
     sysinitmore(prefgetnint(s, "more", outpage.moretime));

@@ -93,11 +93,11 @@ double clsrtn_z() {
 const char* clsrtn_str() {
     switch (talvo_clsrtn.kind) {
     case kClsrtnNumber: {
-        const unsigned char dpc = talvo_dpc;
-        talvo_dpc = 0;
+        const unsigned char dpc = numfmtstate.talvo_dpc;
+        numfmtstate.talvo_dpc = 0;
         char buf[512];
         safereforms(buf, "%18.0g", talvo_clsrtn.number);
-        talvo_dpc = dpc;
+        numfmtstate.talvo_dpc = dpc;
         const char* p = buf;
         while (*p == ' ') ++p;
         const std::size_t n = std::min(std::strlen(p), sizeof clsrtn_str_space - 1);

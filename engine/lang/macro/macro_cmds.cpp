@@ -91,8 +91,8 @@ int eval_value(char* buf) {
                               .wable = perm_required, .wprogtype = 3,
                               .wgtable = perm_notallowed}); rc != 0) return rc;
     exppgmdf* pgm = weprogram();
-    const unsigned char dpc = talvo_dpc;
-    talvo_dpc = 0;
+    const unsigned char dpc = numfmtstate.talvo_dpc;
+    numfmtstate.talvo_dpc = 0;
     const char* v;
     if (pgm->restype == restype_str) {
         sxeq(pgm, ifin.nobs1, outbuf);
@@ -103,7 +103,7 @@ int eval_value(char* buf) {
         if (char* blank = std::strchr(s, ' ')) *blank = '\0';
         v = s;
     }
-    talvo_dpc = dpc;
+    numfmtstate.talvo_dpc = dpc;
     copy_value(buf, v, v + std::strlen(v));
     return 0;
 }

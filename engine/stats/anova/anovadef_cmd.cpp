@@ -33,9 +33,9 @@ inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_
 
 // The decimal comma is off while levels are formatted, restored on every path.
 struct dpc_off {
-    unsigned char saved = talvo_dpc;
-    dpc_off() { talvo_dpc = 0; }
-    ~dpc_off() { talvo_dpc = saved; }
+    unsigned char saved = numfmtstate.talvo_dpc;
+    dpc_off() { numfmtstate.talvo_dpc = 0; }
+    ~dpc_off() { numfmtstate.talvo_dpc = saved; }
 };
 
 std::vector<std::string> model_names(const char* stripe) {
