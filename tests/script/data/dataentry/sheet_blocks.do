@@ -12,7 +12,7 @@ local fill : display _dup(200) "f"
 generate str244 q = "p" + string(_n) + cond(mod(_n, 3) == 0, char(13), "") + char(10) + "two, " + string(mod(_n, 97)) + " `fill'"
 generate str12 s = cond(mod(_n, 5) == 0, "", "s" + string(_n))
 foreach p in 1 2 8 {
-  quietly set processors `p'
+  quietly set processors `=min(`p', c(processors_max))'
   outsheet using t`p'.csv, comma replace
   quietly checksum t`p'.csv
   local sum`p' = r(checksum)
@@ -22,7 +22,7 @@ assert `sum1' == `sum2' & `sum1' == `sum8'
 assert `len1' == `len2' & `len1' == `len8'
 assert `len1' > 8000000
 foreach p in 1 2 8 {
-  quietly set processors `p'
+  quietly set processors `=min(`p', c(processors_max))'
   insheet using t1.csv, comma clear
   assert _N == 36000
   assert q == "p" + string(id) + " two, " + string(mod(id, 97)) + " `fill'"

@@ -9,7 +9,7 @@ generate str40 s = string(id) + "," + cond(mod(id, 11) == 0, "", string(id / 2))
 outsheet s using n.csv, noquote nonames replace
 clear
 foreach p in 1 2 8 {
-  quietly set processors `p'
+  quietly set processors `=min(`p', c(processors_max))'
   insheet using n.csv, comma clear
   assert _N == 300000
   assert v1 == _n
