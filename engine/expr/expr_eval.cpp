@@ -802,6 +802,81 @@ void loadplanned(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVe
     }
 }
 
+// A program that compares one variable with a constant (`y > 30`,
+// `30 <= y`), the commonest if condition: evaluated in one pass over the
+// records, each value by the same comparison as the evaluator's.
+struct cmpplan {
+    bool ok = false;
+    bool konstleft = false;  // the constant is the left operand
+    bool isdouble = false;
+    unsigned char type = 0;
+    int op = 0;
+    std::int32_t offset = 0;
+    double k = 0;
+};
+
+bool is_cmpop(int op) {
+    return op == op_eq || op == op_ne || op == op_ge || op == op_le || op == op_lt || op == op_gt;
+}
+
+cmpplan makecmpplan(const exppgmdf* pgm) {
+    cmpplan c;
+    const std::int16_t* code = pgm->code;
+    if (!dataset.mapj_identity || pgm->restype != restype_num || pgm->lastcode != 4 || !is_cmpop(code[4]))
+        return c;
+    int v = 0, lit = 0;
+    if (code[0] == op_numvar && code[2] == op_numlit) {
+        v = code[1];
+        lit = code[3];
+    } else if (code[0] == op_numlit && code[2] == op_numvar) {
+        c.konstleft = true;
+        lit = code[1];
+        v = code[3];
+    } else {
+        return c;
+    }
+    c.op = code[4];
+    c.k = litpool.systak[lit - 1];
+    c.offset = dataset.mapi[v - 1];
+    c.type = dataset.typlist[v - 1];
+    c.isdouble = c.type == kTypeDouble;
+    c.ok = true;
+    return c;
+}
+
+// Records ahead of the one read that a pass over the records asks for.
+constexpr std::int64_t kCmpAhead = 16;
+
+// Calls put(j, 1 or 0) for j = j0 ... j1 under plan c.
+template <bool Double, bool KonstLeft, class Put>
+void cmppass_as(const cmpplan& c, std::int32_t j0, std::int32_t j1, Put& put) {
+    const bool modern = verstate.mvmodern != 0;
+    const std::int64_t w = dataset.syslrecl;
+    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w + c.offset;
+    const std::int64_t ahead = kCmpAhead * w;
+    const int op = c.op;
+    const double k = c.k;
+    for (std::int32_t j = j0; j <= j1; ++j, r += w) {
+        __builtin_prefetch(r + ahead);
+        const double x = Double ? celldetail::load<double>(r) : decode_cell(c.type, r);
+        put(j, (KonstLeft ? e_cmp(op, k, x, modern) : e_cmp(op, x, k, modern)));
+    }
+}
+
+template <class Put>
+void cmppass(const cmpplan& c, std::int32_t j0, std::int32_t j1, Put put) {
+    if (c.isdouble) {
+        if (c.konstleft)
+            cmppass_as<true, true>(c, j0, j1, put);
+        else
+            cmppass_as<true, false>(c, j0, j1, put);
+    } else if (c.konstleft) {
+        cmppass_as<false, true>(c, j0, j1, put);
+    } else {
+        cmppass_as<false, false>(c, j0, j1, put);
+    }
+}
+
 // The stack of the block evaluator: one vector per entry, or a constant for
 // the whole block (a literal, _N, or an operation on constants only).
 struct vstack {
@@ -1171,7 +1246,9 @@ template <class Put>
 void xeq_block(exppgmdf* pgm, bool vector, std::int32_t j0, std::int32_t j1, Put put) {
     if (tv_fpeerror) tv_fpeerror = 0;
     if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
-    if (vector) {
+    if (const cmpplan c = vector ? makecmpplan(pgm) : cmpplan{}; c.ok) {
+        cmppass(c, j0, j1, put);
+    } else if (vector) {
         double vals[kVec];
         const loadplan plan = makeloadplan(pgm);
         for (std::int32_t b = j0; b <= j1; b += kVec) {
@@ -1224,6 +1301,39 @@ bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, dou
     if (last >= first)
         xeq_block(pgm, true, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
     return true;
+}
+
+std::int64_t selobs_count(exppgmdf* pgm, std::int32_t first, std::int32_t last) {
+    if (last < first) return 0;
+    const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
+    if (pgm == nullptr || pgm->lastcode == 0) return n;
+    const cmpplan c = pgm->parallelok ? makecmpplan(pgm) : cmpplan{};
+    if (!c.ok) {
+        std::vector<unsigned char> sel(static_cast<std::size_t>(n));
+        selobs_column(pgm, first, last, sel.data());
+        std::int64_t total = 0;
+        for (const unsigned char s : sel) total += s;
+        return total;
+    }
+    // The counts of the shares are whole numbers: their total is the same
+    // at any processor count.
+    xeqrange(pgm);
+    const smpsplitdf split = smp_split(n, 100);
+    std::vector<std::int64_t> part(static_cast<std::size_t>(std::max(split.T, 1)), 0);
+    for_each_share(split, n, first, [&](int t, std::int64_t lo, std::int64_t hi) {
+        std::int64_t cnt = 0;
+        std::int32_t polls = 0;
+        for (std::int64_t b = lo; b < hi; b += kVec * 64) {
+            if (share_break(polls)) break;
+            const std::int64_t e = std::min(hi, b + kVec * 64);
+            cmppass(c, static_cast<std::int32_t>(b), static_cast<std::int32_t>(e - 1),
+                    [&cnt](std::int32_t, double v) { cnt += v != 0 ? 1 : 0; });
+        }
+        part[static_cast<std::size_t>(t)] = cnt;
+    });
+    std::int64_t total = 0;
+    for (const std::int64_t p : part) total += p;
+    return total;
 }
 
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out) {

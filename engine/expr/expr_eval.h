@@ -142,6 +142,9 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
 bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
 // out[j - first] = pselobs(pgm, j) for j = first ... last.
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out);
+// The number of observations j = first ... last with pselobs(pgm, j) true;
+// pgm must be parallel-safe (shared over threads as xeq_column is).
+std::int64_t selobs_count(exppgmdf* pgm, std::int32_t first, std::int32_t last);
 
 // --- matrix opcodes (the matrix-expression module) --------------------------------------
 // Carries out matrix opcode op for the evaluation of pgm; operands points at

@@ -48,14 +48,9 @@ int countcmd() {
         // Block evaluation of the if-program (shared over threads when the
         // processors allow), a chunk of the range at a time.
         constexpr std::int32_t chunk = 1 << 20;
-        std::vector<unsigned char> sel(static_cast<std::size_t>(std::min<std::int64_t>(n, chunk)));
         for (std::int64_t lo = ifin.nobs1; lo <= ifin.nobs2 && !breakpending(); lo += chunk) {
             const auto hi = static_cast<std::int32_t>(std::min<std::int64_t>(lo + chunk - 1, ifin.nobs2));
-            selobs_column(pgm, static_cast<std::int32_t>(lo), hi, sel.data());
-            const auto len = static_cast<std::size_t>(hi - lo + 1);
-            std::int64_t c = 0;
-            for (std::size_t k = 0; k < len; ++k) c += sel[k];
-            total += c;
+            total += selobs_count(pgm, static_cast<std::int32_t>(lo), hi);
         }
     } else {
         for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t) { ++total; });
