@@ -195,25 +195,40 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
-        partdf& p = part[static_cast<std::size_t>(t)];
+    // One share's counts; value_of reads a key (the storage type known when
+    // compiled for the common case of records in place).
+    auto count_share = [&](partdf& p, std::int64_t a, std::int64_t b, auto value_of) {
+        std::int64_t* const cnt = p.cnt.data();
+        std::int32_t* const first = p.first.data();
         for (std::int64_t k = a; k < b; ++k) {
             const std::int32_t j = os.obs(k);
             // The records are read well ahead of use: the count itself is
             // cheap, the wait for each record is not.
             if (ident && k + kAhead < b) col.prefetch(os.obs(k + kAhead));
-            const double x = value(j);
+            const double x = value_of(j);
             const std::int64_t add = subpop == 0 || talvo_data(subpop, j) != 0 ? 1 : 0;
             if (x < stmissing) {
                 const auto i = static_cast<std::size_t>(static_cast<std::int64_t>(x) - lo);
-                if (p.first[i] == none) p.first[i] = j;
-                p.cnt[i] += add;
+                if (first[i] == none) first[i] = j;
+                cnt[i] += add;
             } else if (missing) {
                 const std::uint64_t key = std::bit_cast<std::uint64_t>(x);
                 auto it = std::find_if(p.miss.begin(), p.miss.end(), [&](const missdf& m) { return m.key == key; });
                 if (it == p.miss.end()) it = p.miss.insert(p.miss.end(), missdf{key, x, j, 0});
                 it->cnt += add;
             }
+        }
+    };
+    for_each_share(split, os.n, [&](int t, std::int64_t a, std::int64_t b) {
+        partdf& p = part[static_cast<std::size_t>(t)];
+        if (!ident) return count_share(p, a, b, value);
+        switch (type) {
+        case kTypeByte: return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeByte, col.ptr(j)); });
+        case kTypeInt: return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeInt, col.ptr(j)); });
+        case kTypeLong: return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeLong, col.ptr(j)); });
+        case kTypeDouble:
+            return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeDouble, col.ptr(j)); });
+        default: return count_share(p, a, b, value);
         }
     });
     if (breakpending()) return obsbreak();

@@ -37,6 +37,13 @@ same g "if s, missing subpop(s)"
 same g "in 5/150001 if g < 200"
 same h "" gen
 same k ", missing"
+* long and whole double keys are read in their own storage
+generate long l = 1000*g - 7
+generate double d = g + 1
+same l ", missing"
+same d ", missing"
+same d "if s"
+drop l d
 same s ", subpop(s)" gen
 * keys that are not small whole numbers are counted by hashing: fractions,
 * signed zeros, missing codes, wide ranges, and the limit on values
