@@ -105,4 +105,12 @@ awk -v all="$procs" '
 if [ -n "${ROW_FLOOR:-}" ]; then
   echo
   OMP_NUM_THREADS=$procs OMP_WAIT_POLICY=passive "$ROW_FLOOR" "$n" 114
+  # The data area lays the records out wider than the variables need: at
+  # 10^7 observations in this do-file's memory setting the stride is 130
+  # bytes (the used width 114 and the room the last repartition left for
+  # more variables), which is what the commands above walk.
+  if [ "$n" -eq 10000000 ]; then
+    echo
+    OMP_NUM_THREADS=$procs OMP_WAIT_POLICY=passive "$ROW_FLOOR" "$n" 130
+  fi
 fi
