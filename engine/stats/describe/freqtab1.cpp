@@ -226,6 +226,7 @@ int tab1_direct(std::int32_t var, int missing, std::int32_t subpop, std::vector<
         case kTypeByte: return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeByte, col.ptr(j)); });
         case kTypeInt: return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeInt, col.ptr(j)); });
         case kTypeLong: return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeLong, col.ptr(j)); });
+        case kTypeFloat: return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeFloat, col.ptr(j)); });
         case kTypeDouble:
             return count_share(p, a, b, [&](std::int32_t j) { return decode_cell(kTypeDouble, col.ptr(j)); });
         default: return count_share(p, a, b, value);
