@@ -109,7 +109,9 @@ int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, co
 // from the sums of the later blocks of the stratum it ends in (a first pass
 // forms each block's head, its records before its first stratum start), so
 // the blocks run on any number of threads with the same bits, and the
-// blocks' partials are added in block order.
+// blocks' partials are added in block order. Each pass hands the blocks to
+// whichever thread is free next: a block holding a large group of ties, or
+// a thread the machine holds up, then delays no more than its own block.
 
 // One block of the scan: its partial terms, the sums of its head and those
 // it starts from, and its scratch, on cache lines of its own.
@@ -282,7 +284,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         return error(909);
     }
     // The heads.
-    for_each_block(bl.nb, T, [&](int, std::int64_t b) {
+    for_each_block_taken(bl.nb, T, [&](int, std::int64_t b) {
         scanblk& B = blk[static_cast<std::size_t>(b)];
         const smpsharedf r = smp_block(bl, b, npos, first);
         const auto lo = static_cast<std::int32_t>(r.lo), hi = static_cast<std::int32_t>(r.hi);
@@ -306,7 +308,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         if (N.whole) B.carry.fold(N.carry);
     }
     // The scan.
-    for_each_block(bl.nb, T, [&](int, std::int64_t b) {
+    for_each_block_taken(bl.nb, T, [&](int, std::int64_t b) {
         scanblk& B = blk[static_cast<std::size_t>(b)];
         const smpsharedf r = smp_block(bl, b, npos, first);
         const auto lo = static_cast<std::int32_t>(r.lo), hi = static_cast<std::int32_t>(r.hi);

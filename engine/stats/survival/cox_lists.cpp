@@ -329,8 +329,13 @@ void permute(const obsvec& from, M&&... arrays) {
         const auto one = [&](auto& a) {
             if (a.v.empty()) return;
             const std::size_t w = a.width;
-            for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
+            const std::size_t h = static_cast<std::size_t>(hi);
+            // the rows are read out of order: ask for them a few ahead
+            constexpr std::size_t ahead = 16;
+            for (std::size_t k = static_cast<std::size_t>(lo); k < h; ++k) {
+                if (k + ahead < h) __builtin_prefetch(a.v.data() + static_cast<std::size_t>(from[k + ahead]) * w);
                 for (std::size_t c = 0; c < w; ++c) a.out[k * w + c] = a.v[static_cast<std::size_t>(from[k]) * w + c];
+            }
         };
         (one(arrays), ...);
     });
@@ -386,8 +391,10 @@ void renumber(coxprobdf& cp, bool all) {
     for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t k = lo; k < hi; ++k) to[static_cast<std::size_t>(from[static_cast<std::size_t>(k)])] = static_cast<std::int32_t>(k);
     });
+    // Unit weights stay as they are.
+    dblvec unit;
     permute(from, move_rows(cp.obs, 1), move_rows(cp.t, 1), move_rows(cp.t0, 1), move_rows(cp.code, 1),
-            move_rows(cp.w, 1), move_rows(cp.x, static_cast<std::size_t>(cp.p)),
+            move_rows(cp.weighted ? cp.w : unit, 1), move_rows(cp.x, static_cast<std::size_t>(cp.p)),
             move_rows(cp.z, static_cast<std::size_t>(cp.ntvc)), move_rows(cp.off, 1), move_rows(cp.grp, 1),
             move_rows(cp.texpv, 1), move_rows(cp.stratum, 1));
     if (!all) return layrecords(cp);
