@@ -288,11 +288,14 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
         return sortable(r < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]));
     };
     // The code below the time: in the two low bits of the time keys when
-    // no key uses them (whole times), else by a pass of its own first.
+    // no key uses them (whole times), else by a pass of its own first. The
+    // low bits no key uses are shifted out down to those two, so that the
+    // digits of the passes hold only bits in which keys may differ.
     std::uint64_t a, b;
     keys([&](std::int32_t r, std::uint64_t) { return time(r); }, &a, &b);
     if ((a & 3) == 0) {
-        keys([&](std::int32_t r, std::uint64_t k) { return k | code(r); }, &a, &b);
+        const int sh = a ? __builtin_ctzll(a) - 2 : 0;
+        keys([&](std::int32_t r, std::uint64_t k) { return (k >> sh) | code(r); }, &a, &b);
         sortkeys(a, b);
     } else {
         by(code);
