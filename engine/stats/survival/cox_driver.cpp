@@ -180,13 +180,26 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
         }
         return brk();
     }
-    if (const int rc = doopt(1, &ml, cox2lf, b, g, V); rc) return rc;
-    cp.plainsum = 0;
-    if (cp.refine) {
-        if (ml.log) {
-            spoutat(1, "Refining estimates:\n");
+    // Each trial point the maximiser accepts by its value is asked for
+    // again with derivatives: a value-only evaluation forms them at once.
+    struct keep_guard {
+        coxprobdf& c;
+        explicit keep_guard(coxprobdf& cc) : c(cc) { c.keepderiv = 1; }
+        ~keep_guard() {
+            c.keepderiv = 0;
+            c.lastev.valid = false;
         }
+    };
+    {
+        const keep_guard keep(cp);
         if (const int rc = doopt(1, &ml, cox2lf, b, g, V); rc) return rc;
+        cp.plainsum = 0;
+        if (cp.refine) {
+            if (ml.log) {
+                spoutat(1, "Refining estimates:\n");
+            }
+            if (const int rc = doopt(1, &ml, cox2lf, b, g, V); rc) return rc;
+        }
     }
     // Residuals and baselines.
     coxresults res;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -109,7 +110,9 @@ int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, co
 // from the sums of the later blocks of the stratum it ends in (a first pass
 // forms each block's head, its records before its first stratum start), so
 // the blocks run on any number of threads with the same bits, and the
-// blocks' partials are added in block order.
+// blocks' partials are added in block order. Each pass hands the blocks to
+// whichever thread is free next: a block holding a large group of ties, or
+// a thread the machine holds up, then delays no more than its own block.
 
 // One block of the scan: its partial terms, the sums of its head and those
 // it starts from, and its scratch, on cache lines of its own.
@@ -282,7 +285,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         return error(909);
     }
     // The heads.
-    for_each_block(bl.nb, T, [&](int, std::int64_t b) {
+    for_each_block_taken(bl.nb, T, [&](int, std::int64_t b) {
         scanblk& B = blk[static_cast<std::size_t>(b)];
         const smpsharedf r = smp_block(bl, b, npos, first);
         const auto lo = static_cast<std::int32_t>(r.lo), hi = static_cast<std::int32_t>(r.hi);
@@ -306,7 +309,7 @@ int scanpass(coxaccdf& acc, const linpred& lp) {
         if (N.whole) B.carry.fold(N.carry);
     }
     // The scan.
-    for_each_block(bl.nb, T, [&](int, std::int64_t b) {
+    for_each_block_taken(bl.nb, T, [&](int, std::int64_t b) {
         scanblk& B = blk[static_cast<std::size_t>(b)];
         const smpsharedf r = smp_block(bl, b, npos, first);
         const auto lo = static_cast<std::int32_t>(r.lo), hi = static_cast<std::int32_t>(r.hi);
@@ -459,20 +462,41 @@ int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
     (void)ctx;
     coxprobdf& cp = *coxstate.prob;
     const int k = cp.ncoef;
-    coxaccdf acc;
-    acc.init(k, mode != 0, cp.plainsum != 0);
-    if (const int rc = cox2pass(b, acc); rc) return rc;
-    *f = -acc.lnf;
-    if (mode) {
+    const std::size_t kk = static_cast<std::size_t>(k);
+    coxevaldf& last = cp.lastev;
+    const auto out = [&](const double* gg, const double* hh) {
         const std::size_t ms = static_cast<std::size_t>(matsize);
-        for (int i = 0; i < k; ++i) {
-            g[i] = acc.g[static_cast<std::size_t>(i)];
-            for (int j = 0; j <= i; ++j) {
-                const double v = acc.H[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)];
-                H[static_cast<std::size_t>(i) * ms + static_cast<std::size_t>(j)] = v;
-                H[static_cast<std::size_t>(j) * ms + static_cast<std::size_t>(i)] = v;
+        for (std::size_t i = 0; i < kk; ++i) {
+            g[i] = gg[i];
+            for (std::size_t j = 0; j <= i; ++j) {
+                const double v = hh[i * kk + j];
+                H[i * ms + j] = v;
+                H[j * ms + i] = v;
             }
         }
+    };
+    // The maximiser asks for the derivatives at the point whose value it
+    // has just accepted: they come from that same pass.
+    if (mode && cp.keepderiv && last.valid && last.plain == cp.plainsum && last.b.size() == kk &&
+        std::memcmp(last.b.data(), b, kk * sizeof(double)) == 0) {
+        *f = last.f;
+        out(last.g.data(), last.H.data());
+        return 0;
+    }
+    last.valid = false;
+    const bool deriv = mode != 0 || cp.keepderiv;
+    coxaccdf acc;
+    acc.init(k, deriv, cp.plainsum != 0);
+    if (const int rc = cox2pass(b, acc); rc) return rc;
+    *f = -acc.lnf;
+    if (mode) out(acc.g.data(), acc.H.data());
+    if (cp.keepderiv) {
+        last.b.assign(b, b + k);
+        last.g.assign(acc.g.begin(), acc.g.end());
+        last.H.assign(acc.H.begin(), acc.H.end());
+        last.f = *f;
+        last.plain = cp.plainsum;
+        last.valid = true;
     }
     return 0;
 }

@@ -11,7 +11,10 @@ namespace talvo {
 // The evaluator of the maximiser (maximize.h): *f = minus the log partial
 // likelihood at b; with mode, g its gradient and H its Hessian (the whole
 // matrix, stride matsize). 0, the break code, or the code of a failed
-// recursion of the exact partial likelihood (9377-9379).
+// recursion of the exact partial likelihood (9377-9379). While the
+// problem's keepderiv is set, a value-only call forms the derivatives too
+// and keeps them, and a call with mode at those same coefficients (and
+// kind of sums) returns them without a pass.
 int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode);
 // The same pass into an accumulator (k = coxstate.prob->ncoef) without the copy out.
 int cox2pass(const double* b, coxaccdf& acc);

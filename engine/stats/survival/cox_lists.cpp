@@ -288,11 +288,14 @@ void sort_records(const coxprobdf& cp, std::int32_t* first, std::int32_t* last) 
         return sortable(r < 0 ? cp.t[i] : (cp.t0.empty() ? 0.0 : cp.t0[i]));
     };
     // The code below the time: in the two low bits of the time keys when
-    // no key uses them (whole times), else by a pass of its own first.
+    // no key uses them (whole times), else by a pass of its own first. The
+    // low bits no key uses are shifted out down to those two, so that the
+    // digits of the passes hold only bits in which keys may differ.
     std::uint64_t a, b;
     keys([&](std::int32_t r, std::uint64_t) { return time(r); }, &a, &b);
     if ((a & 3) == 0) {
-        keys([&](std::int32_t r, std::uint64_t k) { return k | code(r); }, &a, &b);
+        const int sh = a ? __builtin_ctzll(a) - 2 : 0;
+        keys([&](std::int32_t r, std::uint64_t k) { return (k >> sh) | code(r); }, &a, &b);
         sortkeys(a, b);
     } else {
         by(code);
@@ -329,8 +332,13 @@ void permute(const obsvec& from, M&&... arrays) {
         const auto one = [&](auto& a) {
             if (a.v.empty()) return;
             const std::size_t w = a.width;
-            for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); ++k)
+            const std::size_t h = static_cast<std::size_t>(hi);
+            // the rows are read out of order: ask for them a few ahead
+            constexpr std::size_t ahead = 16;
+            for (std::size_t k = static_cast<std::size_t>(lo); k < h; ++k) {
+                if (k + ahead < h) __builtin_prefetch(a.v.data() + static_cast<std::size_t>(from[k + ahead]) * w);
                 for (std::size_t c = 0; c < w; ++c) a.out[k * w + c] = a.v[static_cast<std::size_t>(from[k]) * w + c];
+            }
         };
         (one(arrays), ...);
     });
@@ -386,8 +394,10 @@ void renumber(coxprobdf& cp, bool all) {
     for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t k = lo; k < hi; ++k) to[static_cast<std::size_t>(from[static_cast<std::size_t>(k)])] = static_cast<std::int32_t>(k);
     });
+    // Unit weights stay as they are.
+    dblvec unit;
     permute(from, move_rows(cp.obs, 1), move_rows(cp.t, 1), move_rows(cp.t0, 1), move_rows(cp.code, 1),
-            move_rows(cp.w, 1), move_rows(cp.x, static_cast<std::size_t>(cp.p)),
+            move_rows(cp.weighted ? cp.w : unit, 1), move_rows(cp.x, static_cast<std::size_t>(cp.p)),
             move_rows(cp.z, static_cast<std::size_t>(cp.ntvc)), move_rows(cp.off, 1), move_rows(cp.grp, 1),
             move_rows(cp.texpv, 1), move_rows(cp.stratum, 1));
     if (!all) return layrecords(cp);

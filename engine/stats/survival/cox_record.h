@@ -24,6 +24,16 @@ inline constexpr int kCodeFail = 1;
 inline constexpr int kCodeEntry = 2;
 inline constexpr int kCodeCens = 3;
 
+// The last evaluation of a maximisation with its derivatives: the
+// coefficients, minus the log partial likelihood, the gradient and the
+// lower triangle of the Hessian (k x k), and the kind of sums used.
+struct coxevaldf {
+    bool valid = false;
+    unsigned char plain = 0;
+    std::vector<double> b, g, H;
+    double f = 0;
+};
+
 struct coxprobdf {
     // Variables (1-based dataset numbers, 0 none).
     std::int32_t strata[5] = {};
@@ -56,6 +66,8 @@ struct coxprobdf {
 
     // Flags.
     unsigned char plainsum = 0;   // risk-set sums by plain addition (else compensated)
+    unsigned char keepderiv = 0;  // value-only evaluations also form and keep the derivatives
+    coxevaldf lastev;             // what the last such evaluation found
     unsigned char refine = 1;
     unsigned char testb = 0;      // the baseline survivor is always solved iteratively
     unsigned char tiesseen = 0;   // some failure time had tied failures
