@@ -1,9 +1,10 @@
 #!/bin/bash
 # Benchmark of the survey prefix as a user runs it: svy: mean y1 y2 on N
 # rows (default 10^6) under two designs declared by svyset, 10,000 PSUs
-# with pweights (psu) and the same in 1,000 strata (strata), the rows in
-# design order, at one processor and at P (default 8); then R's svymean on
-# the same data in the same run. Prints both times, the ratios and the
+# with pweights (psu) and the same in 1,000 strata (strata), then svy:
+# total y1 y2 (total) and svy: ratio y1/y2 (ratio) under the second, the
+# rows in design order, at one processor and at P (default 8); then R's
+# svymean, svytotal and svyratio on the same data in the same run. Prints both times, the ratios and the
 # speed-up, with the machine's load before and after. Each time is the
 # least of BENCH_REPS runs (default 3), Talvo's and R's alike.
 #   usage: svy_mean.sh TALVO-PX SYSDIR [N [P]]
@@ -22,19 +23,21 @@ generate double y2 = mod(5 * i, 17)
 generate double w = 1 + mod(i, 5)
 foreach procs in 1 $P {
   set processors \`procs'
-  foreach d in psu strata {
+  foreach d in psu strata total ratio {
     if "\`d'" == "psu" quietly svyset u [pw=w]
     else quietly svyset u [pw=w], strata(s)
+    local cmd = cond("\`d'" == "total", "total y1 y2", cond("\`d'" == "ratio", "ratio y1/y2", "mean y1 y2"))
     local best = .
     forvalues rep = 1/$R {
       timer clear
       timer on 1
-      quietly svy: mean y1 y2
+      quietly svy: \`cmd'
       timer off 1
       quietly timer list
       local best = min(\`best', r(t1))
     }
-    display "T \`d' \`procs' " %9.3f \`best' " " %15.12f _se[y1]
+    matrix V = e(V)
+    display "T \`d' \`procs' " %9.3f \`best' " " %18.12g sqrt(V[1, 1])
   }
 }
 EOD
