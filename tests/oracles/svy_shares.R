@@ -26,3 +26,6 @@ msub <- svymean(~y + x, svydesign(ids = ~u, strata = ~s, weights = ~w, data = di
 show("if i mod 11 != 0, mean y x: b", coef(msub)); show("if: V (row order)", t(vcov(msub)))
 mpsu <- svymean(~y + x, svydesign(ids = ~u, weights = ~w, data = d))
 show("units alone, mean y x: b", coef(mpsu)); show("units alone: V (row order)", t(vcov(mpsu)))
+d$g <- 1 + (d$i >= 59000) + (d$i >= 59990)
+mg <- svyby(~y, ~g, des <- svydesign(ids = ~u, strata = ~s, weights = ~w, data = d), svymean, covmat = TRUE)
+show("over(g), g = 3 in the last 10 rows, mean y: b", coef(mg)); show("over(g): V (row order)", t(vcov(mg)))

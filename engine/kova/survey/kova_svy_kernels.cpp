@@ -1175,11 +1175,24 @@ void robust_fix_var(robinfodf& r) {
 // ---------------------------------------------------------------- shared
 
 std::int64_t _svy_maxid(const mobjdf* m, std::int32_t col) {
+    // The largest of each share, then of the first row and the shares: the
+    // same value as one pass in row order (a first row that is no number
+    // is never replaced).
+    const i64 n = m->rows;
     double mx = el(m, 0, col);
-    for (i64 i = 1; i < m->rows; ++i) {
-        const double x = el(m, i, col);
-        if (x > mx) mx = x;
-    }
+    if (std::isnan(mx)) return trunc64(mx);
+    const smpsplitdf sp = smp_split(n, 4096);
+    std::vector<double> part(static_cast<std::size_t>(std::max(sp.T, 1)), -std::numeric_limits<double>::infinity());
+    for_each_share(sp, n, [&](int t, i64 lo, i64 hi) {
+        double b = -std::numeric_limits<double>::infinity();
+        for (i64 i = lo; i < hi; ++i) {
+            const double x = el(m, i, col);
+            if (x > b) b = x;
+        }
+        part[static_cast<std::size_t>(t)] = b;
+    });
+    for (const double b : part)
+        if (b > mx) mx = b;
     return trunc64(mx);
 }
 

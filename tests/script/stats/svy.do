@@ -102,8 +102,9 @@ quietly set processors 1
 * survey package (tests/oracles/svy_shares.R): one stratum of 20,000 rows in
 * three units, 999 strata of 40 rows in units of 3 rows, a last stratum of
 * one unit (skip). The same bits at 1, 2 and 8 processors for the design,
-* an if subsample and the units alone, with the rows in design order (read
-* as they are) and in another order (sorted for the call).
+* an if subsample, groups whose last is in the last rows alone, and the
+* units alone, with the rows in design order (read as they are) and in
+* another order (sorted for the call).
 clear
 quietly set obs 60000
 generate long i = _n - 1
@@ -113,6 +114,7 @@ quietly replace u = 100100 if s == 1001
 generate double y = mod(7 * i + 3, 23) + i / 60000
 generate x = mod(5 * i, 17)
 generate w = 1 + mod(i, 5)
+generate g = 1 + (i >= 59000) + (i >= 59990)
 program define svyhex, rclass
     args cmd
     quietly svy: `cmd'
@@ -153,6 +155,9 @@ program define svyshares, rclass
     svyhex "mean y x if mod(i, 11) != 0"
     local h `h' `r(h)'
     svynear "(11.499818608997668, 7.9997677758425763)" "(0.0011164673474173058, -3.0965155935357179e-06 \ -3.0965155935357179e-06, 0.00022225804590343071)"
+    svyhex "mean y, over(g)"
+    local h `h' `r(h)'
+    svynear "(11.491403907721281, 11.984852104377104, 12.399919444444444)" "(0.0010453535759221374, 0, 0 \ 0, 0.029488269896813721, 0 \ 0, 0, 0)"
     svyset u [pw=w]
     svyhex "mean y x"
     local h `h' `r(h)'
