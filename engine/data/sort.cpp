@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -919,6 +920,43 @@ bool compact_range(std::int32_t f, std::int32_t l, bool parallel) {
     return true;
 }
 
+// Whether observations f..l (n > 1) are in order under the plan already,
+// tested pair by pair on the records by shares, each share stopping at its
+// first pair out of order: listorder::equal (every pair ties), ordered (no
+// pair out of order) or sorted (some pair is out of order: the sort must
+// run). Input in order is then left as it is without making the sort's
+// list or words.
+listorder ordered_already(const sortplan& plan, std::int32_t f, std::int64_t n, bool parallel) {
+    return static_cast<listorder>(with_cmp(plan, [&](const auto& cmp) {
+        using E = typename std::decay_t<decltype(cmp)>::entry;
+        const smpsplitdf s = parallel ? smp_split(n - 1, kSortSplit) : smpsplitdf{1, n - 1};
+        std::vector<unsigned char> less(static_cast<std::size_t>(std::max(s.T, 1)), 0);
+        std::atomic<bool> out{false};
+        for_each_share(s, n - 1, [&](int t, std::int64_t lo, std::int64_t hi) {
+            if (lo >= hi) return;
+            E a, b;
+            fill_entry(a, plan, static_cast<std::int32_t>(f + lo));
+            bool lt = false;
+            for (std::int64_t k = lo; k < hi; ++k) {
+                if ((k & 4095) == 0 && out.load(std::memory_order_relaxed)) return;
+                fill_entry(b, plan, static_cast<std::int32_t>(f + k + 1));
+                const int c = cmp(a, b);
+                if (c > 0) {
+                    out.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                lt = lt || c < 0;
+                a = b;
+            }
+            less[static_cast<std::size_t>(t)] = lt ? 1 : 0;
+        });
+        if (out.load()) return static_cast<int>(listorder::sorted);
+        for (const unsigned char c : less)
+            if (c) return static_cast<int>(listorder::ordered);
+        return static_cast<int>(listorder::equal);
+    }));
+}
+
 // Sorts observations f..l by vars. The sort order is cleared as soon as
 // anything may move, and set to vars when the whole dataset was sorted.
 int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, std::int32_t f, std::int32_t l) {
@@ -927,10 +965,11 @@ int sort_observations(const std::int32_t* vars, std::size_t nvars, bool stable, 
         const sortplan plan = make_plan(vars, nvars, stable);
         const bool parallel = sortstate.bParallel != 0;
         const bool identity = dataset.mapj_identity;
-        listorder how = listorder::equal;
+        listorder how = ordered_already(plan, f, n, parallel);
         bool moved = false;
-        int rc = -1;
-        if (rx_allowed(plan, n))
+        int rc = how == listorder::sorted ? -1 : 0;
+        if (rc < 0) how = listorder::equal;
+        if (rc < 0 && rx_allowed(plan, n))
             rc = with_words(plan, [&](auto w) { return radix_observations<decltype(w)::value>(plan, f, l, parallel, &how, &moved); });
         if (rc < 0) rc = with_cmp(plan, [&](const auto& cmp) {
             using E = typename std::decay_t<decltype(cmp)>::entry;

@@ -15,6 +15,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
@@ -155,10 +156,13 @@ int epost() {
     if (esvar > 0) {
         if (const int rc = dclestcmd(); rc) return fail(rc);
         const std::int32_t m = estsample.fastaccess0;
-        for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
-            const double x = talvo_data(esvar, j);
-            bstore(m, j, x != 0 && !ismissing(x) ? 1 : 0);
-        }
+        // Each observation's marker is its own: written by shares.
+        for_each_share(smp_split(dataset.nobs, 4096), dataset.nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+            for (std::int64_t j = lo; j < hi; ++j) {
+                const double x = talvo_data(esvar, static_cast<std::int32_t>(j));
+                bstore(m, static_cast<std::int32_t>(j), x != 0 && !ismissing(x) ? 1 : 0);
+            }
+        });
     }
     estres.lastest = haseq ? kEstPostedEq : kEstPosted;
     estres.lastest_op = 0;

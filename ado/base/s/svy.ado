@@ -166,6 +166,8 @@ program define svy_est, eclass
 	if r(N) == 0 {
 		error 2000
 	}
+	* every row in the sample: the Kova code reads the rows without the marker
+	local rows = cond(r(N) == _N, "", "`touse'")
 	svy_strvec ys `yvars'
 	svy_strvec sus `su'
 	svy_strvec sts `st'
@@ -173,7 +175,7 @@ program define svy_est, eclass
 	tempname b V Vs info vals
 	tempvar order
 	svy_order `Q' "`su'" "`st'" `order'
-	capture noisily kova: _kova_svy_est(`t', `ys', "`over'", "`subpop'", "`touse'", "`wvar'", `sus', `sts', `fps', `single', 1, "`b' `V' `Vs' `info' `vals'")
+	capture noisily kova: _kova_svy_est(`t', `ys', "`over'", "`subpop'", "`rows'", "`wvar'", `sus', `sts', `fps', `single', 1, "`b' `V' `Vs' `info' `vals'")
 	local rc = _rc
 	svy_back "`back'" `wasby'
 	if `rc' {

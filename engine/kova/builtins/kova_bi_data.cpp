@@ -251,6 +251,16 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
             mo_freemat(r);
             return;
         }
+    } else if (p.ranges.size() == 1 && p.sel == kSelNone) {
+        // One range of observations: its rows filled by shares.
+        double* d = dbl(r);
+        const i32 first = p.ranges[0].first;
+        for_each_share(smp_split(p.count, 8192), p.count, [&](int, std::int64_t lo, std::int64_t hi) {
+            for (std::int64_t q = lo; q < hi; ++q) {
+                double* row = d + q * nv;
+                for (i32 c = 0; c < nv; ++c) row[c] = talvo_data(vars[static_cast<std::size_t>(c)], static_cast<i32>(first + q));
+            }
+        });
     } else {
         double* d = dbl(r);
         p.walk([&](i32 obs) {

@@ -94,12 +94,14 @@ int blockbufs(std::vector<B>& v, i64 nb, Init&& init) {
     return 0;
 }
 
-// Runs work(t, b, lo, hi) for every block b (t the share that runs it),
-// dealt to the threads of the work-split rule.
+// Runs work(t, b, lo, hi) for every block b (t the share that runs it:
+// share 0 is the calling thread), each block taken by whichever share is
+// free next under the work-split rule; every block writes partials of its
+// own, so which share ran it does not matter.
 template <class W>
 void run_blocks(const svyblocksdf& bl, i64 N, W&& work) {
     const int T = smp_split(N, 20).T;
-    for_each_block(bl.nb, T, [&](int t, i64 b) {
+    for_each_block_taken(bl.nb, T, [&](int t, i64 b) {
         const i64 lo = std::min(b * bl.B, N);
         const i64 hi = std::min(lo + bl.B, N);
         work(t, b, lo, hi);
@@ -385,53 +387,134 @@ struct stagedesc {
     double fpcof(i64 i) const { return el(r.fpc, i, s); }
 };
 
-// Walks the stratum that begins at row b: its end, its units, whether it is
-// omitted, the fpc checks and, with u, the weighted score total.
+// One block's piece of a stratum: the rows of the stratum inside the block
+// (a stratum crossing a block border has a piece in each block it touches).
+struct stratpiece {
+    i64 b = 0;           // first row of the piece
+    bool cont = false;   // the stratum began in an earlier block
+    double nh = 0;       // units that begin in the piece
+    bool inside = false; // a row with a nonzero weight inside a group
+    double rows = 0, w = 0;
+    i64 uoff = 0;        // where its score total lies in the block's totals
+};
+
+// The pieces of one block, with their score totals (K each, when wanted).
+struct piecebuf {
+    int rc = 0;  // 3900 when the memory ran out
+    std::vector<stratpiece> p;
+    dvec u, z;
+};
+
+// The strata of a stage: their rows, what the walk over them finds and,
+// when wanted, their weighted score totals (K each, in stratum order).
+struct stagestrata {
+    std::vector<i64> start;
+    std::vector<stratinfo> info;
+    dvec u;
+};
+
+// The pieces of block [lo, hi): every row's stratum and unit starts counted
+// where they are found, the score totals summed in row order within the
+// piece.
 template <class R, class Side>
-stratinfo walk(const stagedesc<R>& d, const Side& sd, i64 b, double* u, double* z) {
-    stratinfo si;
-    if (d.fpcs) {
-        si.phi = d.fpcof(b);
-        if (si.phi < 0) {
-            si.rc = kRcFpcNegative;
-            return si;
-        }
-    }
-    if (u) _svy_setvalues_len(u, sd.K, 0.0);
-    i64 i = b;
-    for (; i < d.N && (i == b || d.samestr(b, i)); ++i) {
-        if (d.fpcs && svy_differs(d.fpcof(i), si.phi)) {
-            si.rc = kRcFpcNotConstant;
-            return si;
+void walk_rows(const stagedesc<R>& d, const Side& sd, bool needu, i64 lo, i64 hi, piecebuf& pb) {
+    const i64 K = sd.K;
+    pb.rc = 0;
+    pb.p.clear();
+    pb.u.clear();
+    stratpiece* cur = nullptr;
+    double* u = nullptr;
+    for (i64 i = lo; i < hi; ++i) {
+        const bool sstart = i == 0 || !d.samestr(i - 1, i);
+        if (sstart || i == lo) {
+            stratpiece np;
+            np.b = i;
+            np.cont = !sstart;
+            np.uoff = static_cast<i64>(pb.u.size());
+            pb.p.push_back(np);
+            cur = &pb.p.back();
+            if (needu) {
+                pb.u.resize(pb.u.size() + static_cast<std::size_t>(K), 0.0);
+                u = pb.u.data() + cur->uoff;
+            }
         }
         const double a = sd.a(i);
         const i64 key = sd.key(i);
         if (d.unit) {
-            if (d.unitstart(b, i)) si.nh += 1;
+            if (sstart || el(d.r.units, i, d.s) != el(d.r.units, i - 1, d.s)) cur->nh += 1;
         } else {
-            si.nh += sd.rowunits(a, d.strat);
+            cur->nh += sd.rowunits(a, d.strat);
         }
-        if (si.omitted) {
-            if (sd.inside(key, a))
-                si.omitted = false;
-            else {
-                si.orows += 1;
-                si.ow += a;
-            }
-        }
-        if (u && sd.walkscored(a)) {
-            sd.score(z, i, key);
-            for (i64 j = 0; j < sd.K; ++j) u[j] += a * z[j];
+        if (!cur->inside && sd.inside(key, a)) cur->inside = true;
+        cur->rows += 1;
+        cur->w += a;
+        if (needu && sd.walkscored(a)) {
+            sd.score(pb.z.data(), i, key);
+            for (i64 j = 0; j < K; ++j) u[j] += a * pb.z[static_cast<std::size_t>(j)];
         }
     }
-    si.end = i;
-    return si;
 }
 
-// One block [start, end) of the stage pass. pre: the walk of the single
-// stratum of a first stage without strata (done once by the caller).
+// walk_rows on one block, with 3900 in its rc when the memory runs out.
 template <class R, class Side>
-void pass2(const stagedesc<R>& d, const Side& sd, const stratinfo* pre, const double* centre0, bool polls, i64 start,
+void walk_block(const stagedesc<R>& d, const Side& sd, bool needu, i64 lo, i64 hi, piecebuf& pb) {
+    try {
+        walk_rows(d, sd, needu, lo, hi, pb);
+    } catch (const std::bad_alloc&) {
+        pb.rc = 3900;
+    }
+}
+
+// The strata of a stage from the pieces of every block, joined in block
+// order: 0 or a return code (460, or 3900 when the memory runs out).
+template <class R, class Side>
+int join_pieces(const stagedesc<R>& d, const Side& sd, bool needu, const std::vector<piecebuf>& pbs, stagestrata& st) {
+    const i64 K = sd.K;
+    for (const piecebuf& pb : pbs)
+        if (pb.rc) return pb.rc;
+    try {
+        st.start.clear();
+        st.info.clear();
+        st.u.clear();
+        for (const piecebuf& pb : pbs)
+            for (const stratpiece& pc : pb.p) {
+                if (!pc.cont || st.info.empty()) {
+                    st.start.push_back(pc.b);
+                    st.info.emplace_back();
+                    if (needu) st.u.resize(st.u.size() + static_cast<std::size_t>(K), 0.0);
+                }
+                stratinfo& si = st.info.back();
+                si.nh += pc.nh;
+                if (pc.inside) si.omitted = false;
+                si.orows += pc.rows;
+                si.ow += pc.w;
+                if (needu) {
+                    double* u = st.u.data() + (st.info.size() - 1) * static_cast<std::size_t>(K);
+                    const double* v = pb.u.data() + pc.uoff;
+                    for (i64 j = 0; j < K; ++j) u[j] += v[j];
+                }
+            }
+    } catch (const std::bad_alloc&) {
+        return 3900;
+    }
+    const std::size_t H = st.info.size();
+    for (std::size_t h = 0; h < H; ++h) {
+        stratinfo& si = st.info[h];
+        si.end = h + 1 < H ? st.start[h + 1] : d.N;
+        if (!si.omitted) si.orows = si.ow = 0;
+        if (d.fpcs) {
+            si.phi = d.fpcof(st.start[h]);
+            if (si.phi < 0) return kRcFpcNegative;
+        }
+    }
+    return 0;
+}
+
+// One block [start, end) of the stage pass over the strata st (rows of a
+// stratum outside the block are read only to finish a unit that begins in
+// it). centre0: the centre of a first stage without strata, else null.
+template <class R, class Side>
+void pass2(const stagedesc<R>& d, const Side& sd, const stagestrata& st, const double* centre0, bool polls, i64 start,
            i64 end, stagebuf& sb) {
     const R& r = d.r;
     const i64 K = sd.K;
@@ -440,22 +523,26 @@ void pass2(const stagedesc<R>& d, const Side& sd, const stratinfo* pre, const do
     double* ub = sb.ubar.data();
     const double* meanscore = r.meanscore ? dbl(r.meanscore) : nullptr;
     double* stagefrac = r.stagefrac ? dbl(r.stagefrac) : nullptr;
-    i64 b = start;
-    if (pre)
-        b = 0;
-    else
-        while (b > 0 && d.samestr(b - 1, start)) --b;
-    while (b < end) {
+    if (start >= end) return;
+    if (polls && svy_breakpoll()) {
+        sb.rc = 1;
+        return;
+    }
+    // The stratum that holds row start.
+    std::size_t h = static_cast<std::size_t>(std::upper_bound(st.start.begin(), st.start.end(), start) - st.start.begin()) - 1;
+    for (; h < st.info.size() && st.start[h] < end; ++h) {
+        const i64 b = st.start[h];
+        const stratinfo& si = st.info[h];
         const bool own = b >= start;
-        stratinfo si = pre ? *pre : walk(d, sd, b, centre0 ? nullptr : u, z);
-        if (si.rc) {
-            sb.rc = si.rc;
-            return;
-        }
-        if (polls && svy_breakpoll()) {
-            sb.rc = 1;
-            return;
-        }
+        const i64 send = si.end;
+        // The fpc of every row of the stratum in the block against its
+        // first row's.
+        if (d.fpcs)
+            for (i64 i = std::max(b, start), e = std::min(send, end); i < e; ++i)
+                if (svy_differs(d.fpcof(i), si.phi)) {
+                    sb.rc = kRcFpcNotConstant;
+                    return;
+                }
         const double nh = si.nh;
         const bool certain = !si.omitted && d.fpcs && svy_fpc_certain(si.phi, nh);
         if (own) {
@@ -465,7 +552,7 @@ void pass2(const stagedesc<R>& d, const Side& sd, const stratinfo* pre, const do
                     sb.d += si.orows;
                     sb.e += si.ow;
                     if (r.hasmark)
-                        for (i64 i = b; i < si.end; ++i) sto(r.samplemark, i, 0.0);
+                        for (i64 i = b; i < send; ++i) sto(r.samplemark, i, 0.0);
                 }
             } else {
                 if (d.s == 0) {
@@ -481,7 +568,6 @@ void pass2(const stagedesc<R>& d, const Side& sd, const stratinfo* pre, const do
                 }
             }
         }
-        const i64 send = si.end;
         if (si.omitted || certain || (nh == 1 && r.singlemode != 3) || nh < 1) {
             // A single-unit stratum left out of this stage was still sampled
             // at its rate: the later stages of its unit enter with it.
@@ -491,26 +577,23 @@ void pass2(const stagedesc<R>& d, const Side& sd, const stratinfo* pre, const do
                     for (i64 i = b; i < send; ++i)
                         if (sd.rowkept(sd.key(i))) stagefrac[i] *= rate;
             }
-            b = send;
             continue;
         }
         // The centre: the stratum mean of the unit totals, or the mean
         // score for a single unit.
+        const double* su = st.u.empty() ? nullptr : st.u.data() + h * static_cast<std::size_t>(K);
         if (nh == 1)
             for (i64 j = 0; j < K; ++j) ub[j] = meanscore[j];
         else if (centre0)
             for (i64 j = 0; j < K; ++j) ub[j] = centre0[j] / nh;
         else
-            for (i64 j = 0; j < K; ++j) ub[j] = u[j] / nh;
+            for (i64 j = 0; j < K; ++j) ub[j] = su[j] / nh;
         // The first unit of this stratum that begins in the block.
         i64 first = std::max(b, start);
         const i64 lim = std::min(send, end);
         if (d.unit)
             while (first < lim && !d.unitstart(b, first)) ++first;
-        if (first >= lim) {
-            b = send;
-            continue;
-        }
+        if (first >= lim) continue;
         double rate = 0;
         if (d.fpcs)
             if (const int rc = svy_fpc_rate(si.phi, nh, &rate); rc) {
@@ -548,7 +631,6 @@ void pass2(const stagedesc<R>& d, const Side& sd, const stratinfo* pre, const do
                 addouter(u, ub, sb.vst.data(), K, fr);
             }
         }
-        b = send;
     }
 }
 
@@ -606,6 +688,10 @@ int run_stages(R& r, const Side& sd, const svyblocksdf& bl) {
         });
         rc)
         return rc;
+    std::vector<piecebuf> pieces;
+    if (const int rc = blockbufs(pieces, bl.nb, [&](piecebuf& pb) { pb.z.assign(static_cast<std::size_t>(K), 0.0); }); rc)
+        return rc;
+    stagestrata strata;
     double single = 0;
     double tot[5] = {0, 0, 0, 0, 0};
     dvec centre;
@@ -618,19 +704,15 @@ int run_stages(R& r, const Side& sd, const svyblocksdf& bl) {
         }
         stagedesc<R> d{r, s, s <= cs, s <= cu, r.hasfpc && s < r.fpc->cols, s == Q - 1, s > 0 ? prev : nullptr, N};
         if (!d.last && d.unit && next) number_units(d, next);
-        // A first stage without strata is one stratum: walked once here.
-        stratinfo pre;
-        const stratinfo* prep = nullptr;
+        // The strata of the stage: the pieces of every block, joined in
+        // block order. A first stage without strata is one stratum, whose
+        // centre may come from the total score (no scores in the walk).
         const double* centre0 = nullptr;
-        if (s == 0 && !d.strat) {
-            const bool nocentrewalk = sd.firststage_centre(centre);
-            pre = walk(d, sd, 0, nocentrewalk ? nullptr : bufs[0].u.data(), bufs[0].z.data());
-            if (pre.rc) return pre.rc;
-            sd.firststage_fix(d, pre);
-            if (!nocentrewalk) centre.assign(bufs[0].u.begin(), bufs[0].u.end());
-            centre0 = centre.data();
-            prep = &pre;
-        }
+        if (s == 0 && !d.strat && sd.firststage_centre(centre)) centre0 = centre.data();
+        const bool needu = centre0 == nullptr;
+        run_blocks(bl, N, [&](int, i64 blk, i64 lo, i64 hi) { walk_block(d, sd, needu, lo, hi, pieces[static_cast<std::size_t>(blk)]); });
+        if (const int rc = join_pieces(d, sd, needu, pieces, strata); rc) return rc;
+        if (s == 0 && !d.strat && !strata.info.empty()) sd.firststage_fix(d, strata.info[0]);
         for (stagebuf& sb : bufs) {
             sb.rc = 0;
             _svy_setvalues_len(sb.vst.data(), K * K, 0.0);
@@ -638,7 +720,7 @@ int run_stages(R& r, const Side& sd, const svyblocksdf& bl) {
             sb.a = sb.b = sb.c = sb.d = sb.e = 0;
         }
         run_blocks(bl, N, [&](int t, i64 blk, i64 lo, i64 hi) {
-            pass2(d, sd, prep, centre0, t == 0, lo, hi, bufs[static_cast<std::size_t>(blk)]);
+            pass2(d, sd, strata, centre0, t == 0, lo, hi, bufs[static_cast<std::size_t>(blk)]);
         });
         for (const stagebuf& sb : bufs)
             if (sb.rc != 0) return static_cast<int>(sb.rc);
@@ -1093,11 +1175,24 @@ void robust_fix_var(robinfodf& r) {
 // ---------------------------------------------------------------- shared
 
 std::int64_t _svy_maxid(const mobjdf* m, std::int32_t col) {
+    // The largest of each share, then of the first row and the shares: the
+    // same value as one pass in row order (a first row that is no number
+    // is never replaced).
+    const i64 n = m->rows;
     double mx = el(m, 0, col);
-    for (i64 i = 1; i < m->rows; ++i) {
-        const double x = el(m, i, col);
-        if (x > mx) mx = x;
-    }
+    if (std::isnan(mx)) return trunc64(mx);
+    const smpsplitdf sp = smp_split(n, 4096);
+    std::vector<double> part(static_cast<std::size_t>(std::max(sp.T, 1)), -std::numeric_limits<double>::infinity());
+    for_each_share(sp, n, [&](int t, i64 lo, i64 hi) {
+        double b = -std::numeric_limits<double>::infinity();
+        for (i64 i = lo; i < hi; ++i) {
+            const double x = el(m, i, col);
+            if (x > b) b = x;
+        }
+        part[static_cast<std::size_t>(t)] = b;
+    });
+    for (const double b : part)
+        if (b > mx) mx = b;
     return trunc64(mx);
 }
 

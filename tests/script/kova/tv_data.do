@@ -101,3 +101,17 @@ kova: tv_store(J(21475, 1, .), "b", 1)
 kova: tv_view(V, J(21475, 2, 1) :* (1, 100000), "b")
 kova: tv_addobs(2147483647 - 100000)
 kova: tv_nobs()
+* A read of one range without a selection goes by shares: at several
+* processors the same matrix as the read with a selection of every row, a
+* range that starts inside the data and the element-by-element values
+clear
+quietly set obs 50000
+generate double x = _n * 1.5
+generate long k = 7 * _n
+generate float f = _n / 3
+generate byte one = 1
+quietly set processors `=min(8, c(processors_max))'
+kova: A = tv_data(., ("x", "k", "f")); A == tv_data(., ("x", "k", "f"), "one"), rows(A), A[50000, .] == (75000, 350000, tv_data(50000, "f"))
+kova: B = tv_data((20001, 50000), ("k", "x")); B == (A[|20001, 2 \ 50000, 2|], A[|20001, 1 \ 50000, 1|]), rows(B)
+kova: all(A[., 2] :== 7 :* (1::50000)), all(A[., 1] :== 1.5 :* (1::50000))
+quietly set processors 1

@@ -98,3 +98,84 @@ sort s u, stable
 svybits
 assert "`r(m)'" == "`mean'" & "`: sortedby'" == "s u"
 quietly set processors 1
+* Strata and units across the blocks of the survey passes, against R's
+* survey package (tests/oracles/svy_shares.R): one stratum of 20,000 rows in
+* three units, 999 strata of 40 rows in units of 3 rows, a last stratum of
+* one unit (skip). The same bits at 1, 2 and 8 processors for the design,
+* an if subsample, groups whose last is in the last rows alone, and the
+* units alone, with the rows in design order (read as they are) and in
+* another order (sorted for the call).
+clear
+quietly set obs 60000
+generate long i = _n - 1
+generate s = cond(i < 20000, 1, 2 + floor((i - 20000) / 40))
+generate long u = cond(i < 20000, 1 + floor(i / 7000), s * 100 + floor(mod(i - 20000, 40) / 3))
+quietly replace u = 100100 if s == 1001
+generate double y = mod(7 * i + 3, 23) + i / 60000
+generate x = mod(5 * i, 17)
+generate w = 1 + mod(i, 5)
+generate g = 1 + (i >= 59000) + (i >= 59990)
+program define svyhex, rclass
+    args cmd
+    quietly svy: `cmd'
+    tempname b V
+    matrix `b' = e(b)
+    matrix `V' = e(V)
+    local h `e(N)' `e(N_strata)' `e(N_psu)'
+    forvalues j = 1/`=colsof(`b')' {
+        local h `h' `=string(`b'[1, `j'], "%21x")'
+        forvalues k = 1/`=colsof(`b')' {
+            local h `h' `=string(`V'[`j', `k'], "%21x")'
+        }
+    }
+    return local h `h'
+end
+* e(b) and e(V) within 1e-10 of the values b and V
+program define svynear
+    args b V
+    tempname eb eV B W
+    matrix `eb' = e(b)
+    matrix `eV' = e(V)
+    matrix `B' = `b'
+    matrix `W' = `V'
+    assert mreldif(`eb', `B') < 1e-10 & mreldif(`eV', `W') < 1e-10
+end
+program define svyshares, rclass
+    svyset u [pw=w], strata(s) singleunit(skip)
+    svyhex "mean y x"
+    local h `r(h)'
+    svynear "(11.499697222222222, 7.999883333333333)" "(0.0010253351394464833, 4.0853373825580846e-06 \ 4.0853373825580846e-06, 0.00018657790092491589)"
+    assert e(N_strata) == 1001 & e(N_psu) == 13990
+    svyhex "total y"
+    local h `h' `r(h)'
+    svynear "(2069945.5)" "(939832587.79522479)"
+    svyhex "ratio y/x"
+    local h `h' `r(h)'
+    svynear "(1.4374831160732204)" "(2.1861991016897627e-05)"
+    svyhex "mean y x if mod(i, 11) != 0"
+    local h `h' `r(h)'
+    svynear "(11.499818608997668, 7.9997677758425763)" "(0.0011164673474173058, -3.0965155935357179e-06 \ -3.0965155935357179e-06, 0.00022225804590343071)"
+    svyhex "mean y, over(g)"
+    local h `h' `r(h)'
+    svynear "(11.491403907721281, 11.984852104377104, 12.399919444444444)" "(0.0010453535759221374, 0, 0 \ 0, 0.029488269896813721, 0 \ 0, 0, 0)"
+    svyset u [pw=w]
+    svyhex "mean y x"
+    local h `h' `r(h)'
+    svynear "(11.499697222222222, 7.999883333333333)" "(0.004882093970248266, 1.153610509935124e-05 \ 1.153610509935124e-05, 0.00017582575630984576)"
+    return local h `h'
+end
+foreach order in i r {
+    if "`order'" == "r" {
+        generate double r = mod(i * 104729, 60013)
+        sort r
+    }
+    quietly set processors 1
+    quietly svyshares
+    local one `r(h)'
+    foreach p in 2 8 {
+        quietly set processors `=min(`p', c(processors_max))'
+        quietly svyshares
+        assert "`r(h)'" == "`one'"
+    }
+}
+quietly set processors 1
