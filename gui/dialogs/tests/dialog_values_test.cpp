@@ -34,6 +34,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 
 namespace {
 
@@ -218,12 +219,7 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
 
 // The one application of the tests that open windows.
 tvkit::application& gui_app() {
-    static int argc = 1;
-    static char name[] = "dialog_values_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: windows left at exit would outlive it.
-    static tvkit::application* a = new tvkit::application(argc, argv);
-    return *a;
+    return tvkit_tests::test_app("dialog_values_tests");
 }
 
 TEST_F(DialogValues, ChildLinks) {

@@ -11,15 +11,12 @@
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_lists.h"
 #include "gui/kit/tvkit_widgets.h"
+#include "gui/kit/tests/test_app.h"
 
 namespace {
 
 tvkit::application& app() {
-    static int argc = 1;
-    static char name[] = "tvkit_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    return tvkit_tests::test_app("tvkit_widgets_tests");
 }
 
 TEST(TvkitIdle, HooksRunAfterAWaitingPassNotAfterAnEmptyDistantPast) {
