@@ -137,6 +137,19 @@ int opt_int(const char* name, int min, std::int32_t* value, int lo, int hi) {
     return 0;
 }
 
+// The size of a graph on the page (either of xsize and ysize turns
+// usegphsize off) and its magnifications: mag, xmag and ymag.
+int opt_size_mag(std::uint8_t* usegphsize, double* xsize, double* ysize, std::int32_t* mag, std::int32_t* xmag,
+                 std::int32_t* ymag) {
+    for (const auto& [name, field] : {std::pair{"xsize", xsize}, std::pair{"ysize", ysize}}) {
+        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
+        if (optl.lastio) *usegphsize = 0;
+    }
+    if (const int rc = opt_int("mag", 3, mag, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_int("xmag", 3, xmag, 1, 10000); rc != 0) return rc;
+    return opt_int("ymag", 3, ymag, 1, 10000);
+}
+
 void opt_text(const char* name, int min, char* field) {
     char a[600];
     findargn(name, min, a, sizeof a, 1);
@@ -424,13 +437,8 @@ int tr_gph2prn_getopt(gipendf& p) {
     if (const int rc = opt_onoff("usegphsize", 6, &p.usegphsize); rc != 0) return rc;
     if (const int rc = opt_number("lmargin", 2, &p.lmargin, 0, 20); rc != 0) return rc;
     if (const int rc = opt_number("tmargin", 2, &p.tmargin, 0, 20); rc != 0) return rc;
-    for (const auto& [name, field] : {std::pair{"xsize", &p.xsize}, std::pair{"ysize", &p.ysize}}) {
-        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
-        if (optl.lastio) p.usegphsize = 0;
-    }
-    if (const int rc = opt_int("mag", 3, &p.scale, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("xmag", 3, &p.xscale, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("ymag", 3, &p.yscale, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_size_mag(&p.usegphsize, &p.xsize, &p.ysize, &p.scale, &p.xscale, &p.yscale); rc != 0)
+        return rc;
     if (const int rc = tr_graph_pens_getopt(p.rpen, &p.ptmag, &p.usepens, p.dithick != 0); rc != 0) return rc;
     return chkopt();
 }
@@ -477,13 +485,7 @@ int tr_2wmf_getopt(gwmfprefsdf& c, gipendf& pens) {
     if (const int rc = opt_onoff("usegphsize", 6, &c.usegphsize); rc != 0) return rc;
     if (const int rc = opt_int("resx", 4, &c.resx, 1, 9600); rc != 0) return rc;
     if (const int rc = opt_int("resy", 4, &c.resy, 1, 9600); rc != 0) return rc;
-    for (const auto& [name, field] : {std::pair{"xsize", &c.xsize}, std::pair{"ysize", &c.ysize}}) {
-        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
-        if (optl.lastio) c.usegphsize = 0;
-    }
-    if (const int rc = opt_int("mag", 3, &c.mag, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("xmag", 3, &c.xmag, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("ymag", 3, &c.ymag, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_size_mag(&c.usegphsize, &c.xsize, &c.ysize, &c.mag, &c.xmag, &c.ymag); rc != 0) return rc;
     const bool dithick = gschprefs.gsch_scr.dithick != 0;
     const int k = c.scheme >= 0 && c.scheme < kSchemes ? c.scheme : 2;
     gsch_pens_of(gschprefs.gsch[k], dithick, pens.rpen, &pens.ptmag, &pens.usepens);
