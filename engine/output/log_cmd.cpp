@@ -303,6 +303,18 @@ int logcmd_run(int cmdlogflag) {
     return logmanip(cmdlogflag);
 }
 
+// The log named by the word that may come next, which must end the line:
+// read into rec, *log then points at it; no word leaves *log as it is.
+int named_log(logdf* rec, logdf** log) {
+    const std::string nm = gettok(prsestd);
+    if (nm.empty()) return 0;
+    if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
+    if (const int rc = findlog(nm.c_str(), rec); rc != 0) return rc;
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    *log = rec;
+    return 0;
+}
+
 }  // namespace
 
 int logcmd(int cmdlogflag) {
@@ -321,16 +333,9 @@ int logmanip(int cmdlogflag) {
             return breakflag();
         }
         logdf rec{};
-        const logdf* log = &logs.log_m;
-        if (word == "query") {
-            const std::string nm = gettok(prsestd);
-            if (!nm.empty()) {
-                if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
-                if (const int rc = findlog(nm.c_str(), &rec); rc != 0) return rc;
-                if (gettok(prsestd)[0] != '\0') return error(198);
-                log = &rec;
-            }
-        }
+        logdf* log = &logs.log_m;
+        if (word == "query")
+            if (const int rc = named_log(&rec, &log); rc != 0) return rc;
         if (log->fd != 0)
             logmsg(log, nullptr, 0);
         else
@@ -348,13 +353,7 @@ int logmanip(int cmdlogflag) {
 
     logdf rec{};
     logdf* log = &logs.log_m;
-    const std::string nm = gettok(prsestd);
-    if (!nm.empty()) {
-        if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
-        if (const int rc = findlog(nm.c_str(), &rec); rc != 0) return rc;
-        if (gettok(prsestd)[0] != '\0') return error(198);
-        log = &rec;
-    }
+    if (const int rc = named_log(&rec, &log); rc != 0) return rc;
     if (const int rc = checkopen(log, 0); rc != 0) return rc;
     if (is_off(word)) {
         if (log->on) logmsg(log, "paused", 1);
