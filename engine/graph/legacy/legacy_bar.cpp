@@ -105,13 +105,8 @@ int spba() {
     if (const int rc = spbogroups(&s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
     if (const int rc = sethgts(&s); rc != 0) return rc;
     spbaclean(&s);
-    if (given == 0) boxset(&bbox, &strip, kPageRows, kPageCols);
-    spopdf f;
-    spbobox(s, bbox, &f);
     unsigned char wasopen = 0;
-    gciopen(&wasopen, 1, graphsize.xsize, graphsize.ysize);
-    scpscal(s.ymax, s.ymin, f.work.top, f.work.bottom, &s.ay, &s.by);
-    spbottls(s, f);
+    const spopdf f = spbobegin(&s, &bbox, &strip, given, true, &wasopen);
 
     const int n = s.ngroup;
     boxdf work = f.work;

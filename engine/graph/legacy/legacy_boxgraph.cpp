@@ -210,6 +210,17 @@ void displbl(const spbodf& s, const spopdf& f, int g, int left, int right) {
     boxtxt(&b, text.c_str(), 0);
 }
 
+spopdf spbobegin(spbodf* s, boxdf* bbox, boxdf* strip, int given, bool bars, unsigned char* wasopen) {
+    if (given == 0) boxset(bbox, strip, kPageRows, kPageCols);
+    spopdf f;
+    spbobox(*s, *bbox, &f);
+    gciopen(wasopen, 1, graphsize.xsize, graphsize.ysize);
+    const boxdf& rows = bars ? f.work : f.plot;
+    scpscal(s->ymax, s->ymin, rows.top, rows.bottom, &s->ay, &s->by);
+    spbottls(*s, f);
+    return f;
+}
+
 int spbo() {
     boxdf bbox, strip;
     int given = 0;
@@ -223,13 +234,8 @@ int spbo() {
         return rc;
     }
     spboclean(&s);
-    if (given == 0) boxset(&bbox, &strip, kPageRows, kPageCols);
-    spopdf f;
-    spbobox(s, bbox, &f);
     unsigned char wasopen = 0;
-    gciopen(&wasopen, 1, graphsize.xsize, graphsize.ysize);
-    scpscal(s.ymax, s.ymin, f.plot.top, f.plot.bottom, &s.ay, &s.by);
-    spbottls(s, f);
+    const spopdf f = spbobegin(&s, &bbox, &strip, given, false, &wasopen);
 
     boxdf region = f.plot;
     boxmtxt(&region, s.psize);
