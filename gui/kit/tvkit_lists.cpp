@@ -525,24 +525,11 @@ void combo_widget::set_text(const std::string& t) {
     if (QLineEdit* e = d->line()) e->setText(qt_text(t));
 }
 void combo_widget::selection(std::size_t* start, std::size_t* length) const {
-    *start = 0;
-    *length = 0;
-    QLineEdit* e = d->line();
-    if (!e) return;
-    if (e->hasSelectedText()) {
-        *start = std::size_t(e->selectionStart());
-        *length = std::size_t(e->selectedText().size());
-    } else {
-        *start = std::size_t(e->cursorPosition());
-    }
+    *start = *length = 0;
+    if (QLineEdit* e = d->line()) line_selection(*e, start, length);
 }
 void combo_widget::set_selection(std::size_t start, std::size_t length) {
-    QLineEdit* e = d->line();
-    if (!e) return;
-    const int n = int(e->text().size());
-    const int a = std::min(int(start), n), l = std::min(int(length), n - a);
-    if (l > 0) e->setSelection(a, l);
-    else e->setCursorPosition(a);
+    if (QLineEdit* e = d->line()) set_line_selection(*e, start, length);
 }
 // The program's insertion: the field takes its window's focus for the
 // while and gives it back (not reported as the user's focus); a field that
