@@ -529,10 +529,8 @@ void logmsg(const logdf* log, const char* verb, int rule) {
         say(1, label.c_str());
         timerecdf t;
         gettime(&t, 1);
-        char date[kWdateSize];
-        mkwdate(date, t.month, t.day, t.year);
         char when[64];
-        std::snprintf(when, sizeof when, "%s, %02d:%02d:%02d\n", date, static_cast<int>(t.hour),
+        std::snprintf(when, sizeof when, "%s, %02d:%02d:%02d\n", wdate(t).c_str(), static_cast<int>(t.hour),
                       static_cast<int>(t.minute), static_cast<int>(t.second));
         say(0, when);
     }
