@@ -509,35 +509,32 @@ std::unique_ptr<giodf> file_gio(int infd) {
 
 int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags);
 
-// A graph file as PDF, drawn on the front graph's record (or the base
-// record), whose registers and operands are kept.
-int tr_gph2pdf(int infd, const char* out, unsigned flags) {
-    if (*out == '\0') return errtext("must specify output file\n", 198);
+// Draws a graph file's stream with draw on the front graph's record (or
+// the base record), whose registers and operands are kept: draw's code, or
+// 603 when the file cannot be read.
+template <class Draw>
+int on_graph_file(int infd, Draw&& draw) {
     ginfodf* gi = topgi_or_base();
     auto g = file_gio(infd);
     if (!g) return 603;
     const regdf reg = gi->reg;
     const goptdf opt = gi->opt;
-    const int rc = export_pdf(gi, g.get(), out, flags);
+    const int rc = draw(gi, g.get());
     gi->reg = reg;
     gi->opt = opt;
     close_gio(g.get());
     return rc;
 }
 
-// A graph file printed, drawn on the front graph's record (or the base
-// record), whose registers and operands are kept.
+// A graph file as PDF.
+int tr_gph2pdf(int infd, const char* out, unsigned flags) {
+    if (*out == '\0') return errtext("must specify output file\n", 198);
+    return on_graph_file(infd, [&](ginfodf* gi, giodf* g) { return export_pdf(gi, g, out, flags); });
+}
+
+// A graph file printed.
 int tr_gph2prn(int infd, const char* out, unsigned flags) {
-    ginfodf* gi = topgi_or_base();
-    auto g = file_gio(infd);
-    if (!g) return 603;
-    const regdf reg = gi->reg;
-    const goptdf opt = gi->opt;
-    const int rc = print_graph_stream(gi, g.get(), out, flags);
-    gi->reg = reg;
-    gi->opt = opt;
-    close_gio(g.get());
-    return rc;
+    return on_graph_file(infd, [&](ginfodf* gi, giodf* g) { return print_graph_stream(gi, g, out, flags); });
 }
 
 int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
