@@ -635,6 +635,14 @@ int query_2prn(const wiprinterdf& w) {
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
 
+// The rows of a graph setting's size on the page and magnifications.
+int query_size_mag(std::uint8_t usegphsize, double xsize, double ysize, std::int32_t mag, std::int32_t xmag,
+                   std::int32_t ymag) {
+    return query_out("usegphsize", onoff(usegphsize), "mag", std::to_string(mag)) ||
+           query_out("xsize", fmt("%.2f", xsize), "xmag", std::to_string(xmag)) ||
+           query_out("ysize", fmt("%.2f", ysize), "ymag", std::to_string(ymag));
+}
+
 int query_2wmf(const gwmfprefsdf& w) {
     retval_clear();
     const char* mid = "{hline 23}{c +}{hline 35}{c +}{hline 13}";
@@ -642,10 +650,7 @@ int query_2wmf(const gwmfprefsdf& w) {
     if (query_out("scheme", w.scheme >= 0 && w.scheme < 6 ? kGraphSchemeNames[w.scheme] : "", " ", " ") ||
         query_out("fontface", w.fontface, " ", " ") || query_rule(mid))
         return 1;
-    if (query_out("usegphsize", onoff(w.usegphsize), "mag", std::to_string(w.mag)) ||
-        query_out("xsize", fmt("%.2f", w.xsize), "xmag", std::to_string(w.xmag)) ||
-        query_out("ysize", fmt("%.2f", w.ysize), "ymag", std::to_string(w.ymag)) || query_rule(mid))
-        return 1;
+    if (query_size_mag(w.usegphsize, w.xsize, w.ysize, w.mag, w.xmag, w.ymag) || query_rule(mid)) return 1;
     if (query_out("resx", std::to_string(w.resx), "resy", std::to_string(w.resy))) return 1;
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
@@ -658,10 +663,7 @@ int query_gprn(const gprnprefsdf& p) {
     if (query_out("scheme", p.scheme >= 0 && p.scheme < 6 ? kGraphSchemeNames[p.scheme] : "", " ", " ") ||
         query_out("fontface", p.fontface, "logo", onoff(p.prlogo)) || query_rule(mid))
         return 1;
-    if (query_out("usegphsize", onoff(p.usegphsize), "mag", std::to_string(p.mag)) ||
-        query_out("xsize", fmt("%.2f", p.xsize), "xmag", std::to_string(p.xmag)) ||
-        query_out("ysize", fmt("%.2f", p.ysize), "ymag", std::to_string(p.ymag)) || query_rule(mid))
-        return 1;
+    if (query_size_mag(p.usegphsize, p.xsize, p.ysize, p.mag, p.xmag, p.ymag) || query_rule(mid)) return 1;
     if (query_out("lmargin", fmt("%.2f", p.lmargin), "tmargin", fmt("%.2f", p.tmargin))) return 1;
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
