@@ -99,10 +99,8 @@ void spbaclean(spbodf* s) {
 int spba() {
     boxdf bbox, strip;
     int given = 0;
-    if (const int rc = getbbox(&bbox, &strip, &given); rc != 0) return rc;
     spbodf s;
-    if (const int rc = spbaprse(&s); rc != 0) return rc;
-    if (const int rc = spbogroups(&s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
+    if (const int rc = spboread(&s, spbaprse, &bbox, &strip, &given); rc != 0) return rc;
     if (const int rc = sethgts(&s); rc != 0) return rc;
     spbaclean(&s);
     unsigned char wasopen = 0;

@@ -210,6 +210,13 @@ void displbl(const spbodf& s, const spopdf& f, int g, int left, int right) {
     boxtxt(&b, text.c_str(), 0);
 }
 
+int spboread(spbodf* s, int (*prse)(spbodf*), boxdf* bbox, boxdf* strip, int* given) {
+    if (const int rc = getbbox(bbox, strip, given); rc != 0) return rc;
+    if (const int rc = prse(s); rc != 0) return rc;
+    if (const int rc = spbogroups(s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
+    return 0;
+}
+
 spopdf spbobegin(spbodf* s, boxdf* bbox, boxdf* strip, int given, bool bars, unsigned char* wasopen) {
     if (given == 0) boxset(bbox, strip, kPageRows, kPageCols);
     spopdf f;
@@ -224,10 +231,8 @@ spopdf spbobegin(spbodf* s, boxdf* bbox, boxdf* strip, int given, bool bars, uns
 int spbo() {
     boxdf bbox, strip;
     int given = 0;
-    if (const int rc = getbbox(&bbox, &strip, &given); rc != 0) return rc;
     spbodf s;
-    if (const int rc = spboprse(&s); rc != 0) return rc;
-    if (const int rc = spbogroups(&s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
+    if (const int rc = spboread(&s, spboprse, &bbox, &strip, &given); rc != 0) return rc;
     const int n = s.ngroup;
     if (const int rc = spbowid(&s); rc != 0) {
         error(rc);
