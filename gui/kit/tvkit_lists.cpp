@@ -104,6 +104,33 @@ void smart_insert(QLineEdit* e, const std::string& bytes, bool smart) {
 
 }  // namespace
 
+// --- what the widgets share
+
+struct placed_widget::held {
+    QPointer<QWidget> w;
+};
+
+placed_widget::placed_widget() : h(std::make_unique<held>()) {}
+placed_widget::~placed_widget() = default;
+
+void placed_widget::set_frame(rect r) {
+    if (h->w) h->w->setGeometry(qrect(r));
+}
+void placed_widget::set_visible(bool on) {
+    if (h->w) h->w->setVisible(on);
+}
+void placed_widget::set_enabled(bool on) {
+    if (h->w) h->w->setEnabled(on);
+}
+bool placed_widget::enabled() const { return h->w && h->w->isEnabled(); }
+void placed_widget::set_tool_tip(const std::string& t) {
+    if (h->w) h->w->setToolTip(qt_text(t));
+}
+void placed_widget::focus() {
+    if (h->w) h->w->setFocus();
+}
+bool placed_widget::has_focus() const { return h->w && h->w->hasFocus(); }
+
 // --- lists
 
 namespace {
@@ -287,6 +314,7 @@ struct list_widget::impl {
 list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
     auto* v = new row_list(parent.d->content, d->m);
     d->view = v;
+    h->w = v;
     v->setGeometry(qrect(f));
     v->clicked = [this](long row, const char* how) { click(row, how); };
     v->keyed = [this](std::vector<long> rows) {
@@ -379,23 +407,6 @@ bool list_widget::click(long row, const std::string& how) {
     return true;
 }
 long list_widget::rows_asked() const { return d->m.asked; }
-void list_widget::set_frame(rect r) {
-    if (d->view) d->view->setGeometry(qrect(r));
-}
-void list_widget::set_visible(bool on) {
-    if (d->view) d->view->setVisible(on);
-}
-void list_widget::set_enabled(bool on) {
-    if (d->view) d->view->setEnabled(on);
-}
-bool list_widget::enabled() const { return d->view && d->view->isEnabled(); }
-void list_widget::set_tool_tip(const std::string& t) {
-    if (d->view) d->view->setToolTip(qt_text(t));
-}
-void list_widget::focus() {
-    if (d->view) d->view->setFocus();
-}
-bool list_widget::has_focus() const { return d->view && d->view->hasFocus(); }
 
 // --- combo boxes
 
@@ -431,6 +442,7 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
     d->model = std::make_unique<rows_model>();
     auto* b = new source_combo(parent.d->content);
     d->box = b;
+    h->w = b;
     b->setEditable(editable);
     b->setModel(d->model.get());
     if (auto* lv = qobject_cast<QListView*>(b->view())) lv->setUniformItemSizes(true);
@@ -605,23 +617,6 @@ double plain_combo_look_ms(window& parent, rect f, const std::vector<std::string
     look_to_end(&b);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
-void combo_widget::set_frame(rect r) {
-    if (d->box) d->box->setGeometry(qrect(r));
-}
-void combo_widget::set_visible(bool on) {
-    if (d->box) d->box->setVisible(on);
-}
-void combo_widget::set_enabled(bool on) {
-    if (d->box) d->box->setEnabled(on);
-}
-bool combo_widget::enabled() const { return d->box && d->box->isEnabled(); }
-void combo_widget::set_tool_tip(const std::string& t) {
-    if (d->box) d->box->setToolTip(qt_text(t));
-}
-void combo_widget::focus() {
-    if (d->box) d->box->setFocus();
-}
-bool combo_widget::has_focus() const { return d->box && d->box->hasFocus(); }
 
 // --- colour wells
 
@@ -651,6 +646,7 @@ struct colour_widget::impl {
 colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
     auto* w = new well(parent.d->content);
     d->w = w;
+    h->w = w;
     w->setGeometry(qrect(f));
     w->clicked = [this] { click(); };
     d->gone = watch(w, this);
@@ -686,19 +682,6 @@ void colour_widget::click() {
     }
     set_colour(c);
     if (on_changed) on_changed();
-}
-void colour_widget::set_frame(rect r) {
-    if (d->w) d->w->setGeometry(qrect(r));
-}
-void colour_widget::set_visible(bool on) {
-    if (d->w) d->w->setVisible(on);
-}
-void colour_widget::set_enabled(bool on) {
-    if (d->w) d->w->setEnabled(on);
-}
-bool colour_widget::enabled() const { return d->w && d->w->isEnabled(); }
-void colour_widget::set_tool_tip(const std::string& t) {
-    if (d->w) d->w->setToolTip(qt_text(t));
 }
 
 }  // namespace tvkit
