@@ -108,10 +108,25 @@ void smart_insert(QLineEdit* e, const std::string& bytes, bool smart) {
 
 struct placed_widget::held {
     QPointer<QWidget> w;
+    QMetaObject::Connection gone;
 };
 
 placed_widget::placed_widget() : h(std::make_unique<held>()) {}
 placed_widget::~placed_widget() = default;
+
+void placed_widget::let_go() {
+    on_gone = nullptr;
+    QObject::disconnect(h->gone);
+    if (h->w) delete h->w.data();
+}
+
+namespace {
+// w becomes the toolkit widget behind p, watched for its going.
+void hold(placed_widget& p, QWidget* w) {
+    p.h->w = w;
+    p.h->gone = watch(w, &p);
+}
+}  // namespace
 
 void placed_widget::set_frame(rect r) {
     if (h->w) h->w->setGeometry(qrect(r));
@@ -307,14 +322,12 @@ private:
 struct list_widget::impl {
     row_data m;
     QPointer<row_list> view;
-    QMetaObject::Connection gone;
     row_list* v() const { return view.data(); }
 };
 
 list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
     auto* v = new row_list(parent.d->content, d->m);
     d->view = v;
-    h->w = v;
     v->setGeometry(qrect(f));
     v->clicked = [this](long row, const char* how) { click(row, how); };
     v->keyed = [this](std::vector<long> rows) {
@@ -322,14 +335,12 @@ list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
         select(rows);
         if (on_selection_changed) on_selection_changed();
     };
-    d->gone = watch(v, this);
+    hold(*this, v);
     v->show();
 }
 
 list_widget::~list_widget() {
-    on_gone = nullptr;
-    QObject::disconnect(d->gone);
-    if (d->view) delete d->view.data();
+    let_go();
 }
 
 long list_widget::count() const { return long(d->m.rows.size()); }
@@ -432,7 +443,6 @@ protected:
 struct combo_widget::impl {
     QPointer<source_combo> box;
     std::unique_ptr<rows_model> model;
-    QMetaObject::Connection gone;
     bool quiet = false;
     bool borrowing = false;  // the program's insertion has the focus
     QLineEdit* line() const { return box ? box->lineEdit() : nullptr; }
@@ -442,7 +452,6 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
     d->model = std::make_unique<rows_model>();
     auto* b = new source_combo(parent.d->content);
     d->box = b;
-    h->w = b;
     b->setEditable(editable);
     b->setModel(d->model.get());
     if (auto* lv = qobject_cast<QListView*>(b->view())) lv->setUniformItemSizes(true);
@@ -469,14 +478,12 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
     b->focused = [this, p] {
         if (!p->borrowing && on_focus) on_focus();
     };
-    d->gone = watch(b, this);
+    hold(*this, b);
     b->show();
 }
 
 combo_widget::~combo_widget() {
-    on_gone = nullptr;
-    QObject::disconnect(d->gone);
-    if (d->box) delete d->box.data();
+    let_go();
 }
 
 long combo_widget::count() const {
@@ -640,22 +647,18 @@ protected:
 
 struct colour_widget::impl {
     QPointer<well> w;
-    QMetaObject::Connection gone;
 };
 
 colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
     auto* w = new well(parent.d->content);
     d->w = w;
-    h->w = w;
     w->setGeometry(qrect(f));
     w->clicked = [this] { click(); };
-    d->gone = watch(w, this);
+    hold(*this, w);
     w->show();
 }
 colour_widget::~colour_widget() {
-    on_gone = nullptr;
-    QObject::disconnect(d->gone);
-    if (d->w) delete d->w.data();
+    let_go();
 }
 rgb colour_widget::colour() const {
     if (!d->w) return {};

@@ -41,6 +41,8 @@ public:
 protected:
     placed_widget();
     ~placed_widget();
+    // The toolkit widget deleted, without on_gone: first in the destructors.
+    void let_go();
 };
 
 class list_widget : public placed_widget {
