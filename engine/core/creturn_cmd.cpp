@@ -90,9 +90,7 @@ std::string workdir() {
 std::string today() {
     timerecdf t;
     gettime(&t, 1);
-    char buf[kWdateSize];
-    mkwdate(buf, t.month, t.day, t.year);
-    return buf;
+    return wdate(t);
 }
 
 std::string now() {

@@ -281,25 +281,7 @@ int fv_rebuild_fvlist(fvtocdf& toc, std::string& out, int first) {
 int fv_insert_var(fvtocdf& toc, std::int32_t v, const char* name, int pos) {
     if (toc.nterms + 1 >= maxmaxvar || toc.nterms >= kFvMaxTerms) return 103;
     if (pos < 0 || pos > toc.nterms + 1) return 173;
-    int h = -1;
-    for (std::size_t i = toc.entries.size(); i-- > 0;) {
-        if (toc.entries[i].kind == fvkind_variable && toc.entries[i].name == name) {
-            h = static_cast<int>(i);
-            break;
-        }
-    }
-    fvtermdf e;
-    if (h >= 0) {
-        e = toc.entry(h);
-    } else {
-        e.kind = fvkind_variable;
-        e.varnum = e.srcvar = v;
-        e.name = name;
-        toc.varinfo.emplace_back();
-        e.info = static_cast<int>(toc.varinfo.size()) - 1;
-    }
-    toc.entries.push_back(e);
-    h = static_cast<int>(toc.entries.size()) - 1;
+    const int h = toc.push_var(toc.find(fvkind_variable, name), v, name);
     if (pos >= toc.nterms) toc.terms.push_back(h);
     else toc.terms.insert(toc.terms.begin() + pos, h);
     ++toc.nterms;

@@ -73,6 +73,12 @@ int getname(std::string& name, bool allow_all) {
     return chkname(name.c_str(), 1);
 }
 
+// The name of a held result, then options only (no if or in).
+int name_and_options(std::string& name) {
+    if (const int rc = getname(name, false); rc) return rc;
+    return parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed, .opable = perm_allowed});
+}
+
 int find_slot(const std::string& name) {
     for (int s = 0; s < kDmHeldSlots; ++s)
         if (estidir_one(s) == name) return s;
@@ -127,9 +133,7 @@ bool copyall(int slot, bool toheld) {
 
 int es_hold() {
     std::string name;
-    if (const int rc = getname(name, false); rc) return rc;
-    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
-                                       .opable = perm_allowed}); rc) return rc;
+    if (const int rc = name_and_options(name); rc) return rc;
     const bool copy = findopt("copy", 1, 0) == 1;
     const bool restore = findopt("restore", 3, 0) == 1;
     if (const int rc = chkopt(); rc) return rc;
@@ -164,9 +168,7 @@ int es_hold() {
 
 int es_restore() {
     std::string name;
-    if (const int rc = getname(name, false); rc) return rc;
-    if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
-                                       .opable = perm_allowed}); rc) return rc;
+    if (const int rc = name_and_options(name); rc) return rc;
     const bool hold = findopt("hold", 1, 0) == 1;
     if (const int rc = chkopt(); rc) return rc;
     const int slot = find_slot(name);

@@ -14,6 +14,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/strmatch.h"
+#include "engine/lang/strutil.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -66,15 +67,7 @@ int setcuse_u(std::vector<char>& sel, const std::vector<dtaname>& names, std::st
 }
 
 int setcuse(std::vector<char>& sel, const std::vector<dtaname>& names, const std::string& words, const std::string& file) {
-    std::vector<std::string> list;
-    std::size_t p = 0;
-    while (p < words.size()) {
-        while (p < words.size() && (words[p] == ' ' || words[p] == '\t')) ++p;
-        std::size_t q = p;
-        while (q < words.size() && words[q] != ' ' && words[q] != '\t') ++q;
-        if (q > p) list.push_back(words.substr(p, q - p));
-        p = q;
-    }
+    const std::vector<std::string> list = blank_words(words);
     if (list.empty()) {
         sel.assign(names.size(), 1);
         return 0;

@@ -207,10 +207,8 @@ int rdhdr(int fd, dtahdrdf& h, const char* name) {
 void getstamp(char* stamp) {
     timerecdf t;
     gettime(&t, 1);
-    char date[kWdateSize];
-    mkwdate(date, t.month, t.day, t.year);
     char text[64];
-    std::snprintf(text, sizeof text, "%s %02d:%02d", date, static_cast<int>(t.hour),
+    std::snprintf(text, sizeof text, "%s %02d:%02d", wdate(t).c_str(), static_cast<int>(t.hour),
                   static_cast<int>(t.minute));
     std::memset(stamp, 0, kStampSize);
     std::memcpy(stamp, text, std::min(std::strlen(text), kStampSize - 1));

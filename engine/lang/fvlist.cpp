@@ -43,44 +43,18 @@ int add_term(fvtocdf& toc, int h) {
     return 0;
 }
 
-// The newest entry of that kind and name, or -1.
-int find_entry(const fvtocdf& toc, std::int32_t kind, const std::string& name) {
-    for (std::size_t i = toc.entries.size(); i-- > 0;)
-        if (toc.entries[i].kind == kind && toc.entries[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 // Records variable v under name: a term when term is set; plain adds the
 // variable to the plain list where the rules ask for it. *out gets the entry.
 int save_var(fvtocdf& toc, int* out, std::int32_t v, const std::string& name, bool term, bool plain = true) {
-    const int old = find_entry(toc, fvkind_variable, name);
-    if (old >= 0) {
-        if (!term && out == nullptr) return 0;
-        fvtermdf copy = toc.entry(old);
-        toc.entries.push_back(copy);
-        const int h = static_cast<int>(toc.entries.size()) - 1;
-        if (term) {
-            if (const int rc = add_term(toc, h); rc != 0) return rc;
-            ++toc.nvars;
-            if (plain)
-                if (const int rc = plain_append(v); rc != 0) return rc;
-        }
-        if (out != nullptr) *out = h;
-        return 0;
-    }
-    fvtermdf e;
-    e.kind = fvkind_variable;
-    e.varnum = e.srcvar = v;
-    e.name = name;
-    toc.varinfo.emplace_back();
-    e.info = static_cast<int>(toc.varinfo.size()) - 1;
-    toc.entries.push_back(e);
-    const int h = static_cast<int>(toc.entries.size()) - 1;
+    const int old = toc.find(fvkind_variable, name);
+    if (old >= 0 && !term && out == nullptr) return 0;
+    const int h = toc.push_var(old, v, name);
     if (term) {
         if (const int rc = add_term(toc, h); rc != 0) return rc;
         ++toc.nvars;
     }
-    if (plain)
+    // A variable seen before joins the plain list again only as a term.
+    if (plain && (old < 0 || term))
         if (const int rc = plain_append(v); rc != 0) return rc;
     if (out != nullptr) *out = h;
     return 0;
@@ -88,7 +62,7 @@ int save_var(fvtocdf& toc, int* out, std::int32_t v, const std::string& name, bo
 
 int save_factor(fvtocdf& toc, int* out, std::int32_t v, const fvfactorinfodf& info, bool term) {
     const std::string name = dataset.varlist[v - 1];
-    const bool existed = find_entry(toc, fvkind_factor, name) >= 0;
+    const bool existed = toc.find(fvkind_factor, name) >= 0;
     toc.factorinfo.push_back(info);
     fvtermdf e;
     e.kind = fvkind_factor;
@@ -348,6 +322,28 @@ int getterms(fvtocdf& toc) {
 }  // namespace
 
 fvstatedf fvstate;
+
+int fvtocdf::find(std::int32_t kind, const std::string& name) const {
+    for (std::size_t i = entries.size(); i-- > 0;)
+        if (entries[i].kind == kind && entries[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int fvtocdf::push_var(int old, std::int32_t v, const std::string& name) {
+    fvtermdf e;
+    if (old >= 0) {
+        e = entry(old);
+    } else {
+        e.kind = fvkind_variable;
+        e.varnum = e.srcvar = v;
+        e.name = name;
+        varinfo.emplace_back();
+        e.info = static_cast<int>(varinfo.size()) - 1;
+    }
+    entries.push_back(e);
+    return static_cast<int>(entries.size()) - 1;
+}
+
 
 fvtocdf* fv_current() { return static_cast<fvtocdf*>(prsperm.parinfo.toc); }
 fvtocdf* fv_last() { return g_have ? &g_toc : nullptr; }

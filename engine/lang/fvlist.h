@@ -85,6 +85,11 @@ struct fvtocdf {
 
     fvtermdf& term(int t) { return entries[static_cast<std::size_t>(terms[static_cast<std::size_t>(t)])]; }
     fvtermdf& entry(int h) { return entries[static_cast<std::size_t>(h)]; }
+    // The newest entry of that kind and name, or -1.
+    int find(std::int32_t kind, const std::string& name) const;
+    // Appends an entry for variable v under name: a copy of entry old when
+    // old >= 0, else a new one with its own variable information. Its handle.
+    int push_var(int old, std::int32_t v, const std::string& name);
 };
 
 // Whether the current command works through the factor-variable expansion.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/output/numfmt.h"
 
@@ -105,6 +106,19 @@ char* pluralstrz(char* out, const char* word, const char* rule, double x) {
 
 char* pluralstr(char* out, long n, const char* word, const char* rule) {
     return pluralstrz(out, word, rule, static_cast<double>(n));
+}
+
+std::vector<std::string> blank_words(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        std::size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+        if (j > i) out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
 }
 
 }  // namespace talvo

@@ -1,7 +1,10 @@
 // String utilities that parsers and printers share: thousands separators and
-// right alignment of integers, blank and white-space trimming, plural words.
+// right alignment of integers, blank and white-space trimming, the words
+// between blanks, plural words.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -25,6 +28,8 @@ char* trimblnk(char* s);
 char* skipws(char* s);
 const char* skipws(const char* s);
 char* trimws(char* s);
+// The words of s between blanks and tabs, in order.
+std::vector<std::string> blank_words(const std::string& s);
 
 // The word for a count of n: word itself when n is 1 or -1; otherwise the
 // plural made by rule: "+xx" appends xx, "-xx" removes a final xx (a word

@@ -62,22 +62,11 @@ int store_result(const std::string& name, const accumdf& a, bool sym) {
     return 0;
 }
 
-// Reads "name =" at the tokenizer.
-int read_target(std::string* name) {
-    char buf[256];
-    stccpy(buf, gettok(prsestd), sizeof buf);
-    if (buf[0] == '\0') return error(198);
-    if (const int rc = chkname(buf, 1); rc) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
-    *name = buf;
-    return 0;
-}
-
 }  // namespace
 
 int matrix_accum(int vec) {
     std::string name;
-    if (const int rc = read_target(&name); rc) return rc;
+    if (const int rc = umat_read_target(&name); rc) return rc;
     if (const int rc = parse({.vable = perm_required, .wgtable = perm_allowed,
                               .wgtallowt = wgt_aweight | wgt_fweight | wgt_iweight,
                               .byable = perm_notallowed, .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}});
@@ -158,7 +147,7 @@ int matrix_accum(int vec) {
 // group's first observation.
 int matrix_glsaccum() {
     std::string name;
-    if (const int rc = read_target(&name); rc) return rc;
+    if (const int rc = umat_read_target(&name); rc) return rc;
     if (const int rc = parse({.vable = perm_required, .byable = perm_notallowed, .opable = perm_required,
                               .parinfo = {.tsable = perm_allowed}});
         rc)

@@ -108,41 +108,35 @@ void copy_stripes(const char* from, int ffam, const char* to, int tfam) {
 
 }  // namespace
 
-int rowtype(int family) {
-    switch (family) {
-    case kDmMatrix: return kDmMatrixRowNames;
-    case kDmRMatrix: return kDmRMatrixRowNames;
-    case kDmEMatrix: return kDmEMatrixRowNames;
-    default: break;
-    }
-    if (family >= kDmPendMatrixBase && family < kDmPendMatrixRowNamesBase)
-        return family - kDmPendMatrixBase + kDmPendMatrixRowNamesBase;
-    if (family >= kDmHeldEMatrix && family < kDmHeldEMatrix + kDmHeldSlots)
-        return family - kDmHeldEMatrix + kDmHeldEMatrixRowNames;
-    if (family >= kDmHeldMatrix && family < kDmHeldMatrix + kDmHeldSlots)
-        return family - kDmHeldMatrix + kDmHeldMatrixRowNames;
-    if (family >= kDmRHoldMatrixBase && family < kDmRHoldMatrixBase + kDmRHoldSlots)
-        return family - kDmRHoldMatrixBase + kDmRHoldMatrixRowNamesBase;
+namespace {
+
+// The matrix families (first, how many) and the families of their row and
+// column names, which run alongside; the single families first.
+struct namefamilydf {
+    int first, count, rows, cols;
+};
+constexpr namefamilydf kNameFamilies[] = {
+    {kDmMatrix, 1, kDmMatrixRowNames, kDmMatrixColNames},
+    {kDmRMatrix, 1, kDmRMatrixRowNames, kDmRMatrixColNames},
+    {kDmEMatrix, 1, kDmEMatrixRowNames, kDmEMatrixColNames},
+    {kDmPendMatrixBase, kDmPendMatrixRowNamesBase - kDmPendMatrixBase, kDmPendMatrixRowNamesBase,
+     kDmPendMatrixColNamesBase},
+    {kDmHeldEMatrix, kDmHeldSlots, kDmHeldEMatrixRowNames, kDmHeldEMatrixColNames},
+    {kDmHeldMatrix, kDmHeldSlots, kDmHeldMatrixRowNames, kDmHeldMatrixColNames},
+    {kDmRHoldMatrixBase, kDmRHoldSlots, kDmRHoldMatrixRowNamesBase, kDmRHoldMatrixColNamesBase},
+};
+
+int nametype(int family, bool cols) {
+    for (const namefamilydf& f : kNameFamilies)
+        if (family >= f.first && family < f.first + f.count) return family - f.first + (cols ? f.cols : f.rows);
     return -1;
 }
 
-int coltype(int family) {
-    switch (family) {
-    case kDmMatrix: return kDmMatrixColNames;
-    case kDmRMatrix: return kDmRMatrixColNames;
-    case kDmEMatrix: return kDmEMatrixColNames;
-    default: break;
-    }
-    if (family >= kDmPendMatrixBase && family < kDmPendMatrixRowNamesBase)
-        return family - kDmPendMatrixBase + kDmPendMatrixColNamesBase;
-    if (family >= kDmHeldEMatrix && family < kDmHeldEMatrix + kDmHeldSlots)
-        return family - kDmHeldEMatrix + kDmHeldEMatrixColNames;
-    if (family >= kDmHeldMatrix && family < kDmHeldMatrix + kDmHeldSlots)
-        return family - kDmHeldMatrix + kDmHeldMatrixColNames;
-    if (family >= kDmRHoldMatrixBase && family < kDmRHoldMatrixBase + kDmRHoldSlots)
-        return family - kDmRHoldMatrixBase + kDmRHoldMatrixColNamesBase;
-    return -1;
-}
+}  // namespace
+
+int rowtype(int family) { return nametype(family, false); }
+
+int coltype(int family) { return nametype(family, true); }
 
 // --- binding ---------------------------------------------------------------------------
 

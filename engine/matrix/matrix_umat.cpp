@@ -15,7 +15,9 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
+#include "engine/lang/lexical.h"
 #include "engine/lang/tempnames.h"
+#include "engine/lang/tokenizer.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/core/base/scalars.h"
@@ -212,6 +214,16 @@ int umat_read_ref(umat* m) {
     const int lrc = rc ? rc : load((std::string("m") + tmp).c_str(), *m);
     materase_f(tmp, kDmMatrix);
     return lrc;
+}
+
+int umat_read_target(std::string* name) {
+    char buf[256];
+    stccpy(buf, gettok(prsestd), sizeof buf);
+    if (buf[0] == '\0') return error(198);
+    if (const int rc = chkname(buf, 1); rc) return rc;
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    *name = buf;
+    return 0;
 }
 
 // --- making matrices ------------------------------------------------------------------

@@ -46,6 +46,9 @@ int umat_store(const char* kname, const umat& m);
 // Reads the matrix reference at the tokenizer (name, r(name), e(name), e(b)
 // and e(V) read as copying them reads them) into m. 0 or the code reported.
 int umat_read_ref(umat* m);
+// Reads "name =" at the tokenizer, the name of a matrix to be made
+// (198 when it is missing or no "=" follows; chkname's code for a bad name).
+int umat_read_target(std::string* name);
 
 int umatmkid(const char* dest, double* work, double n);
 int umatmkj(const char* dest, double* work, double r, double c, double v);

@@ -62,16 +62,6 @@ private:
     std::array<bool, 5> had_{};
 };
 
-int read_target(std::string* name) {
-    char buf[256];
-    stccpy(buf, gettok(prsestd), sizeof buf);
-    if (buf[0] == '\0') return error(198);
-    if (const int rc = chkname(buf, 1); rc) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
-    *name = buf;
-    return 0;
-}
-
 umat from_dmat(const dmat& d) {
     umat m;
     m.shape(d.r, d.c);
@@ -81,7 +71,7 @@ umat from_dmat(const dmat& d) {
 
 int rotmat() {
     std::string target;
-    if (const int rc = read_target(&target); rc) return rc;
+    if (const int rc = umat_read_target(&target); rc) return rc;
     umat L;
     if (const int rc = umat_read_ref(&L); rc) return rc;
     if (const int rc = parse({.vable = perm_notallowed, .opable = perm_allowed}); rc) return rc;

@@ -303,6 +303,18 @@ int logcmd_run(int cmdlogflag) {
     return logmanip(cmdlogflag);
 }
 
+// The log named by the word that may come next, which must end the line:
+// read into rec, *log then points at it; no word leaves *log as it is.
+int named_log(logdf* rec, logdf** log) {
+    const std::string nm = gettok(prsestd);
+    if (nm.empty()) return 0;
+    if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
+    if (const int rc = findlog(nm.c_str(), rec); rc != 0) return rc;
+    if (gettok(prsestd)[0] != '\0') return error(198);
+    *log = rec;
+    return 0;
+}
+
 }  // namespace
 
 int logcmd(int cmdlogflag) {
@@ -321,16 +333,9 @@ int logmanip(int cmdlogflag) {
             return breakflag();
         }
         logdf rec{};
-        const logdf* log = &logs.log_m;
-        if (word == "query") {
-            const std::string nm = gettok(prsestd);
-            if (!nm.empty()) {
-                if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
-                if (const int rc = findlog(nm.c_str(), &rec); rc != 0) return rc;
-                if (gettok(prsestd)[0] != '\0') return error(198);
-                log = &rec;
-            }
-        }
+        logdf* log = &logs.log_m;
+        if (word == "query")
+            if (const int rc = named_log(&rec, &log); rc != 0) return rc;
         if (log->fd != 0)
             logmsg(log, nullptr, 0);
         else
@@ -348,13 +353,7 @@ int logmanip(int cmdlogflag) {
 
     logdf rec{};
     logdf* log = &logs.log_m;
-    const std::string nm = gettok(prsestd);
-    if (!nm.empty()) {
-        if (const int rc = chkname(nm.c_str(), 1); rc != 0) return rc;
-        if (const int rc = findlog(nm.c_str(), &rec); rc != 0) return rc;
-        if (gettok(prsestd)[0] != '\0') return error(198);
-        log = &rec;
-    }
+    if (const int rc = named_log(&rec, &log); rc != 0) return rc;
     if (const int rc = checkopen(log, 0); rc != 0) return rc;
     if (is_off(word)) {
         if (log->on) logmsg(log, "paused", 1);
@@ -530,10 +529,8 @@ void logmsg(const logdf* log, const char* verb, int rule) {
         say(1, label.c_str());
         timerecdf t;
         gettime(&t, 1);
-        char date[kWdateSize];
-        mkwdate(date, t.month, t.day, t.year);
         char when[64];
-        std::snprintf(when, sizeof when, "%s, %02d:%02d:%02d\n", date, static_cast<int>(t.hour),
+        std::snprintf(when, sizeof when, "%s, %02d:%02d:%02d\n", wdate(t).c_str(), static_cast<int>(t.hour),
                       static_cast<int>(t.minute), static_cast<int>(t.second));
         say(0, when);
     }

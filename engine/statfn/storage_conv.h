@@ -56,43 +56,33 @@ inline unsigned letter(std::uint64_t b) noexcept { return static_cast<unsigned>(
 // and NaNs give `.`; anything else is truncated toward zero, and a value above
 // the largest datum gives `.`.
 
-inline std::int8_t stbyte_of_stdouble(double x) noexcept {
-    using namespace convdetail;
+namespace convdetail {
+// The narrow code of x for a type whose `.` is Missing (the largest datum
+// one below it) and whose magnitudes stop below 2^Bits.
+template <class T, T Missing, int Bits>
+inline T narrow_of_stdouble(double x) noexcept {
     const std::uint64_t b = bits_of(x);
     const unsigned ef = expfield(b);
     if (ef == 0x7fe) {
         const unsigned k = letter(b);
-        return static_cast<std::int8_t>(k <= 26 ? 101 + static_cast<int>(k) : 101);
+        return static_cast<T>(k <= 26 ? Missing + static_cast<std::int32_t>(k) : Missing);
     }
-    if (ef >= 1023 + 7) return kByteMissing;
-    const int t = static_cast<int>(x);
-    return static_cast<std::int8_t>(t > 100 ? 101 : t);
+    if (ef >= 1023 + Bits) return Missing;
+    const std::int32_t t = static_cast<std::int32_t>(x);
+    return t > Missing - 1 ? Missing : static_cast<T>(t);
+}
+}  // namespace convdetail
+
+inline std::int8_t stbyte_of_stdouble(double x) noexcept {
+    return convdetail::narrow_of_stdouble<std::int8_t, kByteMissing, 7>(x);
 }
 
 inline std::int16_t stint_of_stdouble(double x) noexcept {
-    using namespace convdetail;
-    const std::uint64_t b = bits_of(x);
-    const unsigned ef = expfield(b);
-    if (ef == 0x7fe) {
-        const unsigned k = letter(b);
-        return static_cast<std::int16_t>(k <= 26 ? 32741 + static_cast<int>(k) : 32741);
-    }
-    if (ef >= 1023 + 15) return kIntMissing;
-    const int t = static_cast<int>(x);
-    return static_cast<std::int16_t>(t > 32740 ? 32741 : t);
+    return convdetail::narrow_of_stdouble<std::int16_t, kIntMissing, 15>(x);
 }
 
 inline std::int32_t stlong_of_stdouble(double x) noexcept {
-    using namespace convdetail;
-    const std::uint64_t b = bits_of(x);
-    const unsigned ef = expfield(b);
-    if (ef == 0x7fe) {
-        const unsigned k = letter(b);
-        return k <= 26 ? kLongMissing + static_cast<std::int32_t>(k) : kLongMissing;
-    }
-    if (ef >= 1023 + 31) return kLongMissing;
-    const std::int32_t t = static_cast<std::int32_t>(x);
-    return t > 2147483620 ? kLongMissing : t;
+    return convdetail::narrow_of_stdouble<std::int32_t, kLongMissing, 31>(x);
 }
 
 // Writes the float code of x to *out: 0 when a number was stored (a

@@ -4,7 +4,6 @@
 // (@cell, @dump grid).
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "engine/core/base/poll.h"
 #include "engine/core/base/prefs.h"
@@ -253,9 +252,7 @@ bool TVEditView::script_entry(const std::vector<std::string>& w) {
 namespace {
 
 bool editor_step(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    for (std::string t; in >> t;) w.push_back(t);
+    const std::vector<std::string> w = tvkit::script_words(s);
     if (w.empty()) return false;
     TVEditWindowController* c = shared_controller;
     if (w[0] == "@cell") return c && c->view().script_cell(w);

@@ -35,13 +35,6 @@ namespace talvo_dlg {
 
 namespace {
 
-std::vector<std::string> words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    for (std::string t; in >> t;) w.push_back(t);
-    return w;
-}
-
 dlg_window_controller* dialog_window(const std::string& name) {
     if (name.rfind("dialog:", 0) != 0) return nullptr;
     return dlg_window_controller::of_window(tvkit::application::shared().find_window(name));
@@ -70,7 +63,7 @@ bool dump_controls(dlg_window_controller& w, const std::string& file) {
 }  // namespace
 
 bool dialog_window_script_step(const std::string& step) {
-    const std::vector<std::string> w = words(step);
+    const std::vector<std::string> w = tvkit::script_words(step);
     if (w.size() < 2) return false;
     const std::string& op = w[0];
     if (op == "@dump" && w.size() == 3 && w[1] == "dialog_point") {

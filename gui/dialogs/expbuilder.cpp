@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "gui/dialogs/dlgctl_lists.h"
 #include "gui/kit/tvkit.h"
@@ -221,9 +220,7 @@ std::string TVDialogExpressionBuilder::dump() const {
 }
 
 bool TVDialogExpressionBuilder::step(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    for (std::string t; in >> t;) w.push_back(t);
+    const std::vector<std::string> w = tvkit::script_words(s);
     if (w.size() == 3 && w[0] == "@dump" && w[1] == "exp") {
         std::ofstream f(tvkit::out_dir() + "/" + w[2]);
         f << dump() << '\n';

@@ -668,9 +668,7 @@ std::string gedi_dump_editstate(const ginfodf* gi) {
 }
 
 bool gedi_script_step(const std::string& step) {
-    std::istringstream in(step);
-    std::vector<std::string> w;
-    for (std::string s; in >> s;) w.push_back(s);
+    const std::vector<std::string> w = tvkit::script_words(step);
     if (w.size() == 4 && w[0] == "@dump" && w[1] == "editstate" && w[2].rfind("graph:", 0) == 0) {
         const ginfodf* gi = gifromname(w[2].substr(6).c_str());
         if (gi == nullptr) return false;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLineEdit;
+
 #include "gui/kit/tvkit.h"
 
 namespace tvkit {
@@ -164,6 +166,11 @@ void note_pop_up(menu& m, window& w, double x, double y);
 // then dropped at the centre of its content. False when the window takes
 // no files.
 bool deliver_file_drop(window& w, const std::vector<std::string>& urls_or_paths);
+// The selection of a one-line field (the insertion point with length 0
+// when nothing is selected), and a selection set within its text (none:
+// the insertion point at start).
+void line_selection(const QLineEdit& e, std::size_t* start, std::size_t* length);
+void set_line_selection(QLineEdit& e, std::size_t start, std::size_t length);
 
 }  // namespace tvkit
 

@@ -104,6 +104,48 @@ void smart_insert(QLineEdit* e, const std::string& bytes, bool smart) {
 
 }  // namespace
 
+// --- what the widgets share
+
+struct placed_widget::held {
+    QPointer<QWidget> w;
+    QMetaObject::Connection gone;
+};
+
+placed_widget::placed_widget() : h(std::make_unique<held>()) {}
+placed_widget::~placed_widget() = default;
+
+void placed_widget::let_go() {
+    on_gone = nullptr;
+    QObject::disconnect(h->gone);
+    if (h->w) delete h->w.data();
+}
+
+namespace {
+// w becomes the toolkit widget behind p, watched for its going.
+void hold(placed_widget& p, QWidget* w) {
+    p.h->w = w;
+    p.h->gone = watch(w, &p);
+}
+}  // namespace
+
+void placed_widget::set_frame(rect r) {
+    if (h->w) h->w->setGeometry(qrect(r));
+}
+void placed_widget::set_visible(bool on) {
+    if (h->w) h->w->setVisible(on);
+}
+void placed_widget::set_enabled(bool on) {
+    if (h->w) h->w->setEnabled(on);
+}
+bool placed_widget::enabled() const { return h->w && h->w->isEnabled(); }
+void placed_widget::set_tool_tip(const std::string& t) {
+    if (h->w) h->w->setToolTip(qt_text(t));
+}
+void placed_widget::focus() {
+    if (h->w) h->w->setFocus();
+}
+bool placed_widget::has_focus() const { return h->w && h->w->hasFocus(); }
+
 // --- lists
 
 namespace {
@@ -280,7 +322,6 @@ private:
 struct list_widget::impl {
     row_data m;
     QPointer<row_list> view;
-    QMetaObject::Connection gone;
     row_list* v() const { return view.data(); }
 };
 
@@ -294,14 +335,12 @@ list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
         select(rows);
         if (on_selection_changed) on_selection_changed();
     };
-    d->gone = watch(v, this);
+    hold(*this, v);
     v->show();
 }
 
 list_widget::~list_widget() {
-    on_gone = nullptr;
-    QObject::disconnect(d->gone);
-    if (d->view) delete d->view.data();
+    let_go();
 }
 
 long list_widget::count() const { return long(d->m.rows.size()); }
@@ -379,23 +418,6 @@ bool list_widget::click(long row, const std::string& how) {
     return true;
 }
 long list_widget::rows_asked() const { return d->m.asked; }
-void list_widget::set_frame(rect r) {
-    if (d->view) d->view->setGeometry(qrect(r));
-}
-void list_widget::set_visible(bool on) {
-    if (d->view) d->view->setVisible(on);
-}
-void list_widget::set_enabled(bool on) {
-    if (d->view) d->view->setEnabled(on);
-}
-bool list_widget::enabled() const { return d->view && d->view->isEnabled(); }
-void list_widget::set_tool_tip(const std::string& t) {
-    if (d->view) d->view->setToolTip(qt_text(t));
-}
-void list_widget::focus() {
-    if (d->view) d->view->setFocus();
-}
-bool list_widget::has_focus() const { return d->view && d->view->hasFocus(); }
 
 // --- combo boxes
 
@@ -421,7 +443,6 @@ protected:
 struct combo_widget::impl {
     QPointer<source_combo> box;
     std::unique_ptr<rows_model> model;
-    QMetaObject::Connection gone;
     bool quiet = false;
     bool borrowing = false;  // the program's insertion has the focus
     QLineEdit* line() const { return box ? box->lineEdit() : nullptr; }
@@ -457,14 +478,12 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
     b->focused = [this, p] {
         if (!p->borrowing && on_focus) on_focus();
     };
-    d->gone = watch(b, this);
+    hold(*this, b);
     b->show();
 }
 
 combo_widget::~combo_widget() {
-    on_gone = nullptr;
-    QObject::disconnect(d->gone);
-    if (d->box) delete d->box.data();
+    let_go();
 }
 
 long combo_widget::count() const {
@@ -525,24 +544,11 @@ void combo_widget::set_text(const std::string& t) {
     if (QLineEdit* e = d->line()) e->setText(qt_text(t));
 }
 void combo_widget::selection(std::size_t* start, std::size_t* length) const {
-    *start = 0;
-    *length = 0;
-    QLineEdit* e = d->line();
-    if (!e) return;
-    if (e->hasSelectedText()) {
-        *start = std::size_t(e->selectionStart());
-        *length = std::size_t(e->selectedText().size());
-    } else {
-        *start = std::size_t(e->cursorPosition());
-    }
+    *start = *length = 0;
+    if (QLineEdit* e = d->line()) line_selection(*e, start, length);
 }
 void combo_widget::set_selection(std::size_t start, std::size_t length) {
-    QLineEdit* e = d->line();
-    if (!e) return;
-    const int n = int(e->text().size());
-    const int a = std::min(int(start), n), l = std::min(int(length), n - a);
-    if (l > 0) e->setSelection(a, l);
-    else e->setCursorPosition(a);
+    if (QLineEdit* e = d->line()) set_line_selection(*e, start, length);
 }
 // The program's insertion: the field takes its window's focus for the
 // while and gives it back (not reported as the user's focus); a field that
@@ -618,23 +624,6 @@ double plain_combo_look_ms(window& parent, rect f, const std::vector<std::string
     look_to_end(&b);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
-void combo_widget::set_frame(rect r) {
-    if (d->box) d->box->setGeometry(qrect(r));
-}
-void combo_widget::set_visible(bool on) {
-    if (d->box) d->box->setVisible(on);
-}
-void combo_widget::set_enabled(bool on) {
-    if (d->box) d->box->setEnabled(on);
-}
-bool combo_widget::enabled() const { return d->box && d->box->isEnabled(); }
-void combo_widget::set_tool_tip(const std::string& t) {
-    if (d->box) d->box->setToolTip(qt_text(t));
-}
-void combo_widget::focus() {
-    if (d->box) d->box->setFocus();
-}
-bool combo_widget::has_focus() const { return d->box && d->box->hasFocus(); }
 
 // --- colour wells
 
@@ -658,7 +647,6 @@ protected:
 
 struct colour_widget::impl {
     QPointer<well> w;
-    QMetaObject::Connection gone;
 };
 
 colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
@@ -666,13 +654,11 @@ colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>(
     d->w = w;
     w->setGeometry(qrect(f));
     w->clicked = [this] { click(); };
-    d->gone = watch(w, this);
+    hold(*this, w);
     w->show();
 }
 colour_widget::~colour_widget() {
-    on_gone = nullptr;
-    QObject::disconnect(d->gone);
-    if (d->w) delete d->w.data();
+    let_go();
 }
 rgb colour_widget::colour() const {
     if (!d->w) return {};
@@ -699,19 +685,6 @@ void colour_widget::click() {
     }
     set_colour(c);
     if (on_changed) on_changed();
-}
-void colour_widget::set_frame(rect r) {
-    if (d->w) d->w->setGeometry(qrect(r));
-}
-void colour_widget::set_visible(bool on) {
-    if (d->w) d->w->setVisible(on);
-}
-void colour_widget::set_enabled(bool on) {
-    if (d->w) d->w->setEnabled(on);
-}
-bool colour_widget::enabled() const { return d->w && d->w->isEnabled(); }
-void colour_widget::set_tool_tip(const std::string& t) {
-    if (d->w) d->w->setToolTip(qt_text(t));
 }
 
 }  // namespace tvkit

@@ -17,13 +17,38 @@
 
 namespace tvkit {
 
-class list_widget {
+// What the widgets below do alike through the toolkit widget behind them:
+// its frame, whether it shows, takes input, its tip and the keyboard.
+// on_gone runs when that widget goes with its parent; these then do
+// nothing.
+class placed_widget {
+public:
+    placed_widget(const placed_widget&) = delete;
+    placed_widget& operator=(const placed_widget&) = delete;
+    std::function<void()> on_gone;
+
+    void set_frame(rect r);
+    void set_visible(bool on);
+    void set_enabled(bool on);
+    bool enabled() const;
+    void set_tool_tip(const std::string& bytes);
+    void focus();
+    bool has_focus() const;
+
+    struct held;  // the toolkit widget
+    std::unique_ptr<held> h;
+
+protected:
+    placed_widget();
+    ~placed_widget();
+    // The toolkit widget deleted, without on_gone: first in the destructors.
+    void let_go();
+};
+
+class list_widget : public placed_widget {
 public:
     list_widget(window& parent, rect frame);
     ~list_widget();
-    list_widget(const list_widget&) = delete;
-    list_widget& operator=(const list_widget&) = delete;
-    std::function<void()> on_gone;
 
     long count() const;
     std::string item(long row) const;
@@ -45,26 +70,15 @@ public:
     // Rows asked for their text so far.
     long rows_asked() const;
 
-    void set_frame(rect r);
-    void set_visible(bool on);
-    void set_enabled(bool on);
-    bool enabled() const;
-    void set_tool_tip(const std::string& bytes);
-    void focus();
-    bool has_focus() const;
-
     struct impl;
     std::unique_ptr<impl> d;
 };
 
-class combo_widget {
+class combo_widget : public placed_widget {
 public:
     // editable: a field with a pop-up list; else a pop-up of fixed items.
     combo_widget(window& parent, rect frame, bool editable);
     ~combo_widget();
-    combo_widget(const combo_widget&) = delete;
-    combo_widget& operator=(const combo_widget&) = delete;
-    std::function<void()> on_gone;
 
     // Items of its own, or of a source asked for the count each time the
     // list opens and for the rows it shows.
@@ -98,14 +112,6 @@ public:
     // Items of a source asked for their text so far.
     long rows_asked() const;
 
-    void set_frame(rect r);
-    void set_visible(bool on);
-    void set_enabled(bool on);
-    bool enabled() const;
-    void set_tool_tip(const std::string& bytes);
-    void focus();
-    bool has_focus() const;
-
     struct impl;
     std::unique_ptr<impl> d;
 };
@@ -119,22 +125,14 @@ double plain_combo_look_ms(window& parent, rect frame, const std::vector<std::st
 // A click by the user opens the colour panel (in tests the queued answer
 // "color=R,G,B" is the panel's choice, "cancel" none); a colour chosen
 // there is the well's and on_changed runs.
-class colour_widget {
+class colour_widget : public placed_widget {
 public:
     colour_widget(window& parent, rect frame);
     ~colour_widget();
-    colour_widget(const colour_widget&) = delete;
-    colour_widget& operator=(const colour_widget&) = delete;
-    std::function<void()> on_gone;
     rgb colour() const;
     void set_colour(rgb c);
     void click();
     std::function<void()> on_changed;
-    void set_frame(rect r);
-    void set_visible(bool on);
-    void set_enabled(bool on);
-    bool enabled() const;
-    void set_tool_tip(const std::string& bytes);
     struct impl;
     std::unique_ptr<impl> d;
 };

@@ -17,12 +17,6 @@ namespace tvkit {
 
 namespace {
 
-std::vector<std::string> words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> v;
-    for (std::string w; in >> w;) v.push_back(w);
-    return v;
-}
 
 std::string rest_after(const std::string& s, std::size_t nwords) {
     std::size_t i = 0;
@@ -320,8 +314,15 @@ bool script_runner::run(bool engine_waiting) {
     return !waiting();
 }
 
+std::vector<std::string> script_words(const std::string& step) {
+    std::istringstream in(step);
+    std::vector<std::string> v;
+    for (std::string w; in >> w;) v.push_back(w);
+    return v;
+}
+
 bool script_runner::step(const std::string& s) {
-    const std::vector<std::string> w = words(s);
+    const std::vector<std::string> w = script_words(s);
     const std::string& op = w[0];
     const std::size_t n = w.size();
     if (op == "@async") {

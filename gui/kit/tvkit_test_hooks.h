@@ -30,6 +30,9 @@ bool take_answer(std::string* answer);
 // submenu's items indented by two blanks per level.
 bool dump_menu(menu& m, const std::string& file);
 
+// The words of a script step, split at white space.
+std::vector<std::string> script_words(const std::string& step);
+
 // Queues a key for the key window (handled at the next pass).
 void post_key(const key_stroke& k);
 

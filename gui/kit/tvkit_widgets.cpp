@@ -250,28 +250,33 @@ void widget::click(bool shift) {
 }
 bool widget::shift_held() const { return d->shift; }
 
-void widget::selection(std::size_t* start, std::size_t* length) const {
-    *start = *length = 0;
-    QLineEdit* e = d->line();
-    if (!e) return;
-    if (e->hasSelectedText()) {
-        *start = std::size_t(e->selectionStart());
-        *length = std::size_t(e->selectedText().size());
+void line_selection(const QLineEdit& e, std::size_t* start, std::size_t* length) {
+    if (e.hasSelectedText()) {
+        *start = std::size_t(e.selectionStart());
+        *length = std::size_t(e.selectedText().size());
     } else {
-        *start = std::size_t(e->cursorPosition());
+        *start = std::size_t(e.cursorPosition());
+        *length = 0;
     }
 }
 
-void widget::set_selection(std::size_t start, std::size_t length) {
-    QLineEdit* e = d->line();
-    if (!e) return;
-    const int n = int(e->text().size());
+void set_line_selection(QLineEdit& e, std::size_t start, std::size_t length) {
+    const int n = int(e.text().size());
     const int s = std::min(int(start), n), l = std::min(int(length), n - s);
-    if (l > 0) e->setSelection(s, l);
+    if (l > 0) e.setSelection(s, l);
     else {
-        e->deselect();
-        e->setCursorPosition(s);
+        e.deselect();
+        e.setCursorPosition(s);
     }
+}
+
+void widget::selection(std::size_t* start, std::size_t* length) const {
+    *start = *length = 0;
+    if (QLineEdit* e = d->line()) line_selection(*e, start, length);
+}
+
+void widget::set_selection(std::size_t start, std::size_t length) {
+    if (QLineEdit* e = d->line()) set_line_selection(*e, start, length);
 }
 
 void widget::insert(const std::string& bytes, bool smart) {

@@ -137,6 +137,19 @@ int opt_int(const char* name, int min, std::int32_t* value, int lo, int hi) {
     return 0;
 }
 
+// The size of a graph on the page (either of xsize and ysize turns
+// usegphsize off) and its magnifications: mag, xmag and ymag.
+int opt_size_mag(std::uint8_t* usegphsize, double* xsize, double* ysize, std::int32_t* mag, std::int32_t* xmag,
+                 std::int32_t* ymag) {
+    for (const auto& [name, field] : {std::pair{"xsize", xsize}, std::pair{"ysize", ysize}}) {
+        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
+        if (optl.lastio) *usegphsize = 0;
+    }
+    if (const int rc = opt_int("mag", 3, mag, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_int("xmag", 3, xmag, 1, 10000); rc != 0) return rc;
+    return opt_int("ymag", 3, ymag, 1, 10000);
+}
+
 void opt_text(const char* name, int min, char* field) {
     char a[600];
     findargn(name, min, a, sizeof a, 1);
@@ -424,13 +437,8 @@ int tr_gph2prn_getopt(gipendf& p) {
     if (const int rc = opt_onoff("usegphsize", 6, &p.usegphsize); rc != 0) return rc;
     if (const int rc = opt_number("lmargin", 2, &p.lmargin, 0, 20); rc != 0) return rc;
     if (const int rc = opt_number("tmargin", 2, &p.tmargin, 0, 20); rc != 0) return rc;
-    for (const auto& [name, field] : {std::pair{"xsize", &p.xsize}, std::pair{"ysize", &p.ysize}}) {
-        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
-        if (optl.lastio) p.usegphsize = 0;
-    }
-    if (const int rc = opt_int("mag", 3, &p.scale, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("xmag", 3, &p.xscale, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("ymag", 3, &p.yscale, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_size_mag(&p.usegphsize, &p.xsize, &p.ysize, &p.scale, &p.xscale, &p.yscale); rc != 0)
+        return rc;
     if (const int rc = tr_graph_pens_getopt(p.rpen, &p.ptmag, &p.usepens, p.dithick != 0); rc != 0) return rc;
     return chkopt();
 }
@@ -477,13 +485,7 @@ int tr_2wmf_getopt(gwmfprefsdf& c, gipendf& pens) {
     if (const int rc = opt_onoff("usegphsize", 6, &c.usegphsize); rc != 0) return rc;
     if (const int rc = opt_int("resx", 4, &c.resx, 1, 9600); rc != 0) return rc;
     if (const int rc = opt_int("resy", 4, &c.resy, 1, 9600); rc != 0) return rc;
-    for (const auto& [name, field] : {std::pair{"xsize", &c.xsize}, std::pair{"ysize", &c.ysize}}) {
-        if (const int rc = opt_number(name, 2, field, 0.5, 20); rc != 0) return rc;
-        if (optl.lastio) c.usegphsize = 0;
-    }
-    if (const int rc = opt_int("mag", 3, &c.mag, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("xmag", 3, &c.xmag, 1, 10000); rc != 0) return rc;
-    if (const int rc = opt_int("ymag", 3, &c.ymag, 1, 10000); rc != 0) return rc;
+    if (const int rc = opt_size_mag(&c.usegphsize, &c.xsize, &c.ysize, &c.mag, &c.xmag, &c.ymag); rc != 0) return rc;
     const bool dithick = gschprefs.gsch_scr.dithick != 0;
     const int k = c.scheme >= 0 && c.scheme < kSchemes ? c.scheme : 2;
     gsch_pens_of(gschprefs.gsch[k], dithick, pens.rpen, &pens.ptmag, &pens.usepens);
@@ -507,35 +509,32 @@ std::unique_ptr<giodf> file_gio(int infd) {
 
 int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags);
 
-// A graph file as PDF, drawn on the front graph's record (or the base
-// record), whose registers and operands are kept.
-int tr_gph2pdf(int infd, const char* out, unsigned flags) {
-    if (*out == '\0') return errtext("must specify output file\n", 198);
+// Draws a graph file's stream with draw on the front graph's record (or
+// the base record), whose registers and operands are kept: draw's code, or
+// 603 when the file cannot be read.
+template <class Draw>
+int on_graph_file(int infd, Draw&& draw) {
     ginfodf* gi = topgi_or_base();
     auto g = file_gio(infd);
     if (!g) return 603;
     const regdf reg = gi->reg;
     const goptdf opt = gi->opt;
-    const int rc = export_pdf(gi, g.get(), out, flags);
+    const int rc = draw(gi, g.get());
     gi->reg = reg;
     gi->opt = opt;
     close_gio(g.get());
     return rc;
 }
 
-// A graph file printed, drawn on the front graph's record (or the base
-// record), whose registers and operands are kept.
+// A graph file as PDF.
+int tr_gph2pdf(int infd, const char* out, unsigned flags) {
+    if (*out == '\0') return errtext("must specify output file\n", 198);
+    return on_graph_file(infd, [&](ginfodf* gi, giodf* g) { return export_pdf(gi, g, out, flags); });
+}
+
+// A graph file printed.
 int tr_gph2prn(int infd, const char* out, unsigned flags) {
-    ginfodf* gi = topgi_or_base();
-    auto g = file_gio(infd);
-    if (!g) return 603;
-    const regdf reg = gi->reg;
-    const goptdf opt = gi->opt;
-    const int rc = print_graph_stream(gi, g.get(), out, flags);
-    gi->reg = reg;
-    gi->opt = opt;
-    close_gio(g.get());
-    return rc;
+    return on_graph_file(infd, [&](ginfodf* gi, giodf* g) { return print_graph_stream(gi, g, out, flags); });
 }
 
 int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
@@ -636,6 +635,14 @@ int query_2prn(const wiprinterdf& w) {
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
 
+// The rows of a graph setting's size on the page and magnifications.
+int query_size_mag(std::uint8_t usegphsize, double xsize, double ysize, std::int32_t mag, std::int32_t xmag,
+                   std::int32_t ymag) {
+    return query_out("usegphsize", onoff(usegphsize), "mag", std::to_string(mag)) ||
+           query_out("xsize", fmt("%.2f", xsize), "xmag", std::to_string(xmag)) ||
+           query_out("ysize", fmt("%.2f", ysize), "ymag", std::to_string(ymag));
+}
+
 int query_2wmf(const gwmfprefsdf& w) {
     retval_clear();
     const char* mid = "{hline 23}{c +}{hline 35}{c +}{hline 13}";
@@ -643,10 +650,7 @@ int query_2wmf(const gwmfprefsdf& w) {
     if (query_out("scheme", w.scheme >= 0 && w.scheme < 6 ? kGraphSchemeNames[w.scheme] : "", " ", " ") ||
         query_out("fontface", w.fontface, " ", " ") || query_rule(mid))
         return 1;
-    if (query_out("usegphsize", onoff(w.usegphsize), "mag", std::to_string(w.mag)) ||
-        query_out("xsize", fmt("%.2f", w.xsize), "xmag", std::to_string(w.xmag)) ||
-        query_out("ysize", fmt("%.2f", w.ysize), "ymag", std::to_string(w.ymag)) || query_rule(mid))
-        return 1;
+    if (query_size_mag(w.usegphsize, w.xsize, w.ysize, w.mag, w.xmag, w.ymag) || query_rule(mid)) return 1;
     if (query_out("resx", std::to_string(w.resx), "resy", std::to_string(w.resy))) return 1;
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }
@@ -659,10 +663,7 @@ int query_gprn(const gprnprefsdf& p) {
     if (query_out("scheme", p.scheme >= 0 && p.scheme < 6 ? kGraphSchemeNames[p.scheme] : "", " ", " ") ||
         query_out("fontface", p.fontface, "logo", onoff(p.prlogo)) || query_rule(mid))
         return 1;
-    if (query_out("usegphsize", onoff(p.usegphsize), "mag", std::to_string(p.mag)) ||
-        query_out("xsize", fmt("%.2f", p.xsize), "xmag", std::to_string(p.xmag)) ||
-        query_out("ysize", fmt("%.2f", p.ysize), "ymag", std::to_string(p.ymag)) || query_rule(mid))
-        return 1;
+    if (query_size_mag(p.usegphsize, p.xsize, p.ysize, p.mag, p.xmag, p.ymag) || query_rule(mid)) return 1;
     if (query_out("lmargin", fmt("%.2f", p.lmargin), "tmargin", fmt("%.2f", p.tmargin))) return 1;
     return query_rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
 }

@@ -37,4 +37,10 @@ int mkwdate(char* buf, int month, int day, int year) {
     return 0;
 }
 
+std::string wdate(const timerecdf& t) {
+    char buf[kWdateSize];
+    mkwdate(buf, t.month, t.day, t.year);
+    return buf;
+}
+
 }  // namespace talvo

@@ -2,6 +2,7 @@
 // the local date and time of day, and the date text of the system macros.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace talvo {
 
@@ -29,5 +30,7 @@ inline constexpr int kWdateSize = 12;
 // 12, a day outside 1 to 31 or a year outside -999 to 9999 gives
 // " invld date" and 1; else 0.
 int mkwdate(char* buf, int month, int day, int year);
+// The same text for the date of a reading.
+std::string wdate(const timerecdf& t);
 
 }  // namespace talvo

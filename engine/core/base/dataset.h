@@ -205,26 +205,24 @@ inline char* stalvo_data(std::int32_t i, std::int32_t j, char* buf) noexcept {
 }
 
 // Stores a string field: the text up to its NUL or the variable's width,
-// whichever comes first; the rest of the field is cleared. Never reads past
-// the source's NUL. Nothing for a numeric variable.
-inline void sstore(std::int32_t i, std::int32_t j, const char* text) noexcept {
+// whichever comes first (never reading past the source's NUL); after it,
+// when there is room, the whole rest of the field cleared (clear_rest) or
+// only a NUL. Nothing for a numeric variable.
+inline void sstore_text(std::int32_t i, std::int32_t j, const char* text, bool clear_rest) noexcept {
     const unsigned char t = dataset.typlist[i - 1];
     if (!isstrtype(t)) return;
     unsigned char* p = dtaptr(i, j);
     const std::size_t n = strnlen(text, t);
     std::memcpy(p, text, n);
-    if (n < t) std::memset(p + n, 0, t - n);
+    if (n < t) std::memset(p + n, 0, clear_rest ? t - n : 1);
 }
 
-// Stores a NUL-terminated text with its NUL, at most the variable's width;
-// field bytes after the NUL keep their contents. Nothing for a numeric variable.
+// The text with the rest of the field cleared.
+inline void sstore(std::int32_t i, std::int32_t j, const char* text) noexcept { sstore_text(i, j, text, true); }
+
+// The text with its NUL; field bytes after the NUL keep their contents.
 inline void safe_sstore(std::int32_t i, std::int32_t j, const char* text) noexcept {
-    const unsigned char t = dataset.typlist[i - 1];
-    if (!isstrtype(t)) return;
-    unsigned char* p = dtaptr(i, j);
-    const std::size_t n = strnlen(text, t);
-    std::memcpy(p, text, n);
-    if (n < t) p[n] = '\0';
+    sstore_text(i, j, text, false);
 }
 
 // Raw 4-byte and 1-byte cells, no translation.

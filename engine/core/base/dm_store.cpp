@@ -61,39 +61,30 @@ void set_name(dmnodedf* n, const char* name) {
     std::memcpy(n->name, name, std::strlen(name));
 }
 
-void link_bucket(dmnodedf* n) {
-    dmnodedf*& head = dmchains.dm_hname[n->bucket];
-    n->hprev = nullptr;
-    n->hnext = head;
-    if (head) head->hprev = n;
+// A node at the front of a chain, and a node taken out of it: the chains
+// of names and of types thread the same nodes through their own links.
+template <dmnodedf* dmnodedf::*Prev, dmnodedf* dmnodedf::*Next>
+void link_front(dmnodedf*& head, dmnodedf* n) {
+    n->*Prev = nullptr;
+    n->*Next = head;
+    if (head) head->*Prev = n;
     head = n;
 }
 
-void unlink_bucket(dmnodedf* n) {
-    if (n->hprev)
-        n->hprev->hnext = n->hnext;
+template <dmnodedf* dmnodedf::*Prev, dmnodedf* dmnodedf::*Next>
+void unlink_from(dmnodedf*& head, dmnodedf* n) {
+    if (n->*Prev)
+        n->*Prev->*Next = n->*Next;
     else
-        dmchains.dm_hname[n->bucket] = n->hnext;
-    if (n->hnext) n->hnext->hprev = n->hprev;
-    n->hprev = n->hnext = nullptr;
+        head = n->*Next;
+    if (n->*Next) n->*Next->*Prev = n->*Prev;
+    n->*Prev = n->*Next = nullptr;
 }
 
-void link_type(dmnodedf* n) {
-    dmnodedf*& head = dmchains.dm_dtyp[n->type];
-    n->tprev = nullptr;
-    n->tnext = head;
-    if (head) head->tprev = n;
-    head = n;
-}
-
-void unlink_type(dmnodedf* n) {
-    if (n->tprev)
-        n->tprev->tnext = n->tnext;
-    else
-        dmchains.dm_dtyp[n->type] = n->tnext;
-    if (n->tnext) n->tnext->tprev = n->tprev;
-    n->tprev = n->tnext = nullptr;
-}
+void link_bucket(dmnodedf* n) { link_front<&dmnodedf::hprev, &dmnodedf::hnext>(dmchains.dm_hname[n->bucket], n); }
+void unlink_bucket(dmnodedf* n) { unlink_from<&dmnodedf::hprev, &dmnodedf::hnext>(dmchains.dm_hname[n->bucket], n); }
+void link_type(dmnodedf* n) { link_front<&dmnodedf::tprev, &dmnodedf::tnext>(dmchains.dm_dtyp[n->type], n); }
+void unlink_type(dmnodedf* n) { unlink_from<&dmnodedf::tprev, &dmnodedf::tnext>(dmchains.dm_dtyp[n->type], n); }
 
 dmnodedf* find_node(const char* name, int type) {
     if (!name) return nullptr;

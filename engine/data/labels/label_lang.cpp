@@ -17,6 +17,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
+#include "engine/lang/strutil.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -35,19 +36,6 @@ constexpr const char* kDefault = "default";
 std::string charstr(const char* owner, const std::string& name) {
     const char* p = stcharptr(owner, name.c_str());
     return p == nullptr ? std::string() : std::string(p);
-}
-
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        std::size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
-        if (j > i) out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
 }
 
 void reset_default() {
@@ -174,7 +162,7 @@ int mll_setcurrent(const std::string& name) { return charsave(kDta, kCurLang, na
 
 std::vector<std::string> mll_languages() {
     make_clean();
-    std::vector<std::string> all = words(charstr(kDta, kLangs));
+    std::vector<std::string> all = blank_words(charstr(kDta, kLangs));
     if (all.size() > static_cast<std::size_t>(kMaxLanguages)) all.resize(kMaxLanguages);
     std::vector<std::string> out;
     for (auto& w : all)
@@ -222,7 +210,7 @@ void mll_rmlanguage(const std::string& name) {
 
 void mll_langrename(const std::string& oldname, const std::string& newname) {
     make_clean();
-    std::vector<std::string> w = words(charstr(kDta, kLangs));
+    std::vector<std::string> w = blank_words(charstr(kDta, kLangs));
     for (auto& x : w)
         if (x == oldname) x = newname;
     std::string s;
@@ -280,13 +268,13 @@ void mlc_clear_current() {
 bool vallabinuse(const char* table) {
     for (std::int32_t v = 1; v <= dataset.nvar; ++v)
         if (std::strcmp(dataset.lbllist[v - 1], table) == 0) return true;
-    if (words(charstr(kDta, kLangs)).size() < 2) return false;
+    if (blank_words(charstr(kDta, kLangs)).size() < 2) return false;
     char owner[kDmNameField], name[kDmNameField];
     const std::size_t plen = std::strlen(kLPrefix);
     for (const char* p = charnextptr(nullptr, nullptr, owner, name); p != nullptr;
          p = charnextptr(p, nullptr, owner, name)) {
         if (std::strncmp(name, kLPrefix, plen) != 0) continue;
-        const std::vector<std::string> w = words(p);
+        const std::vector<std::string> w = blank_words(p);
         if (!w.empty() && w[0].size() <= 32 && w[0] == table) return true;
     }
     return false;

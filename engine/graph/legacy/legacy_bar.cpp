@@ -99,19 +99,12 @@ void spbaclean(spbodf* s) {
 int spba() {
     boxdf bbox, strip;
     int given = 0;
-    if (const int rc = getbbox(&bbox, &strip, &given); rc != 0) return rc;
     spbodf s;
-    if (const int rc = spbaprse(&s); rc != 0) return rc;
-    if (const int rc = spbogroups(&s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
+    if (const int rc = spboread(&s, spbaprse, &bbox, &strip, &given); rc != 0) return rc;
     if (const int rc = sethgts(&s); rc != 0) return rc;
     spbaclean(&s);
-    if (given == 0) boxset(&bbox, &strip, kPageRows, kPageCols);
-    spopdf f;
-    spbobox(s, bbox, &f);
     unsigned char wasopen = 0;
-    gciopen(&wasopen, 1, graphsize.xsize, graphsize.ysize);
-    scpscal(s.ymax, s.ymin, f.work.top, f.work.bottom, &s.ay, &s.by);
-    spbottls(s, f);
+    const spopdf f = spbobegin(&s, &bbox, &strip, given, true, &wasopen);
 
     const int n = s.ngroup;
     boxdf work = f.work;

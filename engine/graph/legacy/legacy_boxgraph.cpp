@@ -210,26 +210,37 @@ void displbl(const spbodf& s, const spopdf& f, int g, int left, int right) {
     boxtxt(&b, text.c_str(), 0);
 }
 
+int spboread(spbodf* s, int (*prse)(spbodf*), boxdf* bbox, boxdf* strip, int* given) {
+    if (const int rc = getbbox(bbox, strip, given); rc != 0) return rc;
+    if (const int rc = prse(s); rc != 0) return rc;
+    if (const int rc = spbogroups(s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
+    return 0;
+}
+
+spopdf spbobegin(spbodf* s, boxdf* bbox, boxdf* strip, int given, bool bars, unsigned char* wasopen) {
+    if (given == 0) boxset(bbox, strip, kPageRows, kPageCols);
+    spopdf f;
+    spbobox(*s, *bbox, &f);
+    gciopen(wasopen, 1, graphsize.xsize, graphsize.ysize);
+    const boxdf& rows = bars ? f.work : f.plot;
+    scpscal(s->ymax, s->ymin, rows.top, rows.bottom, &s->ay, &s->by);
+    spbottls(*s, f);
+    return f;
+}
+
 int spbo() {
     boxdf bbox, strip;
     int given = 0;
-    if (const int rc = getbbox(&bbox, &strip, &given); rc != 0) return rc;
     spbodf s;
-    if (const int rc = spboprse(&s); rc != 0) return rc;
-    if (const int rc = spbogroups(&s); rc != 0) return rc < 0 ? noobsnoerr() : rc;
+    if (const int rc = spboread(&s, spboprse, &bbox, &strip, &given); rc != 0) return rc;
     const int n = s.ngroup;
     if (const int rc = spbowid(&s); rc != 0) {
         error(rc);
         return rc;
     }
     spboclean(&s);
-    if (given == 0) boxset(&bbox, &strip, kPageRows, kPageCols);
-    spopdf f;
-    spbobox(s, bbox, &f);
     unsigned char wasopen = 0;
-    gciopen(&wasopen, 1, graphsize.xsize, graphsize.ysize);
-    scpscal(s.ymax, s.ymin, f.plot.top, f.plot.bottom, &s.ay, &s.by);
-    spbottls(s, f);
+    const spopdf f = spbobegin(&s, &bbox, &strip, given, false, &wasopen);
 
     boxdf region = f.plot;
     boxmtxt(&region, s.psize);

@@ -44,6 +44,15 @@ void spbobox(const spbodf& s, const boxdf& bbox, spopdf* f);
 // The titles, the vertical axis and its lines, and the key of the
 // variables (a miniature box plot, or a filled rectangle for bars).
 void spbottls(const spbodf& s, const spopdf& f);
+// Reads the command: the bbox() option, the command's own options (prse)
+// and the by-groups. 0, or the code to return (nothing to draw ends
+// quietly).
+int spboread(spbodf* s, int (*prse)(spbodf*), boxdf* bbox, boxdf* strip, int* given);
+// Begins the drawing: the page for the box when bbox() was not given, the
+// frame inside it, the graph opened (*wasopen is for gciclose), the
+// vertical scale over the plot's rows (the work area's for bars), then
+// the titles, axis and key.
+spopdf spbobegin(spbodf* s, boxdf* bbox, boxdf* strip, int given, bool bars, unsigned char* wasopen);
 // The caption of group g between columns left and right.
 void displbl(const spbodf& s, const spopdf& f, int g, int left, int right);
 

@@ -469,6 +469,26 @@ int getqstr(std::string& out) {
     return 0;
 }
 
+int read_quoted(bool open_ok, std::string* text) {
+    char* p = peektok_chr();
+    char* after = nullptr;
+    if (*p == '"') {
+        int unclosed = 0;
+        after = psimplequotes(p, &unclosed);
+        if (unclosed && !open_ok) return error(198);
+        text->assign(p + 1, unclosed ? after : after - 1);
+    } else if (p[0] == '`' && p[1] == '"') {
+        int depth = 0;
+        after = pcompoundquotes(p, &depth);
+        if (depth != 0) return error(198);
+        text->assign(p + 2, after - 2);
+    } else {
+        return error(198);
+    }
+    settok(after);
+    return 0;
+}
+
 int macexfcn(char* buf) {
     buf[0] = '\0';
     const std::string w = gettok(prsestd);

@@ -31,6 +31,10 @@ int getmacroname(std::string& stored);
 // The next token must be a simple or compound quoted string; its contents go
 // to out. 0 or 198 (reported).
 int getqstr(std::string& out);
+// The simple ("...") or compound (`"..."') quoted text that comes next at
+// the tokenizer, read past: its contents into text. A simple quote left
+// open runs to the end of the line when open_ok. 0 or 198 (reported).
+int read_quoted(bool open_ok, std::string* text);
 
 // The options of a function at the tokenizer: nothing, or a comma and
 // options recorded for the option finders (then call chkopt). 0 or a

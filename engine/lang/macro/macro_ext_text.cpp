@@ -302,23 +302,8 @@ int macpiecefcn(char* buf) {
     if (!intval(gettok(prsestd), &np) || np < 1 || np > curcmd.macrolen) return error(198);
     if (!intval(gettok(prsestd), &nl) || nl < 2 || nl > curcmd.macrolen) return error(198);
     if (!tokis(gettok(prsestd), "of")) return error(198);
-    char* p = peektok_chr();
     std::string text;
-    char* after = nullptr;
-    if (*p == '"') {
-        int unclosed = 0;
-        after = psimplequotes(p, &unclosed);
-        char* end = unclosed ? after : after - 1;
-        text.assign(p + 1, end);
-    } else if (p[0] == '`' && p[1] == '"') {
-        int depth = 0;
-        after = pcompoundquotes(p, &depth);
-        if (depth != 0) return error(198);
-        text.assign(p + 2, after - 2);
-    } else {
-        return error(198);
-    }
-    settok(after);
+    if (const int rc = read_quoted(true, &text); rc != 0) return rc;
     if (const int rc = macfcn_options(); rc != 0) return rc;
     const bool brk = findopt("break", 5, 1) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;

@@ -10,6 +10,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/macro/macro_ext.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -143,23 +144,8 @@ int retokfcn(char* buf, bool clean) {
 }
 
 int posoffcn(char* buf) {
-    char* p = peektok_chr();
     std::string sought;
-    char* after = nullptr;
-    if (*p == '"') {
-        int unclosed = 0;
-        after = psimplequotes(p, &unclosed);
-        if (unclosed) return error(198);
-        sought.assign(p + 1, after - 1);
-    } else if (p[0] == '`' && p[1] == '"') {
-        int depth = 0;
-        after = pcompoundquotes(p, &depth);
-        if (depth != 0) return error(198);
-        sought.assign(p + 2, after - 2);
-    } else {
-        return error(198);
-    }
-    settok(after);
+    if (const int rc = read_quoted(false, &sought); rc != 0) return rc;
     if (!tokis(gettok(prsestd), "in")) return error(198);
     std::vector<xmacelem> a;
     if (const int rc = operand(gettok(prsestd), a); rc != 0) return rc;

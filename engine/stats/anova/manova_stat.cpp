@@ -59,6 +59,17 @@ int mirrored_rows(int rows, int len, bool breakrows, Row&& row) {
     return brk();
 }
 
+// Row i of the packed lower triangle of T A': t (row i of T) times each of
+// the first i + 1 rows of a.
+void packed_row(double* out, const double* t, const double* a, int lda, int i, int m) {
+    for (int j = 0; j <= i; ++j) {
+        const double* aj = a + ix(j, 0, lda);
+        double s = 0;
+        for (int k = 0; k < m; ++k) s += t[k] * aj[k];
+        out[pk(i, j)] = s;
+    }
+}
+
 int declare_named(const char* name, int kind, int rows, int cols, const char* const* rn, const char* const* cn,
                   matdf* h) {
     materase_f(name, kind);
@@ -161,12 +172,7 @@ int matabamult(double* out, const double* a, int lda, const double* b, int ldb, 
             for (int k = 0; k < m; ++k) s += ai[k] * bj[k];
             t[j] = s;
         }
-        for (int j = 0; j <= i; ++j) {
-            const double* aj = a + ix(j, 0, lda);
-            double s = 0;
-            for (int k = 0; k < m; ++k) s += t[k] * aj[k];
-            out[pk(i, j)] = s;
-        }
+        packed_row(out, t, a, lda, i, m);
     });
 }
 
@@ -193,12 +199,7 @@ int matzazmult(double* out, const double* a, int lda, const double* z, int ldz, 
             for (int k = 0; k < m; ++k) s += ai[k] * z[ix(k, j, ldz)];
             t[j] = s;
         }
-        for (int j = 0; j <= i; ++j) {
-            const double* aj = a + ix(j, 0, lda);
-            double s = 0;
-            for (int k = 0; k < m; ++k) s += t[k] * aj[k];
-            out[pk(i, j)] = s;
-        }
+        packed_row(out, t, a, lda, i, m);
     });
 }
 

@@ -3,9 +3,7 @@
 # in the list that opens) runs the combo's onselchange once and inserts the
 # item; the screen is kept in the run's folder (combo.png).
 . "$(dirname "$0")/dialogs_lib.inc"
-for p in xvfb-run openbox xdotool xwininfo import; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
+needs xvfb-run openbox xdotool xwininfo import
 unset QT_QPA_PLATFORM
 cat >"$out/ca.dlg" <<'D'
 VERSION 10

@@ -25,6 +25,7 @@
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/tests/dialog_test_base.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ using namespace talvo_dlg;
 using talvo::clskey;
 using talvo::nullkey;
 namespace fs = std::filesystem;
+using dlgtest::at;
+using dlgtest::str;
 
 // A list view in memory: rows and a selection, as a view that reports
 // nothing of what the classes set.
@@ -72,41 +75,16 @@ private:
 class DialogLists : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        talvo::curcmd.macrolen = 33 * 5000 + 200;
-        talvo::curcmd.conslen = 33 * 5000 + 216;
-        static std::vector<char> console(static_cast<std::size_t>(talvo::curcmd.conslen));
-        talvo::curcmd.console = console.data();
         char tmpl[] = "/tmp/dlglstXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        setenv("TALVO_GUI_OUT", dir_.c_str(), 1);
+        dir_ = dlgtest::open_scratch(tmpl);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
-    void SetUp() override {
-        talvo::dminit();
-        talvo::cls_init();
-        install_dialog_classes();
-        talvo::macsave("S_ADO", dir_.c_str());
-        init_dialog_system();
-    }
+    void SetUp() override { dlgtest::fresh_classes(dir_); }
     clskey make(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ + "/" + name + ".dlg") << text;
-        dlgrsrcdf r;
-        r.filename = name;
-        r.instname = name + "_dlg";
-        const std::string msg;
-        EXPECT_EQ(dialog_create(r, false, false, false, &msg), 0) << name;
-        const clskey t = dialog_object(name + "_dlg");
+        const clskey t = dlgtest::make_dialog(dir_, name, text);
         clskey log = nullkey;
         talvo::cls_declare_class(t, "log", "d_string", &log);
         return t;
-    }
-    static clskey at(clskey obj, const std::string& path) {
-        return drilled(talvo::cls_keyofnm_findbelow(drilled(obj), path));
-    }
-    static std::string str(clskey obj, const std::string& path) {
-        const clskey k = at(obj, path);
-        const char* s = k != nullkey ? talvo::cls_get_str(k) : nullptr;
-        return s ? s : "<none>";
     }
     // Runs member name of the control over args, the control active.
     static int call(clskey obj, const std::string& name, const std::string& args) {
@@ -116,15 +94,7 @@ protected:
                                                        : cpic_actions(name);
         EXPECT_NE(f, nullptr) << name;
         if (!f) return -1;
-        std::vector<char> line(args.begin(), args.end());
-        line.push_back('\0');
-        const clskey prev = talvo::cls_active();
-        talvo::cls_set_active(obj);
-        talvo::tokhold_guard hold;
-        talvo::settok(line.data());
-        const int rc = f(args);
-        talvo::cls_set_active(prev);
-        return rc;
+        return dlgtest::call(f, obj, args);
     }
     static ctrlinfodf record(clskey t, const std::string& path) {
         ctrlinfodf ci;

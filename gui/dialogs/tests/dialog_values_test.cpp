@@ -34,6 +34,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 
 namespace {
 
@@ -41,42 +42,17 @@ using namespace talvo_dlg;
 using talvo::clskey;
 using talvo::nullkey;
 namespace fs = std::filesystem;
+using dlgtest::at;
+using dlgtest::call;
+using dlgtest::str;
 
 class DialogValues : public DialogTest {
 protected:
     // The dialog name from the file text; its object.
-    clskey make(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ + "/" + name + ".dlg") << text;
-        dlgrsrcdf r;
-        r.filename = name;
-        r.instname = name + "_dlg";
-        const std::string msg;
-        EXPECT_EQ(dialog_create(r, false, false, false, &msg), 0) << name;
-        return dialog_object(name + "_dlg");
-    }
-    static clskey at(clskey obj, const std::string& path) {
-        return drilled(talvo::cls_keyofnm_findbelow(drilled(obj), path));
-    }
-    static std::string str(clskey obj, const std::string& path) {
-        const clskey k = at(obj, path);
-        const char* s = k != nullkey ? talvo::cls_get_str(k) : nullptr;
-        return s ? s : "<none>";
-    }
+    clskey make(const std::string& name, const std::string& text) { return dlgtest::make_dialog(dir_, name, text); }
     static double num(clskey obj, const std::string& path) {
         const clskey k = at(obj, path);
         return k != nullkey ? talvo::cls_get_num(k) : -1;
-    }
-    // Runs a member routine of obj over args with obj the active object.
-    static int call(talvo::cls_intfn f, clskey obj, const std::string& args) {
-        std::vector<char> line(args.begin(), args.end());
-        line.push_back('\0');
-        const clskey prev = talvo::cls_active();
-        talvo::cls_set_active(obj);
-        talvo::tokhold_guard hold;
-        talvo::settok(line.data());
-        const int rc = f(args);
-        talvo::cls_set_active(prev);
-        return rc;
     }
 };
 
@@ -218,12 +194,7 @@ TEST_F(DialogValues, DispatchGuardsAndErrorTexts) {
 
 // The one application of the tests that open windows.
 tvkit::application& gui_app() {
-    static int argc = 1;
-    static char name[] = "dialog_values_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: windows left at exit would outlive it.
-    static tvkit::application* a = new tvkit::application(argc, argv);
-    return *a;
+    return tvkit_tests::test_app("dialog_values_tests");
 }
 
 TEST_F(DialogValues, ChildLinks) {

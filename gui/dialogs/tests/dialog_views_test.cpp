@@ -12,6 +12,7 @@
 #include "gui/dialogs/dlgwin.h"
 #include "gui/dialogs/tests/dialog_test_base.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 
 namespace {
 
@@ -66,12 +67,7 @@ class DialogViews : public DialogTest {
 protected:
     static void SetUpTestSuite() {
         DialogTest::SetUpTestSuite();
-        static int argc = 1;
-        static char arg0[] = "dialog_views_test";
-        static char* argv[] = {arg0, nullptr};
-        // Never destroyed: windows left at exit would outlive it.
-        static tvkit::application* app = new tvkit::application(argc, argv);
-        (void)app;
+        tvkit_tests::test_app("dialog_views_test");
         register_control_kind(1, make_view<test_check>);
         register_control_kind(6, make_view<test_edit>);
     }

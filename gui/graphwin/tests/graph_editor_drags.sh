@@ -4,9 +4,7 @@
 # selection anew), send both clicks and both releases, in order. The
 # screen is kept in the run's folder (drags.png).
 source "$4/gui/graphwin/tests/ge_lib.inc"
-for p in openbox xdotool xwininfo import; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
+needs openbox xdotool xwininfo import
 # The graph view 900 x 600 right of the 64-point tool strip and below the
 # 27-point toolbar, as in graph_editor_pointer.sh: the view point (300, 300)
 # is 364 points from the content's left edge and 327 from its top.

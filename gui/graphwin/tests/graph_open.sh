@@ -7,11 +7,8 @@
 # main toolbar window at the screen's top left, and a second zoom gives the
 # frame back; a second window opens one cascade step from the first.
 gui=$1 sysdir=$3 src=$4
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
 export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 # field FILE TITLE N: field N of the window's line in a windows dump.
 field() { awk -F'\t' -v t="$2" -v n="$3" '$1 == t { print $n }' "$out/$1"; }
 cp "$src/tests/script/graph/fixtures/grglobal.class" "$out/"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 
 #include "gui/graphwin/gsave.h"
 
@@ -37,11 +38,7 @@ TEST(GraphSave, PathArguments) {
 
 // The one application of the process (the refusal below beeps through it).
 tvkit::application& the_app() {
-    static int argc = 1;
-    static char name[] = "gsave_tests";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application app(argc, argv);
-    return app;
+    return tvkit_tests::test_app("gsave_tests");
 }
 
 // The panels of other windows, answered as a user would: the format item

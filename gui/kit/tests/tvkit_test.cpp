@@ -34,17 +34,12 @@
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_impl.h"
 #include "gui/kit/tvkit_overlay.h"
+#include "gui/kit/tests/test_app.h"
 
 namespace {
 
 tvkit::application& app() {
-    static int argc = 1;
-    static char name[] = "tvkit_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: the toolkit's own statics (the input
-    // devices that synthetic mouse events register) go first.
-    static tvkit::application* a = new tvkit::application(argc, argv);
-    return *a;
+    return tvkit_tests::test_app("tvkit_tests");
 }
 
 TEST(TvkitText, EveryByteSurvivesTheRoundTrip) {

@@ -5,21 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_lists.h"
 #include "gui/kit/tvkit_widgets.h"
+#include "gui/kit/tests/test_app.h"
 
 namespace {
 
 tvkit::application& app() {
-    static int argc = 1;
-    static char name[] = "tvkit_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    return tvkit_tests::test_app("tvkit_widgets_tests");
 }
 
 TEST(TvkitIdle, HooksRunAfterAWaitingPassNotAfterAnEmptyDistantPast) {
@@ -187,6 +185,50 @@ TEST(TvkitCombo, AsksASourceOnlyForTheRowsShown) {
     EXPECT_TRUE(c.choose(9));
     EXPECT_EQ(c.text(), "v10");
     EXPECT_FALSE(c.choose(10));
+}
+
+// The list, the combo box and the colour well alike: placed, enabled and
+// given the keyboard through their toolkit widget; a window closed first
+// takes them with it (on_gone once each, then nothing answers); one
+// deleted first goes without its on_gone.
+TEST(TvkitLists, ShareTheirPlacingAndGoWithTheirWindow) {
+    app();
+    auto w = std::make_unique<tvkit::window>("G", tvkit::rect{10, 10, 300, 300});
+    w->make_key_and_order_front();
+    auto l = std::make_unique<tvkit::list_widget>(*w, tvkit::rect{10, 10, 200, 100});
+    auto c = std::make_unique<tvkit::combo_widget>(*w, tvkit::rect{10, 120, 200, 22}, true);
+    auto k = std::make_unique<tvkit::colour_widget>(*w, tvkit::rect{10, 150, 40, 20});
+    auto early = std::make_unique<tvkit::list_widget>(*w, tvkit::rect{10, 180, 200, 60});
+    int gone[4] = {};
+    const std::vector<tvkit::placed_widget*> all{l.get(), c.get(), k.get(), early.get()};
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->on_gone = [&gone, i] { ++gone[i]; };
+    while (app().pass(0)) {}
+    for (tvkit::placed_widget* p : all) {
+        EXPECT_TRUE(p->enabled());
+        p->set_enabled(false);
+        EXPECT_FALSE(p->enabled());
+        p->set_enabled(true);
+    }
+    c->focus();
+    app().pass(0);
+    EXPECT_TRUE(c->has_focus());
+    EXPECT_FALSE(l->has_focus());
+    early.reset();
+    w.reset();
+    EXPECT_EQ(gone[0], 1);
+    EXPECT_EQ(gone[1], 1);
+    EXPECT_EQ(gone[2], 1);
+    EXPECT_EQ(gone[3], 0);
+    for (tvkit::placed_widget* p : {all[0], all[1], all[2]}) {
+        p->set_frame({0, 0, 10, 10});
+        p->set_visible(true);
+        p->set_enabled(true);
+        p->set_tool_tip("t");
+        p->focus();
+        EXPECT_FALSE(p->enabled());
+        EXPECT_FALSE(p->has_focus());
+    }
+    EXPECT_EQ(gone[0] + gone[1] + gone[2], 3);
 }
 
 }  // namespace

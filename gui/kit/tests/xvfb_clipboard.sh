@@ -2,7 +2,7 @@
 # as UTF8_STRING with HTML beside it, byte for byte; PDF and TIFF data under
 # their types; text another program owns read back.
 . "$(dirname "$0")/probe_lib.inc"
-for p in xvfb-run xclip; do command -v $p >/dev/null || { echo "SKIP: $p not installed"; exit 77; }; done
+needs xvfb-run xclip
 unset QT_QPA_PLATFORM
 printf 'plain \xc3\xa9 text' >"$out/a.txt"
 printf '<table><tr><td>1</td><td>\xc3\xa9</td></tr></table>\r\n' >"$out/a.html"

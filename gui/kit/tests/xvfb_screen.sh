@@ -2,9 +2,7 @@
 # lands where the bottom-left origin puts it, its fill is on the screen, an
 # alert outside test mode ends with Escape; under openbox the content stays.
 . "$(dirname "$0")/probe_lib.inc"
-for p in xvfb-run xwininfo xdotool import convert; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
+needs xvfb-run xwininfo xdotool import convert
 unset QT_QPA_PLATFORM
 cat >"$out/s.txt" <<'S'
 @window A 100 100 400 300

@@ -3,14 +3,9 @@
 # settings' scheme gives the export's pens; gph2prn prints a graph file; the
 # printer graph settings answer translator query, set and reset.
 gui=$1 px=$2 sysdir=$3
-for p in xvfb-run pdftoppm; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run pdftoppm
+needs_pil
 unset QT_QPA_PLATFORM
 res=res.txt
 after() { awk -v a="$1" -v b="$2" 'found { exit !($0 == b) } $0 == a { found = 1 } END { if (!found) exit 1 }' "$out/$res" ||

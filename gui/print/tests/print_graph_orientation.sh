@@ -6,14 +6,9 @@
 # paper stands; a print after one with the option is back to the page
 # set-up's.
 gui=$1 sysdir=$3
-for p in xvfb-run pdfinfo pdftoppm; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
-out=$(mktemp -d)
-trap '[[ -n $KEEP ]] || rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run pdfinfo pdftoppm
+needs_pil
 unset QT_QPA_PLATFORM
 cat >"$out/s.txt" <<'S'
 set more off

@@ -6,11 +6,8 @@
 # kept to the next run); the markup, Results and Viewer printers take
 # custom colours (the log and text printers refuse them), kept too.
 gui=$1 sysdir=$3
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run
 unset QT_QPA_PLATFORM
 run() {
   rm -f "$out/res.txt"

@@ -11,14 +11,9 @@
 #   EPS with a TIFF preview (DOS EPS binary layout, preview size, the same
 #   box as a plain EPS); gph2eps without a graph window, gph2pdf.
 gui=$1 px=$2 sysdir=$3
-for p in xvfb-run pdftotext pdfinfo gs file; do
-  command -v $p >/dev/null || { echo "skipped: $p not installed"; exit 77; }
-done
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "skipped: python3-pil not installed"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+. "$(dirname "$0")/../../kit/tests/gui_test.inc"
+needs xvfb-run pdftotext pdfinfo gs file
+needs_pil
 unset QT_QPA_PLATFORM
 # "after" LINE NEXT: the line right after the first LINE is NEXT.
 after() { awk -v a="$1" -v b="$2" 'found { exit !($0 == b) } $0 == a { found = 1 } END { if (!found) exit 1 }' "$out/res.txt" ||

@@ -15,6 +15,7 @@
 #include "engine/lang/tempnames.h"
 #include "engine/output/output.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/maintoolbar.h"
 #include "gui/base/prefstore.h"
@@ -26,11 +27,7 @@ using talvo::gui::path_argument;
 
 // The one application of the process, made by the first test that needs it.
 tvkit::application& the_app() {
-    static int argc = 1;
-    static char name[] = "t";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application app(argc, argv);
-    return app;
+    return tvkit_tests::test_app("t");
 }
 
 TEST(PathArgument, QuotesAndRefusals) {

@@ -14,6 +14,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 #include "gui/base/extensions.h"
 #include "gui/base/winctl.h"
 
@@ -36,12 +37,7 @@ protected:
         char out[] = "/tmp/hudoutXXXXXX";
         out_ = mkdtemp(out);
         setenv("TALVO_GUI_OUT", out_.c_str(), 1);
-        static int argc = 1;
-        static char name[] = "gui_hud_tests";
-        static char* argv[] = {name, nullptr};
-        // Kept to the end of the run: Qt tears its devices down itself.
-        static tvkit::application* a = new tvkit::application(argc, argv);
-        (void)a;
+        tvkit_tests::test_app("gui_hud_tests");
         talvo::dminit();
         talvo::curcmd.macrolen = 33 * 5000 + 200;
         char tmpl[] = "/tmp/hudadoXXXXXX";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 #include "gui/shell/bubble.h"
 #include "gui/shell/toolpanels.h"
 
@@ -19,11 +20,7 @@ using tvkit::rect;
 
 // Never destroyed, as in talvo-gui: the shared bubble outlives every test.
 tvkit::application& app() {
-    static int argc = 1;
-    static char name[] = "t";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application* a = new tvkit::application(argc, argv);
-    return *a;
+    return tvkit_tests::test_app("t");
 }
 
 screen_info scr(double x, double y, double w, double h) { return {{x, y, w, h}, {x, y, w, h}}; }

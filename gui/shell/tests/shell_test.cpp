@@ -19,6 +19,7 @@
 #include "engine/core/startup.h"
 #include "engine/net/proxy.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 #include "gui/base/extensions.h"
 #include "gui/base/poll.h"
 #include "gui/base/prefstore.h"
@@ -31,11 +32,7 @@ using namespace talvo_gui;
 namespace fs = std::filesystem;
 
 tvkit::application& app() {
-    static int argc = 1;
-    static char name[] = "gui_shell_tests";
-    static char* argv[] = {name, nullptr};
-    static tvkit::application a(argc, argv);
-    return a;
+    return tvkit_tests::test_app("gui_shell_tests");
 }
 
 TEST(Extensions, FlipRectMeasuresFromTheTopOfTheScreen) {

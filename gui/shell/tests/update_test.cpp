@@ -16,6 +16,7 @@
 
 #include "engine/core/startup.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 #include "gui/shell/update_gui.h"
 
 namespace fs = std::filesystem;
@@ -83,10 +84,7 @@ protected:
             talvo::init_tmp();
             // Alerts are logged and answered by default.
             setenv("TALVO_GUI_OUT", fs::temp_directory_path().c_str(), 1);
-            static int argc = 1;
-            static char name[] = "t";
-            static char* argv[] = {name, nullptr};
-            static tvkit::application app(argc, argv);
+            tvkit_tests::test_app("t");
             once = true;
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/output/linebuf.h"
 #include "engine/output/tml_stream.h"
 #include "gui/kit/tvkit.h"
+#include "gui/kit/tests/test_app.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/textview.h"
@@ -16,12 +17,7 @@
 namespace textwin_test {
 
 inline tvkit::application& app() {
-    static int argc = 1;
-    static char name[] = "textwin_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: the toolkit's own statics go first.
-    static tvkit::application* a = new tvkit::application(argc, argv);
-    return *a;
+    return tvkit_tests::test_app("textwin_tests");
 }
 
 // The one Results window of the process, set up as at start-up.

@@ -55,6 +55,18 @@ protected:
         for (int i = 0; i < 5; ++i) textwin_test::app().pass(-1);
     }
     TVResultsWindowController& c() { return *TVResultsWindowController::sharedInstance(); }
+    // The window emptied, then showing the one line of markup from its top:
+    // the part of the view in sight.
+    tvkit::rect show_alone(const std::string& markup) {
+        wininfodf& wi = textwins.wins[0];
+        talvo::circbufclear(wi.cb);
+        wi.nlines = wi.topline = 0;
+        wi.linedone = 1;
+        send(markup);
+        c().view().scrollCheck();
+        c().view().scrollHome();
+        return c().view().visibleRect();
+    }
     static std::string dir;
     static talvo::tmldf* stream;
 };
@@ -128,13 +140,7 @@ TEST_F(ResultsWindow, scheme_0_colours_on_screen) {
     c().resizeUsingRows(25, 80);
     settle();
     // The window shows this one line alone.
-    talvo::circbufclear(wi.cb);
-    wi.nlines = wi.topline = 0;
-    wi.linedone = 1;
-    send("{res}88888\n");
-    c().view().scrollCheck();
-    c().view().scrollHome();
-    const tvkit::rect v = c().view().visibleRect();
+    const tvkit::rect v = show_alone("{res}88888\n");
     tvkit::image img(int(v.w), int(v.h));
     img.draw([&](tvkit::painter& p) { c().view().drawRect(p, {0, 0, v.w, v.h}); });
     tvkit::rgb bright{0, 0, 0};
@@ -168,13 +174,7 @@ TEST_F(ResultsWindow, find_matches_are_highlighted_in_yellow) {
     wininfodf& wi = textwins.wins[0];
     c().resizeUsingRows(25, 80);
     settle();
-    talvo::circbufclear(wi.cb);
-    wi.nlines = wi.topline = 0;
-    wi.linedone = 1;
-    send("{txt}alpha beta ALPHA alphabet\n");
-    c().view().scrollCheck();
-    c().view().scrollHome();
-    const tvkit::rect v = c().view().visibleRect();
+    const tvkit::rect v = show_alone("{txt}alpha beta ALPHA alphabet\n");
     const int cw = wi.charwidth, lh = wi.lineheight, x0 = wi.leftmargin;
     // Yellow pixels of the line's row in columns [c0, c1).
     auto yellow = [&](int c0, int c1) {
