@@ -127,13 +127,23 @@ struct table::impl : QObject {
     QRect frame;                     // the table's frame in the window's content
     bool sourced() const { return bool(model->source); }
     // The view over the whole frame with its own scroll bars over rows it
-    // holds; over a data source the layer's scroller stands at its right.
+    // holds; over a data source the layer's scroller stands at its right
+    // when the rows do not all fit, and the view takes the whole width when
+    // they do (no strip is kept for a scroller not shown).
     void place() {
-        const int sw = scroller->sizeHint().width();
         view->setVerticalScrollBarPolicy(sourced() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        view->setGeometry(frame.x(), frame.y(), std::max(0, frame.width() - (sourced() ? sw : 0)), frame.height());
-        scroller->setGeometry(frame.x() + frame.width() - sw, frame.y(), sw, frame.height());
         fit();
+        give_width();
+    }
+    bool placing = false;
+    void give_width() {
+        if (placing) return;
+        placing = true;
+        const int sw = scroller->sizeHint().width();
+        const bool bar = sourced() && !scroller->isHidden();
+        view->setGeometry(frame.x(), frame.y(), std::max(0, frame.width() - (bar ? sw : 0)), frame.height());
+        scroller->setGeometry(frame.x() + frame.width() - sw, frame.y(), sw, frame.height());
+        placing = false;
     }
     int rows_that_fit() const { return std::max(1, view->viewport()->height() / row_height); }
     // The window's rows anew, laid out at once: a layout left to the view's
@@ -153,7 +163,10 @@ struct table::impl : QObject {
         const long top = std::max(0L, model->source_rows - fit);
         scroller->setRange(0, int(std::min<long>(top, INT32_MAX)));
         scroller->setPageStep(fit);
-        scroller->setVisible(top > 0);
+        if (scroller->isHidden() == (top > 0)) {
+            scroller->setVisible(top > 0);
+            give_width();
+        }
         if (model->window_rows != fit + 1) {
             model->window_rows = fit + 1;
             renew_rows();
@@ -464,6 +477,18 @@ void table::scroll_to_end() {
 }
 
 void table::set_last_column_fills(bool on) { d->view->horizontalHeader()->setStretchLastSection(on); }
+
+table::shown_layout table::layout() const {
+    shown_layout l;
+    for (int i = 0; i < d->model->columnCount({}); ++i) l.widths.push_back(d->view->columnWidth(i));
+    l.row_width = d->view->viewport()->width();
+    const QWidget* edge = d->sourced() && !d->scroller->isHidden() ? static_cast<QWidget*>(d->scroller) : d->view;
+    l.right = edge->geometry().right() + 1;
+    l.content = d->view->parentWidget() ? d->view->parentWidget()->width() : 0;
+    l.horizontal_bar = d->view->horizontalScrollBar()->isVisible();
+    l.vertical_bar = d->sourced() ? !d->scroller->isHidden() : d->view->verticalScrollBar()->isVisible();
+    return l;
+}
 
 std::pair<long, long> table::visible_rows() const {
     if (row_count() == 0) return {-1, -1};

@@ -105,8 +105,17 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
         window_->set_content_rect({sc.x + std::floor((sc.w - r.w) / 2), sc.y + std::floor((sc.h - r.h) / 2), r.w, r.h});
         vclass().center = false;
         prefsavenint("Viewer", "center", 0);
-    } else {
-        readFramePreferences();
+    } else if (!readFramePreferences() && !rec->fakecreate) {
+        // No frame kept: where the first start puts Results, at the
+        // Viewer's width, so that the toolbar window above and the Command
+        // window below stay in view.
+        tvkit::rect r;
+        if (talvo_gui::first_start_frame("Results", &r)) {
+            const tvkit::rect sc = talvo_gui::menubarScreen();
+            r.w = window_->frame().w;
+            r.x = std::max(sc.x, std::min(r.x, sc.x + sc.w - r.w));
+            talvo_gui::setFrame(*window_, r);
+        }
     }
     if (wininfodf* front = topwi(); front && front != rec && front->controller && !rec->fakecreate) {
         const tvkit::rect r = front->controller->window().content_rect();
