@@ -203,9 +203,24 @@ struct table::impl : QObject {
         syncing = false;
     }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == view && e->type() == QEvent::KeyPress && owner->on_key) {
+        if (o == view && e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            return owner->on_key(key_from_qt(k->key(), k->modifiers(), k->text()));
+            if (owner->on_key && owner->on_key(key_from_qt(k->key(), k->modifiers(), k->text()))) return true;
+            // With no row selected, Down selects the first row and Up the
+            // last (the view would step from the row it stands on unseen).
+            const bool down = k->key() == Qt::Key_Down, up = k->key() == Qt::Key_Up;
+            if ((down || up) && k->modifiers() == Qt::NoModifier && owner->row_count() > 0 &&
+                owner->selected_rows().empty()) {
+                const long row = down ? 0 : owner->row_count() - 1;
+                owner->scroll_to_row(row);
+                owner->select_rows({row});
+                const int at = int(sourced() ? row - model->offset : row);
+                syncing = true;
+                view->selectionModel()->setCurrentIndex(model->index(at, 0), QItemSelectionModel::NoUpdate);
+                syncing = false;
+                return true;
+            }
+            return false;
         }
         if (o == view->viewport() && e->type() == QEvent::MouseButtonPress && owner->menu_for_row &&
             static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
