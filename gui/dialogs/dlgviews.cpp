@@ -96,7 +96,7 @@ dlg_control_view::dlg_control_view(tvkit::rect frame, tvkit::control_kind kind, 
 dlg_control_view::~dlg_control_view() = default;
 
 void dlg_control_view::attached(tvkit::window& w) {
-    ctl_ = std::make_unique<tvkit::control>(w, kind_, window_frame(), title_);
+    ctl_ = std::make_unique<tvkit::control>(w, kind_, drawn_frame(), title_);
     ctl_->identifier = path;
     if (!tip_.empty()) ctl_->set_tool_tip(tip_);
     if (state_) ctl_->set_state(true);
@@ -110,7 +110,7 @@ void dlg_control_view::attached(tvkit::window& w) {
 void dlg_control_view::placed() {
     if (!ctl_) return;
     ctl_->identifier = path;
-    tvkit::set_control_frame(*ctl_, window_frame());
+    tvkit::set_control_frame(*ctl_, drawn_frame());
     tvkit::set_control_hidden(*ctl_, !shown());
 }
 
@@ -299,6 +299,14 @@ std::string dlg_button_view::dump_state() const {
     if (!icon_) return {};
     const tvkit::control* c = control();
     return c && c->has_icon() ? "image" : "-";
+}
+tvkit::rect dlg_button_view::drawn_frame() const {
+    tvkit::rect f = window_frame();
+    if (!icon_ && f.w > 4) {
+        f.x += 2;
+        f.w -= 4;
+    }
+    return f;
 }
 void dlg_button_view::configure(tvkit::control& c) {
     if (!image_.empty()) c.set_icon(image_);

@@ -155,6 +155,8 @@ protected:
     void placed() override;
     void attached(tvkit::window& w) override;
     virtual void configure(tvkit::control&) {}
+    // Where the control is drawn within the view's frame (all of it).
+    virtual tvkit::rect drawn_frame() const { return window_frame(); }
 
 private:
     std::unique_ptr<tvkit::control> ctl_;
@@ -247,6 +249,9 @@ public:
     void set_image(std::string path) { image_ = std::move(path); }
 private:
     void configure(tvkit::control& c) override;
+    // A push button is drawn 2 points in from each side of its slot, so
+    // that buttons in slots side by side stand apart.
+    tvkit::rect drawn_frame() const override;
     bool icon_;
     std::string tooltip_, image_;
 };

@@ -22,6 +22,7 @@
 #include "gui/doeditor/docolour.h"
 #include "gui/base/extensions.h"
 #include "gui/base/prefstore.h"
+#include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
@@ -830,20 +831,24 @@ void TVDoEditDocument::setupMenus() {
 }
 
 void TVDoEditDocument::setupToolbar() {
-    std::vector<tvkit::toolbar_item> items = {
-        {"New", "", "New document", "newDocument:", 0},
-        {"Open", "", "Open document", "openDocument:", 0},
-        {"Save", "", "Save document", "saveDocument:", 0},
-        {"Print", "", "Print document", "printDocument:", 0},
-        {"Find", "", "Find text in document", "performFindPanelAction:", 1},
-        {"Cut", "", "Cut selection from document", "cut:", 0},
-        {"Copy", "", "Copy selection from document", "copy:", 0},
-        {"Paste", "", "Paste text from Clipboard", "paste:", 0},
-        {"Undo", "", "Undo last action", "undo:", 0},
-        {"Redo", "", "Redo last action", "redo:", 0},
-        {"Preview", "", "Preview document in Viewer", "preview:", 0},
-        {"Run", "", "Run document/selection", "doOrRun:", 1},
-        {"Do", "", "Do document/selection", "doOrRun:", 0},
+    // Pictures only (the identifier is the label and the tool tip tells the
+    // rest), so that every item fits the window's default width; the images
+    // are looked up along the ado path once.
+    const auto image = [](const char* name) { return talvo_gui::getImageFromName(std::string(name) + "24"); };
+    static const std::vector<tvkit::toolbar_item> items = {
+        {"New", image("new"), "New document", "newDocument:", 0},
+        {"Open", image("open"), "Open document", "openDocument:", 0},
+        {"Save", image("save"), "Save document", "saveDocument:", 0},
+        {"Print", image("print"), "Print document", "printDocument:", 0},
+        {"Find", image("find"), "Find text in document", "performFindPanelAction:", 1},
+        {"Cut", image("cut"), "Cut selection from document", "cut:", 0},
+        {"Copy", image("copy"), "Copy selection from document", "copy:", 0},
+        {"Paste", image("paste"), "Paste text from Clipboard", "paste:", 0},
+        {"Undo", image("undo"), "Undo last action", "undo:", 0},
+        {"Redo", image("redo"), "Redo last action", "redo:", 0},
+        {"Preview", image("preview"), "Preview document in Viewer", "preview:", 0},
+        {"Run", image("run"), "Run document/selection", "doOrRun:", 1},
+        {"Do", image("do"), "Do document/selection", "doOrRun:", 0},
     };
     const std::vector<std::string> defaults = {"New", "Open", "Save", "Print", "-", "Find", "Cut", "Copy",
                                                "Paste", "Undo", "Redo", "-", "Preview", "Run", "Do"};

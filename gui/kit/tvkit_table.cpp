@@ -127,13 +127,23 @@ struct table::impl : QObject {
     QRect frame;                     // the table's frame in the window's content
     bool sourced() const { return bool(model->source); }
     // The view over the whole frame with its own scroll bars over rows it
-    // holds; over a data source the layer's scroller stands at its right.
+    // holds; over a data source the layer's scroller stands at its right
+    // when the rows do not all fit, and the view takes the whole width when
+    // they do (no strip is kept for a scroller not shown).
     void place() {
-        const int sw = scroller->sizeHint().width();
         view->setVerticalScrollBarPolicy(sourced() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        view->setGeometry(frame.x(), frame.y(), std::max(0, frame.width() - (sourced() ? sw : 0)), frame.height());
-        scroller->setGeometry(frame.x() + frame.width() - sw, frame.y(), sw, frame.height());
         fit();
+        give_width();
+    }
+    bool placing = false;
+    void give_width() {
+        if (placing) return;
+        placing = true;
+        const int sw = scroller->sizeHint().width();
+        const bool bar = sourced() && !scroller->isHidden();
+        view->setGeometry(frame.x(), frame.y(), std::max(0, frame.width() - (bar ? sw : 0)), frame.height());
+        scroller->setGeometry(frame.x() + frame.width() - sw, frame.y(), sw, frame.height());
+        placing = false;
     }
     int rows_that_fit() const { return std::max(1, view->viewport()->height() / row_height); }
     // The window's rows anew, laid out at once: a layout left to the view's
@@ -153,7 +163,10 @@ struct table::impl : QObject {
         const long top = std::max(0L, model->source_rows - fit);
         scroller->setRange(0, int(std::min<long>(top, INT32_MAX)));
         scroller->setPageStep(fit);
-        scroller->setVisible(top > 0);
+        if (scroller->isHidden() == (top > 0)) {
+            scroller->setVisible(top > 0);
+            give_width();
+        }
         if (model->window_rows != fit + 1) {
             model->window_rows = fit + 1;
             renew_rows();
@@ -190,9 +203,24 @@ struct table::impl : QObject {
         syncing = false;
     }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == view && e->type() == QEvent::KeyPress && owner->on_key) {
+        if (o == view && e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            return owner->on_key(key_from_qt(k->key(), k->modifiers(), k->text()));
+            if (owner->on_key && owner->on_key(key_from_qt(k->key(), k->modifiers(), k->text()))) return true;
+            // With no row selected, Down selects the first row and Up the
+            // last (the view would step from the row it stands on unseen).
+            const bool down = k->key() == Qt::Key_Down, up = k->key() == Qt::Key_Up;
+            if ((down || up) && k->modifiers() == Qt::NoModifier && owner->row_count() > 0 &&
+                owner->selected_rows().empty()) {
+                const long row = down ? 0 : owner->row_count() - 1;
+                owner->scroll_to_row(row);
+                owner->select_rows({row});
+                const int at = int(sourced() ? row - model->offset : row);
+                syncing = true;
+                view->selectionModel()->setCurrentIndex(model->index(at, 0), QItemSelectionModel::NoUpdate);
+                syncing = false;
+                return true;
+            }
+            return false;
         }
         if (o == view->viewport() && e->type() == QEvent::MouseButtonPress && owner->menu_for_row &&
             static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
@@ -464,6 +492,18 @@ void table::scroll_to_end() {
 }
 
 void table::set_last_column_fills(bool on) { d->view->horizontalHeader()->setStretchLastSection(on); }
+
+table::shown_layout table::layout() const {
+    shown_layout l;
+    for (int i = 0; i < d->model->columnCount({}); ++i) l.widths.push_back(d->view->columnWidth(i));
+    l.row_width = d->view->viewport()->width();
+    const QWidget* edge = d->sourced() && !d->scroller->isHidden() ? static_cast<QWidget*>(d->scroller) : d->view;
+    l.right = edge->geometry().right() + 1;
+    l.content = d->view->parentWidget() ? d->view->parentWidget()->width() : 0;
+    l.horizontal_bar = d->view->horizontalScrollBar()->isVisible();
+    l.vertical_bar = d->sourced() ? !d->scroller->isHidden() : d->view->verticalScrollBar()->isVisible();
+    return l;
+}
 
 std::pair<long, long> table::visible_rows() const {
     if (row_count() == 0) return {-1, -1};

@@ -36,6 +36,16 @@ public:
     // The last column takes the width the others leave, as the view's
     // width changes.
     void set_last_column_fills(bool on);
+    // What shows (tests): each column's drawn width, the width the rows are
+    // drawn in, the right edge of the table with its scroller,
+    // the width of the window's content it stands in, and whether the
+    // horizontal and the vertical scroll bars show.
+    struct shown_layout {
+        std::vector<int> widths;
+        int row_width = 0, right = 0, content = 0;
+        bool horizontal_bar = false, vertical_bar = false;
+    };
+    shown_layout layout() const;
 
     // Dictionary mode. Adding and removing rows announce just those rows to
     // the view (no reload of the others).

@@ -462,6 +462,21 @@ void install_review_window(tvkit::script_runner* script) {
                     f << v.first + 1 << ' ' << v.second + 1 << ' ' << t->row_count() << '\n';
                     return bool(f);
                 }
+            // The columns' drawn widths, a line each ("name width"), then
+            // "rows W right R content C hbar H vbar V": the width the rows
+            // are drawn in, the table's right edge, the window content's
+            // width, and the scroll bars shown (1) or not (0).
+            if (op == "@dump" && what == "columns" && !file.empty())
+                if (tvkit::table* t = list_table(title)) {
+                    const tvkit::table::shown_layout l = t->layout();
+                    std::ofstream f(tvkit::out_dir() + "/" + file);
+                    for (std::size_t i = 0; i < l.widths.size() && i < t->columns().size(); ++i)
+                        f << t->columns()[i].identifier << ' ' << l.widths[i] << '\n';
+                    f << "rows " << l.row_width << " right " << l.right << " content "
+                      << l.content << " hbar " << l.horizontal_bar << " vbar "
+                      << l.vertical_bar << '\n';
+                    return bool(f);
+                }
             return review_script_step(s) || (prev && prev(s));
         };
     }

@@ -105,8 +105,18 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
         window_->set_content_rect({sc.x + std::floor((sc.w - r.w) / 2), sc.y + std::floor((sc.h - r.h) / 2), r.w, r.h});
         vclass().center = false;
         prefsavenint("Viewer", "center", 0);
-    } else {
-        readFramePreferences();
+    } else if (!readFramePreferences() && !rec->fakecreate) {
+        // No frame kept: where the first start puts Results (the foot of
+        // its page, the top of its menu bar), at the Viewer's own width, so
+        // that the toolbar window above and the Command window below stay
+        // in view; the page gives the toolbar its height, and half a line
+        // more, so that sizing it to whole lines never makes it longer.
+        const tvkit::rect page = talvo_gui::first_start_results_content();
+        const tvkit::rect sc = talvo_gui::menubarScreen();
+        const double w = window_->content_rect().w;
+        const double x = std::max(sc.x, std::min(page.x, sc.x + sc.w - w));
+        const double h = std::max(100.0, page.h - window_->toolbar_height() - std::max(0, rec->lineheight) / 2.0);
+        window_->set_content_rect({x, page.y + page.h - window_->toolbar_height() - h, w, h});
     }
     if (wininfodf* front = topwi(); front && front != rec && front->controller && !rec->fakecreate) {
         const tvkit::rect r = front->controller->window().content_rect();

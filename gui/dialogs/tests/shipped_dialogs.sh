@@ -5,7 +5,8 @@
 # a user would, presses OK and expects the command that reached the Review
 # window; every command must also have run without an error. The help
 # button of a dialog opens its command's help page, and every item of the
-# menu file names a dialog the tree ships. Screenshots of three dialogs go
+# menu file names a dialog the tree ships; the OK and Cancel buttons stand
+# apart. Screenshots of three dialogs go
 # to shipped_dialogs/ in the folder the test runs in.
 gui=$1 sysdir=$3
 . "$(dirname "$0")/../../kit/tests/gui_test.inc"
@@ -583,6 +584,14 @@ for topic in rename regress; do
   grep -q "^Viewer.*help $topic" "$out/windows.txt" || fail "no Viewer of help $topic: $(grep Viewer "$out/windows.txt")"
 done
 
+# The OK and Cancel buttons stand apart: between them (88 pixels from the
+# right, 18 from the foot) the dialog's own background, as right of OK.
+if [[ -s $out/regress.png ]] && command -v convert >/dev/null; then
+  read -r W H <<<"$(identify -format '%w %h' "$out/regress.png")"
+  px() { convert "$out/regress.png" -format "%[pixel:p{$1,$((H - 18))}]" info:-; }
+  [[ $(px $((W - 88))) == "$(px $((W - 3)))" && $(px $((W - 60))) != "$(px $((W - 3)))" ]] ||
+    fail "the regress dialog's OK and Cancel buttons touch: $(px $((W - 88))) between them, $(px $((W - 3))) beside"
+fi
 mkdir -p "$shots"
 for p in variable_rename rename regress tabulate; do
   if [[ -s $out/$p.png ]]; then cp "$out/$p.png" "$shots/"; else fail "no screenshot $p.png"; fi

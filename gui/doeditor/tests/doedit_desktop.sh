@@ -1,7 +1,7 @@
 # The Do-file Editor as a person meets it on a desktop (Xvfb, openbox,
 # xdotool, screenshots): Ctrl+Z takes back the typing and Shift+Ctrl+Z
-# brings it again; at the default width the toolbar's chevron opens a menu
-# of the buttons it has no room for, whose Do runs the text; the window's
+# brings it again; at the default width the toolbar shows all its buttons,
+# and a click on its Do button runs the text; the window's
 # frame, moved and sized by the window manager, is the frame the editor
 # opens at in the next session.
 . "$4/gui/kit/tests/desktop.inc"
@@ -28,13 +28,11 @@ echo "undone $(ink $tx $ty 140 18)" >>"$out/found.txt"
 xdotool key ctrl+shift+z
 sleep 0.3
 echo "redone $(ink $tx $ty 140 18)" >>"$out/found.txt"
-# The chevron at the toolbar's right end; its menu's last item is Do.
-read -r cx0 cx1 cy0 cy1 <<<"$(place tb.txt chevron)"
-[[ -n $cy1 ]] || { echo "no chevron: $(cat "$home/tb.txt")" >>"$out/found.txt"; exit 1; }
+# The toolbar's Do button, in view at the default width, clicked.
+read -r cx0 cx1 cy0 cy1 <<<"$(place tb.txt Do)"
+[[ -n $cy1 ]] || { echo "no Do button in view: $(cat "$home/tb.txt")" >>"$out/found.txt"; exit 1; }
+shot toolbar.png
 click_at $((x + (cx0 + cx1) / 2)) $((y + (cy0 + cy1) / 2))
-sleep 0.5
-shot menu.png
-xdotool key Up Return
 sleep 1
 # The window put elsewhere and sized by the window manager.
 g0=$(client_geom "$ed")
@@ -51,8 +49,8 @@ typed=$(val typed) undone=$(val undone) redone=$(val redone)
 ((typed < 245)) || fail "the typed text does not show: grey $typed"
 ((undone >= 254)) || fail "Ctrl+Z left the text: grey $undone"
 ((redone < 245)) || fail "Shift+Ctrl+Z did not bring the text back: grey $redone"
-# Do from the chevron's menu ran the text (the log of the session).
+# The Do button ran the text (the log of the session).
 grep -q '^\. do "' "$out/home/session.log" && grep -qx '42' "$out/home/session.log" ||
-  fail "the chevron's Do did not run: $(cat "$out/home/session.log")"
+  fail "the Do button did not run the text: $(cat "$out/home/session.log")"
 [[ -n $(val frame1) && $(val frame1) == "$(val frame2)" ]] || fail "the frame $(val frame1) came back as $(val frame2)"
 finish

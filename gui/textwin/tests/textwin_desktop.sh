@@ -5,7 +5,9 @@
 # at --more--, its temporary variables (tempvar's, "_delete") are not in
 # the Variables window; the Viewer's find bar opens between the toolbar and
 # the page, the page moving down under it, and the keys typed then go to
-# the find field.
+# the find field; a variable's row chosen in the Variables window is
+# highlighted to the window's right edge. The first Viewer leaves the
+# Command window's title bar in view.
 . "$4/gui/kit/tests/desktop.inc"
 cat >"$out/home/tv.do" <<'P'
 program define tv
@@ -48,11 +50,36 @@ xdotool type --delay 30 'update'
 sleep 0.5
 shot viewer1.png
 echo "viewer $x $y $w $h" >>"$out/found.txt"
+# The Viewer's foot (its frame's) and the Command window's top, title bar
+# included, on the screen.
+read -r -a e <<<"$(frame_extents "$v")"
+c=$(win_id Command) || exit 1
+read -r -a cg <<<"$(client_geom "$c")"
+read -r -a ce <<<"$(frame_extents "$c")"
+echo "vfoot $((y + h + e[3])) $((cg[1] - ce[2]))" >>"$out/found.txt"
 # Right under the toolbar (its lowest item's foot), at the right.
 echo "bar $(grey_of viewer1.png $((x + w - 30)) $((y + $(foot_of vtb.txt) + 6)) 20 8)" >>"$out/found.txt"
 echo "yellow $(convert "$out/viewer1.png" -crop "${w}x${h}+$x+$y" -fill black +opaque 'rgb(255,255,0)' -format '%[fx:int(mean*w*h)]' info:-)" >>"$out/found.txt"
-# The --more-- answered, and the end.
+# The --more-- answered; a click on the Variables window's first row: the
+# row's highlight reaches the window's right edge (no strip of the
+# background beside the columns). The name it typed into the Command
+# window is taken out again.
 type_command ' '
+sleep 0.5
+vw=$(win_id Variables) || exit 1
+xdotool windowactivate --sync "$vw"
+sleep 0.3
+read -r x y w h <<<"$(client_geom "$vw")"
+click_at $((x + 20)) $((y + 33))
+sleep 0.5
+shot variables.png
+echo "vrow $(pixel variables.png $((x + w - 4)) $((y + 33)))" >>"$out/found.txt"
+echo "vrowmid $(pixel variables.png $((x + w / 2)) $((y + 33)))" >>"$out/found.txt"
+c=$(win_id Command) || exit 1
+xdotool windowactivate --sync "$c"
+read -r -a cg <<<"$(client_geom "$c")"
+click_at $((cg[0] + 40)) $((cg[1] + cg[3] / 2))
+xdotool key End BackSpace BackSpace BackSpace
 quit_gui
 D
 desktop_session || fail "session exit $?"
@@ -65,4 +92,9 @@ b=$(val bar)
 [[ -n $b ]] && ((b > 200 && b < 250)) || fail "no find bar over the page's top: grey $b"
 y=$(val yellow)
 [[ -n $y ]] && ((y > 0)) || fail "the typed find text found nothing (the keys went elsewhere)"
+read -r vf ct <<<"$(val vfoot)"
+[[ -n $ct ]] && ((vf <= ct)) || fail "the Viewer (foot at $vf) covers the Command window's title bar (top at $ct)"
+# The highlight at the right edge is the one in the row's middle.
+[[ -n $(val vrow) && $(val vrow) == "$(val vrowmid)" && $(val vrow) != "255 255 255" ]] ||
+  fail "the chosen variable's row does not reach the window's right edge: $(val vrow) there, $(val vrowmid) in its middle"
 finish

@@ -128,6 +128,28 @@ run_gui "$out/keys.txt"
 [[ $(cat "$out/cmd.txt") == d ]] || fail "typing d in the Review window: Command window holds [$(cat "$out/cmd.txt")]"
 rm -rf "$out/.config"
 
+# With no row selected, Down selects a list's first row and Up its last;
+# a space then types the chosen name into the Command window.
+cat >"$out/arrows.txt" <<'S'
+set obs 2
+gen alpha = 1
+gen beta = 2
+@focus Variables
+@key Down
+@dump table Variables va.txt
+@key Space
+@dump command vc.txt
+@focus Review
+@key Up
+@dump table Review ra.txt
+S
+run_gui "$out/arrows.txt"
+[[ $(grep '^\*' "$out/va.txt" 2>/dev/null | cut -f1) == "*alpha" ]] ||
+  fail "Down in the Variables window with nothing selected: [$(cat "$out/va.txt" 2>/dev/null)]"
+[[ $(tr -d ' ' <"$out/vc.txt" 2>/dev/null) == alpha ]] || fail "a space after Down typed [$(cat "$out/vc.txt" 2>/dev/null)]"
+[[ $(grep -n '^\*' "$out/ra.txt" 2>/dev/null | cut -d: -f1) == "$(wc -l <"$out/ra.txt")" ]] ||
+  fail "Up in the Review window with nothing selected: [$(cat "$out/ra.txt" 2>/dev/null)]"
+
 # --- the Variables window -------------------------------------------------------------------
 # Two variables and a regression (its hidden sample marker).
 fixture='set more off
