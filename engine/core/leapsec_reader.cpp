@@ -78,12 +78,12 @@ bool load_leapsectab_of_e_u(std::int32_t* e) {
 // The file read with the shared formatting and file-name buffers kept.
 bool load_leapsectab_of_e(std::int32_t* e) {
     char savedout[sizeof outbuf];
-    char savedfile[sizeof filesp];
+    char savedfile[sizeof usingfile.filesp];
     std::memcpy(savedout, outbuf, sizeof outbuf);
-    std::memcpy(savedfile, filesp, sizeof filesp);
+    std::memcpy(savedfile, usingfile.filesp, sizeof usingfile.filesp);
     const bool ok = load_leapsectab_of_e_u(e);
     std::memcpy(outbuf, savedout, sizeof outbuf);
-    std::memcpy(filesp, savedfile, sizeof filesp);
+    std::memcpy(usingfile.filesp, savedfile, sizeof usingfile.filesp);
     return ok;
 }
 

@@ -182,9 +182,9 @@ int doprolog(doframedf* f, int type) {
         } else if (int rc = do_options(rest, &f->stoperr); rc != 0) {
             return rc;
         }
-        stccpy(filesp, name, sizeof filesp);
+        stccpy(usingfile.filesp, name, sizeof usingfile.filesp);
         dflttype("do");
-        stccpy(f->filename, filesp, sizeof f->filename);
+        stccpy(f->filename, usingfile.filesp, sizeof f->filename);
         int rc = 0;
         f->dofile = dofopen(f->filename, &rc);
         if (!f->dofile) return rc;

@@ -419,7 +419,7 @@ int find_plugin_file(const std::string& fn, std::string& path) {
         return 0;
     }
     if (srchplugin(fn.c_str(), nullptr)) {
-        path = filesp;
+        path = usingfile.filesp;
     } else {
         char found[kAdoPathBuf];
         if (!srchado(fn.c_str(), nullptr, 1, found, sizeof found)) return fierr(601, fn.c_str());

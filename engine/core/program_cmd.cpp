@@ -36,7 +36,7 @@ namespace {
 // but no shared object can be opened.
 int plugingen_unavailable(const char* name, int /*rclass*/, const char* file) {
     std::string fn = file ? file : std::string(name) + ".plugin";
-    if (fn.size() >= sizeof filesp) return fierr(601, fn.c_str());
+    if (fn.size() >= sizeof usingfile.filesp) return fierr(601, fn.c_str());
     if (fn[0] == '/') {
         if (!realfileexists(fn.c_str())) return fierr(601, fn.c_str());
     } else if (!srchplugin(fn.c_str(), nullptr)) {

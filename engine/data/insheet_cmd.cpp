@@ -633,7 +633,7 @@ int insheet_u() {
     if (d.names == 0 && d.keepcase) return errmsgline("both nonames and case not allowed", 198);
 
     dflttype("raw");
-    const int fd = tv_open(filesp, 0);
+    const int fd = tv_open(usingfile.filesp, 0);
     if (fd < 0) return -fd;
     d.valbudget = totalmemory;  // the values may take as much memory again as the data area
     int rc = opensource(d, fd);

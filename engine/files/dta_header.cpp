@@ -83,7 +83,7 @@ bool readstamp(int fd, dtahdrdf& h) {
     return h.time_stamp[kStampSize - 1] == '\0';
 }
 
-const char* nameof(const char* name) { return name ? name : filesp; }
+const char* nameof(const char* name) { return name ? name : usingfile.filesp; }
 
 
 }  // namespace

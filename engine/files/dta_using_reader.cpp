@@ -137,7 +137,7 @@ void mfiledf::close() {
 
 int meropen(mfiledf& s) {
     dflttype("dta");
-    s.fname = filesp;
+    s.fname = usingfile.filesp;
     s.fd = tv_open(s.fname.c_str(), 0);
     return s.fd < 0 ? -s.fd : 0;
 }

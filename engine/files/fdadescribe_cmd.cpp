@@ -77,7 +77,7 @@ int fdadescribe_u() {
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("xpt");
     xpfile f;
-    if (const int rc = f.open(filesp, false); rc) return rc;
+    if (const int rc = f.open(usingfile.filesp, false); rc) return rc;
     killus();
     xpmemberdf m;
     if (member[0] != '\0') {

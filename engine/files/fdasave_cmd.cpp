@@ -467,7 +467,7 @@ int fdasave_u() {
     }
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("xpt");
-    const std::string fname = filesp;
+    const std::string fname = usingfile.filesp;
     std::string program = fname;
     if (program.size() >= 4 && program.compare(program.size() - 4, 4, ".xpt") == 0) program.resize(program.size() - 4);
     program += ".sas";

@@ -207,7 +207,7 @@ int fdause_u() {
     if (const int rc = chkopt(); rc != 0) return rc;
     if (!clear && datastate.updata) return error(4);
     dflttype("xpt");
-    const std::string fname = filesp;
+    const std::string fname = usingfile.filesp;
     xpfile f;
     // A file that opens replaces the data, even when its content is refused
     // (fdause then puts the data back: read_replacing).

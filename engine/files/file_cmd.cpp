@@ -69,7 +69,7 @@ int stfile_open() {
     if (const int rc = chkopt(); rc != 0) return rc;
 
     char fname[500];
-    stccpy(fname, filesp, sizeof fname);
+    stccpy(fname, usingfile.filesp, sizeof fname);
     dfltprfx(fname, sizeof fname);
     int fd = -1;
     std::unique_ptr<stfilereplacedf> replacing;

@@ -277,7 +277,7 @@ int infile_u(infilectx& cx) {
 
     dflttype("raw");
     textsource src;
-    if (const int rc = src.open(filesp); rc != 0) {
+    if (const int rc = src.open(usingfile.filesp); rc != 0) {
         drop_all(1);
         return rc;
     }

@@ -246,10 +246,10 @@ int stdfmt(char* buf) {
         std::snprintf(range, sizeof range, "%d/%d", ifin.nobs1, ifin.nobs2);
         if (macset("in", (preset("in", din.prefix) + range).c_str()) != 0) return 950;
     }
-    if (filesp[0] != '\0' && !(filesp[0] == ' ' && filesp[1] == '\0')) {
+    if (usingfile.filesp[0] != '\0' && !(usingfile.filesp[0] == ' ' && usingfile.filesp[1] == '\0')) {
         std::string u;
-        if (verstate.vernum >= 600) u = du.prefix ? std::string("using `\"") + filesp + "\"'" : std::string(filesp);
-        else u = preset("using", du.prefix) + filesp;
+        if (verstate.vernum >= 600) u = du.prefix ? std::string("using `\"") + usingfile.filesp + "\"'" : std::string(usingfile.filesp);
+        else u = preset("using", du.prefix) + usingfile.filesp;
         if (macset("using", u.c_str()) != 0) return 950;
     }
     if (ifin.ifclause) {

@@ -319,7 +319,7 @@ int postfile() {
     h->blocking = static_cast<std::int32_t>(blocking);
     h->width = static_cast<std::int32_t>(width);
     h->nbuf = 0;
-    stccpy(h->filename, filesp, sizeof h->filename);
+    stccpy(h->filename, usingfile.filesp, sizeof h->filename);
     const postview v = view_of(payload);
     std::memset(v.names, 0, static_cast<std::size_t>(n) * kVarNameSize);
     int off = 0;

@@ -222,7 +222,7 @@ int typecmd() {
     const bool starbang = !tmcl && findopt("starbang", 4, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     char name[500];
-    stccpy(name, filesp, sizeof name);
+    stccpy(name, usingfile.filesp, sizeof name);
     dfltprfx(name, sizeof name);
     const linkkind_keeper links(pathisurl(name));
     if (asis) return display_file(name, !starbang, showtabs, false);
@@ -301,7 +301,7 @@ int verscmd() {
     if (const int rc = parse_pushed_using(hold, perm_required); rc != 0) return rc;
     const bool all = findopt("all", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    std::string name = filesp;
+    std::string name = usingfile.filesp;
     const std::string suf = pathgetsuffix(name.c_str(), 12);
     if (suf.empty()) return vers_ado(name, all);
     if (suf == ".ado") return vers_ado(name.substr(0, name.size() - 4), all);

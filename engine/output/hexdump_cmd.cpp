@@ -479,8 +479,8 @@ int xdump_run() {
             return 198;
         }
         int user = 0;
-        void* p = dmfind(filesp, static_cast<int>(type), &user);
-        if (!p) return gnrnotfound(filesp);
+        void* p = dmfind(usingfile.filesp, static_cast<int>(type), &user);
+        if (!p) return gnrnotfound(usingfile.filesp);
         const std::uint64_t len = dm_used(p);
         char msg[80];
         std::snprintf(msg, sizeof msg, "(user = %d; length=%llu)\n", user,
@@ -490,7 +490,7 @@ int xdump_run() {
         src.memlen = static_cast<std::size_t>(len);
         src.memoff = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(start), len));
     } else {
-        const int fd = tv_open(filesp, 0);
+        const int fd = tv_open(usingfile.filesp, 0);
         if (fd < 0) return -fd;
         src.fd = fd;
     }

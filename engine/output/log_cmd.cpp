@@ -93,7 +93,7 @@ int cmdlog_using() {
     const int mode = using_mode();
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("txt");
-    if (const int rc = cmdlog_logusing(filesp, mode, 0); rc != 0) return rc;
+    if (const int rc = cmdlog_logusing(usingfile.filesp, mode, 0); rc != 0) return rc;
     cmdlogmsg("opened");
     setretvals(nullptr, 1);
     return 0;
@@ -145,7 +145,7 @@ int log_using() {
         log = &rec;
     }
     dflttype(markup ? "tmcl" : "log");
-    if (const int rc = log_logusing(filesp, mode, log, markup, typegiven, 0); rc != 0) return rc;
+    if (const int rc = log_logusing(usingfile.filesp, mode, log, markup, typegiven, 0); rc != 0) return rc;
     logmsg(log, "opened", -1);
     setretvals(log, 0);
     return 0;
@@ -232,12 +232,12 @@ int logtrans(int kind) {
 
     // default suffixes, then "~"
     const bool html = kind == kTransHtml || kind == kTransWebhtml;
-    stccpy(filesp, src, sizeof filesp);
+    stccpy(usingfile.filesp, src, sizeof usingfile.filesp);
     dflttype("tmcl");
-    stccpy(src, filesp, sizeof src);
-    stccpy(filesp, tgt, sizeof filesp);
+    stccpy(src, usingfile.filesp, sizeof src);
+    stccpy(usingfile.filesp, tgt, sizeof usingfile.filesp);
     dflttype(html ? "html" : "log");
-    stccpy(tgt, filesp, sizeof tgt);
+    stccpy(tgt, usingfile.filesp, sizeof tgt);
     prochome(src, sizeof src, 1);
     prochome(tgt, sizeof tgt, 1);
 

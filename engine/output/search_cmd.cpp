@@ -429,9 +429,9 @@ int mycmdlookup() {
                 if (!srchado(usingf, "key", 1, path)) return fierr(601, (std::string(usingf) + ".key").c_str());
                 files.push_back(path);
             } else {
-                stccpy(filesp, usingf, sizeof filesp);
+                stccpy(usingfile.filesp, usingf, sizeof usingfile.filesp);
                 dflttype("key");
-                files.push_back(filesp);
+                files.push_back(usingfile.filesp);
             }
         } else {
             for (int i = 1; i <= 15; ++i) {

@@ -117,7 +117,7 @@ int asopen(wininfodf* wi, int width, int /*ignored*/) {
     wirender.saved_c_outlev = c_outlev;
     wirender.savedbreak = breakflags.stopflag_val.load(std::memory_order_relaxed) != 0;
     wirender.savedstop = breakflags.stopflag.load(std::memory_order_relaxed);
-    std::memcpy(wirender.savedfilesp, filesp, sizeof wirender.savedfilesp);
+    std::memcpy(wirender.savedfilesp, usingfile.filesp, sizeof wirender.savedfilesp);
     tmldf* s = tmlopen();
     if (!s) return 1;
     tmlset_user(s, aspoutrenderer, wi);
@@ -140,7 +140,7 @@ void asclose() {
     tmlclose(wirender.asstream);
     wirender.asstream = nullptr;
     tmlstreams.tml_cur = wirender.savedcur;
-    std::memcpy(filesp, wirender.savedfilesp, sizeof wirender.savedfilesp);
+    std::memcpy(usingfile.filesp, wirender.savedfilesp, sizeof wirender.savedfilesp);
     s_outlev = wirender.saved_s_outlev;
     c_outlev = wirender.saved_c_outlev;
     breakflags.stopflag.store(0, std::memory_order_relaxed);

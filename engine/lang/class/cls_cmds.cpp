@@ -625,7 +625,7 @@ public:
         : if_(*ifprogram()), we_(*weprogram()), ifin_(ifin), wgt_(wgt), vlist_(vlist), optl_(optl),
           nsystak_(litpool.nsystak), nssystak_(litpool.nssystak) {
         save_cmd_state(&state_);
-        std::memcpy(filesp_, filesp, sizeof filesp_);
+        std::memcpy(filesp_, usingfile.filesp, sizeof filesp_);
         std::memcpy(systak_, litpool.systak, sizeof systak_);
         std::memcpy(ssystak_, litpool.ssystak, sizeof ssystak_);
     }
@@ -637,7 +637,7 @@ public:
         wgt = wgt_;
         vlist = std::move(vlist_);
         optl = optl_;
-        std::memcpy(filesp, filesp_, sizeof filesp_);
+        std::memcpy(usingfile.filesp, filesp_, sizeof filesp_);
         std::memcpy(litpool.systak, systak_, sizeof systak_);
         std::memcpy(litpool.ssystak, ssystak_, sizeof ssystak_);
         litpool.nsystak = nsystak_;
@@ -654,7 +654,7 @@ private:
     vlistdf vlist_;
     optlistdf optl_;
     int nsystak_, nssystak_;
-    char filesp_[sizeof filesp];
+    char filesp_[sizeof usingfile.filesp];
     double systak_[systak_max];
     char ssystak_[ssystak_size];
 };
