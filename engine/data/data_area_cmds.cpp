@@ -50,14 +50,14 @@ void amountline(const char* label, std::int64_t amount, std::int64_t total, bool
     at_level(1, "    ", true);
     at_level(1, label, true);
     at_level(1, "{col 40}", true);
-    std::snprintf(outbuf, sizeof outbuf, "%16s", commas(amount).c_str());
-    at_level(0, outbuf, false);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%16s", commas(amount).c_str());
+    at_level(0, outtext.outbuf, false);
     if (pct) {
         if (total != 0)
-            std::snprintf(outbuf, sizeof outbuf, "  %10.2f%%", 100.0 * static_cast<double>(amount) / static_cast<double>(total));
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "  %10.2f%%", 100.0 * static_cast<double>(amount) / static_cast<double>(total));
         else
-            std::snprintf(outbuf, sizeof outbuf, "%12s", "");
-        at_level(0, outbuf, false);
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%12s", "");
+        at_level(0, outtext.outbuf, false);
     }
     newline();
 }
@@ -139,11 +139,11 @@ int repartcmd() {
 }
 
 int showpointers() {
-    std::snprintf(outbuf, sizeof outbuf, "SHOWPOINTERS maxobs=%d tmaxobs=%d\n", dataset.maxobs, dataset.tmaxobs);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "SHOWPOINTERS maxobs=%d tmaxobs=%d\n", dataset.maxobs, dataset.tmaxobs);
     if (spout21o()) return 1;
     for (std::int32_t i = 1; i <= dataset.tmaxobs - 2; ++i) {
         if (dataset.mapj[i] == dataset.mapj[i - 1] + 1) continue;
-        std::snprintf(outbuf, sizeof outbuf, "%6d -> %6d\n", i, dataset.mapj[i]);
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%6d -> %6d\n", i, dataset.mapj[i]);
         if (spout21o()) return 1;
     }
     return 0;

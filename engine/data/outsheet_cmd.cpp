@@ -147,7 +147,7 @@ void lreforml(const sheetvardf& sv, const unsigned char* rec, bool quote, sheett
             return;
         }
     }
-    out.advance(static_cast<std::size_t>(reforms_plan_bare(out.room(sizeof outbuf), sv.plan, z)));
+    out.advance(static_cast<std::size_t>(reforms_plan_bare(out.room(sizeof outtext.outbuf), sv.plan, z)));
 }
 
 }  // namespace

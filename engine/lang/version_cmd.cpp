@@ -33,7 +33,7 @@ constexpr const char* kUpdateUrl = "https://www.talvo.org/updates/";
 
 // A version held times 100 as text: 900 "9.0", 1010 "10.1", 1005 "10.05".
 std::string vertext(int version) {
-    char buf[sizeof outbuf];
+    char buf[sizeof outtext.outbuf];
     if (version % 100 == 0) {
         std::snprintf(buf, sizeof buf, "%d.0", version / 100);
         return buf;

@@ -228,7 +228,7 @@ int dispexp(dispstate& st) {
         dispstr(buf, st);
     } else {
         const double v = xeq(pgm.get(), ifin.nobs1);
-        char text[sizeof outbuf];
+        char text[sizeof outtext.outbuf];
         safereforms(text, st.fmtkind == 1 ? st.fmt : kDefaultFmt, v);
         const char* t = text;
         if (st.fmtkind == 0) {

@@ -399,12 +399,12 @@ errstatedf errstate;
 
 void matsizeshortage() {
     errcolour();
-    std::snprintf(outbuf, sizeof outbuf, "%d\n", matsize);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", matsize);
+    spouttml(outtext.outbuf);
     lines({"{p 4 4}\n", "You have attempted to create a matrix with more than\n"});
-    spouttml(outbuf);
+    spouttml(outtext.outbuf);
     spouttml("rows or columns or to fit a model with more than\n");
-    spouttml(outbuf);
+    spouttml(outtext.outbuf);
     lines({"variables plus ancillary parameters.\n", "You need to increase matsize using the\n",
            "{cmd:set matsize} command; see help {help matsize}.\n", "{p_end}\n"});
 }
@@ -423,11 +423,11 @@ void varshortage() {
     errcolour();
     lines({"{p 4 4}\n", "An attempt was made to add a variable that would have\n",
            "resulted in more than\n"});
-    std::snprintf(outbuf, sizeof outbuf, "%d\n", maxmaxvar);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", maxmaxvar);
+    spouttml(outtext.outbuf);
     spouttml("or\n");
-    std::snprintf(outbuf, sizeof outbuf, "%d\n", maxmaxvar - 1);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", maxmaxvar - 1);
+    spouttml(outtext.outbuf);
     lines({"variables (Talvo reserves one variable for its own use).\n",
            "You have the following alternatives:\n", "\n", "{p 5 9}\n",
            "1.  Drop some variables; see help {help drop}.\n", "\n", "{p 5 9}\n",
@@ -468,8 +468,8 @@ void maxwidthshortage() {
     errcolour();
     lines({"{p 4 4}\n", "An attempt was made to add a variable that would have increased\n",
            " the memory required to store an observation beyond\n"});
-    std::snprintf(outbuf, sizeof outbuf, "%d", dataset.maxlrecl);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d", dataset.maxlrecl);
+    spouttml(outtext.outbuf);
     lines({" bytes, the maximum width allowed.\n", "You have the following alternatives:\n",
            "\n", "{p 5 9}\n", "1.  Store existing variables more efficiently;\n",
            "see help {help compress}.\n", "\n", "{p 5 9}\n",
@@ -545,7 +545,7 @@ int error(int rc) {
 
 int error2s(const char* name, const char* fmt, int rc) {
     c_outlev = 3;
-    std::snprintf(outbuf, sizeof outbuf, fmt, name ? name : "");
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, fmt, name ? name : "");
     spout21o();
     return rc;
 }

@@ -23,7 +23,7 @@ namespace talvo {
 unsigned char s_outlev = 0;
 unsigned char ls_outlev = 0;
 unsigned char c_outlev = 0;
-char outbuf[512];
+outtextdf outtext;
 outpagedf outpage;
 outdiagdf outdiag;
 consbufdf consbuf;
@@ -60,7 +60,7 @@ int spoutcoloured(const tmlpiece* pieces, int n) {
     return brk();
 }
 int spoutnotml(const char* text) { return spout_any(text, outmode::plain_keep_colour); }
-int spout21o() { return spout21(outbuf); }
+int spout21o() { return spout21(outtext.outbuf); }
 
 void spout_setcoloroflev() {
     if (outsuppressed() || c_outlev >= 5 || !tmlstreams.tml_cur) return;

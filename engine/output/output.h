@@ -8,7 +8,11 @@ namespace talvo {
 extern unsigned char s_outlev;   // suppression threshold
 extern unsigned char ls_outlev;  // the calling program's threshold
 extern unsigned char c_outlev;   // level of the text being written: 0 result, 1-2 text, 3 error, 4 input
-extern char outbuf[512];         // shared scratch text, written by spout21o
+// The shared scratch text that callers format into before spout21o writes it.
+struct outtextdf {
+    char outbuf[512] = {};
+};
+extern outtextdf outtext;
 // The page of the output (set pagesize, set linesize, set more).
 struct outpagedf {
     int talvo_pagesize = 23;

@@ -189,7 +189,7 @@ std::int64_t set_cur_fixed() {
 }
 
 void report_allocfixed(const void* data_area) {
-    std::snprintf(outbuf, sizeof outbuf, "mtr.n = %d\n", mtr);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "mtr.n = %d\n", mtr);
     spout21o();
     std::uintptr_t prevend = 0;
     for (int i = 0; i < mtr; ++i) {
@@ -199,27 +199,27 @@ void report_allocfixed(const void* data_area) {
         const auto s = static_cast<unsigned long>(start);
         const auto e = static_cast<unsigned long>(end);
         if (i == 0)
-            std::snprintf(outbuf, sizeof outbuf, " 0.            %08lx + %8x = %08lx  (%.7s)\n", s, size, e,
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, " 0.            %08lx + %8x = %08lx  (%.7s)\n", s, size, e,
                           tracks[i].name);
         else if (start > prevend)
-            std::snprintf(outbuf, sizeof outbuf, "%2d. %8x + %08lx + %8x = %08lx  (%.7s)\n", i,
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%2d. %8x + %08lx + %8x = %08lx  (%.7s)\n", i,
                           static_cast<unsigned>(start - prevend), s, size, e, tracks[i].name);
         else
-            std::snprintf(outbuf, sizeof outbuf, "%2d.            %08lx + %8x = %08lx  (%.7s)\n", i, s, size, e,
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%2d.            %08lx + %8x = %08lx  (%.7s)\n", i, s, size, e,
                           tracks[i].name);
         spout21o();
         prevend = end;
     }
     const auto area = reinterpret_cast<std::uintptr_t>(data_area);
     if (mtr > 0 && area > prevend)
-        std::snprintf(outbuf, sizeof outbuf, "--. %8x + %08lx\n", static_cast<unsigned>(area - prevend),
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "--. %8x + %08lx\n", static_cast<unsigned>(area - prevend),
                       static_cast<unsigned long>(area));
     else
-        std::snprintf(outbuf, sizeof outbuf, "--.           %08lx\n", static_cast<unsigned long>(area));
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "--.           %08lx\n", static_cast<unsigned long>(area));
     spout21o();
     if (mtr >= kFixedTracks) spout21("NTRACKS too small\n");
     const std::int64_t total = set_cur_fixed();
-    std::snprintf(outbuf, sizeof outbuf, "total fixed = %lx (%ld)\n", static_cast<unsigned long>(total),
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "total fixed = %lx (%ld)\n", static_cast<unsigned long>(total),
                   static_cast<long>(total));
     spout21o();
 }

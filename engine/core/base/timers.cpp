@@ -134,7 +134,7 @@ int timer_list_one(int n) {
     if (count == 0) return 0;
     if (const int rc = retval_set_scalar(t.c_str(), tm.total); rc != 0) return rc;
     if (const int rc = retval_set_scalar(nt.c_str(), count); rc != 0) return rc;
-    std::snprintf(outbuf, sizeof outbuf, " %3d: %9.2f /%9.0f = %12.4f\n", n, tm.total, count, tm.total / count);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, " %3d: %9.2f /%9.0f = %12.4f\n", n, tm.total, count, tm.total / count);
     return spout21o();
 }
 

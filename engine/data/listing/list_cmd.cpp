@@ -118,7 +118,7 @@ std::string strval(const listcoldf& c, std::int32_t j) {
 }
 
 // Room for the text of any cell.
-constexpr std::size_t kCellBuf = std::max<std::size_t>(kStrMax + 1, sizeof outbuf);
+constexpr std::size_t kCellBuf = std::max<std::size_t>(kStrMax + 1, sizeof outtext.outbuf);
 
 std::string_view trimmed(const char* s) {
     // The length by a byte loop: the text was written a moment ago.

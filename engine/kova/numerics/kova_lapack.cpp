@@ -175,7 +175,7 @@ void lapack_aloc(std::int32_t size) {
 
 int xerbla_2(const char* name, std::int32_t pos) {
     c_outlev = 3;
-    std::snprintf(outbuf, sizeof outbuf, "(** On entry to %s parameter %d had an illegal value)\n", name, pos);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "(** On entry to %s parameter %d had an illegal value)\n", name, pos);
     spout21o();
     spoutflush();
     return 3930;

@@ -158,9 +158,9 @@ void list_a_value(const mobjdf* m, i32 i, i32 j) {
 // Element (i, j) right-aligned in w columns.
 void prel(const mobjdf* m, i32 i, i32 j, i64 w) {
     if (!isstr(m)) {
-        std::snprintf(outbuf, sizeof outbuf, "%*s", static_cast<int>(w), numtext(m, i, j).c_str());
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%*s", static_cast<int>(w), numtext(m, i, j).c_str());
         c_outlev = 0;
-        spouttml(outbuf);
+        spouttml(outtext.outbuf);
         return;
     }
     const std::string s = strel(m, i, j);

@@ -95,11 +95,11 @@ int eval_value(char* buf) {
     numfmtstate.talvo_dpc = 0;
     const char* v;
     if (pgm->restype == restype_str) {
-        sxeq(pgm, ifin.nobs1, outbuf);
-        v = skipblnk(outbuf);
+        sxeq(pgm, ifin.nobs1, outtext.outbuf);
+        v = skipblnk(outtext.outbuf);
     } else {
         sreforms(verstate.vernum >= 220 ? "%18.0g" : "%10.0g", xeq(pgm, ifin.nobs1));
-        char* s = skipblnk(outbuf);
+        char* s = skipblnk(outtext.outbuf);
         if (char* blank = std::strchr(s, ' ')) *blank = '\0';
         v = s;
     }

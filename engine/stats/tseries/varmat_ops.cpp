@@ -16,7 +16,7 @@ int plain503(const char* text) {
     {
         outlev_keeper keep;
         c_outlev = 3;
-        std::snprintf(outbuf, sizeof outbuf, "%s", text);
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%s", text);
         spout21o();
         spoutflush();
     }
@@ -24,7 +24,7 @@ int plain503(const char* text) {
 }
 
 void putoutint(int n) {
-    std::snprintf(outbuf, sizeof outbuf, "%d", n);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d", n);
     spout21o();
 }
 
