@@ -79,7 +79,7 @@ void runcmd(int n, bool retcode) {
     if (retcode) {
         resultdbl(n, rc);
     } else if (rc != 0) {
-        m_xrc = 3598;
+        xrcstate.m_xrc = 3598;
     } else {
         resultvoid(n);
     }
@@ -93,7 +93,7 @@ void bitv_macroexpand(int n) {
     int rc = 0;
     if (runtalvo(&rc, false, arg(n, 0), nullptr, nullptr)) return;
     if (rc != 0) {
-        m_xrc = 3598;
+        xrcstate.m_xrc = 3598;
         return;
     }
     resultstr(n, curcmd.console);

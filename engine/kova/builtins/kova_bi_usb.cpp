@@ -676,7 +676,7 @@ void bitv_sys_lastest(int n) {
     else if (n == 2)
         bitv_sys_lastest2(n);
     else
-        m_xrc = 3001;
+        xrcstate.m_xrc = 3001;
 }
 
 }  // namespace

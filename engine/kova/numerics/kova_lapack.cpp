@@ -191,7 +191,7 @@ int lapackintofdouble(std::int64_t* out, double x) {
 int lapack_lwork(double answer, lapack_int* lwork) {
     std::int64_t n = 0;
     if (lapackintofdouble(&n, answer)) {
-        m_xrc = 3930;
+        xrcstate.m_xrc = 3930;
         return 1;
     }
     *lwork = n < 1 ? 1 : n;

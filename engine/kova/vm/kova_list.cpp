@@ -152,7 +152,7 @@ void list_a_value(const mobjdf* m, i32 i, i32 j) {
         }
         put(0, "\n");
     }
-    if (breakpending()) m_xrc = kXrcBreak;
+    if (breakpending()) xrcstate.m_xrc = kXrcBreak;
 }
 
 // Element (i, j) right-aligned in w columns.
@@ -186,7 +186,7 @@ void list_matrix_byels(const mobjdf* m, bool triangle) {
             std::snprintf(buf, sizeof buf, "  [%*d, %*d] = ", dr, i + 1, dc, j + 1);
             put(1, buf);
             list_a_value(m, i, j);
-            if (m_xrc) return;
+            if (xrcstate.m_xrc) return;
         }
 }
 
@@ -252,7 +252,7 @@ void list_matrix(const mobjdf* m) {
                     prel(m, static_cast<i32>(i), static_cast<i32>(j), w);
                 if (breakpending()) {
                     put(1, "\n");
-                    m_xrc = kXrcBreak;
+                    xrcstate.m_xrc = kXrcBreak;
                     return;
                 }
             }
@@ -275,7 +275,7 @@ void oplist2() {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%s is not a matrix\n", m->name);
         put(3, buf);
-        m_xrc = kXrcBreak;
+        xrcstate.m_xrc = kXrcBreak;
         return;
     }
     if (m->rows == 0 || m->cols == 0) return;
