@@ -26,9 +26,9 @@ namespace talvo::benchsup {
 // match) with a data area of `bytes`; false when either cannot be had.
 inline bool open_engine(std::int64_t bytes) {
     dminit();
-    maxmaxvar = 5000;
-    curcmd.macrolen = 33 * maxmaxvar + 200;
-    if (alloc_vararrays(maxmaxvar) != 0) return false;
+    memlimits.maxmaxvar = 5000;
+    curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
+    if (alloc_vararrays(memlimits.maxmaxvar) != 0) return false;
     return alloc_data_area(bytes) == 0;
 }
 

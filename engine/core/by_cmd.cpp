@@ -264,7 +264,7 @@ int parseby(int sortflag, int* rc0) {
             if (const int rc = syssort(0); rc != 0) return rc;
         }
     }
-    if (nbyv > maxvar) return error(1002);
+    if (nbyv > memlimits.maxvar) return error(1002);
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int16_t s = dataset.srtlist[k];
         if (s == 0 || s != vlist.varlist_vr[static_cast<std::size_t>(k)]) return error(5);
@@ -562,7 +562,7 @@ int sort_preserve() {
     ++bystate.sortcounter;
     const std::string name = counter_name(bystate.sortcounter);
     int nsort = 0;
-    while (nsort < maxmaxvar && dataset.srtlist[nsort] != 0) ++nsort;
+    while (nsort < memlimits.maxmaxvar && dataset.srtlist[nsort] != 0) ++nsort;
     const std::uint64_t size = static_cast<std::uint64_t>(nsort + 1) * kNameField;
     auto* p = static_cast<char*>(dmadd2(name.c_str(), kDmBySortVarlist, nsort, c0, size));
     if (!p) {

@@ -156,7 +156,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"dirsep", [](const char** s, double*) { return str(s, "/"); }},
         // system limits
         {"max_N_theory", [](const char**, double* n) { return num(n, zmaxlong); }},
-        {"max_k_theory", [](const char**, double* n) { return num(n, maxmaxvar); }},
+        {"max_k_theory", [](const char**, double* n) { return num(n, memlimits.maxmaxvar); }},
         {"max_width_theory",
          [](const char**, double* n) { return num(n, std::max(kMaxWidthTheory, max_width_current())); }},
         {"max_N_current", [](const char**, double* n) { return num(n, dataset.mapj ? reparmaxobs() - 1.0 : 0.0); }},
@@ -193,9 +193,9 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"filename", [](const char** s, double*) { return mac(s, "S_FN"); }},
         {"filedate", [](const char** s, double*) { return mac(s, "S_FNDATE"); }},
         // memory settings
-        {"memory", [](const char**, double* n) { return num(n, static_cast<double>(totalmemory)); }},
-        {"maxvar", [](const char**, double* n) { return num(n, maxmaxvar); }},
-        {"matsize", [](const char**, double* n) { return num(n, matsize); }},
+        {"memory", [](const char**, double* n) { return num(n, static_cast<double>(memlimits.totalmemory)); }},
+        {"maxvar", [](const char**, double* n) { return num(n, memlimits.maxmaxvar); }},
+        {"matsize", [](const char**, double* n) { return num(n, memlimits.matsize); }},
         // output settings
         {"more", [](const char** s, double*) { return ono(s, outpage.moretime != 1); }},
         {"rmsg", [](const char** s, double*) { return ono(s, cmdloop.talvo_rmsg); }},

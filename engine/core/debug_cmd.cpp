@@ -85,7 +85,7 @@ int list_term() {
 
 void list_memory() {
     group_header("Memory");
-    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "maxmaxvar=%d maxlrecl=%d\n", maxmaxvar, static_cast<int>(dataset.maxlrecl));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "maxmaxvar=%d maxlrecl=%d\n", memlimits.maxmaxvar, static_cast<int>(dataset.maxlrecl));
     spout21o();
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "conslen=%d macrolen=%d\n", curcmd.conslen, curcmd.macrolen);
     spout21o();
@@ -93,7 +93,7 @@ void list_memory() {
     newline();
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "nvar %d nobs %d\n", dataset.nvar, dataset.nobs);
     spout21o();
-    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "mvar %d mobs %d tobs %d\n", maxvar, dataset.maxobs, dataset.tmaxobs);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "mvar %d mobs %d tobs %d\n", memlimits.maxvar, dataset.maxobs, dataset.tmaxobs);
     spout21o();
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "lrecl %d\n", dataset.syslrecl);
     spout21o();
@@ -107,14 +107,14 @@ void list_memory() {
     spout21o();
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8lx begin_of_memory\n", addr(dataset.mapj));
     spout21o();
-    const unsigned char* top = dataset.mapj ? reinterpret_cast<const unsigned char*>(dataset.mapj) + totalmemory : nullptr;
+    const unsigned char* top = dataset.mapj ? reinterpret_cast<const unsigned char*>(dataset.mapj) + memlimits.totalmemory : nullptr;
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8lx cur_tm\n", addr(top));
     spout21o();
     // Where a fresh block lands relative to the data area.
     void* probe = safemalloc(12800);
     const unsigned long at = addr(probe);
     safefree(probe);
-    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "matsize=%d\n", matsize);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "matsize=%d\n", memlimits.matsize);
     spout21o();
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "unfree %lx - %lx = %lx\n", at, addr(dataset.mapj), at - addr(dataset.mapj));
     spout21o();

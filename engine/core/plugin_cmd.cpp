@@ -361,7 +361,7 @@ void initpluginstruct(plugin_table* t) {
     t->stmatrixinfo = tvpl_stmatrixinfo;
     t->stmatrixel = tvpl_stmatrixel;
     t->slot18 = 0;
-    t->matsize = matsize;
+    t->matsize = memlimits.matsize;
     t->stdata = tvpl_stdata;
     t->stsafedata = tvpl_stsafedata;
     t->stgetnobs = tvpl_stgetnobs;

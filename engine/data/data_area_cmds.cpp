@@ -72,7 +72,7 @@ int memrptcmd() {
     const std::int64_t M_data = dataarea.cddaptr - reinterpret_cast<unsigned char*>(dataset.mapj);
     const std::int64_t M_dyn = dataarea.vlblptr - dataarea.cddaptr;
     const std::int64_t M_oh = set_cur_fixed();
-    const std::int64_t M_matsize = cur_matmem;
+    const std::int64_t M_matsize = memlimits.cur_matmem;
     std::uint64_t dmcap = 0, dmused = 0;
     dmmemory(&dmcap, &dmused);
     const std::int64_t M_dm = static_cast<std::int64_t>(dmcap) + kova_extra();
@@ -83,11 +83,11 @@ int memrptcmd() {
         double value;
     } results[] = {
         {"N_cur", static_cast<double>(dataset.maxobs)},   {"N_curmax", static_cast<double>(dataset.tmaxobs)},
-        {"k_cur", static_cast<double>(maxvar)},   {"w_cur", static_cast<double>(dataset.syslrecl)},
+        {"k_cur", static_cast<double>(memlimits.maxvar)},   {"w_cur", static_cast<double>(dataset.syslrecl)},
         {"M_total", static_cast<double>(M_total)}, {"M_data", static_cast<double>(M_data)},
         {"M_dyn", static_cast<double>(M_dyn)},     {"size_ptr", 4},
         {"k", static_cast<double>(dataset.nvar)},          {"width", static_cast<double>(u)},
-        {"adosize", kAdosize},                     {"matsize", static_cast<double>(matsize)},
+        {"adosize", kAdosize},                     {"matsize", static_cast<double>(memlimits.matsize)},
         {"n_repart", static_cast<double>(dataarea.repart_cnt)}, {"n_shift", static_cast<double>(dataarea.shift_cnt)},
         {"M_oh", static_cast<double>(M_oh)},       {"M_matsize", static_cast<double>(M_matsize)},
         {"M_dm", static_cast<double>(M_dm)},

@@ -184,7 +184,7 @@ int fv_build_ivars(fvtocdf& toc) {
         const fvtermdf& e = toc.term(t);
         if (e.kind == fvkind_factor) return errtext("implicit factor variables not implemented\n", 1);
         if (e.kind == fvkind_interaction) return errtext("implicit interactions not implemented\n", 1);
-        if (static_cast<int>(toc.ivars.size()) + 1 >= matsize) return 908;
+        if (static_cast<int>(toc.ivars.size()) + 1 >= memlimits.matsize) return 908;
         toc.ivars.push_back(fvivardf{fvkind_variable, toc.terms[static_cast<std::size_t>(t)], e.info});
     }
     toc.nivars = static_cast<std::int32_t>(toc.ivars.size());
@@ -228,7 +228,7 @@ int fv_fixvarlist(fvtocdf& toc) {
     if (!toc.changed) return 0;
     vlist.lnvar = 0;
     auto add = [&](std::int32_t v, const recipedf* r, std::int32_t src) {
-        if (vlist.lnvar >= maxmaxvar - 1) return error(103);
+        if (vlist.lnvar >= memlimits.maxmaxvar - 1) return error(103);
         const auto need = static_cast<std::size_t>(vlist.lnvar) + 1;
         if (vlist.varlist_vr.size() < need) {
             vlist.varlist_vr.resize(need);
@@ -279,7 +279,7 @@ int fv_rebuild_fvlist(fvtocdf& toc, std::string& out, int first) {
 }
 
 int fv_insert_var(fvtocdf& toc, std::int32_t v, const char* name, int pos) {
-    if (toc.nterms + 1 >= maxmaxvar || toc.nterms >= kFvMaxTerms) return 103;
+    if (toc.nterms + 1 >= memlimits.maxmaxvar || toc.nterms >= kFvMaxTerms) return 103;
     if (pos < 0 || pos > toc.nterms + 1) return 173;
     int h = -1;
     for (std::size_t i = toc.entries.size(); i-- > 0;) {
@@ -486,7 +486,7 @@ int fv_parinfo_insert_var(std::int32_t v, const char* name, int pos) {
         return fv_fixvarlist(*toc);
     }
     if (pos < 0 || pos > vlist.lnvar) return 173;
-    if (vlist.lnvar >= maxmaxvar - 1) return error(103);
+    if (vlist.lnvar >= memlimits.maxmaxvar - 1) return error(103);
     vlist.varlist_vr.insert(vlist.varlist_vr.begin() + pos, v);
     vlist.varlist_rcp.insert(vlist.varlist_rcp.begin() + pos, rcpslotdf{nullptr, v});
     ++vlist.lnvar;

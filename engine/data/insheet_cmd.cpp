@@ -206,7 +206,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
 int scan(insheetdf& d) {
     std::vector<coltypedf> rest;
     textbufdf buf;
-    const int maxcols = maxvar;
+    const int maxcols = memlimits.maxvar;
     std::int64_t pos = d.st.datastart, seglen = kSegment, linesbefore = 0;
     while (pos < d.src.size) {
         if (breakpending()) return breakcode();
@@ -635,7 +635,7 @@ int insheet_u() {
     dflttype("raw");
     const int fd = tv_open(usingfile.filesp, 0);
     if (fd < 0) return -fd;
-    d.valbudget = totalmemory;  // the values may take as much memory again as the data area
+    d.valbudget = memlimits.totalmemory;  // the values may take as much memory again as the data area
     int rc = opensource(d, fd);
     if (rc == 0) rc = doinsheet(d);
     tv_close(fd);
@@ -648,7 +648,7 @@ int insheet_u() {
                 std::string count = sreforms("%20.0fc", static_cast<double>(d.nlines));
                 count.erase(0, count.find_first_not_of(' '));
                 char have[24];
-                format_mem_amt(have, static_cast<std::uint64_t>(totalmemory));
+                format_mem_amt(have, static_cast<std::uint64_t>(memlimits.totalmemory));
                 spout21(("the data do not fit: " + count + " observation" + (d.nlines == 1 ? " needs " : "s need ") +
                          need + "; set memory is " + have + "\n")
                             .c_str());

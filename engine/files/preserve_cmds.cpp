@@ -200,7 +200,7 @@ datacopy::~datacopy() {
 int datacopy::keep() {
     path_ = privtmpfile();
     if (path_.empty()) return error(603);
-    memory_ = totalmemory;
+    memory_ = memlimits.totalmemory;
     updata_ = datastate.updata;
     const char* fn = macptr("S_FN");
     const char* fd = macptr("S_FNDATE");
@@ -264,7 +264,7 @@ int syspreserve(int writedata) {
     if (levelstate.psvfctr != -1) return error(621);
     const std::int32_t n = tmpctr.tmpfctr;
     psvhdr h{};
-    h.memory = totalmemory;
+    h.memory = memlimits.totalmemory;
     h.updata = datastate.updata;
     h.written = h.written2 = static_cast<unsigned char>(writedata ? 1 : 0);
     if (const char* d = macptr("S_FNDATE")) stccpy(h.fndate, d, sizeof h.fndate);

@@ -70,7 +70,7 @@ void echo_label(const char* label) {
 // code (the dataset is left empty).
 int startload(int fd, const std::string& fname, dtadesc& d) {
     clear_all();
-    if (d.h.nvar > maxmaxvar) return error(900);
+    if (d.h.nvar > memlimits.maxmaxvar) return error(900);
     if (const int rc = readdta_desc(fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
     return 0;
 }
@@ -272,7 +272,7 @@ int lcluse_vl(int label) {
     if (rc != 0) return fail_clear(rc);
     std::sort(sel.begin(), sel.end());
     sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
-    if (static_cast<std::int64_t>(sel.size()) > maxmaxvar) return fail_clear(error(900));
+    if (static_cast<std::int64_t>(sel.size()) > memlimits.maxmaxvar) return fail_clear(error(900));
 
     // Where each selected value lies in a file record.
     std::vector<std::int32_t> fileoff(d.h.nvar);

@@ -332,7 +332,7 @@ int xpfile::next_member(xpmemberdf& m, bool vlcheck) {
         return corrupt(7);
     const int nv = std::atoi(cnt.c_str());
     if (nv < 1 || nv > 9999) return corrupt(8);
-    if (nv >= maxmaxvar) {
+    if (nv >= memlimits.maxmaxvar) {
         const outlev_keeper keep;
         c_outlev = 3;
         spout21("xpt member ");

@@ -130,7 +130,7 @@ std::string cptyplist() {
 
 int getmac(const char* elem, prselemdf& d) {
     d = prselemdf{};
-    d.max = maxmaxvar;
+    d.max = memlimits.maxmaxvar;
     d.generate = syntaxrun.issyntaxcmd ? 0 : 1;
     const std::string stored = std::string("_") + elem;
     const char* val = macptr(stored.c_str());

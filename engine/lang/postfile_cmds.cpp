@@ -151,7 +151,7 @@ int getvars(std::vector<newvar>& vars, char** keypos) {
         vars.push_back({word, 0});
     }
     if (vars.empty()) return error(198);
-    if (static_cast<std::int32_t>(vars.size()) >= maxmaxvar) return error(103);
+    if (static_cast<std::int32_t>(vars.size()) >= memlimits.maxmaxvar) return error(103);
     return 0;
 }
 
@@ -308,7 +308,7 @@ int postfile() {
     if (dmfind0(handle.c_str(), kDmPostfile) != nullptr)
         return errtext("postfile " + handle + " already exists\n", 110);
 
-    long blocking = every == -1 ? static_cast<long>(maxmaxvar) * 16 / std::max(width, 1L) : every;
+    long blocking = every == -1 ? static_cast<long>(memlimits.maxmaxvar) * 16 / std::max(width, 1L) : every;
     blocking = std::clamp(blocking, 1L, static_cast<long>(kMaxBlocking));
     const int n = static_cast<int>(vars.size());
     void* payload = dmadd(handle.c_str(), kDmPostfile, 0,

@@ -238,7 +238,7 @@ private:
 }  // namespace
 
 int varlist_append(std::int32_t v) {
-    if (vlist.lnvar >= maxmaxvar - 1) return 103;
+    if (vlist.lnvar >= memlimits.maxmaxvar - 1) return 103;
     const auto need = static_cast<std::size_t>(vlist.lnvar) + 1;
     if (vlist.varlist_vr.size() < need) {
         vlist.varlist_vr.resize(need);

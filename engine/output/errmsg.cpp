@@ -399,7 +399,7 @@ errstatedf errstate;
 
 void matsizeshortage() {
     errcolour();
-    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", matsize);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", memlimits.matsize);
     spouttml(outtext.outbuf);
     lines({"{p 4 4}\n", "You have attempted to create a matrix with more than\n"});
     spouttml(outtext.outbuf);
@@ -423,10 +423,10 @@ void varshortage() {
     errcolour();
     lines({"{p 4 4}\n", "An attempt was made to add a variable that would have\n",
            "resulted in more than\n"});
-    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", maxmaxvar);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", memlimits.maxmaxvar);
     spouttml(outtext.outbuf);
     spouttml("or\n");
-    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", maxmaxvar - 1);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", memlimits.maxmaxvar - 1);
     spouttml(outtext.outbuf);
     lines({"variables (Talvo reserves one variable for its own use).\n",
            "You have the following alternatives:\n", "\n", "{p 5 9}\n",
@@ -518,7 +518,7 @@ int error(int rc) {
     switch (rc) {
     case 146:
         spout21("too many variables or values");
-        if (matsize < 11000) {
+        if (memlimits.matsize < 11000) {
             spout21(" (matsize too small)\n");
             errcolour();
             lines({"{p 4 4}\n", "You can increase matsize using the\n",

@@ -224,7 +224,7 @@ int TVEditView::setProjEditable(bool editable, bool dolabel) {
     // Browsing sorts, and its sorts are echoed.
     edit_init(!editable ? kEswSort | kEswEcho : (dataset.nobs == 0 || dataset.nvar == 0) ? 30 : 31);
     build_window();
-    pr_.widths.assign(static_cast<std::size_t>(std::max<std::int32_t>(maxmaxvar, 1)), 10);
+    pr_.widths.assign(static_cast<std::size_t>(std::max<std::int32_t>(memlimits.maxmaxvar, 1)), 10);
     resetFont();
     upwidths();
     adjustScrollers();

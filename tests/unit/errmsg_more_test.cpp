@@ -34,10 +34,10 @@ protected:
         s_outlev = 0;
         c_outlev = 0;
         bystate.byvar = 0;
-        saved_matsize_ = matsize;
+        saved_matsize_ = memlimits.matsize;
     }
     void TearDown() override {
-        matsize = saved_matsize_;
+        memlimits.matsize = saved_matsize_;
         tmlstreams.tml_cur = saved_;
         tmlset_log_input(s, fileno(log_), 3);
         StreamTest::TearDown();
@@ -73,12 +73,12 @@ using V = std::vector<std::string>;
 
 TEST_F(ErrMsgMore, MatsizeAdviceAndKovaCodes) {
     markup();
-    matsize = 400;
+    memlimits.matsize = 400;
     EXPECT_EQ(error(146), 146);
     EXPECT_EQ(markup(),
               "too many variables or values (matsize too small)\n{p 4 4}\nYou can increase matsize using the\n"
               "{cmd:set matsize} command; see help {help matsize}.\n{p_end}\n");
-    matsize = 11000;
+    memlimits.matsize = 11000;
     EXPECT_EQ(error(146), 146);
     EXPECT_EQ(markup(), "too many variables or values\n");
 

@@ -28,7 +28,7 @@ protected:
         RoutedStreamTest::SetUp();
         saved_macrolen_ = curcmd.macrolen;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        curcmd.macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
     }

@@ -335,7 +335,7 @@ TEST_F(ParseSyntax, AnythingStopsAndFails) {
     for (const row& r : rows) {
         syntaxrun.anystate = anythingdf{};
         syntaxrun.anystate.kind = 1;
-        syntaxrun.anystate.most = maxmaxvar;
+        syntaxrun.anystate.most = memlimits.maxmaxvar;
         macerase("_anything");
         line_ = r.text;
         settok(line_.data());

@@ -399,7 +399,7 @@ TEST_F(Varlist, ByCopyKeepsGroups) {
 }
 
 TEST(VarlistAbbrev, DisplayForms) {
-    maxmaxvar = 5000;
+    memlimits.maxmaxvar = 5000;
     datastate.sysflag = 0;
     struct Case {
         std::vector<const char*> others;  // the dataset besides the name

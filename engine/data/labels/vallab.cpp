@@ -447,7 +447,7 @@ int vallab_validate(void* table, std::int64_t len, int swap) {
 int deflaba(int flag, std::vector<vallabdf*>& out) {
     out.clear();
     if (vlist.lnvar <= 0) return 0;
-    if (vlist.lnvar > maxmaxvar) return error(103);
+    if (vlist.lnvar > memlimits.maxmaxvar) return error(103);
     try {
         out.assign(static_cast<std::size_t>(vlist.lnvar), nullptr);
     } catch (const std::bad_alloc&) {

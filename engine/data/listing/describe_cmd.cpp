@@ -100,11 +100,11 @@ int stdesccmd() {
     double res[7];
     if (verstate.vernum <= 400) {
         res[3] = dataset.maxobs - 1;
-        res[4] = maxvar - 1;
+        res[4] = memlimits.maxvar - 1;
         res[5] = dataset.syslrecl;
     } else {
         res[3] = static_cast<double>(nmax);
-        res[4] = maxvar;
+        res[4] = memlimits.maxvar;
         res[5] = reparmaxwidth();
     }
     res[0] = dataset.nobs;
@@ -168,9 +168,9 @@ int stdesccmd() {
             std::snprintf(buf, sizeof buf, "%14s", commas(size).c_str());
             c_outlev = 0;
             spout21(buf);
-            double pct = totalmemory > 0
+            double pct = memlimits.totalmemory > 0
                              ? (static_cast<double>(dataarea.memorysize) - static_cast<double>(width + 4) * dataset.nobs) * 100.0 /
-                                   static_cast<double>(totalmemory)
+                                   static_cast<double>(memlimits.totalmemory)
                              : 0.0;
             pct = std::max(pct, 0.0);
             if (k > 0 && dataset.nobs > 0) pct = std::min(pct, 99.9);

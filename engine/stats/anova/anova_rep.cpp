@@ -122,10 +122,10 @@ int getdf(const anovadf& r, int off, int* df) {
     matdf v;
     if (!matset_f("VCE", kDmEstResult, &v)) return error(301);
     const int k = v.rows;
-    if (p >= matsize || static_cast<std::size_t>(p) * static_cast<std::size_t>(k) > H.size()) return error(908);
+    if (p >= memlimits.matsize || static_cast<std::size_t>(p) * static_cast<std::size_t>(k) > H.size()) return error(908);
     std::vector<double> Z;
     try {
-        Z.assign(static_cast<std::size_t>(matsize) * static_cast<std::size_t>(matsize), 0.0);
+        Z.assign(static_cast<std::size_t>(memlimits.matsize) * static_cast<std::size_t>(memlimits.matsize), 0.0);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -143,12 +143,12 @@ int getdf(const anovadf& r, int off, int* df) {
             const double* g = H.data() + static_cast<std::size_t>(j) * k;
             double s = 0;
             for (int m = 0; m < k; ++m) s += w[static_cast<std::size_t>(m)] * g[m];
-            Z[static_cast<std::size_t>(i) * matsize + j] = Z[static_cast<std::size_t>(j) * matsize + i] = s;
+            Z[static_cast<std::size_t>(i) * memlimits.matsize + j] = Z[static_cast<std::size_t>(j) * memlimits.matsize + i] = s;
         }
     }
     if (const int rc = matrin(Z.data(), 0, p - 1, -1); rc) return rc;
     for (int i = 0; i < p; ++i)
-        if (Z[static_cast<std::size_t>(i) * matsize + i] != 0.0) ++*df;
+        if (Z[static_cast<std::size_t>(i) * memlimits.matsize + i] != 0.0) ++*df;
     return brk();
 }
 
@@ -220,7 +220,7 @@ int setfa1(std::vector<obsrec>& s, int unit, const std::vector<int>& repvars) {
 // weight w counts as w subjects.
 int getS(const std::vector<obsrec>& s, int depvar, int J, std::vector<double>& S, bool* computed) {
     *computed = false;
-    if (J >= matsize) return 9131;
+    if (J >= memlimits.matsize) return 9131;
     const std::size_t Jz = static_cast<std::size_t>(J);
     std::vector<double> u, v;
     try {

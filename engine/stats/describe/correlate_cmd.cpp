@@ -226,7 +226,7 @@ int load_coef(double* M, std::size_t ms, int* k, std::vector<corrnamedf>* names,
         family_keeper fam(kDmEstResult);
         matdf h;
         if (!matset("VCE", &h)) return error(301);
-        if (h.rows != *k || h.cols != *k || *k > matsize) return error(908);
+        if (h.rows != *k || h.cols != *k || *k > memlimits.matsize) return error(908);
         if (matload("VCE", M)) return error(908);
     }
     if ((cls == 1 || cls == 8) && rs && rs->hascons && M[(*k - 1) * ms + (*k - 1)] == 0) --*k;
@@ -258,7 +258,7 @@ int corrwrk() {
     } else if (vlist.vrange && vlist.lnvar > 0) {
         return error(101);
     }
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::unique_ptr<double[]> Mp(new (std::nothrow) double[ms * ms]);
     if (!Mp) return error(909);
     double* M = Mp.get();

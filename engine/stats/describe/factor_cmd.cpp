@@ -216,7 +216,7 @@ struct facworkdf {
 // The sweep inverse of a p x p matrix; the diagonal of the inverse (0 for a
 // dropped variable). 0 or a code.
 int invdiag(const std::vector<double>& a, std::int32_t p, std::vector<double>* d) {
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> w(ms * ms, 0.0);
     for (std::int32_t i = 0; i < p; ++i)
         for (std::int32_t j = 0; j < p; ++j) w[static_cast<std::size_t>(i) * ms + j] = a[static_cast<std::size_t>(i * p + j)];
@@ -231,7 +231,7 @@ int invdiag(const std::vector<double>& a, std::int32_t p, std::vector<double>* d
 // uniquenesses.
 int part1(facworkdf& w) {
     facrecdf& f = w.f;
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     std::unique_ptr<double[]> Mp(new (std::nothrow) double[ms * ms]);
     if (!Mp) return error(909);
     double* M = Mp.get();

@@ -66,7 +66,7 @@ constexpr int kLogit = 4;
 constexpr int kBinSplit = 100;
 
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 // The accumulators of one share of a pass: f, the gradient, the upper
@@ -304,7 +304,7 @@ int output(int which, int coef, int tab, int eform, int alttitle, int grouped) {
     const void* saved = dmfind0("probit", kDmEstResult);
     if (!saved) return error(301);
     std::memcpy(&ctx, saved, sizeof ctx);
-    if (ctx.k > matsize) return error(908);
+    if (ctx.k > memlimits.matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
     if (s_outlev >= 3) return 0;
     if (coef)
@@ -361,7 +361,7 @@ int estimate_binary(int which, robdf* rob) {
         stccpy(ctx.depop, r ? rcpstr(r, 0) : "", sizeof ctx.depop);
     }
     // Starting values: 0, the constant at the inverse of the success share.
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> b(ms, 0.0), g(ms, 0.0), H(ms * ms, 0.0);
     double obar = 0;
     if (ctx.offset > 0) {

@@ -118,8 +118,8 @@ int buildobswgtlist2(std::int32_t* list, double* weights, std::int32_t first, st
 int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned char minmax, int extravar,
               int keepmarker) {
     const int V = vlist.lnvar;
-    if (V + 1 > matsize) return error(908);
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    if (V + 1 > memlimits.matsize) return error(908);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     if (const int rc = createfa0(keepmarker); rc) return rc;
     {
         const int l = addwrkvar(kTypeLong, 1);

@@ -44,7 +44,7 @@ namespace {
 constexpr std::int32_t kEstHuber = 12;
 
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 int huber_table(const char* eform, const std::string& group) {
@@ -273,7 +273,7 @@ int huber() {
 }
 
 int huberoutwrk(huberaccdf* acc, regsumdf* rec) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> R1, R2, b;
     std::vector<double> xsum(ms, 0.0);
     try {

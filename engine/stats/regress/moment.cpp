@@ -42,7 +42,7 @@ void colfmt(char* dest, std::size_t size, std::int32_t v, bool usefmt) {
 }
 
 int table_out(const double* M, const float* minv, const float* maxv, bool usefmt, bool centred) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const double W = M[0];
     char buf[256];
     c_outlev = 1;
@@ -86,7 +86,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
 
 int buildmtx(int keepmarker, double* M, unsigned char printobs, unsigned char table, unsigned char usefmt,
              const unsigned char* dev, int extravar) {
-    const std::size_t n = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
+    const std::size_t n = static_cast<std::size_t>(memlimits.matsize > 0 ? memlimits.matsize : 1);
     std::unique_ptr<float, void (*)(void*)> mn(static_cast<float*>(safemalloc(n * sizeof(float))), safefree);
     std::unique_ptr<float, void (*)(void*)> mx(static_cast<float*>(safemalloc(n * sizeof(float))), safefree);
     if (!mn || !mx) return error(909);
@@ -98,7 +98,7 @@ int bmwrk(int keepmarker, double* M, unsigned char printobs, unsigned char table
     // The matrix and its work vectors have matsize entries per row: the
     // varlist and, with expanded terms, the term count must leave room for
     // the constant.
-    if (vlist.lnvar >= matsize || xprod_nterms() + 1 > matsize) return error(908);
+    if (vlist.lnvar >= memlimits.matsize || xprod_nterms() + 1 > memlimits.matsize) return error(908);
     const bool iw = wgt.weclause && wgt.wgttype == wgt_iweight;
     if (!(iw && *dev == 0)) estsample.anysumok = 0;
     M[0] = 0;
@@ -131,7 +131,7 @@ int buildrc(double* M, unsigned char table, unsigned char usefmt, unsigned char 
             unsigned char keepdiag) {
     const unsigned char dev = 0;
     if (const int rc = buildmtx(1, M, 1, table, usefmt, &dev, 0); rc) return rc;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const int V = xprod_nterms();
     const double W = M[0];
     const double f = W / (W - 1);

@@ -464,7 +464,7 @@ int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
     if (const int rc = cox2pass(b, acc); rc) return rc;
     *f = -acc.lnf;
     if (mode) {
-        const std::size_t ms = static_cast<std::size_t>(matsize);
+        const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
         for (int i = 0; i < k; ++i) {
             g[i] = acc.g[static_cast<std::size_t>(i)];
             for (int j = 0; j <= i; ++j) {
