@@ -274,8 +274,8 @@ void listrow(const char* font, const char* cls, const rendf& e) {
 
 void queryrendition() {
     static constexpr int kOrder[7] = {1, 0, 5, 6, 4, 3, 2};
-    unsigned char old = c_outlev;
-    c_outlev = 1;
+    unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     spout_setcoloroflev();
     spouttml("\n");
     for (int f = 0; f < 3; ++f) {
@@ -290,7 +290,7 @@ void queryrendition() {
     spouttml("{txt}{p}\n");
     spouttml("See help {help conren} for information ");
     spouttml("on the -{cmd:set conren}- command.\n");
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 struct keyname {

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     }
     memlimits.matsize = 400;
     benchsup::results_to_stdout();
-    s_outlev = 5;
+    outlevs.s_outlev = 5;
     setvernum(1010);
     const int all = machine_processors();
     const char* names[] = {"y", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10",

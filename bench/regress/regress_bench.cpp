@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
     tmlstreams.tml_cur = tmlopen();
     tmlset_user(tmlstreams.tml_cur, render, nullptr);
-    s_outlev = 0;
+    outlevs.s_outlev = 0;
     cmdloop.procflg = 1;
     setvernum(1010);
     install_builtins();

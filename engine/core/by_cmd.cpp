@@ -59,7 +59,7 @@ constexpr byable_row kByable[] = {
 
 // Prints text at the error level and returns rc.
 int errsay(const std::string& text, int rc) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text.c_str());
     return rc;
 }
@@ -184,7 +184,7 @@ int displayheader(std::int32_t g, int mode) {
         }
     }
     if (at == 0) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21((std::to_string(g) + ordinal_suffix(g) + " by group ").c_str());
         spout21("not found\n");
         return 111;
@@ -334,10 +334,10 @@ int byxeq_bi(int rc0, const char* word) {
     std::int32_t end = 0;
     int rc = 0;
     for (;;) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::int32_t first = end + 1;
         if (first > dataset.nobs) break;
-        if (headers && s_outlev <= 1) dsplhdr(first);
+        if (headers && outlevs.s_outlev <= 1) dsplhdr(first);
         if (breakpending()) {
             rc = breakflag();
             break;
@@ -366,7 +366,7 @@ int byxeq_bi(int rc0, const char* word) {
     rmvlist();
     int brk = breakflag();
     if (headers) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         brk = newline();
     }
     return rc != 0 ? rc : brk;
@@ -481,7 +481,7 @@ int byxeq_ado2(int mode, int rc0) {
 // output
 
 int dsplhdr(std::int32_t obs) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     spouttml("{txt}{hline}");
     newline();
@@ -510,11 +510,11 @@ int dsplhdr(std::int32_t obs) {
 }
 
 void sayretcodewas(int code) {
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     spout21(("(return code was " + std::to_string(code) + ")").c_str());
     newline();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 // ============================================================================

@@ -484,7 +484,7 @@ std::string ctext(const char* name) {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void rule() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("    {hline}\n");
 }
 
@@ -494,16 +494,16 @@ void cret_list_el2(const lentry& e) {
     const int kind = cfcn(e.name, &s, &x);
     char value[kListWidth];
     cfcnstr(e.name, value, sizeof value);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const int pad = kListWidth - static_cast<int>(std::strlen(e.name));
     if (pad > 0) dupblnk(pad);
     spout21("c(");
     spout21(e.name);
     spout21(") = ");
     if (kind == 2) spout21("\"");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(value);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (kind == 2) spout21("\"");
     if (e.note) spouttml((std::string("{col 54}(") + e.note + ")").c_str());
     newline();
@@ -516,7 +516,7 @@ int creturn_list() {
         if (debug && !outdiag.talvo_debug) break;
         if (const int rc = brk(); rc != 0) return rc;
         newline();
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spouttml((std::string("{title:") + sec.title + "}\n").c_str());
         rule();
         for (const group& g : sec.groups) {

@@ -186,13 +186,13 @@ debug_hooks& debughooks() {
 
 int group_header(const char* title) {
     newline();
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     const std::size_t len = std::strlen(title);
     dupch('-', len > 78 ? 8 : static_cast<int>(78 - len));
     blnk();
     spout21(title);
     const int rc = newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return rc;
 }
 

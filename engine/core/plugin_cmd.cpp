@@ -110,7 +110,7 @@ int tvpl_spoutnotml(const char* text) { return text ? spoutnotml(text) : 0; }
 int tvpl_spoutflush() { return spoutflush(); }
 int tvpl_stset_outputlevel(int level) {
     if (level < 0 || level > 4) return 198;
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout_setcoloroflev();
     return 0;
 }
@@ -514,7 +514,7 @@ int pluginxeq_wrk(plugindf* pl, int kind, int argc, char** argv) {
     else entry = gettok(prsefls);
     if (!pl->library) return 9999;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout_setcoloroflev();
     void* sym = entry.empty() ? nullptr : dlsym(pl->library, entry.c_str());
     if (!sym) return 9998;

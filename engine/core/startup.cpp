@@ -453,7 +453,7 @@ int sinit0(int argc, char** argv) {
 
     startup.sinit_state = 16;
     if (!check_matrix_assumptions()) sexit(kStartupFailed);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 
     startup.sinit_state = 17;
     kovainit();

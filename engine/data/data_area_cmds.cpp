@@ -39,7 +39,7 @@ std::string commas(std::int64_t v) {
 }
 
 void at_level(unsigned char level, const char* text, bool markup) {
-    c_outlev = level;
+    outlevs.c_outlev = level;
     if (markup) spouttml(text);
     else spout21(text);
 }
@@ -95,7 +95,7 @@ int memrptcmd() {
     for (const auto& r : results)
         if (const int rc = retval_set_scalar(r.name, r.value); rc != 0) return error(rc);
 
-    const unsigned char old = c_outlev;
+    const unsigned char old = outlevs.c_outlev;
     at_level(1, "{col 51}bytes\n", true);
     at_level(1, "{hline 68}\n", true);
     at_level(1, "Details of {cmd:set memory} usage\n", true);
@@ -115,7 +115,7 @@ int memrptcmd() {
     amountline("Total", M_oh + M_dm + M_matsize, M_total, false);
     at_level(1, "{hline 55}\n", true);
     amountline("Grand total", M_total + M_dm + M_oh + M_matsize, M_total, false);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return 0;
 }
 

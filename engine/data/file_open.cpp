@@ -368,7 +368,7 @@ int realfileerase(const char* name, int noisy) {
     if (apple_erase(name) == 0) return 0;
     if (noisy) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spoutsettmclweak();
         spout_setcoloroflev();
         spouttml("{p 0 4}\n");

@@ -118,7 +118,7 @@ int setilevels(fvtocdf& toc, fvtermdf& e, std::int32_t marker, std::int32_t weig
 std::string num11(const char* fmt, double z) { return sreforms(fmt, z); }
 
 void put(int level, const std::string& s) {
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout21(s.c_str());
 }
 
@@ -310,7 +310,7 @@ int fv_insert_var(fvtocdf& toc, std::int32_t v, const char* name, int pos) {
 void fv_report(fvtocdf& toc) {
     // Nothing at levels 0 and 1 would show (quietly): skip the formatting of
     // what can be many lines.
-    if (s_outlev > 1) return;
+    if (outlevs.s_outlev > 1) return;
     auto head = [](const char* label, const std::string& v) {
         put(1, label);
         put(0, v + "\n");

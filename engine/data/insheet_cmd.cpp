@@ -642,7 +642,7 @@ int insheet_u() {
     if (rc != 0) {
         if (rc != 1) {
             const outlev_keeper k;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             if (d.memneed > 0) {
                 const std::string need = sreforms_memval(static_cast<double>(d.memneed));
                 std::string count = sreforms("%20.0fc", static_cast<double>(d.nlines));
@@ -666,7 +666,7 @@ int insheet_u() {
     datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
     i_nvar_eq(dataset.nvar);
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(("(" + std::to_string(dataset.nvar) + " var" + (dataset.nvar >= 2 ? "s" : "") + ", " + std::to_string(dataset.nobs) + " obs)\n")
                 .c_str());
     return 0;

@@ -440,7 +440,7 @@ int diconstr(int model, const void* unused) {
     coefnames c;
     if (load_coefnames(&c) != 0 || h.cols != c.K + 1) return 0;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (int i = 0; i < h.rows; ++i) {
         consrow r;
         r.R.resize(static_cast<std::size_t>(c.K));

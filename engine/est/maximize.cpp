@@ -57,7 +57,7 @@ int flat_region() {
 void log_iteration(const mlprobdf* ctx, int iter, double f, bool backed, const double* b, int n) {
     if (!ctx->log) return;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const std::string line = "Iteration " + std::to_string(iter) + ":   " + ctx->crit + " = " +
                              est_fmt("%10.0g", -f) + (backed ? "  (backed up)" : "") + "\n";
     spout21(line.c_str());

@@ -152,7 +152,7 @@ int notvalidrelease(int fd, unsigned char release, const char* name) {
     tv_close(fd);
     if (release != 115 && release != 116) return fierr(610, nameof(name));
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutsettmclweak();
     spout_setcoloroflev();
     spouttml("{p 0 4 4}\n");

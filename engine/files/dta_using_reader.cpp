@@ -80,7 +80,7 @@ int set_keeplist(std::vector<char>& in, const std::vector<dtaname>& names, const
 void cmpvtyp(const mfiledf& s, int i) {
     const std::int32_t t = s.target[i];
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     std::string msg = "(note: ";
     msg += dataset.varlist[t - 1];
     msg += " is ";

@@ -49,7 +49,7 @@ int describe_member(const xpfile& f, const xpmemberdf& m) {
     t += "\n size: " + res(commas(size)) + "\n";
     t += "{hline 76}\nvariable    variable     value\n  name        type       label      variable label\n{hline 76}\n";
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     xp_tml(t);
     static const char* kKinds[] = {"", "numeric", "date", "time", "datetime"};
     for (const auto& v : m.vars) {

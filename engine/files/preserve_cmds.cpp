@@ -83,7 +83,7 @@ int savehdr(std::int32_t n, const psvhdr& h) {
 }
 
 [[noreturn]] void byebye() {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("1 ");
     spout21(usingfile.filesp);
     spout21("\n");
@@ -136,13 +136,13 @@ int loaddata(const psvhdr& h) {
 // loaddata without output; when it fails the message is printed and the
 // dataset left empty.
 int loadquietly(const psvhdr& h) {
-    const unsigned char olds = s_outlev;
-    s_outlev = 5;
+    const unsigned char olds = outlevs.s_outlev;
+    outlevs.s_outlev = 5;
     const int rc = loaddata(h);
-    s_outlev = olds;
+    outlevs.s_outlev = olds;
     if (rc != 0) {
         outlev_keeper k;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
         spoutflush();
         drop_all(1);
@@ -183,10 +183,10 @@ int writecopy(const std::string& path) {
     char oldfn[sizeof usingfile.filesp];
     std::memcpy(oldfn, usingfile.filesp, sizeof oldfn);
     stccpy(usingfile.filesp, path.c_str(), sizeof usingfile.filesp);
-    const unsigned char olds = s_outlev;
-    if (s_outlev < 3) s_outlev = 3;
+    const unsigned char olds = outlevs.s_outlev;
+    if (outlevs.s_outlev < 3) outlevs.s_outlev = 3;
     const int rc = syssave_mode(1, 1, 1, 0, 2, 0600);
-    s_outlev = olds;
+    outlevs.s_outlev = olds;
     std::memcpy(usingfile.filesp, oldfn, sizeof oldfn);
     return rc;
 }

@@ -243,7 +243,7 @@ int save() {
     }
     if (dataset.nobs == 0) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("(note: dataset contains 0 observations)\n");
     }
     dflttype("dta");

@@ -60,7 +60,7 @@ int fail_clear(int rc) {
 void echo_label(const char* label) {
     if (label[0] == '\0') return;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("(");
     spoutnotml(label);
     spout21(")\n");
@@ -416,13 +416,13 @@ int fixperiodvars() {
         const std::string nn = getnewname(old.c_str());
         if (sysrenam(v, nn.c_str()) != 0) continue;
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("Warning:  renamed ");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spoutnotml(old.c_str());
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(" to ");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spoutnotml(nn.c_str());
         spout21("\n");
     }
@@ -452,7 +452,7 @@ int fixmissvals107() {
     }
     if (!sortedhit) return 0;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("Warning:  old-format data was sorted by ");
     for (int k = 0; dataset.srtlist[k] != 0; ++k) {
         spoutnotml(dataset.varlist[dataset.srtlist[k] - 1]);

@@ -32,7 +32,7 @@ namespace {
 bool tokis(const char* t, const char* w) { return std::strcmp(t, w) == 0; }
 
 void errprint(const std::string& text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text.c_str());
 }
 

@@ -95,7 +95,7 @@ int typerr(const char* msgname, bool isoption, int var, int typ) {
     msg += ":  ";
     msg += typ == 1 ? "string" : "numeric";
     msg += " variable not allowed\n";
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(msg.c_str());
     return 109;
 }
@@ -222,7 +222,7 @@ int stdfmt(char* buf) {
     if (vlist.lnvar > dv.max) return error(103);
 
     if (dif.status == perm_required && !ifin.ifclause) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("if exp required\n");
         return 100;
     }

@@ -125,8 +125,8 @@ int parse_ifinopts(const prspermdf& perm) {
 }
 
 int parse1() {
-    const unsigned char saved_outlev = c_outlev;
-    c_outlev = 3;
+    const unsigned char saved_outlev = outlevs.c_outlev;
+    outlevs.c_outlev = 3;
     wgt.wgtold = wgt.wgttype = wgt.origwgttype = 0;
 
     if (prsperm.ifable == perm_special) prsperm.ifable = perm_allowed;
@@ -198,7 +198,7 @@ int parse1() {
         if (verstate.vernum >= 300) return error(198);
         if (!pgmrun.runprog) note("(please avoid =exp old-style weight syntax)\n");
     }
-    c_outlev = saved_outlev;
+    outlevs.c_outlev = saved_outlev;
     return 0;
 }
 

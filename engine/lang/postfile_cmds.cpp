@@ -429,7 +429,7 @@ int postclos() {
 int postutil_dir() {
     if (gettok(prsestd)[0] != '\0') return error(198);
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (dmnodedf* nd = dmchains.dm_dtyp[kDmPostfile]; nd != nullptr; nd = nd->tnext) {
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         spout21(nd->name);
@@ -446,7 +446,7 @@ int postutil_des() {
     if (payload == nullptr) return errtext("post " + handle + " not found\n", 111);
     const postview v = view_of(payload);
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     char line[700];
     spout21("\n");
     spout21((handle + ":\n").c_str());

@@ -286,7 +286,7 @@ int doanyerror(int n) {
                                         "[ closed by )\n",
                                         "unmatched open parenthesis or bracket\n",
                                         "unmatched close parenthesis or bracket\n"};
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21((std::string("invalid ") + syntaxrun.anystate.word + ": " + texts[n]).c_str());
     return 198;
 }
@@ -358,7 +358,7 @@ int donamelist() {
     if (count == 0) return syntaxrun.anystate.required ? required(syntaxrun.anystate.word) : 0;
     if (count < syntaxrun.anystate.least || count > syntaxrun.anystate.most) {
         const bool few = count < syntaxrun.anystate.least;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21((std::string(syntaxrun.anystate.word) + ":  too " + (few ? "few" : "many") + " specified\n").c_str());
         return few ? 102 : 103;
     }

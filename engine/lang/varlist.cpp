@@ -546,7 +546,7 @@ int chkdvlist(int objtype, int allowempty, int leaverest, const char* kindword) 
         }
         if (const int rc = chkname(t.c_str(), 1); rc != 0) return rc;
         if (dmfind0(t.c_str(), objtype) == nullptr) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21(kindword);
             spout21(" ");
             return gnrnotfound(t.c_str());

@@ -258,7 +258,7 @@ int matrix_glsaccum() {
             }
         g0 = g1;
     }
-    if (s_outlev < 3) {
+    if (outlevs.s_outlev < 3) {
         const std::string line = "(obs=" + std::to_string(used.size()) + ")\n";
         if (const int rc = spout21(line.c_str()); rc) return rc;
     }

@@ -256,11 +256,11 @@ int TVEditView::setindex() {
     mktmpvn(a);
     mktmpvn(b);
     {
-        const unsigned char olds = s_outlev;
-        s_outlev = 5;
+        const unsigned char olds = outlevs.s_outlev;
+        outlevs.s_outlev = 5;
         const int ra = addvar(a, kTypeLong);
         const int rb = ra == 0 ? addvar(b, kTypeByte) : 1;
-        s_outlev = olds;
+        outlevs.s_outlev = olds;
         if (ra != 0 || rb != 0) {
             if (ra == 0) --dataset.nvar;
             return error(900);

@@ -53,7 +53,7 @@ protected:
     int run(const std::string& args) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         return confirm();
     }

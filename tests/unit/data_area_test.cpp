@@ -133,10 +133,10 @@ TEST_F(DataArea, RepartCommand) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(alloc_data_area(10485760), 0);
-        c_outlev = 0;
-        s_outlev = 4;  // the messages are not the point here
+        outlevs.c_outlev = 0;
+        outlevs.s_outlev = 4;  // the messages are not the point here
         EXPECT_EQ(run(repartcmd, c.args), c.rc) << c.args;
-        s_outlev = 0;
+        outlevs.s_outlev = 0;
         EXPECT_EQ(dataset.maxobs, c.maxobs) << c.args;
         EXPECT_EQ(dataset.tmaxobs, c.maxobs) << c.args;
         EXPECT_EQ(dataset.syslrecl, c.width) << c.args;

@@ -454,10 +454,10 @@ TEST_F(KovaList, LabelsTrianglesAndNonPrintableBytes) {
 
 TEST_F(KovaList, QuietlyFunctionsAndEmptyValues) {
     EXPECT_EQ(list(m_mkmat(m_tname, kElReal, 0, 3)), "");
-    const unsigned char saved = s_outlev;
-    s_outlev = 2;
+    const unsigned char saved = outlevs.s_outlev;
+    outlevs.s_outlev = 2;
     EXPECT_EQ(list(real({1, 2}, 1, 2)), "");
-    s_outlev = saved;
+    outlevs.s_outlev = saved;
 }
 
 }  // namespace

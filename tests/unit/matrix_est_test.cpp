@@ -53,7 +53,7 @@ protected:
               const char* e3 = nullptr) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         prsperm.vable = perm_allowed;
         prsperm.ifable = perm_allowed;
@@ -373,7 +373,7 @@ TEST_F(EstFixture, EquationLookups) {
 }
 
 TEST_F(EstFixture, DivarstubAbbreviatesAndAligns) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     divarstub("weight", 14);
     divarstub("averyveryverylongname", 14);
     spout21("\n");

@@ -44,7 +44,7 @@ protected:
         line_ = text;
         cmdinit();
         prsperm.opable = perm_allowed;
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         return parse_ifinopts();
     }
@@ -250,7 +250,7 @@ TEST_F(Options, OldWeightScale) {
 }
 
 TEST_F(Options, RangeChecks) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     EXPECT_EQ(chkrange("min()", 1600, 0, 1600), 0);
     EXPECT_EQ(chkrange("min()", 1601, 0, 1600), 198);
     EXPECT_EQ(dchkrange("x()", std::nan(""), 0, 1), 0);

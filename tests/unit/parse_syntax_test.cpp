@@ -65,7 +65,7 @@ protected:
     int run(int (*handler)(), const char* args) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         const int rc = handler();
         dataset.nvar = dataset.i_nvar;

@@ -50,7 +50,7 @@ protected:
         bystate.byvar = 0;
         bystate.lastby = 1;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
     }
     std::string messages() { return printed(); }

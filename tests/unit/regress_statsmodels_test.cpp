@@ -88,7 +88,7 @@ protected:
     int run(const std::string& args) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         curcmd.dynmattype = 5;
         dataset.i_nvar = dataset.nvar;
         settok(line_.data());

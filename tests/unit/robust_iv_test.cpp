@@ -56,7 +56,7 @@ class RobustIv : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         bystate.byvar = 0;
         bystate.lastby = 1;

@@ -223,7 +223,7 @@ protected:
         StreamTest::SetUp();
         saved_cur_ = tmlstreams.tml_cur;
         tmlstreams.tml_cur = s;
-        s_outlev = 0;
+        outlevs.s_outlev = 0;
     }
     void TearDown() override {
         tmlstreams.tml_cur = saved_cur_;
@@ -273,7 +273,7 @@ protected:
         ASSERT_NE(log_, nullptr);
         ASSERT_EQ(tmlset_log_input(s, fileno(log_), 1), 0);
         tmltmclset(s);
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
     }
     void TearDown() override {
         tmlset_log_input(s, fileno(log_), 3);
@@ -365,7 +365,7 @@ inline void close_dataset() {
 inline int run_handler(std::string& line, int (*handler)(), const char* args) {
     line = args;
     cmdinit();
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     settok(line.data());
     return handler();
 }
@@ -528,7 +528,7 @@ protected:
         pgmrun.runprog = 0;
         cmdloop.procflg = 1;
         pgmrun.doeof = 0;
-        s_outlev = 0;
+        outlevs.s_outlev = 0;
     }
     void TearDown() override {
         reset_builtin_bindings();
@@ -563,7 +563,7 @@ protected:
     explicit MacroTest(int version) : version_(version) {}
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_vernum_ = verstate.vernum;
         saved_typelmac_ = macstate.typelmac;
         saved_procflg_ = cmdloop.procflg;

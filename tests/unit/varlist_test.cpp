@@ -47,7 +47,7 @@ protected:
     void begin(const char* text) {
         line_ = text;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         vlist.vrange = 0;
         settok(line_.data());
     }

@@ -128,11 +128,11 @@ void oom_format(char* buf, std::size_t size, const char* name, int type) {
 }
 
 void oom_message(const char* name, int type) {
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
+    unsigned char saved = outlevs.c_outlev;
+    outlevs.c_outlev = 3;
     oom_format(outtext.outbuf, sizeof outtext.outbuf, name, type);
     spout21o();
-    c_outlev = saved;
+    outlevs.c_outlev = saved;
 }
 
 bool write_all(int fd, const void* data, std::size_t n) {
@@ -560,8 +560,8 @@ void dmdebug(dm_dims_fn dimsof) {
             if (n->tnext && n->tnext->tprev != n) spout21("failure 2\n");
     }
 
-    const unsigned char saved = c_outlev;
-    c_outlev = 1;
+    const unsigned char saved = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     print_summary("Queue summary:\n",
                   chain_stats(dmchains.dm_hname, kDmBuckets, [](dmnodedf* n) { return n->hnext; }),
                   kDmBuckets);
@@ -592,7 +592,7 @@ void dmdebug(dm_dims_fn dimsof) {
         }
         stop = stop || breakpending();
     }
-    c_outlev = saved;
+    outlevs.c_outlev = saved;
 }
 
 dmnodedf* dmnode(void* payload) { return payload ? node_of(payload) : nullptr; }

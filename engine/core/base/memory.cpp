@@ -101,7 +101,7 @@ void trouble_at_startup_msg() {
     if (!trouble_due) return;
     trouble_due = false;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     newline();
     spouttml("Note: Talvo has been initialized with{col 45}instead of\n");

@@ -156,11 +156,11 @@ void restore_memory(const char* path) {
     outlev_keeper keep;
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("tmp file vanished; macros etc. lost\n");
     } else {
         if (dmread(fd) != 0) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("error reading temp file\n");
         }
         ::close(fd);

@@ -43,7 +43,7 @@ namespace {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 int tml1(const std::string& text) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml(text.c_str());
 }
 
@@ -124,9 +124,9 @@ int dispsetting(int rescolor, const char* help, const char* word, const char* va
     if (help) head += "}";
     head += "{col 29}";
     tml1(head);
-    c_outlev = rescolor ? 0 : 1;
+    outlevs.c_outlev = rescolor ? 0 : 1;
     spout21(value);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (note) {
         if (note[0] == '_')
             tml1(std::string(" ") + (note + 1));

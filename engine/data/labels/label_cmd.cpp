@@ -224,7 +224,7 @@ int lablist() {
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         const vallabdf* t = vlfind(n.c_str());
         label_say(1, n + ":\n");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         if (const int rc = vllist(t); rc != 0) return rc;
         last = t;
     }
@@ -316,7 +316,7 @@ int labgen() {
             if (tx.bad || tx.end || tx.comma) return error(198);
             const bool present = vlfindval(t, nullptr, 0, z) >= 0;
             if ((tx.text.empty() && !modify) || (!tx.text.empty() && present && !modify)) {
-                c_outlev = 3;
+                outlevs.c_outlev = 3;
                 spout21("invalid attempt to modify label\n");
                 return 180;
             }

@@ -106,7 +106,7 @@ int xmluse_u() {
     if (rc != 0) return rc;
     if (xmlsettings.nodoctype) {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("(using doctype(");
         spout21(found.c_str());
         spout21(") for ");

@@ -55,13 +55,13 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
     stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     // The per-command state is reset as for a typed line, except the output
     // level of the caller.
-    const unsigned char outlev = c_outlev;
+    const unsigned char outlev = outlevs.c_outlev;
     cmdloophooks().cmdinit();
-    c_outlev = outlev;
-    const unsigned char saved = s_outlev;
-    if (q) s_outlev = 5;
+    outlevs.c_outlev = outlev;
+    const unsigned char saved = outlevs.s_outlev;
+    if (q) outlevs.s_outlev = 5;
     *rc = cmdloophooks().selreq();
-    if (q) s_outlev = saved;
+    if (q) outlevs.s_outlev = saved;
     dataset.nvar = dataset.i_nvar;
     if (fcnuse.m_sysclock >= 0x7FFFFFFE)
         m_resetclock();

@@ -99,7 +99,7 @@ void lapack_abort(std::int32_t status) {
 
 void lapack_msg(const char* text) {
     if (!text) return;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("lapack: ");
     std::string piece;
     for (const char* p = text; *p; ++p) {
@@ -174,7 +174,7 @@ void lapack_aloc(std::int32_t size) {
 }
 
 int xerbla_2(const char* name, std::int32_t pos) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "(** On entry to %s parameter %d had an illegal value)\n", name, pos);
     spout21o();
     spoutflush();

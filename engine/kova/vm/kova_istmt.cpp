@@ -58,7 +58,7 @@ void clearstack(mobjdf** savedtop) {
 }
 
 int ixeq_u(mobjdf* stmt) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout_setcoloroflev();
     xrcstate.m_xrc_first = 0;
     mvm.m_xeqerrid = nullptr;

@@ -27,11 +27,11 @@ constexpr i64 kBoxCut = 998;     // a wider string in a box shows this much, the
 constexpr i64 kPiece = 100;      // bytes per piece of a listed string
 
 void put(int level, const char* text) {
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout21(text);
 }
 void puttml(int level, const char* text) {
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spouttml(text);
 }
 void blanks(int level, i64 n) {
@@ -159,7 +159,7 @@ void list_a_value(const mobjdf* m, i32 i, i32 j) {
 void prel(const mobjdf* m, i32 i, i32 j, i64 w) {
     if (!isstr(m)) {
         std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%*s", static_cast<int>(w), numtext(m, i, j).c_str());
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spouttml(outtext.outbuf);
         return;
     }
@@ -279,8 +279,8 @@ void oplist2() {
         return;
     }
     if (m->rows == 0 || m->cols == 0) return;
-    c_outlev = 1;
-    if (s_outlev > 1) return;
+    outlevs.c_outlev = 1;
+    if (outlevs.s_outlev > 1) return;
     if (m->rows == 1 && m->cols == 1) {
         put(1, "  ");
         list_a_value(m, 0, 0);

@@ -169,7 +169,7 @@ void m_xeqerrbegin() {
 void m_xeqerrend() {
     if (!traceback.tail.empty()) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         if (traceback.omitted > 0) {
             traceback.tail.pop_front();
             char buf[96];
@@ -196,7 +196,7 @@ const char* m_xeqerrmsg(int code) {
 
 void m_xeqerr(const char* message, bool with_code) {
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     char label[40];
     fcnlabel(label, sizeof label);
     std::vector<std::string> lines;

@@ -464,14 +464,14 @@ int parse_command_line(const std::string& line) {
 int run_quietly(const char* ref, clsresult* r) {
     tokpos_guard keepos;
     outlev_keeper keep;
-    const unsigned char s_out = s_outlev;
-    c_outlev = 4;
-    s_outlev = 4;
+    const unsigned char s_out = outlevs.s_outlev;
+    outlevs.c_outlev = 4;
+    outlevs.s_outlev = 4;
     const bool was = clsrun.cls_macro_expanding;
     clsrun.cls_macro_expanding = true;
     const int rc = cls_runcmd(ref, r);
     clsrun.cls_macro_expanding = was;
-    s_outlev = s_out;
+    outlevs.s_outlev = s_out;
     return rc;
 }
 
@@ -487,10 +487,10 @@ const char* cls_xpand_hook(const char* ref) {
         clsresult shown;
         {
             outlev_keeper keep;
-            const unsigned char s_out = s_outlev;
-            c_outlev = s_outlev = 4;
+            const unsigned char s_out = outlevs.s_outlev;
+            outlevs.c_outlev = outlevs.s_outlev = 4;
             rc = cls_run_memberpgm("macroexpand", "", obj, &shown);
-            s_outlev = s_out;
+            outlevs.s_outlev = s_out;
         }
         value = rc == 0 ? cls_result_text(shown) : std::string();
         cls_drop_result(shown);
@@ -553,10 +553,10 @@ void* prof_member(void* obj, const char* name) {
 // name when obj is null: its handle, or null.
 void* prof_declare_null(void* obj, const char* name) {
     if (obj == nullptr) {
-        const unsigned char saved = s_outlev;
-        s_outlev = 5;
+        const unsigned char saved = outlevs.s_outlev;
+        outlevs.s_outlev = 5;
         cls_clscmd_line("." + std::string(name) + " = .null.new");
-        s_outlev = saved;
+        outlevs.s_outlev = saved;
         return prof_find_top(name);
     }
     clskey made = nullkey;

@@ -249,7 +249,7 @@ int prmacro(const char* name) {
     char* buf = allocmacro();
     if (buf == nullptr) return 9710;
     macuseshort(name, buf, static_cast<int>(bufsize()));
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("{txt}{p 0 16}\n");
     spout21(name);
     const int len = static_cast<int>(std::strlen(name));
@@ -260,7 +260,7 @@ int prmacro(const char* name) {
     } else {
         spouttml(":{break}\n");
     }
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(buf);
     spout21("\n");
     freechar(buf);

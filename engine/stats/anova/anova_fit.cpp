@@ -327,7 +327,7 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
         }
         char buf[64];
         std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sum);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(buf);
         if (sum == 0) return 2000;
         meanw = sum / static_cast<double>(cnt);
@@ -519,7 +519,7 @@ int anorptlv(const R& r, bool fromsaved) {
         if (first) {
             first = false;
             newline();
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21("  Factor        Value          Value          Value          Value");
             if (newline()) return 1;
             spouttml("  {hline 72}");
@@ -531,10 +531,10 @@ int anorptlv(const R& r, bool fromsaved) {
         for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
         std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return levs[a] < levs[b]; });
         if (newline()) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::string nm = abvar(names[static_cast<std::size_t>(v)].c_str(), 11);
         spout21(("  " + nm + std::string(static_cast<std::size_t>(std::max(0, 13 - static_cast<int>(nm.size()))), ' ')).c_str());
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         for (std::size_t i = 0; i < idx.size(); ++i) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "%2d ", levs[idx[i]]);
@@ -551,7 +551,7 @@ int anorptlv(const R& r, bool fromsaved) {
         if (newline()) return 1;
     }
     if constexpr (std::is_same_v<R, manovadf>) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spouttml("  {hline 72}\n");
     }
     return 0;
@@ -980,7 +980,7 @@ int anotabvals(const anovadf& r, bool post, std::vector<termrow>& rows) {
 }
 
 void seperat(int w) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(25 - w);
     char buf[80];
     std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 52}\n", w);
@@ -988,19 +988,19 @@ void seperat(int w) {
 }
 
 void seperat0() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(25);
     spouttml("{c |}\n");
 }
 
 // lead blanks, the label, pad blanks and "=" as text; the value follows.
 void hdrfield(int lead, const char* label, int pad) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(lead);
     spout21(label);
     dupblnk(pad);
     spout21("=");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 }  // namespace
@@ -1058,14 +1058,14 @@ void anostub(const R& r, int off, const std::vector<std::string>& names, std::st
 }
 
 void ano_stubpieces(const std::string s[4]) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (int i = 0; i < 4 && !s[i].empty(); ++i) {
         if (i > 0) newline();
         char buf[64];
         std::snprintf(buf, sizeof buf, "%24s {c |} ", s[i].c_str());
         spouttml(buf);
     }
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 void ano_line(const std::string s[4], int df, int dfden, double ss, double F) {
@@ -1089,7 +1089,7 @@ void ano_line(const std::string s[4], int df, int dfden, double ss, double F) {
 
 int ano_prtot(int kind, int w) {
     newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     std::string h = std::string(18, ' ') + "Source {c |}";
     h += kind == 1 ? "  Partial SS    " : "    Seq. SS     ";
     h += "df       MS           F     Prob > F\n";

@@ -532,7 +532,7 @@ void prtoprep(const anovadf& r, int beto, double Nbse, double dfbse, const std::
               int nrep) {
     const auto names = ano_names(r, true);
     const termview t{r.termlist.data() + beto};
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     newline();
     spout21("Between-subjects error term:  ");
@@ -555,17 +555,17 @@ void prtoprep(const anovadf& r, int beto, double Nbse, double dfbse, const std::
     char buf[64];
     dupblnk(21);
     spout21("Levels:  ");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     const int n = ismiss(Nbse) ? 0 : static_cast<int>(Nbse);
     std::snprintf(buf, sizeof buf, "%d", n);
     spout21(buf);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(10 - static_cast<int>(std::strlen(buf)));
     spout21("(");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     std::snprintf(buf, sizeof buf, "%d", ismiss(dfbse) ? 0 : static_cast<int>(dfbse));
     spout21(buf);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(" df)");
     newline();
     dupblnk(5);
@@ -585,10 +585,10 @@ void prtoprep(const anovadf& r, int beto, double Nbse, double dfbse, const std::
 }
 
 void epsline(const char* label, double e) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(42);
     spout21(label);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     if (ismiss(e)) {
         dupblnk(3);
         spout21(".");
@@ -602,23 +602,23 @@ int prtotrep(const anovadf& r, int within, int w, double hf, double gg, double b
     const auto names = ano_names(r, true);
     const termview t{r.termlist.data() + within};
     newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(t.nvar() == 1 ? "Repeated variable: " : "Repeated variables: ");
     spout21(termtext(r, within, names).c_str());
     newline();
     epsline("Huynh-Feldt epsilon        = ", hf);
     if (!ismiss(hf) && hf > 1.0) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         dupblnk(42);
         spout21("*Huynh-Feldt epsilon reset to ");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spout21("1.0000");
         newline();
     }
     epsline("Greenhouse-Geisser epsilon = ", gg);
     epsline("Box's conservative epsilon = ", box);
     newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(44);
     spouttml("{hline 12} Prob > F {hline 12}\n");
     const int rc = spouttml(

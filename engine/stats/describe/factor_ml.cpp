@@ -34,11 +34,11 @@ namespace {
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void text(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(s);
 }
 void result(const std::string& s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(s.c_str());
 }
 std::string num(const char* fmt, double v) {
@@ -215,7 +215,7 @@ int myopt(mlfitdf& s, mlprobdf* ctx, const std::vector<double>& start, std::vect
             continue;
         }
         if (ctx->stop == 3) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             if (!ctx->log) spout21(", ");
             spout21("convergence not achieved\n");
             spoutflush();

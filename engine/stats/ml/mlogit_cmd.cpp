@@ -322,7 +322,7 @@ int muout(int rrr) {
     std::memcpy(&ctx, sc, sizeof ctx);
     std::memcpy(&rec, sr, sizeof rec);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (s_outlev >= 3) return brkflag();
+    if (outlevs.s_outlev >= 3) return brkflag();
     if (const int rc = oo_ml1(&ctx, "Multinomial logistic regression"); rc) return rc;
     if (const int rc = oo_ml2(&ctx); rc) return rc;
     if (rec.hascns)
@@ -341,7 +341,7 @@ int muout(int rrr) {
     if (const int rc = oo_close(); rc) return rc;
     {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::string t = "(" + std::string(ctx.depvar) + "==" + veqno(neq) + " is the base outcome)\n";
         if (const int rc = spout21(t.c_str()); rc) return rc;
     }

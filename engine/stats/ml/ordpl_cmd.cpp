@@ -465,7 +465,7 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
 // The table of cut-point intervals and observed proportions.
 int dotab(const ordcatdf& cat, const char* depvar) {
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     char buf[200];
     const std::string dep = abbrev_name(depvar, 12);
     std::snprintf(buf, sizeof buf, "\n%12s {c |}      Probability            Observed\n", dep.c_str());
@@ -509,7 +509,7 @@ int ordplout(int model, int coef, int table, int eform) {
     std::memcpy(&cat, scat, sizeof cat);
     if (ctx.k > memlimits.matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (coef && s_outlev < 3) {
+    if (coef && outlevs.s_outlev < 3) {
         const char* title = model == kOlogit ? "Ordered logit estimates" : "Ordered probit estimates";
         if (const int rc = oo_mlhead(&ctx, title); rc) return rc;
         if (const int rc = oo_chdr(eform ? "Odds Ratio" : "Coef."); rc) return rc;

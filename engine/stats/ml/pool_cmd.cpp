@@ -200,7 +200,7 @@ int poolout(int display, int eform) {
     mlprobdf ctx;
     std::memcpy(&ctx, saved, sizeof ctx);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (!display || s_outlev >= 3) return brk();
+    if (!display || outlevs.s_outlev >= 3) return brk();
     if (const int rc = oo_ml1(&ctx, "Conditional (fixed-effects) logistic regression"); rc) return rc;
     if (const int rc = oo_ml2(&ctx); rc) return rc;
     if (const int rc = oo_init(); rc) return rc;

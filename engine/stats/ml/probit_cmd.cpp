@@ -268,7 +268,7 @@ int outcome_table(const mlprobdf& ctx) {
     if (wl) t += dbl3(false, ctx.wcell[0] + ctx.wcell[2], ctx.wcell[1] + ctx.wcell[3]);
     t += "\n";
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     // One line at a time, as the other tables are written.
     for (std::size_t p = 0; p < t.size();) {
         const std::size_t e = t.find('\n', p);
@@ -289,7 +289,7 @@ int coef_output(const mlprobdf& ctx, int eform, int alttitle, int grouped) {
     if (const int rc = oo_close(); rc) return rc;
     if (ctx.N_cdf + ctx.N_cds > 0) {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::string t = "Note: " + std::to_string(ctx.N_cdf) + " failure" + (ctx.N_cdf == 1 ? "" : "s") +
                               " and " + std::to_string(ctx.N_cds) + " success" + (ctx.N_cds == 1 ? "" : "es") +
                               " completely determined.\n";
@@ -306,7 +306,7 @@ int output(int which, int coef, int tab, int eform, int alttitle, int grouped) {
     std::memcpy(&ctx, saved, sizeof ctx);
     if (ctx.k > memlimits.matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (s_outlev >= 3) return 0;
+    if (outlevs.s_outlev >= 3) return 0;
     if (coef)
         if (const int rc = coef_output(ctx, eform, alttitle, grouped); rc) return rc;
     return tab ? outcome_table(ctx) : 0;

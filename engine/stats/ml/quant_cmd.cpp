@@ -222,7 +222,7 @@ bool qless(const qcand& a, const qcand& b) { return a.t < b.t || (a.t == b.t && 
 
 int say(const std::string& t, int level) {
     const outlev_keeper keep;
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     return spouttml(t.c_str());
 }
 

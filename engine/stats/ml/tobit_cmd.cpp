@@ -526,7 +526,7 @@ int tobout(int coef) {
     std::memcpy(&rec, srec, sizeof rec);
     if (ctx.k > memlimits.matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (coef && s_outlev < 3) {
+    if (coef && outlevs.s_outlev < 3) {
         const bool tob = ctx.model == kTobit;
         if (const int rc = oo_ml1(&ctx, tob ? "Tobit estimates" : "Censored normal regression"); rc) return rc;
         if (const int rc = oo_ml2(&ctx); rc) return rc;

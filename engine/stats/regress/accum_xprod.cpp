@@ -131,7 +131,7 @@ void mirror(double* M, int V) {
 int print_sumw(double sw) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sw);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spout21(buf);
 }
 

@@ -284,7 +284,7 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
     if (aw) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sumraw);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(buf);
         if (sumraw == 0.0) return 0;
         scale = static_cast<double>(nkept) / sumraw;

@@ -50,7 +50,7 @@ inline std::size_t at(int r, int c) {
 int huber_table(const char* eform, const std::string& group) {
     if (!group.empty()) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (const int rc = spout21(("Grouping variable: " + group + "\n").c_str()); rc) return rc;
     }
     const regsumdf* r = est_regress();

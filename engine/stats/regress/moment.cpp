@@ -45,7 +45,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
     const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const double W = M[0];
     char buf[256];
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21("\n")) return 1;
     if (spouttml("    Variable {c |}")) return 1;
     std::snprintf(buf, sizeof buf, "%13s%13s", "Mean", "Std. Dev.");
@@ -56,7 +56,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
     if (spouttml(buf)) return 1;
     for (std::int32_t j = 1; j <= vlist.lnvar; ++j) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(j - 1)];
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         std::snprintf(buf, sizeof buf, "%12s ", v > 0 ? abvar(dataset.varlist[v - 1], 12) : "");
         if (spout21(buf)) return 1;
         if (spouttml("{c |} ")) return 1;
@@ -66,7 +66,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
         const double q = M[j * ms + j] / (W - 1);
         const double sd = centred ? stsqrt(q) : stsqrt(q - m * m * W / (W - 1));
         const double vals[4] = {m, sd, static_cast<double>(minv[j]), static_cast<double>(maxv[j])};
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         std::string line;
         for (int c = 0; c < 4; ++c) {
             char num[512];
@@ -76,9 +76,9 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
         line += "\n";
         if (spout21(line.c_str())) return 1;
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21("\n")) return 1;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     return 0;
 }
 
@@ -111,8 +111,8 @@ int bmwrk(int keepmarker, double* M, unsigned char printobs, unsigned char table
         return 2000;
     }
     if (!iw && W > 2147483647.0) return error(1400);
-    c_outlev = 1;
-    if ((printobs || table) && s_outlev < 3) {
+    outlevs.c_outlev = 1;
+    if ((printobs || table) && outlevs.s_outlev < 3) {
         char num[512];
         safereforms(num, "%12.0g", iw ? W : stround(W, 1));
         const char* s = num;

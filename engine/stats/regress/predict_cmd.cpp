@@ -85,7 +85,7 @@ int load_rules(predreqdf* rq) {
         const int v = findvarnoab(name, 0);
         if (v <= 0) {
             const outlev_keeper keep;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             const std::string t =
                 std::string("(note: assuming ") + name + " == " + est_fmt("%9.0g", r.value) + ")\n";
             spout21(t.c_str());
@@ -332,7 +332,7 @@ int predict_wrk() {
     if (label)
         if (const char* l = stat_label(rq.reqstat, rq.model))
             if (const int lrc = putvarlab(v, l); lrc) return lrc;
-    if (s_outlev < 3) missmsg(static_cast<std::int32_t>(rq.nmiss > 2147483647 ? 2147483647 : rq.nmiss), 1);
+    if (outlevs.s_outlev < 3) missmsg(static_cast<std::int32_t>(rq.nmiss > 2147483647 ? 2147483647 : rq.nmiss), 1);
     dataset.i_nvar = dataset.nvar;
     return 0;
 }
