@@ -26,7 +26,7 @@
 
 namespace talvo {
 
-const char* tv_inp_prompt = ". ";
+promptdf consprompt;
 
 namespace {
 
@@ -92,7 +92,7 @@ void prompt(int nl) {
         tmlmore_reset(tmlstreams.tml_cur);
         tmlpromptset(tmlstreams.tml_cur);
     }
-    spoutnotml(tv_inp_prompt);
+    spoutnotml(consprompt.tv_inp_prompt);
     spoutflush();
     outlevs.c_outlev = old;
 }
@@ -169,8 +169,8 @@ void install_console_frontend() {
     fe.setinkey = setinkey;
     fe.setoutkey = setoutkey;
     fe.setprompt = [](const char* text) {
-        const char* old = tv_inp_prompt;
-        tv_inp_prompt = text;
+        const char* old = consprompt.tv_inp_prompt;
+        consprompt.tv_inp_prompt = text;
         return old;
     };
     fe.beep = makeabeep;

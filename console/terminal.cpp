@@ -493,8 +493,8 @@ void tstop() {
 
 int termsize_apply() {
     // A plain read first: the exchange costs a locked write on every line.
-    if (winresized.load(std::memory_order_relaxed) == 0) return 0;
-    if (winresized.exchange(0, std::memory_order_relaxed) == 0) return 0;
+    if (sigflags.winresized.load(std::memory_order_relaxed) == 0) return 0;
+    if (sigflags.winresized.exchange(0, std::memory_order_relaxed) == 0) return 0;
     if (!termstate.sterm || termstate.sterm[0] == '\0') return 1;
     char buf[1024];
     if (tgetent(buf, termstate.sterm) != 1) return 1;

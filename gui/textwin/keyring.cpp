@@ -269,10 +269,10 @@ void prompt(int nl, int) {
         if (tmldf* s = tmlstreams.tml_cur) {
             tmlmore_reset(s);
             tmlpromptset(s);
-            spoutnotml(tv_inp_prompt);
+            spoutnotml(consprompt.tv_inp_prompt);
             tmlflush(s);
         } else {
-            spoutnotml(tv_inp_prompt);
+            spoutnotml(consprompt.tv_inp_prompt);
             spoutflush();
         }
     }
