@@ -26,9 +26,9 @@ namespace talvo::benchsup {
 // match) with a data area of `bytes`; false when either cannot be had.
 inline bool open_engine(std::int64_t bytes) {
     dminit();
-    maxmaxvar = 5000;
-    curcmd.macrolen = 33 * maxmaxvar + 200;
-    if (alloc_vararrays(maxmaxvar) != 0) return false;
+    memlimits.maxmaxvar = 5000;
+    curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
+    if (alloc_vararrays(memlimits.maxmaxvar) != 0) return false;
     return alloc_data_area(bytes) == 0;
 }
 
@@ -51,7 +51,7 @@ inline int render(void*, unsigned char* tpl, int code) {
 inline void results_to_stdout() {
     tmlstreams.tml_cur = tmlopen();
     tmlset_user(tmlstreams.tml_cur, render, nullptr);
-    s_outlev = 0;
+    outlevs.s_outlev = 0;
 }
 
 // The processor setting as set processors leaves it.
@@ -88,7 +88,7 @@ struct benchstepdf {
 // differs between the two is reported on standard error. 0, or 1 when a
 // step fails.
 inline int time_steps(const benchstepdf* steps, std::size_t count) {
-    s_outlev = 5;  // nothing drawn: the work is measured, not the terminal
+    outlevs.s_outlev = 5;  // nothing drawn: the work is measured, not the terminal
     const int all = machine_processors();
     for (std::size_t i = 0; i < count; ++i) {
         const benchstepdf& s = steps[i];

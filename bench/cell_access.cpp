@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     constexpr int kReps = 5;  // best of: the machine may be shared
 
     dminit();
-    maxmaxvar = 5000;
-    if (alloc_vararrays(maxmaxvar) != 0) return 1;
+    memlimits.maxmaxvar = 5000;
+    if (alloc_vararrays(memlimits.maxmaxvar) != 0) return 1;
     // Room for n records of 240 bytes (plus 8 bytes of maps each) and a little.
     if (alloc_data_area(n * (kWidth + 8) + 65536) != 0) {
         std::fprintf(stderr, "data area of %lld bytes refused\n", static_cast<long long>(n * (kWidth + 8) + 65536));

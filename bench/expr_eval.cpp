@@ -124,8 +124,8 @@ void BM_expr(benchmark::State& state) {
 
 int setup(const char* datafile) {
     dminit();
-    maxmaxvar = 5000;
-    if (alloc_vararrays(maxmaxvar) != 0) return 1;
+    memlimits.maxmaxvar = 5000;
+    if (alloc_vararrays(memlimits.maxmaxvar) != 0) return 1;
     const std::int64_t bytes = static_cast<std::int64_t>(g_n) * 24 + (16 << 20);
     if (alloc_data_area(bytes) != 0) return 1;
     if (addvar("x", kTypeDouble) != 0) return 1;

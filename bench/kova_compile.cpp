@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
     curcmd.macrolen = 33 * 5000 + 200;
     verstate.vernum = 1010;
-    s_outlev = 5;  // the compile notes are not part of the measurement
+    outlevs.s_outlev = 5;  // the compile notes are not part of the measurement
     mo_init();
     kovastakinit(1);
     cchooks.cc_exprtok_hook = kovatest::exprtok_double;

@@ -45,11 +45,11 @@ mobjdf* named(const char* name, int eltype, std::int32_t r, std::int32_t c) {
 
 void binary(benchmark::State& st, void (*h)(), mobjdf* a, mobjdf* b) {
     for (auto _ : st) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         m_push(a);
         m_push(b);
         h();
-        if (m_xrc) std::abort();
+        if (xrcstate.m_xrc) std::abort();
         m_popfree();
     }
 }
@@ -99,10 +99,10 @@ void Colon_div_scalar_1e7(benchmark::State& st) {
 void Transpose_1e7(benchmark::State& st) {
     setup();
     for (auto _ : st) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         m_push(X());
         optrans();
-        if (m_xrc) std::abort();
+        if (xrcstate.m_xrc) std::abort();
         m_popfree();
     }
 }

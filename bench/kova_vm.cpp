@@ -44,12 +44,12 @@ void setup() {
 void run(mobjdf* f, mobjdf* extra = nullptr) {
     m_rt = m_rtdf{};
     m_rt.level = 0;
-    m_xrc = m_xrc_first = 0;
+    xrcstate.m_xrc = xrcstate.m_xrc_first = 0;
     mobjdf* n = m_mktsmatsto(kN);
     m_push(n);
     if (extra) m_push(extra);
     m_xeq(f, extra ? 2 : 1);
-    if (m_xrc) std::abort();
+    if (xrcstate.m_xrc) std::abort();
     m_popfree();
 }
 

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     talvo::tmlset_maxwidth(talvo::tmlstreams.tml_reswin, 79);
     if (logfd >= 0) talvo::tmlset_log_output(talvo::tmlstreams.tml_reswin, logfd, 1);
     if (mlogfd >= 0) talvo::tmlset_log_input(talvo::tmlstreams.tml_reswin, mlogfd, 1);
-    talvo::c_outlev = 0;
+    talvo::outlevs.c_outlev = 0;
     const char* line = "The quick brown fox jumps over the lazy dog; 0123456789 abcd";  // 60
     const std::string para = std::string(para_text) + "\n";
 

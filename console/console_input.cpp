@@ -26,7 +26,7 @@
 
 namespace talvo {
 
-const char* tv_inp_prompt = ". ";
+promptdf consprompt;
 
 namespace {
 
@@ -85,16 +85,16 @@ int eofgetc() {
 
 void prompt(int nl) {
     if (outsuppressed()) return;
-    const unsigned char old = c_outlev;
-    c_outlev = 4;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 4;
     if (nl) newline();
     if (tmlstreams.tml_cur) {
         tmlmore_reset(tmlstreams.tml_cur);
         tmlpromptset(tmlstreams.tml_cur);
     }
-    spoutnotml(tv_inp_prompt);
+    spoutnotml(consprompt.tv_inp_prompt);
     spoutflush();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 int getcons(int length, int fromdo, int nlprompt) {
@@ -107,8 +107,8 @@ int setstr(const char* line, int fromdo, int passhash) {
     const char* p = skipblanks(line);
     if (*p == '#') ++p;
     const std::string word = nextword(p);
-    const unsigned char old = c_outlev;
-    c_outlev = 2;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 2;
     if (fromdo && cmdcmp(word.c_str(), "delimit", 1)) {
         pgmrun.delimit = nextword(p) == "cr" ? 0 : 1;
         spout21("delimiter now ");
@@ -118,23 +118,23 @@ int setstr(const char* line, int fromdo, int passhash) {
         const std::string args(p);
         revlist_text(args.c_str());
     } else if (passhash) {
-        c_outlev = old;
+        outlevs.c_outlev = old;
         return 0;
     } else {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("Unknown #command\n");
     }
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return 1;
 }
 
 int readcons(int length, int fromdo, int passhash, int nlprompt) {
-    const unsigned char old = c_outlev;
+    const unsigned char old = outlevs.c_outlev;
     const int dofile = pgmrun.dofilep != nullptr && fromdo ? 1 : 0;
-    c_outlev = dofile ? 2 : 4;
+    outlevs.c_outlev = dofile ? 2 : 4;
     termsize_apply();
     const int n = finish_line(getcons, getcons(length, dofile, nlprompt), length, dofile, passhash, nlprompt);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     if (!dofile && n > 0) rollin(curcmd.console);
     consflushreal();
     return n;
@@ -169,8 +169,8 @@ void install_console_frontend() {
     fe.setinkey = setinkey;
     fe.setoutkey = setoutkey;
     fe.setprompt = [](const char* text) {
-        const char* old = tv_inp_prompt;
-        tv_inp_prompt = text;
+        const char* old = consprompt.tv_inp_prompt;
+        consprompt.tv_inp_prompt = text;
         return old;
     };
     fe.beep = makeabeep;

@@ -6,8 +6,12 @@
 
 namespace talvo {
 
-// The prompt text, ". " unless a command loop of its own replaces it.
-extern const char* tv_inp_prompt;
+// The console's prompt: its text, ". " unless a command loop of its own
+// replaces it.
+struct promptdf {
+    const char* tv_inp_prompt = ". ";
+};
+extern promptdf consprompt;
 
 // Reads one command line into console (length bytes): from the do-file when
 // one is open and fromdo is set, else from the keyboard. "#" lines the

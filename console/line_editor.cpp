@@ -192,7 +192,7 @@ void redisplay() {
         return;
     }
     puts_("\\\n");
-    puts_(tv_inp_prompt);
+    puts_(consprompt.tv_inp_prompt);
     le.srow = 0;
     le.scol = 2;
     le.maxline = 1;

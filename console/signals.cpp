@@ -12,7 +12,7 @@
 
 namespace talvo {
 
-std::atomic<int> winresized{0};
+sigflagsdf sigflags;
 
 namespace {
 
@@ -34,7 +34,7 @@ void setbrk(int sig) {
     lapack_onbreak(sig);  // a library call in progress is left at once
 }
 
-void settermsize(int) { winresized.store(1, std::memory_order_relaxed); }
+void settermsize(int) { sigflags.winresized.store(1, std::memory_order_relaxed); }
 
 void fpe_setup() {
     fedisableexcept(FE_ALL_EXCEPT);

@@ -10,7 +10,10 @@ namespace talvo {
 // Set by the window-size handler; cleared by the interpreter thread when it
 // applies the new size (termsize_apply) or when a read cut short by the
 // resize is retried.
-extern std::atomic<int> winresized;
+struct sigflagsdf {
+    std::atomic<int> winresized{0};
+};
+extern sigflagsdf sigflags;
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // SIGINT: stopflag = stopflag_val, altstopflag = altstopflag_val; a LAPACK

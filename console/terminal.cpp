@@ -274,8 +274,8 @@ void listrow(const char* font, const char* cls, const rendf& e) {
 
 void queryrendition() {
     static constexpr int kOrder[7] = {1, 0, 5, 6, 4, 3, 2};
-    unsigned char old = c_outlev;
-    c_outlev = 1;
+    unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     spout_setcoloroflev();
     spouttml("\n");
     for (int f = 0; f < 3; ++f) {
@@ -290,7 +290,7 @@ void queryrendition() {
     spouttml("{txt}{p}\n");
     spouttml("See help {help conren} for information ");
     spouttml("on the -{cmd:set conren}- command.\n");
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 struct keyname {
@@ -493,8 +493,8 @@ void tstop() {
 
 int termsize_apply() {
     // A plain read first: the exchange costs a locked write on every line.
-    if (winresized.load(std::memory_order_relaxed) == 0) return 0;
-    if (winresized.exchange(0, std::memory_order_relaxed) == 0) return 0;
+    if (sigflags.winresized.load(std::memory_order_relaxed) == 0) return 0;
+    if (sigflags.winresized.exchange(0, std::memory_order_relaxed) == 0) return 0;
     if (!termstate.sterm || termstate.sterm[0] == '\0') return 1;
     char buf[1024];
     if (tgetent(buf, termstate.sterm) != 1) return 1;

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         std::printf("cannot allocate %lld bytes\n", static_cast<long long>(bytes));
         return 1;
     }
-    curcmd.conslen = 33 * maxmaxvar + 216;
+    curcmd.conslen = 33 * memlimits.maxmaxvar + 216;
     g_console.assign(static_cast<std::size_t>(curcmd.conslen), '\0');
     curcmd.console = g_console.data();
     benchsup::results_to_stdout();

@@ -49,7 +49,7 @@ int probe() {
     prsperm.vable = perm_allowed;
     if (const int rc = parse(); rc) return rc;
     if (const int rc = dclestcmd(); rc) return rc;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     g_M.assign(ms * ms, 0.0);
     std::vector<float> mn(ms), mx(ms);
     const unsigned char dev = 1;
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
         std::printf("cannot allocate the data area\n");
         return 1;
     }
-    matsize = 400;
+    memlimits.matsize = 400;
     benchsup::results_to_stdout();
-    s_outlev = 5;
+    outlevs.s_outlev = 5;
     setvernum(1010);
     const int all = machine_processors();
     const char* names[] = {"y", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10",

@@ -63,13 +63,13 @@ std::vector<double> coefs() {
 int main(int argc, char** argv) {
     const std::int32_t n = argc > 1 ? std::atoi(argv[1]) : 10000000;
     dminit();
-    maxmaxvar = 5000;
-    matsize = 400;
-    curcmd.macrolen = 33 * maxmaxvar + 200;
-    curcmd.conslen = 33 * maxmaxvar + 216;
+    memlimits.maxmaxvar = 5000;
+    memlimits.matsize = 400;
+    curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
+    curcmd.conslen = 33 * memlimits.maxmaxvar + 216;
     g_console.assign(static_cast<std::size_t>(curcmd.conslen), '\0');
     curcmd.console = g_console.data();
-    if (alloc_vararrays(maxmaxvar) != 0) return 1;
+    if (alloc_vararrays(memlimits.maxmaxvar) != 0) return 1;
     const std::int64_t bytes = std::max<std::int64_t>(std::int64_t{1} << 30, static_cast<std::int64_t>(n) * 150);
     if (alloc_data_area(bytes) != 0) {
         std::printf("cannot allocate %lld bytes\n", static_cast<long long>(bytes));
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
     tmlstreams.tml_cur = tmlopen();
     tmlset_user(tmlstreams.tml_cur, render, nullptr);
-    s_outlev = 0;
+    outlevs.s_outlev = 0;
     cmdloop.procflg = 1;
     setvernum(1010);
     install_builtins();

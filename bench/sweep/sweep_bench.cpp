@@ -51,7 +51,7 @@ double run(const std::vector<double>& in, int n, int procs, std::vector<double>*
 int main() {
     const int all = talvo::machine_processors();
     for (int n : {500, 2000}) {
-        talvo::matsize = n;
+        talvo::memlimits.matsize = n;
         const std::vector<double> a = spd(n);
         std::vector<double> r1, rp;
         const double t1 = run(a, n, 1, &r1);

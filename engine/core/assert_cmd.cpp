@@ -161,14 +161,14 @@ void report_assert() {
     const assertstate& a = g_assert;
     if (a.evaluated == 0) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("(null assertion)\n");
         return;
     }
     if (a.contradicted == 0) return;
     if (a.evaluated > 1) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         dispnum(a.contradicted);
         spout21(" contradiction");
         spout21(a.contradicted == 1 ? " " : "s ");
@@ -204,7 +204,7 @@ int stassert() {
     if (rc != 0) return rc;
     if (bystate.byvar != 0 && !bystate.lastby) return 0;
 
-    if (s_outlev < 3) report_assert();
+    if (outlevs.s_outlev < 3) report_assert();
     if (g_assert.contradicted > 0) return g_assert.rc0 ? 0 : 9;
     if (g_assert.evaluated == 0 && g_assert.null) return 8;
     return 0;

@@ -182,10 +182,10 @@ int srchplugin(const char* name, const char* ext) {
     // working directory does not shadow the installed plug-ins.
     for (const char* p = extr(ado.c_str(), extlen, el); p; p = extr(p, extlen, el)) {
         mapdirname(el);
-        if (found_file(std::string(el) + f, filesp, sizeof filesp)) return 1;
-        if (found_file(std::string(el) + sub + "/" + f, filesp, sizeof filesp)) return 1;
+        if (found_file(std::string(el) + f, usingfile.filesp, sizeof usingfile.filesp)) return 1;
+        if (found_file(std::string(el) + sub + "/" + f, usingfile.filesp, sizeof usingfile.filesp)) return 1;
     }
-    filesp[0] = '\0';
+    usingfile.filesp[0] = '\0';
     return 0;
 }
 
@@ -230,7 +230,7 @@ int alprolog(int level, int clsflag) {
 
     // Every program the file defines becomes a subprogram of the word.
     stccpy(pgmrun.sys_pgmclass, curcmd.cmd, sizeof pgmrun.sys_pgmclass);
-    const std::string quoted = "\"" + std::string(filesp) + "\"";
+    const std::string quoted = "\"" + std::string(usingfile.filesp) + "\"";
     stccpy(curcmd.console, quoted.c_str(), static_cast<std::size_t>(curcmd.conslen));
     settok(curcmd.console);
     pgmdef.reading_cls_pgm = clsflag ? 1 : 0;
@@ -320,7 +320,7 @@ int autoload(const char* ext, int check) {
         if (!ado) return 199;
         return unrecognized_command(curcmd.cmd, " invalid command name\n");
     }
-    if (!srchado(curcmd.cmd, ext, 1, filesp, sizeof filesp)) return unrecognized_command(curcmd.cmd, "\n");
+    if (!srchado(curcmd.cmd, ext, 1, usingfile.filesp, sizeof usingfile.filesp)) return unrecognized_command(curcmd.cmd, "\n");
     if (!alprolog(adoload.allvl, ado ? 0 : 1)) return error(199);
     ++adoload.allvl;
     adoload.not_autoload = 0;

@@ -59,7 +59,7 @@ constexpr byable_row kByable[] = {
 
 // Prints text at the error level and returns rc.
 int errsay(const std::string& text, int rc) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text.c_str());
     return rc;
 }
@@ -184,7 +184,7 @@ int displayheader(std::int32_t g, int mode) {
         }
     }
     if (at == 0) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21((std::to_string(g) + ordinal_suffix(g) + " by group ").c_str());
         spout21("not found\n");
         return 111;
@@ -264,7 +264,7 @@ int parseby(int sortflag, int* rc0) {
             if (const int rc = syssort(0); rc != 0) return rc;
         }
     }
-    if (nbyv > maxvar) return error(1002);
+    if (nbyv > memlimits.maxvar) return error(1002);
     for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
         const std::int16_t s = dataset.srtlist[k];
         if (s == 0 || s != vlist.varlist_vr[static_cast<std::size_t>(k)]) return error(5);
@@ -334,10 +334,10 @@ int byxeq_bi(int rc0, const char* word) {
     std::int32_t end = 0;
     int rc = 0;
     for (;;) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::int32_t first = end + 1;
         if (first > dataset.nobs) break;
-        if (headers && s_outlev <= 1) dsplhdr(first);
+        if (headers && outlevs.s_outlev <= 1) dsplhdr(first);
         if (breakpending()) {
             rc = breakflag();
             break;
@@ -366,7 +366,7 @@ int byxeq_bi(int rc0, const char* word) {
     rmvlist();
     int brk = breakflag();
     if (headers) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         brk = newline();
     }
     return rc != 0 ? rc : brk;
@@ -481,7 +481,7 @@ int byxeq_ado2(int mode, int rc0) {
 // output
 
 int dsplhdr(std::int32_t obs) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     spouttml("{txt}{hline}");
     newline();
@@ -510,11 +510,11 @@ int dsplhdr(std::int32_t obs) {
 }
 
 void sayretcodewas(int code) {
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     spout21(("(return code was " + std::to_string(code) + ")").c_str());
     newline();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 // ============================================================================
@@ -562,7 +562,7 @@ int sort_preserve() {
     ++bystate.sortcounter;
     const std::string name = counter_name(bystate.sortcounter);
     int nsort = 0;
-    while (nsort < maxmaxvar && dataset.srtlist[nsort] != 0) ++nsort;
+    while (nsort < memlimits.maxmaxvar && dataset.srtlist[nsort] != 0) ++nsort;
     const std::uint64_t size = static_cast<std::uint64_t>(nsort + 1) * kNameField;
     auto* p = static_cast<char*>(dmadd2(name.c_str(), kDmBySortVarlist, nsort, c0, size));
     if (!p) {

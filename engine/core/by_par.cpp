@@ -55,7 +55,7 @@ int begin_parallel(int (*parse)(forbydf&), forbydf& rec, int& T, std::int64_t& B
     tokposdf pos;
     stattok(&pos);
     cmdinit();  // i_nvar = nvar; fresh parse permissions
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     if (const int rc = parse(rec); rc != 0) return abandon(rc);
     const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (!rec.usable || s.T <= 1) {

@@ -53,16 +53,16 @@ void present(double start) {
         }
     }
     if (pgmrun.runprog) {
-        c_outlev = 2;
+        outlevs.c_outlev = 2;
         return;
     }
     char buf[128];
     if (cmdloop.globalrc == 1) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout20("");
         spouttml("{hline 2}Break{hline 2}\n");
     }
-    c_outlev = 2;
+    outlevs.c_outlev = 2;
     if (cmdloop.globalrc != 0) {
         std::snprintf(buf, sizeof buf, "{search r(%u):r(%u);}", cmdloop.globalrc, cmdloop.globalrc);
         spouttml(buf);
@@ -92,7 +92,7 @@ void cmdinit() {
     dataset.i_nvar = dataset.nvar;
     resetparse();
     curcmd.dynmattype = 5;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 void cmdinit_plus_byvar() {
@@ -100,7 +100,7 @@ void cmdinit_plus_byvar() {
     bystate.byvar = 0;
 }
 
-void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{dataset.i_nvar, prsperm, curcmd.dynmattype, c_outlev, bystate.byvar}; }
+void save_cmd_state(cmdstatedf* st) { *st = cmdstatedf{dataset.i_nvar, prsperm, curcmd.dynmattype, outlevs.c_outlev, bystate.byvar}; }
 
 void restore_cmd_state(const cmdstatedf* st) {
     const parinfodf fv = prsperm.parinfo;
@@ -109,7 +109,7 @@ void restore_cmd_state(const cmdstatedf* st) {
     prsperm.parinfo.fvable = fv.fvable;
     prsperm.parinfo.toc = fv.toc;
     curcmd.dynmattype = st->dynmattype;
-    c_outlev = st->c_outlev;
+    outlevs.c_outlev = st->c_outlev;
     bystate.byvar = st->byvar;
 }
 

@@ -42,8 +42,8 @@ bool abbrev(const char* w, const char* full, std::size_t min) {
 
 // "'<token>' found where <thing> expected" at the error level.
 int saybad(const char* thing, int rc, const char* found = tokstate.token) {
-    c_outlev = 3;
-    std::snprintf(outbuf, sizeof outbuf, "'%.39s' found where %s expected\n", found, thing);
+    outlevs.c_outlev = 3;
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "'%.39s' found where %s expected\n", found, thing);
     spout21o();
     return rc;
 }

@@ -154,7 +154,7 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"dirsep", [](const char** s, double*) { return str(s, "/"); }},
         // system limits
         {"max_N_theory", [](const char**, double* n) { return num(n, zmaxlong); }},
-        {"max_k_theory", [](const char**, double* n) { return num(n, maxmaxvar); }},
+        {"max_k_theory", [](const char**, double* n) { return num(n, memlimits.maxmaxvar); }},
         {"max_width_theory",
          [](const char**, double* n) { return num(n, std::max(kMaxWidthTheory, max_width_current())); }},
         {"max_N_current", [](const char**, double* n) { return num(n, dataset.mapj ? reparmaxobs() - 1.0 : 0.0); }},
@@ -191,9 +191,9 @@ const std::unordered_map<std::string_view, getter>& lookup() {
         {"filename", [](const char** s, double*) { return mac(s, "S_FN"); }},
         {"filedate", [](const char** s, double*) { return mac(s, "S_FNDATE"); }},
         // memory settings
-        {"memory", [](const char**, double* n) { return num(n, static_cast<double>(totalmemory)); }},
-        {"maxvar", [](const char**, double* n) { return num(n, maxmaxvar); }},
-        {"matsize", [](const char**, double* n) { return num(n, matsize); }},
+        {"memory", [](const char**, double* n) { return num(n, static_cast<double>(memlimits.totalmemory)); }},
+        {"maxvar", [](const char**, double* n) { return num(n, memlimits.maxmaxvar); }},
+        {"matsize", [](const char**, double* n) { return num(n, memlimits.matsize); }},
         // output settings
         {"more", [](const char** s, double*) { return ono(s, outpage.moretime != 1); }},
         {"rmsg", [](const char** s, double*) { return ono(s, cmdloop.talvo_rmsg); }},
@@ -482,7 +482,7 @@ std::string ctext(const char* name) {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void rule() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("    {hline}\n");
 }
 
@@ -492,16 +492,16 @@ void cret_list_el2(const lentry& e) {
     const int kind = cfcn(e.name, &s, &x);
     char value[kListWidth];
     cfcnstr(e.name, value, sizeof value);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const int pad = kListWidth - static_cast<int>(std::strlen(e.name));
     if (pad > 0) dupblnk(pad);
     spout21("c(");
     spout21(e.name);
     spout21(") = ");
     if (kind == 2) spout21("\"");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(value);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (kind == 2) spout21("\"");
     if (e.note) spouttml((std::string("{col 54}(") + e.note + ")").c_str());
     newline();
@@ -514,7 +514,7 @@ int creturn_list() {
         if (debug && !outdiag.talvo_debug) break;
         if (const int rc = brk(); rc != 0) return rc;
         newline();
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spouttml((std::string("{title:") + sec.title + "}\n").c_str());
         rule();
         for (const group& g : sec.groups) {

@@ -32,12 +32,12 @@ constexpr int kVersion = 1010;
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void pr_nint(const char* name, long value) {
-    std::snprintf(outbuf, sizeof outbuf, "%20s = %ld\n", name, value);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%20s = %ld\n", name, value);
     spout21o();
 }
 
 void pr_nint2(const char* name, long value) {
-    std::snprintf(outbuf, sizeof outbuf, "%20s = %ld %ld\n", name, value, value);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%20s = %ld %ld\n", name, value, value);
     spout21o();
 }
 
@@ -85,38 +85,38 @@ int list_term() {
 
 void list_memory() {
     group_header("Memory");
-    std::snprintf(outbuf, sizeof outbuf, "maxmaxvar=%d maxlrecl=%d\n", maxmaxvar, static_cast<int>(dataset.maxlrecl));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "maxmaxvar=%d maxlrecl=%d\n", memlimits.maxmaxvar, static_cast<int>(dataset.maxlrecl));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "conslen=%d macrolen=%d\n", curcmd.conslen, curcmd.macrolen);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "conslen=%d macrolen=%d\n", curcmd.conslen, curcmd.macrolen);
     spout21o();
     report_allocfixed(dataset.mapj);
     newline();
-    std::snprintf(outbuf, sizeof outbuf, "nvar %d nobs %d\n", dataset.nvar, dataset.nobs);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "nvar %d nobs %d\n", dataset.nvar, dataset.nobs);
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "mvar %d mobs %d tobs %d\n", maxvar, dataset.maxobs, dataset.tmaxobs);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "mvar %d mobs %d tobs %d\n", memlimits.maxvar, dataset.maxobs, dataset.tmaxobs);
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "lrecl %d\n", dataset.syslrecl);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "lrecl %d\n", dataset.syslrecl);
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "%8x memsize\n", static_cast<unsigned>(dataarea.memorysize));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8x memsize\n", static_cast<unsigned>(dataarea.memorysize));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "%8lx xtraptr\n", addr(dataset.xtraptr));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8lx xtraptr\n", addr(dataset.xtraptr));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "%8lx vlblptr\n", addr(dataarea.vlblptr));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8lx vlblptr\n", addr(dataarea.vlblptr));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "%8lx cddaptr\n", addr(dataarea.cddaptr));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8lx cddaptr\n", addr(dataarea.cddaptr));
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "%8lx begin_of_memory\n", addr(dataset.mapj));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8lx begin_of_memory\n", addr(dataset.mapj));
     spout21o();
-    const unsigned char* top = dataset.mapj ? reinterpret_cast<const unsigned char*>(dataset.mapj) + totalmemory : nullptr;
-    std::snprintf(outbuf, sizeof outbuf, "%8lx cur_tm\n", addr(top));
+    const unsigned char* top = dataset.mapj ? reinterpret_cast<const unsigned char*>(dataset.mapj) + memlimits.totalmemory : nullptr;
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%8lx cur_tm\n", addr(top));
     spout21o();
     // Where a fresh block lands relative to the data area.
     void* probe = safemalloc(12800);
     const unsigned long at = addr(probe);
     safefree(probe);
-    std::snprintf(outbuf, sizeof outbuf, "matsize=%d\n", matsize);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "matsize=%d\n", memlimits.matsize);
     spout21o();
-    std::snprintf(outbuf, sizeof outbuf, "unfree %lx - %lx = %lx\n", at, addr(dataset.mapj), at - addr(dataset.mapj));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "unfree %lx - %lx = %lx\n", at, addr(dataset.mapj), at - addr(dataset.mapj));
     spout21o();
 }
 
@@ -134,13 +134,13 @@ int list_obstest() {
 void list_os() {
     group_header("OS");
     int local = 0;
-    std::snprintf(outbuf, sizeof outbuf, "Stack pointer = %p\n", static_cast<void*>(&local));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "Stack pointer = %p\n", static_cast<void*>(&local));
     spout21o();
 }
 
 void retval_debug() {
     group_header("Retvals");
-    std::snprintf(outbuf, sizeof outbuf, "retval_flag = %d  local_retval_n = %d\n", retarrays.retval_flag, retarrays.local_retval_n);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "retval_flag = %d  local_retval_n = %d\n", retarrays.retval_flag, retarrays.local_retval_n);
     spout21o();
     for (int i = 0; i < retarrays.local_retval_n && i < kRetvalSlots; ++i) {
         const std::string head = std::to_string(i) + ".  |" + retarrays.local_retval_name[i] + "| ";
@@ -186,13 +186,13 @@ debug_hooks& debughooks() {
 
 int group_header(const char* title) {
     newline();
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     const std::size_t len = std::strlen(title);
     dupch('-', len > 78 ? 8 : static_cast<int>(78 - len));
     blnk();
     spout21(title);
     const int rc = newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return rc;
 }
 

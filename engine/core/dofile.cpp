@@ -295,10 +295,10 @@ int rddofile(char* buf, dofdf* d, int maxlen, int delim, unsigned char* endflag)
         if (r == line_builder::more) continue;
         if (r == line_builder::toolong) {
             line.echo().finish();
-            const unsigned char old = c_outlev;
-            c_outlev = 3;
+            const unsigned char old = outlevs.c_outlev;
+            outlevs.c_outlev = 3;
             if (d == pgmrun.dofilep) spout21("input too long\n");
-            c_outlev = old;
+            outlevs.c_outlev = old;
             line.clear();
             d->toolong = 1;
             *endflag = 1;

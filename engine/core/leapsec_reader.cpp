@@ -77,13 +77,13 @@ bool load_leapsectab_of_e_u(std::int32_t* e) {
 
 // The file read with the shared formatting and file-name buffers kept.
 bool load_leapsectab_of_e(std::int32_t* e) {
-    char savedout[sizeof outbuf];
-    char savedfile[sizeof filesp];
-    std::memcpy(savedout, outbuf, sizeof outbuf);
-    std::memcpy(savedfile, filesp, sizeof filesp);
+    char savedout[sizeof outtext.outbuf];
+    char savedfile[sizeof usingfile.filesp];
+    std::memcpy(savedout, outtext.outbuf, sizeof outtext.outbuf);
+    std::memcpy(savedfile, usingfile.filesp, sizeof usingfile.filesp);
     const bool ok = load_leapsectab_of_e_u(e);
-    std::memcpy(outbuf, savedout, sizeof outbuf);
-    std::memcpy(filesp, savedfile, sizeof filesp);
+    std::memcpy(outtext.outbuf, savedout, sizeof outtext.outbuf);
+    std::memcpy(usingfile.filesp, savedfile, sizeof usingfile.filesp);
     return ok;
 }
 

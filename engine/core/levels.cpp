@@ -99,12 +99,12 @@ int store_arg(int n, const char* b, const char* e, bool quoted) {
 // --- the end of a level --------------------------------------------------------------
 
 void end_of_do() {
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     newline();
     spout21("end of do-file\n");
     if (pgmrun.talvo_level == 0 && startup.batchmode == 0) newline();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 // Runs the end of a level on every way out of godo.
@@ -182,9 +182,9 @@ int doprolog(doframedf* f, int type) {
         } else if (int rc = do_options(rest, &f->stoperr); rc != 0) {
             return rc;
         }
-        stccpy(filesp, name, sizeof filesp);
+        stccpy(usingfile.filesp, name, sizeof usingfile.filesp);
         dflttype("do");
-        stccpy(f->filename, filesp, sizeof f->filename);
+        stccpy(f->filename, usingfile.filesp, sizeof f->filename);
         int rc = 0;
         f->dofile = dofopen(f->filename, &rc);
         if (!f->dofile) return rc;
@@ -232,8 +232,8 @@ int doprolog(doframedf* f, int type) {
     f->trace_l1 = traceset.talvo_trace_l1;
     f->vernum = verstate.vernum;
     f->caller_vernum = verstate.caller_vernum;
-    f->s_outlev = s_outlev;
-    f->ls_outlev = ls_outlev;
+    f->s_outlev = outlevs.s_outlev;
+    f->ls_outlev = outlevs.ls_outlev;
     setcopy(f->sys_pgmname, pgmrun.sys_pgmname);
     setcopy(f->sys_pgmclass, pgmrun.sys_pgmclass);
     f->trace_flg = traceset.talvo_trace_flg;
@@ -288,8 +288,8 @@ int doprolog(doframedf* f, int type) {
 
     if (type != kLevelInclude) {
         levelstate.hastmp_fhopened = levelstate.hastmp_class = datastate.hastmp_vars = levelstate.hastmp_hreturn = 0;
-        ls_outlev = s_outlev;
-        if (type == kLevelRun) s_outlev = 3;
+        outlevs.ls_outlev = outlevs.s_outlev;
+        if (type == kLevelRun) outlevs.s_outlev = 3;
     }
     ++pgmrun.talvo_level;
     if (type == kLevelInclude) return 0;
@@ -318,8 +318,8 @@ void doepilog(doframedf* f, int type, int keepret) {
     }
 
     if (!include) {
-        s_outlev = f->s_outlev;
-        ls_outlev = f->ls_outlev;
+        outlevs.s_outlev = f->s_outlev;
+        outlevs.ls_outlev = f->ls_outlev;
         if (levelstate.hastmp_fhopened) g_hooks.stfile_autoclose(f->tmpvctr);
         if (verstate.vernum >= 310) rmtmpfn(f->tmpfctr);
         traceset.talvo_trace_flg = f->trace_flg;
@@ -393,10 +393,10 @@ int godo(int type, int keepret) {
             breakflags.stopflag.store(0, std::memory_order_relaxed);
             breakflags.altstopflag.store(0, std::memory_order_relaxed);
             if (type != kLevelProgram) {
-                const unsigned char old = c_outlev;
-                c_outlev = 1;
+                const unsigned char old = outlevs.c_outlev;
+                outlevs.c_outlev = 1;
                 newline();
-                c_outlev = old;
+                outlevs.c_outlev = old;
             }
             const int none = getreq(1, 0);
             if (breakpending()) {

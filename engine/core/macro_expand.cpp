@@ -67,9 +67,9 @@ std::size_t name_end(const char* p) {
 }
 
 int report(int rc) {
-    const unsigned char old = c_outlev;
+    const unsigned char old = outlevs.c_outlev;
     const int r = error(rc);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return r;
 }
 

@@ -110,7 +110,7 @@ int tvpl_spoutnotml(const char* text) { return text ? spoutnotml(text) : 0; }
 int tvpl_spoutflush() { return spoutflush(); }
 int tvpl_stset_outputlevel(int level) {
     if (level < 0 || level > 4) return 198;
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout_setcoloroflev();
     return 0;
 }
@@ -361,7 +361,7 @@ void initpluginstruct(plugin_table* t) {
     t->stmatrixinfo = tvpl_stmatrixinfo;
     t->stmatrixel = tvpl_stmatrixel;
     t->slot18 = 0;
-    t->matsize = matsize;
+    t->matsize = memlimits.matsize;
     t->stdata = tvpl_stdata;
     t->stsafedata = tvpl_stsafedata;
     t->stgetnobs = tvpl_stgetnobs;
@@ -419,7 +419,7 @@ int find_plugin_file(const std::string& fn, std::string& path) {
         return 0;
     }
     if (srchplugin(fn.c_str(), nullptr)) {
-        path = filesp;
+        path = usingfile.filesp;
     } else {
         char found[kAdoPathBuf];
         if (!srchado(fn.c_str(), nullptr, 1, found, sizeof found)) return fierr(601, fn.c_str());
@@ -514,7 +514,7 @@ int pluginxeq_wrk(plugindf* pl, int kind, int argc, char** argv) {
     else entry = gettok(prsefls);
     if (!pl->library) return 9999;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout_setcoloroflev();
     void* sym = entry.empty() ? nullptr : dlsym(pl->library, entry.c_str());
     if (!sym) return 9998;

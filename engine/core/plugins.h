@@ -184,7 +184,8 @@ TALVO_PLUGIN_SLOT(stsdata, 52);
 #undef TALVO_PLUGIN_SLOT
 static_assert(sizeof(plugin_table) == 53 * 8, "the callback table is 53 slots of 8 bytes");
 
-// The process-wide table, refilled before every call of an entry point.
+// The process-wide table, refilled before every call of an entry point. It
+// stays a table of its own: plug-ins read it by its fixed layout.
 extern plugin_table stp;
 // Fills every slot of the table.
 void initpluginstruct(plugin_table* t);

@@ -27,26 +27,26 @@ int push_cmd() { return 0; }
 }  // namespace
 
 int quietly(int flag) {
-    const unsigned char s0 = s_outlev;
+    const unsigned char s0 = outlevs.s_outlev;
     unsigned char set = s0;
     if (cmdloop.procflg) {
         if (flag) set = s0 == 5 ? 5 : 3;
-        else set = verstate.vernum < 220 ? 0 : ls_outlev;
-        s_outlev = set;
+        else set = verstate.vernum < 220 ? 0 : outlevs.ls_outlev;
+        outlevs.s_outlev = set;
     }
     prefix_word(true);
     int rc = selreq();
     dataset.nvar = dataset.i_nvar;
-    if (s_outlev == set) s_outlev = s0;
+    if (outlevs.s_outlev == set) outlevs.s_outlev = s0;
     return rc;
 }
 
 int capture() {
     prefix_word(true);
-    const unsigned char s0 = s_outlev;
-    s_outlev = 5;
+    const unsigned char s0 = outlevs.s_outlev;
+    outlevs.s_outlev = 5;
     int rc = selreq();
-    s_outlev = s0;
+    outlevs.s_outlev = s0;
     dataset.nvar = dataset.i_nvar;
     if (cmdloop.procflg) {
         cmdloop.captrc = rc;

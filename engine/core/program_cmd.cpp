@@ -36,7 +36,7 @@ namespace {
 // but no shared object can be opened.
 int plugingen_unavailable(const char* name, int /*rclass*/, const char* file) {
     std::string fn = file ? file : std::string(name) + ".plugin";
-    if (fn.size() >= sizeof filesp) return fierr(601, fn.c_str());
+    if (fn.size() >= sizeof usingfile.filesp) return fierr(601, fn.c_str());
     if (fn[0] == '/') {
         if (!realfileexists(fn.c_str())) return fierr(601, fn.c_str());
     } else if (!srchplugin(fn.c_str(), nullptr)) {
@@ -44,7 +44,7 @@ int plugingen_unavailable(const char* name, int /*rclass*/, const char* file) {
         if (!srchado(fn.c_str(), nullptr, 1, path, sizeof path)) return fierr(601, fn.c_str());
     }
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("Could not load plugin: ");
     spout21(fn.c_str());
     newline();
@@ -167,9 +167,9 @@ struct pgmtext {
 
 // Shows the number of the next line as the prompt.
 void line_prompt(int next) {
-    if (s_outlev >= 3) return;
+    if (outlevs.s_outlev >= 3) return;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     char num[16];
     std::snprintf(num, sizeof num, "%3d", next);
     spout21(num);
@@ -396,7 +396,7 @@ int list_one(void* p) {
     pgmfullname(p, full);
     {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (newline()) return 1;
         spout21(full);
         static const char* const suffix[] = {"", ", rclass", ", sclass", ", eclass"};
@@ -405,7 +405,7 @@ int list_one(void* p) {
         if (newline()) return 1;
     }
     outlev_keeper keep;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     const int n = pgm_nlines(p);
     for (int i = 0; i < n; ++i) {
         int len = 0;
@@ -456,7 +456,7 @@ int pgmlist() {
 int pgmdir() {
     if (const char* t = gettok(prsestd); *t) return notalow(t);
     outlev_keeper keep;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     std::uint64_t total = 0;
     char buf[700];
     for (void* p : all_programs()) {
@@ -520,7 +520,7 @@ int pgmdrop() {
     for (const auto& ln : names)
         if (!ln.owner.empty()) {
             outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("subprograms not allowed:  ");
             spout21(ln.full.c_str());
             newline();

@@ -89,8 +89,8 @@ void revlist(int n, int m) {
     if (n < 0) n = kReviewDefault;
     if (n > kReviewMax) n = kReviewMax;
     if (m < 1 || m > n) m = n;
-    const unsigned char old = c_outlev;
-    c_outlev = 2;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 2;
     bool printing = false;
     for (int k = n; k > n - m; --k) {
         rollout(k - 1);
@@ -101,7 +101,7 @@ void revlist(int n, int m) {
         spout21(curcmd.console);
         newline();
     }
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 void revlist_text(const char* args) {

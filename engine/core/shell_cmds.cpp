@@ -51,7 +51,7 @@ int real_command() {
         if (*text == '\0') return fail(8002);
         return fe.nishell ? fe.nishell(text) : no_frontend();
     }
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     newline();
     return fe.ishell ? fe.ishell(text) : no_frontend();
 }

@@ -114,9 +114,9 @@ void startup_notes() {
     int counter = 1;
     char line[160];
     std::snprintf(line, sizeof line, "(-m# option or -set memory-) %.2f MB allocated to data",
-                  static_cast<double>(totalmemory) / 1048576.0);
+                  static_cast<double>(memlimits.totalmemory) / 1048576.0);
     note(&counter, line);
-    std::snprintf(line, sizeof line, "(-v# option or -set maxvar-) %d maximum variables", maxmaxvar);
+    std::snprintf(line, sizeof line, "(-v# option or -set maxvar-) %d maximum variables", memlimits.maxmaxvar);
     note(&counter, line);
     if (need_update_swap())
         note(&counter, "New executable previously downloaded; type -{talvo update swap}- to install");
@@ -274,11 +274,11 @@ int procopt(const char* text, startoptdf& opts) {
     case 'o': return optnumber(rest, &v) ? 0 : 1;
     case 'k':
         if (!optnumber(rest, &v) || v < 10 || v > (1LL << 40)) return 1;
-        totalmemory = v * 1024;
+        memlimits.totalmemory = v * 1024;
         return 0;
     case 'm':
         if (!optnumber(rest, &v) || v < 1 || v > (1LL << 30)) return 1;
-        totalmemory = v * 1048576;
+        memlimits.totalmemory = v * 1048576;
         return 0;
     case 'p':
         if (!optnumber(rest, &v) || v < 1 || v > smpprocs.smpprocs_avail) return 1;
@@ -286,7 +286,7 @@ int procopt(const char* text, startoptdf& opts) {
         return 0;
     case 'v':
         if (!optnumber(rest, &v) || v < 2048 || v > 32767) return 1;
-        maxmaxvar = static_cast<std::int32_t>(v);
+        memlimits.maxmaxvar = static_cast<std::int32_t>(v);
         return 0;
     default: return 1;
     }
@@ -453,7 +453,7 @@ int sinit0(int argc, char** argv) {
 
     startup.sinit_state = 16;
     if (!check_matrix_assumptions()) sexit(kStartupFailed);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 
     startup.sinit_state = 17;
     kovainit();

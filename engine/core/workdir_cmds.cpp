@@ -26,12 +26,12 @@ namespace {
 constexpr std::size_t kPathBuf = PATH_MAX;
 
 void errline(const char* a, const char* b) {
-    unsigned char old = c_outlev;
-    c_outlev = 3;
+    unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 3;
     spout21(a);
     if (b) spout21(b);
     newline();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 void refuse_cwd() { errline("Unix refuses to provide that information", nullptr); }

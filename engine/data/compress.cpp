@@ -172,14 +172,14 @@ std::int32_t mvesvartoend(int keepcurrent) {
 
 void tmsg(const char* name, unsigned char oldtype, unsigned char newtype) {
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(name);
     spout21(" was ");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(exvtype(oldtype));
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(" now ");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(exvtype(newtype));
     newline();
 }

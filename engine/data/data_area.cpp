@@ -108,14 +108,14 @@ int alloc_data_area(std::int64_t size) {
     unsigned char* p = static_cast<unsigned char*>(
         ::operator new(static_cast<std::size_t>(size), std::align_val_t{64}, std::nothrow));
     if (!p) return 5;
-    if (setmatsize(matsize) != 0) {
+    if (setmatsize(memlimits.matsize) != 0) {
         ::operator delete(p, std::align_val_t{64});
         return 6;
     }
     free_data_area();
     block.reset(p);
     advise_large_pages(p, size);
-    totalmemory = size;
+    memlimits.totalmemory = size;
 
     dataset.mapj = reinterpret_cast<std::int32_t*>(p);
     for (std::int64_t k = 0; k < n; ++k) dataset.mapj[k] = static_cast<std::int32_t>(k);
@@ -132,7 +132,7 @@ int alloc_data_area(std::int64_t size) {
     }
     dataarea.cddaptr = dataarea.vlblptr = p + recend;
     dataarea.memorysize = recend - recstart;
-    maxvar = w == kInitialWidth ? static_cast<std::int32_t>(kInitialWidth) : maxmaxvar;
+    memlimits.maxvar = w == kInitialWidth ? static_cast<std::int32_t>(kInitialWidth) : memlimits.maxmaxvar;
     dataset.syslrecl = static_cast<std::int32_t>(w);
     dataset.mapj_identity = true;
     return 0;
@@ -159,7 +159,7 @@ void setmparms(mparmsdf* p) {
 }
 
 int setnewvals(layoutdf* out, std::int64_t w) {
-    return layout_candidate(out, dataarea.cddaptr - base(), dataarea.vlblptr - base(), w, maxmaxvar);
+    return layout_candidate(out, dataarea.cddaptr - base(), dataarea.vlblptr - base(), w, memlimits.maxmaxvar);
 }
 
 std::int32_t reparmaxwidth() {
@@ -177,7 +177,7 @@ std::int32_t reparmaxwidth() {
     return static_cast<std::int32_t>(wi);
 }
 
-std::int32_t reparmaxvar() { return std::min(maxmaxvar, reparmaxwidth()); }
+std::int32_t reparmaxvar() { return std::min(memlimits.maxmaxvar, reparmaxwidth()); }
 
 std::int32_t reparmaxobs() {
     mparmsdf p;
@@ -262,7 +262,7 @@ int repart(std::int64_t dw, std::int64_t dn) {
     dataset.tmaxobs = static_cast<std::int32_t>(c.slots);
     dataarea.memorysize = c.memorysize;
     dataset.maxobs = static_cast<std::int32_t>(c.maxobs);
-    maxvar = c.maxvar;
+    memlimits.maxvar = c.maxvar;
     dataset.mapj_identity = dataset.nvar == 0 || map_is_identity();
     return 0;
 }

@@ -39,7 +39,7 @@ std::string commas(std::int64_t v) {
 }
 
 void at_level(unsigned char level, const char* text, bool markup) {
-    c_outlev = level;
+    outlevs.c_outlev = level;
     if (markup) spouttml(text);
     else spout21(text);
 }
@@ -50,14 +50,14 @@ void amountline(const char* label, std::int64_t amount, std::int64_t total, bool
     at_level(1, "    ", true);
     at_level(1, label, true);
     at_level(1, "{col 40}", true);
-    std::snprintf(outbuf, sizeof outbuf, "%16s", commas(amount).c_str());
-    at_level(0, outbuf, false);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%16s", commas(amount).c_str());
+    at_level(0, outtext.outbuf, false);
     if (pct) {
         if (total != 0)
-            std::snprintf(outbuf, sizeof outbuf, "  %10.2f%%", 100.0 * static_cast<double>(amount) / static_cast<double>(total));
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "  %10.2f%%", 100.0 * static_cast<double>(amount) / static_cast<double>(total));
         else
-            std::snprintf(outbuf, sizeof outbuf, "%12s", "");
-        at_level(0, outbuf, false);
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%12s", "");
+        at_level(0, outtext.outbuf, false);
     }
     newline();
 }
@@ -72,7 +72,7 @@ int memrptcmd() {
     const std::int64_t M_data = dataarea.cddaptr - reinterpret_cast<unsigned char*>(dataset.mapj);
     const std::int64_t M_dyn = dataarea.vlblptr - dataarea.cddaptr;
     const std::int64_t M_oh = set_cur_fixed();
-    const std::int64_t M_matsize = cur_matmem;
+    const std::int64_t M_matsize = memlimits.cur_matmem;
     std::uint64_t dmcap = 0, dmused = 0;
     dmmemory(&dmcap, &dmused);
     const std::int64_t M_dm = static_cast<std::int64_t>(dmcap) + kova_extra();
@@ -83,11 +83,11 @@ int memrptcmd() {
         double value;
     } results[] = {
         {"N_cur", static_cast<double>(dataset.maxobs)},   {"N_curmax", static_cast<double>(dataset.tmaxobs)},
-        {"k_cur", static_cast<double>(maxvar)},   {"w_cur", static_cast<double>(dataset.syslrecl)},
+        {"k_cur", static_cast<double>(memlimits.maxvar)},   {"w_cur", static_cast<double>(dataset.syslrecl)},
         {"M_total", static_cast<double>(M_total)}, {"M_data", static_cast<double>(M_data)},
         {"M_dyn", static_cast<double>(M_dyn)},     {"size_ptr", 4},
         {"k", static_cast<double>(dataset.nvar)},          {"width", static_cast<double>(u)},
-        {"adosize", kAdosize},                     {"matsize", static_cast<double>(matsize)},
+        {"adosize", kAdosize},                     {"matsize", static_cast<double>(memlimits.matsize)},
         {"n_repart", static_cast<double>(dataarea.repart_cnt)}, {"n_shift", static_cast<double>(dataarea.shift_cnt)},
         {"M_oh", static_cast<double>(M_oh)},       {"M_matsize", static_cast<double>(M_matsize)},
         {"M_dm", static_cast<double>(M_dm)},
@@ -95,7 +95,7 @@ int memrptcmd() {
     for (const auto& r : results)
         if (const int rc = retval_set_scalar(r.name, r.value); rc != 0) return error(rc);
 
-    const unsigned char old = c_outlev;
+    const unsigned char old = outlevs.c_outlev;
     at_level(1, "{col 51}bytes\n", true);
     at_level(1, "{hline 68}\n", true);
     at_level(1, "Details of {cmd:set memory} usage\n", true);
@@ -115,7 +115,7 @@ int memrptcmd() {
     amountline("Total", M_oh + M_dm + M_matsize, M_total, false);
     at_level(1, "{hline 55}\n", true);
     amountline("Grand total", M_total + M_dm + M_oh + M_matsize, M_total, false);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return 0;
 }
 
@@ -139,11 +139,11 @@ int repartcmd() {
 }
 
 int showpointers() {
-    std::snprintf(outbuf, sizeof outbuf, "SHOWPOINTERS maxobs=%d tmaxobs=%d\n", dataset.maxobs, dataset.tmaxobs);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "SHOWPOINTERS maxobs=%d tmaxobs=%d\n", dataset.maxobs, dataset.tmaxobs);
     if (spout21o()) return 1;
     for (std::int32_t i = 1; i <= dataset.tmaxobs - 2; ++i) {
         if (dataset.mapj[i] == dataset.mapj[i - 1] + 1) continue;
-        std::snprintf(outbuf, sizeof outbuf, "%6d -> %6d\n", i, dataset.mapj[i]);
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%6d -> %6d\n", i, dataset.mapj[i]);
         if (spout21o()) return 1;
     }
     return 0;

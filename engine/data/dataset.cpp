@@ -125,7 +125,7 @@ int alloc_vararrays(std::int32_t mmv) {
     dataset.fmtlist = static_cast<char(*)[kFmtSize]>(arrays.fmt);
     dataset.varlist = static_cast<char(*)[kVarNameSize]>(arrays.names);
     dataset.typlist = static_cast<unsigned char*>(arrays.typ);
-    maxmaxvar = mmv;
+    memlimits.maxmaxvar = mmv;
     dataset.maxlrecl = 12 * mmv;
     dataset.nvar = dataset.nobs = 0;
     return 0;
@@ -264,14 +264,14 @@ int sysfindvarfromend(const char* name) {
 int alcvar(unsigned char type) {
     // User variables always leave one byte of record and one variable slot.
     const std::int32_t spare = datastate.sysflag ? 0 : 1;
-    if (dataset.nvar >= maxmaxvar - spare) return 900;  // no widening can help
+    if (dataset.nvar >= memlimits.maxmaxvar - spare) return 900;  // no widening can help
     const std::int64_t start = usedwidth();
     const std::int64_t w = bytlenc(type);
     const std::int64_t need = start + w + spare - dataset.syslrecl;
     if (need > 0) {
         if (const int rc = repartvar(std::max(need, w)); rc != 0) return rc;
     }
-    if (dataset.nvar >= maxvar - spare) return 900;
+    if (dataset.nvar >= memlimits.maxvar - spare) return 900;
     dataset.typlist[dataset.nvar] = type;
     dataset.mapi[dataset.nvar] = static_cast<std::int32_t>(start);
     ++dataset.nvar;

@@ -184,9 +184,9 @@ int stdelete(int keep) {
         dataset.nobs = tokeep;
         count_change();
     }
-    if (s_outlev <= 2) {
+    if (outlevs.s_outlev <= 2) {
         const outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         char buf[64];
         std::snprintf(buf, sizeof buf, "(%d observation%s deleted)\n", static_cast<int>(cnttoreport),
                       cnttoreport == 1 ? "" : "s");

@@ -45,7 +45,7 @@ int crcerase() {
     if (const int rc = parse_pushed_using(hold, perm_required); rc != 0) return rc;
     if (const int rc = chkopt(); rc != 0) return rc;
     char name[500];
-    stccpy(name, filesp, sizeof name);
+    stccpy(name, usingfile.filesp, sizeof name);
     prochome(name, sizeof name, 1);
     dfltprfx(name, sizeof name);
     if (pathisurl(name)) return fierr(608, name);
@@ -59,7 +59,7 @@ int stdircmd() {
     const bool wide = findopt("wide", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     char name[500];
-    stccpy(name, filesp, sizeof name);
+    stccpy(name, usingfile.filesp, sizeof name);
     if (name[0] != '\0') dfltprfx(name, sizeof name);
     const std::vector<std::string> args = dir_argv(name, wide);
     std::vector<const char*> argv;

@@ -34,7 +34,7 @@ void count_line(std::int64_t n, const char* text) {
 void stdmsg(std::int64_t n, const char* kind) {
     if (n == 0) return;
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     count_line(n, kind);
     spout21(" count");
     plural(static_cast<std::int32_t>(n));
@@ -106,7 +106,7 @@ int expand() {
     }
 
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     stdmsg(nmiss, "missing");
     if (nnonint > 0) {
         count_line(nnonint, "noninteger count");

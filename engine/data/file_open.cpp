@@ -272,16 +272,16 @@ void dfltprfx(char* name, std::size_t size) {
 }
 
 void dflttype(const char* suffix) {
-    dfltprfx(filesp, sizeof filesp);
-    const std::size_t n = std::strlen(filesp);
-    if (n == 0 || filesp[n - 1] == ':') return;
-    const char* start = filesp;
-    for (const char* p = filesp; *p; ++p)
+    dfltprfx(usingfile.filesp, sizeof usingfile.filesp);
+    const std::size_t n = std::strlen(usingfile.filesp);
+    if (n == 0 || usingfile.filesp[n - 1] == ':') return;
+    const char* start = usingfile.filesp;
+    for (const char* p = usingfile.filesp; *p; ++p)
         if (*p == '/' || *p == '\\' || ismacsep(*p)) start = p + 1;
     if (std::strchr(start, '.')) return;
-    if (n + 1 + std::strlen(suffix) >= sizeof filesp) return;
-    std::strcat(filesp, ".");
-    std::strcat(filesp, suffix);
+    if (n + 1 + std::strlen(suffix) >= sizeof usingfile.filesp) return;
+    std::strcat(usingfile.filesp, ".");
+    std::strcat(usingfile.filesp, suffix);
 }
 
 // ---------------------------------------------------------------- search
@@ -368,7 +368,7 @@ int realfileerase(const char* name, int noisy) {
     if (apple_erase(name) == 0) return 0;
     if (noisy) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spoutsettmclweak();
         spout_setcoloroflev();
         spouttml("{p 0 4}\n");

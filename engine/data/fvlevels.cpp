@@ -118,7 +118,7 @@ int setilevels(fvtocdf& toc, fvtermdf& e, std::int32_t marker, std::int32_t weig
 std::string num11(const char* fmt, double z) { return sreforms(fmt, z); }
 
 void put(int level, const std::string& s) {
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout21(s.c_str());
 }
 
@@ -184,7 +184,7 @@ int fv_build_ivars(fvtocdf& toc) {
         const fvtermdf& e = toc.term(t);
         if (e.kind == fvkind_factor) return errtext("implicit factor variables not implemented\n", 1);
         if (e.kind == fvkind_interaction) return errtext("implicit interactions not implemented\n", 1);
-        if (static_cast<int>(toc.ivars.size()) + 1 >= matsize) return 908;
+        if (static_cast<int>(toc.ivars.size()) + 1 >= memlimits.matsize) return 908;
         toc.ivars.push_back(fvivardf{fvkind_variable, toc.terms[static_cast<std::size_t>(t)], e.info});
     }
     toc.nivars = static_cast<std::int32_t>(toc.ivars.size());
@@ -228,7 +228,7 @@ int fv_fixvarlist(fvtocdf& toc) {
     if (!toc.changed) return 0;
     vlist.lnvar = 0;
     auto add = [&](std::int32_t v, const recipedf* r, std::int32_t src) {
-        if (vlist.lnvar >= maxmaxvar - 1) return error(103);
+        if (vlist.lnvar >= memlimits.maxmaxvar - 1) return error(103);
         const auto need = static_cast<std::size_t>(vlist.lnvar) + 1;
         if (vlist.varlist_vr.size() < need) {
             vlist.varlist_vr.resize(need);
@@ -279,7 +279,7 @@ int fv_rebuild_fvlist(fvtocdf& toc, std::string& out, int first) {
 }
 
 int fv_insert_var(fvtocdf& toc, std::int32_t v, const char* name, int pos) {
-    if (toc.nterms + 1 >= maxmaxvar || toc.nterms >= kFvMaxTerms) return 103;
+    if (toc.nterms + 1 >= memlimits.maxmaxvar || toc.nterms >= kFvMaxTerms) return 103;
     if (pos < 0 || pos > toc.nterms + 1) return 173;
     const int h = toc.push_var(toc.find(fvkind_variable, name), v, name);
     if (pos >= toc.nterms) toc.terms.push_back(h);
@@ -292,7 +292,7 @@ int fv_insert_var(fvtocdf& toc, std::int32_t v, const char* name, int pos) {
 void fv_report(fvtocdf& toc) {
     // Nothing at levels 0 and 1 would show (quietly): skip the formatting of
     // what can be many lines.
-    if (s_outlev > 1) return;
+    if (outlevs.s_outlev > 1) return;
     auto head = [](const char* label, const std::string& v) {
         put(1, label);
         put(0, v + "\n");
@@ -468,7 +468,7 @@ int fv_parinfo_insert_var(std::int32_t v, const char* name, int pos) {
         return fv_fixvarlist(*toc);
     }
     if (pos < 0 || pos > vlist.lnvar) return 173;
-    if (vlist.lnvar >= maxmaxvar - 1) return error(103);
+    if (vlist.lnvar >= memlimits.maxmaxvar - 1) return error(103);
     vlist.varlist_vr.insert(vlist.varlist_vr.begin() + pos, v);
     vlist.varlist_rcp.insert(vlist.varlist_rcp.begin() + pos, rcpslotdf{nullptr, v});
     ++vlist.lnvar;

@@ -144,7 +144,7 @@ void lineends() {
 void missmsg(std::int32_t n, int nl) {
     if (n == 0) return;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     count_text(" missing value", n);
     plural(n);
     spout21("generated)");
@@ -154,7 +154,7 @@ void missmsg(std::int32_t n, int nl) {
 void repreport(const char* name, unsigned char oldtype, unsigned char newtype, const repcountdf& c) {
     if (newtype != oldtype) tmsg(name, oldtype, newtype);
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     count_text(" real change", c.cntrc);
     plural(c.cntrc);
     spout21("made");
@@ -230,7 +230,7 @@ int rep_promote(int& promote) {
 // generate
 
 int gen() {
-    const bool noisy = s_outlev < 3;
+    const bool noisy = outlevs.s_outlev < 3;
     if (bystate.byvar == 1) bystate.nvaronexit = dataset.nvar;
     if (bystate.byvar <= 1) {
         tokposdf pos;
@@ -302,7 +302,7 @@ int gen() {
 // replace
 
 int replace() {
-    const bool noisy = s_outlev < 3;
+    const bool noisy = outlevs.s_outlev < 3;
     if (const int rc = parse(replace_perm); rc != 0) return rc;
     if (vlist.lnvar != 1) return error(103);
     int promote = 0;

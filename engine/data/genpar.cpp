@@ -430,7 +430,7 @@ void forby_range(forbydf& rec, std::int32_t a, std::int32_t b) {
 }
 
 int genforby_parse(forbydf& rec) {
-    rec.noisy = s_outlev < 3;
+    rec.noisy = outlevs.s_outlev < 3;
     rec.usable = 1;
     rec.var = 0;
     rec.oldtype = 0;
@@ -487,7 +487,7 @@ int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n)
 }
 
 int repforby_parse(forbydf& rec) {
-    rec.noisy = s_outlev < 3;
+    rec.noisy = outlevs.s_outlev < 3;
     rec.usable = 1;
     rec.var = 0;
     rec.oldtype = 0;

@@ -43,7 +43,7 @@ int iline(std::int32_t obs, std::vector<vallabdf*>& labels, bool automatic) {
     for (;;) {
         {
             const outlev_keeper k;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             char p[24];
             std::snprintf(p, sizeof p, "%3d", obs);
             spout20(p);

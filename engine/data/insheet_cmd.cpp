@@ -206,7 +206,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
 int scan(insheetdf& d) {
     std::vector<coltypedf> rest;
     textbufdf buf;
-    const int maxcols = maxvar;
+    const int maxcols = memlimits.maxvar;
     std::int64_t pos = d.st.datastart, seglen = kSegment, linesbefore = 0;
     while (pos < d.src.size) {
         if (breakpending()) return breakcode();
@@ -633,22 +633,22 @@ int insheet_u() {
     if (d.names == 0 && d.keepcase) return errmsgline("both nonames and case not allowed", 198);
 
     dflttype("raw");
-    const int fd = tv_open(filesp, 0);
+    const int fd = tv_open(usingfile.filesp, 0);
     if (fd < 0) return -fd;
-    d.valbudget = totalmemory;  // the values may take as much memory again as the data area
+    d.valbudget = memlimits.totalmemory;  // the values may take as much memory again as the data area
     int rc = opensource(d, fd);
     if (rc == 0) rc = doinsheet(d);
     tv_close(fd);
     if (rc != 0) {
         if (rc != 1) {
             const outlev_keeper k;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             if (d.memneed > 0) {
                 const std::string need = sreforms_memval(static_cast<double>(d.memneed));
                 std::string count = sreforms("%20.0fc", static_cast<double>(d.nlines));
                 count.erase(0, count.find_first_not_of(' '));
                 char have[24];
-                format_mem_amt(have, static_cast<std::uint64_t>(totalmemory));
+                format_mem_amt(have, static_cast<std::uint64_t>(memlimits.totalmemory));
                 spout21(("the data do not fit: " + count + " observation" + (d.nlines == 1 ? " needs " : "s need ") +
                          need + "; set memory is " + have + "\n")
                             .c_str());
@@ -666,7 +666,7 @@ int insheet_u() {
     datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1;
     i_nvar_eq(dataset.nvar);
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(("(" + std::to_string(dataset.nvar) + " var" + (dataset.nvar >= 2 ? "s" : "") + ", " + std::to_string(dataset.nobs) + " obs)\n")
                 .c_str());
     return 0;

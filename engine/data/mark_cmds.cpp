@@ -33,7 +33,7 @@ namespace talvo {
 namespace {
 
 void errprint(const std::string& text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text.c_str());
 }
 

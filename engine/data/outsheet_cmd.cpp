@@ -147,7 +147,7 @@ void lreforml(const sheetvardf& sv, const unsigned char* rec, bool quote, sheett
             return;
         }
     }
-    out.advance(static_cast<std::size_t>(reforms_plan_bare(out.room(sizeof outbuf), sv.plan, z)));
+    out.advance(static_cast<std::size_t>(reforms_plan_bare(out.room(sizeof outtext.outbuf), sv.plan, z)));
 }
 
 }  // namespace
@@ -184,8 +184,8 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     labels.resize(static_cast<std::size_t>(vlist.lnvar), nullptr);
 
     dflttype("out");
-    const std::string fname = filesp;
-    if (const int rc = replace_check(filesp, replace, 0); rc != 0) return rc;
+    const std::string fname = usingfile.filesp;
+    if (const int rc = replace_check(usingfile.filesp, replace, 0); rc != 0) return rc;
     replacefile out;
     const int fd = out.open(fname, 0u);
     if (fd < 0) return -fd;

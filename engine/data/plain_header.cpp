@@ -47,7 +47,7 @@ bool clist_blocks(int obswidth, const std::vector<int>& fmtwidths, int linewidth
 
 int pr_hdr2(bool withobs, int obswidth) {
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     bool ops = false, horiz = true;
     for (int i = 0; i < vlist.lnvar; ++i) {
         const recipedf* r = realrcp(i);

@@ -1109,7 +1109,7 @@ int sortcmpr(std::int32_t a, std::int32_t b) {
 
 int syssort(int stable) {
     if (static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1 <= 1) stable = 0;
-    if (stable && vlist.lnvar + 1 >= maxmaxvar) return error(103);
+    if (stable && vlist.lnvar + 1 >= memlimits.maxmaxvar) return error(103);
     return syssort_u(stable);
 }
 
@@ -1198,7 +1198,7 @@ int var_in_sort(std::int32_t v) {
 }
 
 void reset_sort(int k) {
-    if (k >= 0 && k < maxmaxvar) dataset.srtlist[k] = 0;
+    if (k >= 0 && k < memlimits.maxmaxvar) dataset.srtlist[k] = 0;
 }
 
 // ===================================================================================

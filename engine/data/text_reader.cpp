@@ -549,7 +549,7 @@ std::string fixname(const std::string& text, int col, bool keepcase, int* rc) {
     if (n.empty() || !varname_ok(n.c_str())) n = dflt;
     if (sysfindvar(n.c_str()) == 0) return n;
     if (sysfindvar(dflt.c_str()) == 0) return dflt;
-    for (int k = 1; k <= maxvar + 1; ++k) {
+    for (int k = 1; k <= memlimits.maxvar + 1; ++k) {
         const std::string t = "v" + std::to_string(k);
         if (sysfindvar(t.c_str()) == 0) return t;
     }

@@ -90,7 +90,7 @@ int divarstub(const char* name, int width) {
     const std::size_t w = width > 2 ? static_cast<std::size_t>(width - 2) : 1;
     const std::string n = abbrev_name(name, w);
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const std::string line = std::string(w - n.size(), ' ') + n + " {c |}";
     return out(line.c_str());
 }
@@ -226,7 +226,7 @@ int oo_row(const char* name, double b, double se, double df, int eform) {
                fmt("%5.3f", p) + "    " + fmt("%9.0g", lo) + "   " + fmt("%9.0g", hi) + "\n";
     }
     outlev_keeper keep;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     if (const int rc = out(line.c_str()); rc) return rc;
     return breakpending() ? static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) : 0;
 }
@@ -359,7 +359,7 @@ int reg3(int beta, int header, const char* eform, int plus) {
     if (const int rc = out(plus ? "{hline 13}{c +}{hline 64}\n" : "{hline 13}{c BT}{hline 64}\n"); rc) return rc;
     if (r->hascons && b.cols > 0 && matel(v, b.cols - 1, b.cols - 1) != 0) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (const int rc = out("(note: "); rc) return rc;
         if (const int rc = out("hascons false)\n"); rc) return rc;
     }

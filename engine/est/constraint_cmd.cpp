@@ -73,7 +73,7 @@ int clist(bool textstoo) {
     std::vector<int> nums;
     if (const int rc = numbers(&nums); rc) return rc;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (int k : nums) {
         const void* p = dmfind0(std::to_string(k).c_str(), kDmConstraint);
         if (!p) continue;

@@ -158,7 +158,7 @@ int parse_term(const char* text, const char* end, std::vector<termpart>* parts) 
 int findusb_term(const usbmodel& m, const char* text, const char* end, std::int32_t* col) {
     std::vector<termpart> parts;
     if (const int rc = parse_term(text, end, &parts); rc) return rc;
-    if (static_cast<std::int64_t>(parts.size()) > matsize) return error(908);
+    if (static_cast<std::int64_t>(parts.size()) > memlimits.matsize) return error(908);
     std::vector<std::string> names = m.names;
     if (m.hascons) names.push_back("_cons");
     std::vector<std::int16_t> vars;

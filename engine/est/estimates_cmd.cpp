@@ -210,7 +210,7 @@ int es_drop() {
 int es_dir() {
     if (const int rc = nothing_follows(); rc) return rc;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     std::string all;
     for (int s = 0; s < kDmHeldSlots; ++s) {
         if (breakpending()) break;

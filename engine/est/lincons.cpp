@@ -405,7 +405,7 @@ int mkconstr(int model, const char* numlist, std::vector<double>* cns, int* r) {
     (void)model;
     coefnames c;
     if (const int rc = load_coefnames(&c); rc) return rc;
-    if (c.K + 1 > matsize) return error(908);
+    if (c.K + 1 > memlimits.matsize) return error(908);
     int nums[2000];
     const int n = sinumlist(numlist, nums, 1, 1999, nl_lower | nl_upper, 1, 1999, nullptr);
     if (n < 0) return error(-n);
@@ -440,7 +440,7 @@ int diconstr(int model, const void* unused) {
     coefnames c;
     if (load_coefnames(&c) != 0 || h.cols != c.K + 1) return 0;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (int i = 0; i < h.rows; ++i) {
         consrow r;
         r.R.resize(static_cast<std::size_t>(c.K));

@@ -34,7 +34,7 @@ namespace {
 constexpr int kMaxHalvings = 50;
 
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 // A value the maximiser can compare: finite and below the missing value.
@@ -57,7 +57,7 @@ int flat_region() {
 void log_iteration(const mlprobdf* ctx, int iter, double f, bool backed, const double* b, int n) {
     if (!ctx->log) return;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const std::string line = "Iteration " + std::to_string(iter) + ":   " + ctx->crit + " = " +
                              est_fmt("%10.0g", -f) + (backed ? "  (backed up)" : "") + "\n";
     spout21(line.c_str());
@@ -143,7 +143,7 @@ bool modified_step(const std::vector<double>& Hc, const double* g, int n, double
 template <class Eval>
 int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H) {
     const int n = ctx->nfree > 0 ? ctx->nfree : ctx->k;
-    const std::size_t ms = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize > 0 ? memlimits.matsize : 1);
     workvecs w;
     w.bold = static_cast<double*>(mlhooks.doopt_alloc(ms * sizeof(double)));
     w.step = static_cast<double*>(mlhooks.doopt_alloc(ms * sizeof(double)));
@@ -324,7 +324,7 @@ int qdvclos(mlprobdf* ctx, double* H, int mode) {
 void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, double* H) {
     *f += a.f;
     if (!mode) return;
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     for (int c = 0; c < k; ++c) {
         g[c] += a.g[static_cast<std::size_t>(c)];
         const double* Hc = a.H.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(k);
@@ -334,7 +334,7 @@ void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, doub
 }
 
 int mlworkdf::alloc() {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     try {
         b.assign(ms, 0.0);
         g.assign(ms, 0.0);

@@ -102,7 +102,7 @@ void tzero(double* df, double* chi2, int flag, int K, const int* excluded, const
     *df = 0;
     *chi2 = 0;
     if (k == 0) return;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> a(ms * static_cast<std::size_t>(k), 0.0);
     const auto A = [&](int r, int c) -> double& { return a[static_cast<std::size_t>(r) * ms + static_cast<std::size_t>(c)]; };
     const auto kk = [&](int r) { return static_cast<std::size_t>(keep[static_cast<std::size_t>(r)]); };
@@ -148,7 +148,7 @@ std::string estidir_one(int slot) {
 
 int ml_store_fit(int k, int nreg, const double* b, const double* V, const std::vector<std::string>& tail,
                  const std::vector<double>& tailmns) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> mns(static_cast<std::size_t>(k), misval_code(0));
     const std::int32_t saved = curcmd.dynmattype;
     curcmd.dynmattype = kDmEstResult;

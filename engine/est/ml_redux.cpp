@@ -37,7 +37,7 @@ namespace talvo {
 namespace {
 
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 bool in_sample(std::int32_t obs) { return sample_code(obs) > 0; }
@@ -208,7 +208,7 @@ void* matstorx_f(const char* name, int family, int kind, const double* a, std::i
 // whose pivot falls (kind-4 records). M keeps the moments for the means.
 int collin(int first, int cons, int announce, int* ndropped, sweepwork& w, int* nobsout) {
     *ndropped = 0;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     try {
         w.M.assign(ms * ms, 0.0);
         w.mn.assign(ms, 0.0f);
@@ -278,7 +278,7 @@ int rmcollwrk(int first, int cons, int announce, int* ndropped) {
 int qdvredux(int clear, mlprobdf* ctx, int announce) {
     if (clear) clear_keeping_start_values();
     g_rules.clear();
-    if (matsize - 2 < vlist.lnvar) return error(908);
+    if (memlimits.matsize - 2 < vlist.lnvar) return error(908);
     bool rules = ctx->model == 3 || ctx->model == 4;
     if (ctx->model == 21) ctx->model = 3;
     if (ctx->model == 22) ctx->model = 4;

@@ -164,7 +164,7 @@ void resscore(robdf* r) {
 int robust(robdf* r, double* V, double* work) {
     (void)work;
     const int p = r->k + (r->hascons ? 1 : 0);
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<int> xs;  // parsed-list elements of the regressors
     for (int k = 1; k <= r->k && k < vlist.lnvar; ++k) xs.push_back(k);
     if (static_cast<int>(xs.size()) != r->k) return error(503);

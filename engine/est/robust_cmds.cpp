@@ -84,7 +84,7 @@ int robust_work(bool svy) {
     if (!matset_f(name, family, &h) || h.rows == 0) return ev ? error(301) : matnotfound(matname);
     const int K = h.cols;
     if (h.rows != K) return error(503);
-    if (K > matsize) return error(908);
+    if (K > memlimits.matsize) return error(908);
     std::int32_t ns = 0;
     const mstripedf* s = ev ? static_cast<const mstripedf*>(dmfind0("colnames", kDmEstNames))
                             : find_mstripe(name, family, 1, &ns);
@@ -109,7 +109,7 @@ int robust_work(bool svy) {
     // The matrix as stored: for a linear regression or an analysis of
     // variance that is the unscaled inverse (X'X)^-1, the bread of the sandwich.
     const double scale = ev && scalarhooks.est_vce_scale ? scalarhooks.est_vce_scale("VCE", kDmEstResult) : 1.0;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> V(ms * static_cast<std::size_t>(K), 0.0);
     for (int a = 0; a < K; ++a)
         for (int b = 0; b < K; ++b) V[static_cast<std::size_t>(a) * ms + b] = matel(h, a, b);
@@ -134,7 +134,7 @@ int rmcoll() {
     if (const int rc = parse_numeric_list(); rc) return rc;
     const bool cons = findopt("constant", 3, 1) == 1;
     if (const int rc = chkopt(); rc) return rc;
-    if (vlist.lnvar + 2 > matsize) return error(908);
+    if (vlist.lnvar + 2 > memlimits.matsize) return error(908);
     const unsigned char saved = estsample.anysumok;
     estsample.anysumok = 1;
     int rc = setfa(0, 3, 0, 0, 0);

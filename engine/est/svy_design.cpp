@@ -50,7 +50,7 @@ void add_outer(std::vector<double>& M, const std::vector<std::vector<double>>& Z
 void robustsvyinit(svydesigndf* d) { *d = svydesigndf{}; }
 
 int callrobust(svydesigndf* d, double* V, int K) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const bool wt = wgt.weclause && wgt.wgttype != 0 && estsample.fastaccess2 > 0;
     const bool scalew = wt && (wgt.wgttype == wgt_aweight || wgt.wgttype == wgt_pweight);
     // Sums by stratum and PSU (an observation is its own PSU without one).

@@ -95,8 +95,8 @@ int wald(const std::vector<consrow>& rows, const coefnames& c, bool show) {
     if (!matset_f("_b", kDmEstResult, &bh) || !matset_f("VCE", kDmEstResult, &vh) || vh.rows != c.K) return error(301);
     const double scale = scalarhooks.est_vce_scale ? scalarhooks.est_vce_scale("VCE", kDmEstResult) : 1.0;
     const int r = static_cast<int>(rows.size());
-    if (r + 1 > matsize) return error(908);
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    if (r + 1 > memlimits.matsize) return error(908);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> A(ms * static_cast<std::size_t>(r > 0 ? r : 1), 0.0), u(static_cast<std::size_t>(r));
     std::vector<double> RV(static_cast<std::size_t>(c.K));
     for (int i = 0; i < r; ++i) {

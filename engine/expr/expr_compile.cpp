@@ -596,11 +596,11 @@ void qstr(exppgmdf* pgm, const char* b, const char* e) {
     const std::string text(cb, n);
     const double x = vlsearch(vlfind(label.c_str()), text.c_str());
     if (x >= misval_code(0)) {
-        const unsigned char old = c_outlev;
-        c_outlev = 1;
+        const unsigned char old = outlevs.c_outlev;
+        outlevs.c_outlev = 1;
         const std::string msg = "(value label " + text + " not found)\n";
         spout21(msg.c_str());
-        c_outlev = old;
+        outlevs.c_outlev = old;
     }
     numlit(x);
 }

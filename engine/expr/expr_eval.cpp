@@ -1165,7 +1165,7 @@ int xeqmat_g(exppgmdf* pgm, const char* name, int kind, double* num) {
         }
     } hold;
     if (pgm->hasmatop) {
-        const std::size_t m = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
+        const std::size_t m = static_cast<std::size_t>(memlimits.matsize > 0 ? memlimits.matsize : 1);
         mateval.wkmat = static_cast<double*>(safemalloc(m * m * sizeof(double)));
         if (mateval.wkmat == nullptr) return error(909);
     }

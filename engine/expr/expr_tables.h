@@ -322,6 +322,7 @@ struct opfunc {
     fnptr fn;    // the member named by form
 };
 
+// The evaluator's constant function table.
 // Indexed by opcode (0..op_max). Among the table functions these have form
 // none and are left to the evaluator: length 24, real 25, group 73,
 // autocode 86, _result 92, reldif 108 (streldif, which needs the version),

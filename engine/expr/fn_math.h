@@ -12,7 +12,7 @@ namespace talvo {
 // Set (to 1) by the evaluation entry points when the floating-point
 // exception flags FE_INVALID, FE_DIVBYZERO or FE_OVERFLOW were raised while
 // this thread evaluated an expression. Traps stay masked; each thread has its
-// own flag.
+// own flag, which is why it is not a field of a shared record.
 extern thread_local int tv_fpeerror;
 
 inline constexpr int fpe_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;

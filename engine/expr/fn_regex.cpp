@@ -93,7 +93,7 @@ bool regex_slot(int k, std::string& out) {
 void regex_nosubject() {
     {
         const outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("a regular expression match function must be ");
         spout21("executed prior to retrieving a subexpression");
         newline();

@@ -131,10 +131,10 @@ int contfile() {
         outlev_keeper keep;
         if (full) {
             spout21("\n");
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21("Contains data");
             dupblnk(33);
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             const char* lab = d.h.data_label;
             if (std::strlen(lab) < 33) {
                 spoutnotml(lab);
@@ -172,9 +172,9 @@ int contfile() {
         }
         if (full) {
             if (!isshort) mydivline();
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21("Sorted by:  ");
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             for (std::int16_t k : d.srt) {
                 spoutnotml(d.names[k - 1].data());
                 spout21("  ");

@@ -354,7 +354,7 @@ void dtafile::close() {
 
 int dta_open_using(dtafile& f, std::string& fname, dtahdrdf& h) {
     dflttype("dta");
-    fname = filesp;
+    fname = usingfile.filesp;
     f.fd = tv_open(fname.c_str(), 0);
     if (f.fd < 0) return -f.fd;
     if (const int rc = rdhdr(f.fd, h, fname.c_str()); rc != 0) {

@@ -83,7 +83,7 @@ bool readstamp(int fd, dtahdrdf& h) {
     return h.time_stamp[kStampSize - 1] == '\0';
 }
 
-const char* nameof(const char* name) { return name ? name : filesp; }
+const char* nameof(const char* name) { return name ? name : usingfile.filesp; }
 
 
 }  // namespace
@@ -152,7 +152,7 @@ int notvalidrelease(int fd, unsigned char release, const char* name) {
     tv_close(fd);
     if (release != 115 && release != 116) return fierr(610, nameof(name));
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutsettmclweak();
     spout_setcoloroflev();
     spouttml("{p 0 4 4}\n");

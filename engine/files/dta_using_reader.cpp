@@ -80,7 +80,7 @@ int set_keeplist(std::vector<char>& in, const std::vector<dtaname>& names, const
 void cmpvtyp(const mfiledf& s, int i) {
     const std::int32_t t = s.target[i];
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     std::string msg = "(note: ";
     msg += dataset.varlist[t - 1];
     msg += " is ";
@@ -137,7 +137,7 @@ void mfiledf::close() {
 
 int meropen(mfiledf& s) {
     dflttype("dta");
-    s.fname = filesp;
+    s.fname = usingfile.filesp;
     s.fd = tv_open(s.fname.c_str(), 0);
     return s.fd < 0 ? -s.fd : 0;
 }

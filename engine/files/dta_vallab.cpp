@@ -101,11 +101,11 @@ bool isnewlab(const char* name) {
 }
 
 void notloaded(const char* name) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("above message refers to value label ");
     spout21(name);
     spout21("; value label not loaded\n");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 void chklabisshortend(int refused) {

@@ -49,7 +49,7 @@ int describe_member(const xpfile& f, const xpmemberdf& m) {
     t += "\n size: " + res(commas(size)) + "\n";
     t += "{hline 76}\nvariable    variable     value\n  name        type       label      variable label\n{hline 76}\n";
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     xp_tml(t);
     static const char* kKinds[] = {"", "numeric", "date", "time", "datetime"};
     for (const auto& v : m.vars) {
@@ -77,7 +77,7 @@ int fdadescribe_u() {
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("xpt");
     xpfile f;
-    if (const int rc = f.open(filesp, false); rc) return rc;
+    if (const int rc = f.open(usingfile.filesp, false); rc) return rc;
     killus();
     xpmemberdf m;
     if (member[0] != '\0') {

@@ -84,7 +84,7 @@ int verify(const fdajob& job) {
         return 2000;
     }
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     // Strings wider than 200.
     {
         bool first = true;
@@ -165,13 +165,13 @@ int report(const std::vector<std::pair<std::string, std::string>>& changed, cons
     const outlev_keeper keep;
     std::string t;
     if (rename) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         t = std::string("{txt}the following ") + what + " were renamed in the output file:\n\n";
         for (const auto& [a, b] : changed) t += twonames(a, b, true);
         xp_tml(t + "\n");
         return 0;
     }
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     t = std::string("{p}\nthe following ") + what + " have names that\nmust be changed to fit into .xpt format:\n" +
         "(suggested renamings shown):\n{p_end}\n\n";
     for (const auto& [a, b] : changed) t += twonames(a, b, false);
@@ -267,7 +267,7 @@ int write_data(const fdajob& job, int fd, const std::string& fname) {
     if (member.size() > 8) {
         member.resize(8);
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         xp_tml("{p 0 10}\nwarning:\ninternally recorded dataset name was shortened to {res}" +
                   tmclsafe(member.c_str()) + "{txt} in {res}" + tmclsafe(fname.c_str()) + "{txt}\n{p_end}\n");
     }
@@ -333,7 +333,7 @@ int write_data(const fdajob& job, int fd, const std::string& fname) {
     }
     if (allstr && width <= 80 && lastblank) {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         xp_tml("{p 0 10}\nwarning:\nbecause of limitations of the .xpt format, this dataset may read\n"
                 "back into Talvo and other systems with fewer observations\n"
                 "because all variables are string and the last observation contains\n"
@@ -467,7 +467,7 @@ int fdasave_u() {
     }
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("xpt");
-    const std::string fname = filesp;
+    const std::string fname = usingfile.filesp;
     std::string program = fname;
     if (program.size() >= 4 && program.compare(program.size() - 4, 4, ".xpt") == 0) program.resize(program.size() - 4);
     program += ".sas";

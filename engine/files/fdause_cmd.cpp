@@ -43,7 +43,7 @@ int load_member(xpfile& f, const std::string& member, bool vallabels) {
             type = static_cast<unsigned char>(std::min(v.length, static_cast<int>(kStrMax)));
             if (v.length > kStrMax) {
                 const outlev_keeper keep;
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
                 spout21("note: ");
                 spoutnotml(v.name.c_str());
                 spout21((" was str" + std::to_string(v.length) + ", now truncated to str244\n").c_str());
@@ -87,7 +87,7 @@ int load_member(xpfile& f, const std::string& member, bool vallabels) {
 
 int notvalid(const std::string& file) {
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     xp_tml("{p}\n" + tmclsafe(file.c_str()) + " is not a valid value label file\n{p_end}\n");
     return 610;
 }
@@ -115,7 +115,7 @@ int load_labels(const std::string& data) {
         rc = f.open(b, true);
         if (rc && rc != 610) {
             const outlev_keeper keep;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             xp_tml("{p 0 10}\nWarning:  file " + tmclsafe(data.c_str()) +
                       " contains variables with value\nlabels, but value label file\n" + tmclsafe(a.c_str()) +
                       " or " + tmclsafe(b.c_str()) + " could not be opened\n{p_end}\n");
@@ -158,7 +158,7 @@ int load_labels(const std::string& data) {
         const std::string start = text(p, istart), label = text(p, ilabel);
         if (iend >= 0 && text(p, iend) != start) {
             const outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             xp_tml("{p}\nstart and end variables are not identical in " + tmclsafe(f.name().c_str()) + " for " +
                       tmclsafe(fmt.c_str()) + " format;\nvalue label ranges not allowed\n{p_end}\n");
             return 610;
@@ -167,7 +167,7 @@ int load_labels(const std::string& data) {
             std::string t = text(p, itype);
             if (!t.empty() && t != "N" && t != "n") {
                 const outlev_keeper keep;
-                c_outlev = 3;
+                outlevs.c_outlev = 3;
                 xp_tml("{p}\n\"type\" variable not equal to \"N\" in " + tmclsafe(f.name().c_str()) + " for " +
                           tmclsafe(fmt.c_str()) + " format; value labels only\nallowed for numeric variables\n{p_end}\n");
                 return 610;
@@ -207,7 +207,7 @@ int fdause_u() {
     if (const int rc = chkopt(); rc != 0) return rc;
     if (!clear && datastate.updata) return error(4);
     dflttype("xpt");
-    const std::string fname = filesp;
+    const std::string fname = usingfile.filesp;
     xpfile f;
     // A file that opens replaces the data, even when its content is refused
     // (fdause then puts the data back: read_replacing).

@@ -69,7 +69,7 @@ int stfile_open() {
     if (const int rc = chkopt(); rc != 0) return rc;
 
     char fname[500];
-    stccpy(fname, filesp, sizeof fname);
+    stccpy(fname, usingfile.filesp, sizeof fname);
     dfltprfx(fname, sizeof fname);
     int fd = -1;
     std::unique_ptr<stfilereplacedf> replacing;
@@ -146,7 +146,7 @@ int stfile_query() {
         std::snprintf(line, sizeof line, "%-6s %-5s %s\n", h->type ? "binary" : "text",
                       h->mode == 1 ? "read" : h->mode == 2 ? "write" : "r/w", dm_name(p));
         const outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (spout21(line) != 0) {
             retval_clear();
             return 1;

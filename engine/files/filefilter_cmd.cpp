@@ -31,7 +31,7 @@ namespace {
 // The decoding messages: a new line, then each line of text.
 int codeerr(const std::string& text) {
     const outlev_keeper k;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     newline();
     std::size_t b = 0;
     for (;;) {
@@ -173,7 +173,7 @@ int filefilter() {
     if (!replace && newexists) return fierr(602, newname);
     if (std::strcmp(oldname, newname) == 0 || (newexists && same_file(oldclean.c_str(), newclean.c_str()))) {
         const outlev_keeper k;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         newline();
         return errmsgline(std::string(oldname) + " and " + newname + " must be different.", 602);
     }
@@ -182,7 +182,7 @@ int filefilter() {
     if (const int rc = convert_exp2ascii(tbuf.data(), to); rc != 0) return rc;
     {
         const outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (replace && newexists) spout21(("(file " + std::string(newname) + " was replaced)\n").c_str());
         if (from.empty()) {
             spout21("(from() option is empty, therefore whole operation is irrelevant;");

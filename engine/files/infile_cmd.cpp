@@ -103,7 +103,7 @@ struct freereader {
         }
         if (f.truncated) {
             const outlev_keeper k;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             char note[64];
             std::snprintf(note, sizeof note, "{bf:Data over %d characters truncated}\n", kFieldMax);
             spouttml(note);
@@ -277,7 +277,7 @@ int infile_u(infilectx& cx) {
 
     dflttype("raw");
     textsource src;
-    if (const int rc = src.open(filesp); rc != 0) {
+    if (const int rc = src.open(usingfile.filesp); rc != 0) {
         drop_all(1);
         return rc;
     }
@@ -296,7 +296,7 @@ int infile_u(infilectx& cx) {
     dataset.srtlist[0] = 0;
     {
         const outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         char line[64];
         std::snprintf(line, sizeof line, "(%d observations read)\n", kept);
         spout21(line);

@@ -238,7 +238,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
     findargn("using", 1, ubuf, sizeof ubuf, 1);
     findopt("clear", 5, 0);
     if (const int orc = chkopt(); orc != 0) return fail(orc, false);
-    std::string source = !dict ? std::string(filesp) : std::string(ubuf);
+    std::string source = !dict ? std::string(usingfile.filesp) : std::string(ubuf);
     if (!source.empty()) {
         const std::string dn = withsuffix(source, "raw");
         if (const int orc = fb.src.open(dn.c_str()); orc != 0) return fail(orc, false);

@@ -81,7 +81,7 @@ void uniqwords(const std::vector<std::int32_t>& keys) {
 
 int uniqerr(const std::vector<std::int32_t>& keys, bool master) {
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spouttml("{p 0 4}\n");
     uniqwords(keys);
     spout21(" not uniquely identify observations in the\n");
@@ -93,7 +93,7 @@ int uniqerr(const std::vector<std::int32_t>& keys, bool master) {
 
 void uniqwarn(const std::vector<std::int32_t>& keys, bool master, const std::string& fname) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("{p 0 4}\n");
     uniqwords(keys);
     spout21(" not uniquely identify observations in\n");
@@ -320,7 +320,7 @@ int merge() {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (dataset.srtlist[k] != keys[k]) {
             outlev_keeper keep3;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("master data ");
             return error(5);
         }

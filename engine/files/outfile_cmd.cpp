@@ -213,7 +213,7 @@ int outfile_u() {
     std::vector<char> brk(vars.size(), 0);
 
     dflttype(o.dictionary ? "dct" : "raw");
-    const std::string fname = filesp;
+    const std::string fname = usingfile.filesp;
     std::string clean;
     cleanfn(fname.c_str(), clean);
     if (!replace && access(clean.c_str(), F_OK) == 0) return fierr(602, fname.c_str());

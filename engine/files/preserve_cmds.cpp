@@ -83,9 +83,9 @@ int savehdr(std::int32_t n, const psvhdr& h) {
 }
 
 [[noreturn]] void byebye() {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("1 ");
-    spout21(filesp);
+    spout21(usingfile.filesp);
     spout21("\n");
     sexit(1);
 }
@@ -121,12 +121,12 @@ void putback(std::int32_t n) {
 
 int loaddata(const psvhdr& h) {
     drop_all(1);
-    stccpy(filesp, h.tmpfile, sizeof filesp);
+    stccpy(usingfile.filesp, h.tmpfile, sizeof usingfile.filesp);
     char empty[2] = "";
     settok(empty);
     int rc = sysuse(1, 1, 0);
     if (rc != 0 && news_realloc(static_cast<std::uint64_t>(h.memory)) == 0) {
-        stccpy(filesp, h.tmpfile, sizeof filesp);
+        stccpy(usingfile.filesp, h.tmpfile, sizeof usingfile.filesp);
         settok(empty);
         rc = sysuse(1, 1, 0);
     }
@@ -136,13 +136,13 @@ int loaddata(const psvhdr& h) {
 // loaddata without output; when it fails the message is printed and the
 // dataset left empty.
 int loadquietly(const psvhdr& h) {
-    const unsigned char olds = s_outlev;
-    s_outlev = 5;
+    const unsigned char olds = outlevs.s_outlev;
+    outlevs.s_outlev = 5;
     const int rc = loaddata(h);
-    s_outlev = olds;
+    outlevs.s_outlev = olds;
     if (rc != 0) {
         outlev_keeper k;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spouttml("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
         spoutflush();
         drop_all(1);
@@ -180,14 +180,14 @@ std::string privtmpfile() {
 // Writes the dataset quietly to path, which is not there yet. 0 or the
 // code (reported).
 int writecopy(const std::string& path) {
-    char oldfn[sizeof filesp];
-    std::memcpy(oldfn, filesp, sizeof oldfn);
-    stccpy(filesp, path.c_str(), sizeof filesp);
-    const unsigned char olds = s_outlev;
-    if (s_outlev < 3) s_outlev = 3;
+    char oldfn[sizeof usingfile.filesp];
+    std::memcpy(oldfn, usingfile.filesp, sizeof oldfn);
+    stccpy(usingfile.filesp, path.c_str(), sizeof usingfile.filesp);
+    const unsigned char olds = outlevs.s_outlev;
+    if (outlevs.s_outlev < 3) outlevs.s_outlev = 3;
     const int rc = syssave_mode(1, 1, 1, 0, 2, 0600);
-    s_outlev = olds;
-    std::memcpy(filesp, oldfn, sizeof oldfn);
+    outlevs.s_outlev = olds;
+    std::memcpy(usingfile.filesp, oldfn, sizeof oldfn);
     return rc;
 }
 
@@ -200,7 +200,7 @@ datacopy::~datacopy() {
 int datacopy::keep() {
     path_ = privtmpfile();
     if (path_.empty()) return error(603);
-    memory_ = totalmemory;
+    memory_ = memlimits.totalmemory;
     updata_ = datastate.updata;
     const char* fn = macptr("S_FN");
     const char* fd = macptr("S_FNDATE");
@@ -232,13 +232,13 @@ int datacopy::putback() {
     int rc = 0;
     {
         tokpos_guard keeptok;
-        char oldfn[sizeof filesp];
-        std::memcpy(oldfn, filesp, sizeof oldfn);
+        char oldfn[sizeof usingfile.filesp];
+        std::memcpy(oldfn, usingfile.filesp, sizeof oldfn);
         psvhdr h{};
         h.memory = memory_;
         stccpy(h.tmpfile, path_.c_str(), sizeof h.tmpfile);
         rc = loadquietly(h);
-        std::memcpy(filesp, oldfn, sizeof oldfn);
+        std::memcpy(usingfile.filesp, oldfn, sizeof oldfn);
     }
     if (pending != 0) breakflags.stopflag.store(pending);
     if (rc != 0) return rc;
@@ -264,7 +264,7 @@ int syspreserve(int writedata) {
     if (levelstate.psvfctr != -1) return error(621);
     const std::int32_t n = tmpctr.tmpfctr;
     psvhdr h{};
-    h.memory = totalmemory;
+    h.memory = memlimits.totalmemory;
     h.updata = datastate.updata;
     h.written = h.written2 = static_cast<unsigned char>(writedata ? 1 : 0);
     if (const char* d = macptr("S_FNDATE")) stccpy(h.fndate, d, sizeof h.fndate);

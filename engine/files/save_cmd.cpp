@@ -152,7 +152,7 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     // Held sample markers stay in the session: only the private copy of
     // preserve (all 2) carries them.
     const std::int32_t h = all == 2 ? dataset.nvar : mvesvartoend(all);
-    const std::string name = filesp;
+    const std::string name = usingfile.filesp;
     std::string target;
     cleanfn(name.c_str(), target);
     struct stat st {};
@@ -236,14 +236,14 @@ int save() {
     const int all = findopt("all", 3, 0) == 1;
     const int emptyok = findopt("emptyok", 5, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    if (fromfn) stccpy(filesp, sfn.c_str(), sizeof filesp);
+    if (fromfn) stccpy(usingfile.filesp, sfn.c_str(), sizeof usingfile.filesp);
     if (dataset.nvar == 0 && !emptyok) {
         spoutat(3, "no variables defined\n");
         return 111;
     }
     if (dataset.nobs == 0) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("(note: dataset contains 0 observations)\n");
     }
     dflttype("dta");

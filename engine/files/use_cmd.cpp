@@ -60,7 +60,7 @@ int fail_clear(int rc) {
 void echo_label(const char* label) {
     if (label[0] == '\0') return;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("(");
     spoutnotml(label);
     spout21(")\n");
@@ -70,7 +70,7 @@ void echo_label(const char* label) {
 // code (the dataset is left empty).
 int startload(int fd, const std::string& fname, dtadesc& d) {
     clear_all();
-    if (d.h.nvar > maxmaxvar) return error(900);
+    if (d.h.nvar > memlimits.maxmaxvar) return error(900);
     if (const int rc = readdta_desc(fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
     return 0;
 }
@@ -272,7 +272,7 @@ int lcluse_vl(int label) {
     if (rc != 0) return fail_clear(rc);
     std::sort(sel.begin(), sel.end());
     sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
-    if (static_cast<std::int64_t>(sel.size()) > maxmaxvar) return fail_clear(error(900));
+    if (static_cast<std::int64_t>(sel.size()) > memlimits.maxmaxvar) return fail_clear(error(900));
 
     // Where each selected value lies in a file record.
     std::vector<std::int32_t> fileoff(d.h.nvar);
@@ -416,13 +416,13 @@ int fixperiodvars() {
         const std::string nn = getnewname(old.c_str());
         if (sysrenam(v, nn.c_str()) != 0) continue;
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("Warning:  renamed ");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spoutnotml(old.c_str());
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(" to ");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spoutnotml(nn.c_str());
         spout21("\n");
     }
@@ -452,7 +452,7 @@ int fixmissvals107() {
     }
     if (!sortedhit) return 0;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("Warning:  old-format data was sorted by ");
     for (int k = 0; dataset.srtlist[k] != 0; ++k) {
         spoutnotml(dataset.varlist[dataset.srtlist[k] - 1]);

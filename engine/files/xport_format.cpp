@@ -332,9 +332,9 @@ int xpfile::next_member(xpmemberdf& m, bool vlcheck) {
         return corrupt(7);
     const int nv = std::atoi(cnt.c_str());
     if (nv < 1 || nv > 9999) return corrupt(8);
-    if (nv >= maxmaxvar) {
+    if (nv >= memlimits.maxmaxvar) {
         const outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("xpt member ");
         spoutnotml(m.name.c_str());
         spout21((" contains " + std::to_string(nv) + " variables;\n").c_str());
@@ -355,7 +355,7 @@ int xpfile::next_member(xpmemberdf& m, bool vlcheck) {
         v.format = lc(field(data_, at + 56, 8));
         if (type == 2 && vlcheck && !v.format.empty()) {
             const outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             xp_tml("{p}\n" + tmclsafe((name_ + " has string variable " + v.name + " with format (value label) " + v.format).c_str()) +
                       "; value labels for string variables are not allowed in Talvo\n{p_end}\n");
             return 610;
@@ -389,7 +389,7 @@ int xpfile::find_member(const std::string& name, xpmemberdf& m, bool vlcheck) {
         if (want.empty()) return errtext(".xpt library contains no members\n", 612);
     }
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("member ");
     spoutnotml(want.c_str());
     spout21(" not found\n");

@@ -52,7 +52,7 @@ bool quietunzip = false;
 void say(int lev, const std::string& text) {
     if (quietunzip && lev < 3) return;
     const outlev_keeper k;
-    c_outlev = static_cast<unsigned char>(lev);
+    outlevs.c_outlev = static_cast<unsigned char>(lev);
     spout21(text.c_str());
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 int text_line(const char* s) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(s);
     return newline();
 }
@@ -73,7 +73,7 @@ int query_scheme(const gschemedf& s) {
 
 int query_list() {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("please query one of the following:");
     if (newline()) return 1;
     spouttml("{p 4 4}");

@@ -225,7 +225,7 @@ int gi_replay(ginfodf* gi, giodf* g) {
 int graphreaderr(int code, const char* name) {
     if (code == 1) return 0;
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     const auto said = [name](const char* word) { return std::string(name != nullptr ? name : word); };
     // The name as plain text between markup pieces.
     const auto tml = [&](const char* word, const std::string& rest) {

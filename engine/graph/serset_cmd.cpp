@@ -323,14 +323,14 @@ int serset_dir_cmd() {
             rc = obsbreak();
             break;
         }
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         newline();
         spouttml(id < 10 ? "{p 2 6}\n" : "{p 1 6}\n");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         char buf[64];
         std::snprintf(buf, sizeof buf, "%d.  ", id);
         spout21(buf);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const int no = serset_no(), nv = serset_nv();
         std::snprintf(buf, sizeof buf, "%d observation%s on %d", no, no == 1 ? "" : "s", nv);
         spout21(buf);
@@ -398,10 +398,10 @@ int serset_summ_cmd() {
     rcpstore.recipeheap_next = 0;
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = serset_no();
-    const unsigned char olds = s_outlev;
-    s_outlev = 3;
+    const unsigned char olds = outlevs.s_outlev;
+    outlevs.s_outlev = 3;
     const int rc = detail ? univar(0) : stats1(0, 0, 0);
-    s_outlev = olds;
+    outlevs.s_outlev = olds;
     side_restore(&side);
     return with_ioerr(rc);
 }
@@ -426,7 +426,7 @@ int serset_resetid_cmd() {
 
 int serset_dump_cmd() {
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     char buf[600];
     newline();
     spout21("toc:\n");

@@ -187,8 +187,8 @@ clskey global_instance(const std::string& name, bool* other) {
 // Output held back while class objects are made: populate reports nothing.
 class silence {
 public:
-    silence() : saved_(s_outlev) { s_outlev = 5; }
-    ~silence() { s_outlev = saved_; }
+    silence() : saved_(outlevs.s_outlev) { outlevs.s_outlev = 5; }
+    ~silence() { outlevs.s_outlev = saved_; }
     silence(const silence&) = delete;
     silence& operator=(const silence&) = delete;
 

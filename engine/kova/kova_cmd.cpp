@@ -57,7 +57,7 @@ void errline(const char* text) {
 
 void markup(const char* text, unsigned char level) {
     outlev_keeper keep;
-    c_outlev = level;
+    outlevs.c_outlev = level;
     spouttml(text);
 }
 
@@ -95,7 +95,7 @@ bool m_getline(std::string* out, bool colon, bool nlfirst) {
 [[noreturn]] void mexit(int rc) {
     {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         newline();
         spoutflush();
         if (rc == 3000)
@@ -136,11 +136,11 @@ void skip_to_end() {
     const bool dofile = !pgmrun.runprog && (pgmrun.dofilep || startup.nokbrd);
     if (!pgmrun.runprog && !dofile) return;
     int n = 0;
-    const unsigned char saved = s_outlev;
-    if (dofile) s_outlev = 5;
+    const unsigned char saved = outlevs.s_outlev;
+    if (dofile) outlevs.s_outlev = 5;
     std::string l;
     while (m_getline(&l, true, false) && !isend(l)) ++n;
-    s_outlev = saved;
+    outlevs.s_outlev = saved;
     if (dofile) {
         char msg[48];
         std::snprintf(msg, sizeof msg, "(%d line%s skipped)\n", n, n == 1 ? "" : "s");
@@ -339,7 +339,7 @@ int kovacmd24(int form) {
         skip_to_end();
         return 0;
     }
-    if (!pgmrun.runprog && s_outlev <= 2) {
+    if (!pgmrun.runprog && outlevs.s_outlev <= 2) {
         markup("{hline 49} kova (type {cmd:end} to exit) {hline}\n", 1);
         banner_open = true;
     }
@@ -356,7 +356,7 @@ int kovacmd24(int form) {
             if (g == 2) {
                 if (banner_open && pgmrun.dofilep && !pgmrun.runprog) {
                     outlev_keeper keep;
-                    c_outlev = 1;
+                    outlevs.c_outlev = 1;
                     newline();
                 }
                 closebanner();

@@ -25,7 +25,7 @@ namespace talvo {
 
 void kova_out(int level, const std::string& text) {
     outlev_keeper keep;
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout_setcoloroflev();
     spout21(text.c_str());
 }
@@ -211,7 +211,7 @@ void kova_describe_head(bool linkcount) {
 
 void kova_rule() {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout_setcoloroflev();
     spouttml("{hline 79}\n");
 }

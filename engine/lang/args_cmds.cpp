@@ -138,7 +138,7 @@ int stgettok() {
         int unclosed = 0;
         char* after = pbrackets(start, &unclosed);
         if (unclosed != 0 || after[-1] != ')') {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("parentheses unbalanced\n");
             macerase(name1.c_str());
             qedsave(qed, '0');

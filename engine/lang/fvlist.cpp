@@ -37,7 +37,7 @@ bool g_have = false;    // g_toc holds a list
 int plain_append(std::int32_t v) { return varlist_append(v) ? error(103) : 0; }
 
 int add_term(fvtocdf& toc, int h) {
-    if (toc.nterms + 1 >= maxmaxvar || toc.nterms >= kFvMaxTerms) return error(103);
+    if (toc.nterms + 1 >= memlimits.maxmaxvar || toc.nterms >= kFvMaxTerms) return error(103);
     toc.terms.push_back(h);
     ++toc.nterms;
     return 0;

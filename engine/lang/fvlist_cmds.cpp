@@ -25,7 +25,7 @@ const char* kindword(std::int32_t kind) {
 }
 
 void line(const std::string& s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21((s + "\n").c_str());
 }
 

@@ -164,7 +164,7 @@ int chkopt() {
         const bool paren = is_char_token(gettok(prseopt), '(');
         std::string msg = "option " + name + (paren ? "() " : " ");
         msg += (optl.optavbl[i] & opt_matched) ? "incorrectly specified\n" : "not allowed\n";
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21(msg.c_str());
         return 198;
     }
@@ -328,7 +328,7 @@ int chkrange(const char* what, int value, int lo, int hi) {
     if (value >= lo && value <= hi) return 0;
     char buf[160];
     std::snprintf(buf, sizeof buf, "%s must be between %d and %d\n", what, lo, hi);
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(buf);
     return 198;
 }
@@ -337,7 +337,7 @@ int dchkrange(const char* what, double x, double lo, double hi) {
     if (!(x < lo || x > hi)) return 0;
     char buf[200];
     std::snprintf(buf, sizeof buf, "%s must be between %5.3f and %5.3f\n", what, lo, hi);
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(buf);
     return 198;
 }

@@ -32,7 +32,7 @@ namespace {
 bool tokis(const char* t, const char* w) { return std::strcmp(t, w) == 0; }
 
 void errprint(const std::string& text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text.c_str());
 }
 
@@ -71,7 +71,7 @@ int subspec_list(prsoptdf& op, Word word) {
             if (eqint(&n) || n < 1 || n > op.most) return 197;
             op.number = n;
         } else if (tokis(t, "max")) {
-            if (eqint(&n) || n < op.number || n > maxmaxvar) return 197;
+            if (eqint(&n) || n < op.number || n > memlimits.maxmaxvar) return 197;
             op.most = n;
         } else if (!word(t)) {
             return 197;
@@ -186,14 +186,14 @@ int typed_option(prsoptdf& op) {
     } else if (w == "varlist" || w == "varname") {
         op.kind = ok_varlist;
         op.number = 1;
-        op.most = w == "varname" ? 1 : maxmaxvar;
+        op.most = w == "varname" ? 1 : memlimits.maxmaxvar;
         rc = subspec_varlist(op);
     } else if (cmdcmp(wc, "passthru", 4)) {
         op.kind = ok_passthru;
     } else if (w == "namelist" || w == "name") {
         op.kind = ok_namelist;
         op.number = 1;
-        op.most = w == "name" ? 1 : maxmaxvar;
+        op.most = w == "name" ? 1 : memlimits.maxmaxvar;
         rc = subspec_namelist(op);
     } else {
         return 197;

@@ -95,7 +95,7 @@ int typerr(const char* msgname, bool isoption, int var, int typ) {
     msg += ":  ";
     msg += typ == 1 ? "string" : "numeric";
     msg += " variable not allowed\n";
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(msg.c_str());
     return 109;
 }
@@ -130,7 +130,7 @@ std::string cptyplist() {
 
 int getmac(const char* elem, prselemdf& d) {
     d = prselemdf{};
-    d.max = maxmaxvar;
+    d.max = memlimits.maxmaxvar;
     d.generate = syntaxrun.issyntaxcmd ? 0 : 1;
     const std::string stored = std::string("_") + elem;
     const char* val = macptr(stored.c_str());
@@ -222,7 +222,7 @@ int stdfmt(char* buf) {
     if (vlist.lnvar > dv.max) return error(103);
 
     if (dif.status == perm_required && !ifin.ifclause) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("if exp required\n");
         return 100;
     }
@@ -246,10 +246,10 @@ int stdfmt(char* buf) {
         std::snprintf(range, sizeof range, "%d/%d", ifin.nobs1, ifin.nobs2);
         if (macset("in", (preset("in", din.prefix) + range).c_str()) != 0) return 950;
     }
-    if (filesp[0] != '\0' && !(filesp[0] == ' ' && filesp[1] == '\0')) {
+    if (usingfile.filesp[0] != '\0' && !(usingfile.filesp[0] == ' ' && usingfile.filesp[1] == '\0')) {
         std::string u;
-        if (verstate.vernum >= 600) u = du.prefix ? std::string("using `\"") + filesp + "\"'" : std::string(filesp);
-        else u = preset("using", du.prefix) + filesp;
+        if (verstate.vernum >= 600) u = du.prefix ? std::string("using `\"") + usingfile.filesp + "\"'" : std::string(usingfile.filesp);
+        else u = preset("using", du.prefix) + usingfile.filesp;
         if (macset("using", u.c_str()) != 0) return 950;
     }
     if (ifin.ifclause) {

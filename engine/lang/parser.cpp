@@ -30,7 +30,7 @@ prspermdf prsperm;
 ifindf ifin;
 wgtdf wgt;
 
-char filesp[500] = {};
+usingfiledf usingfile;
 
 vlistdf vlist;
 optlistdf optl;
@@ -125,8 +125,8 @@ int parse_ifinopts(const prspermdf& perm) {
 }
 
 int parse1() {
-    const unsigned char saved_outlev = c_outlev;
-    c_outlev = 3;
+    const unsigned char saved_outlev = outlevs.c_outlev;
+    outlevs.c_outlev = 3;
     wgt.wgtold = wgt.wgttype = wgt.origwgttype = 0;
 
     if (prsperm.ifable == perm_special) prsperm.ifable = perm_allowed;
@@ -140,7 +140,7 @@ int parse1() {
     }
     litpool.nssystak = litpool.nsystak = 0;
     ifin.ifclause = wgt.weclause = vlist.vrange = 0;
-    filesp[0] = '\0';
+    usingfile.filesp[0] = '\0';
     optl.noptn = 0;
     if (prsperm.oable == perm_special) ifin.nobs2 = ifin.nobss2 = kUnloadedLast;
 
@@ -191,14 +191,14 @@ int parse1() {
     if (prsperm.uable == perm_special) prsperm.uable = perm_required;
     if (prsperm.oable == perm_required && !ifin.orange) return required("in range");
     if (prsperm.v_or_o_req == 1 && !ifin.orange && !vlist.vrange && !ifin.ifclause) return required("varlist or in range");
-    if (prsperm.uable == perm_required && filesp[0] == '\0') return required("using");
+    if (prsperm.uable == perm_required && usingfile.filesp[0] == '\0') return required("using");
     if (prsperm.wable == perm_required && !wgt.weclause) return required("=exp");
     if (!prsperm.lvxtra && tokstate.token[0] != '\0') return leftover();
     if (wgt.wgtold) {
         if (verstate.vernum >= 300) return error(198);
         if (!pgmrun.runprog) note("(please avoid =exp old-style weight syntax)\n");
     }
-    c_outlev = saved_outlev;
+    outlevs.c_outlev = saved_outlev;
     return 0;
 }
 
@@ -206,7 +206,7 @@ int parse_ifinopts() {
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     ifin.orange = ifin.ifclause = wgt.weclause = vlist.vrange = 0;
-    filesp[0] = '\0';
+    usingfile.filesp[0] = '\0';
     optl.noptn = 0;
     for (;;) {
         const char* t = gettok(prsestd);
@@ -325,13 +325,13 @@ void wgtdflt(int type) {
 
 int prusing() {
     if (prsperm.uable == perm_notallowed) return notalow("using");
-    if (gettokfn(filesp) == 0) return 0;
+    if (gettokfn(usingfile.filesp) == 0) return 0;
     ungettok();
     if (prsperm.uable == perm_special && (tokstate.token[0] == '\0' || tokis(tokstate.token, ","))) {
-        std::strcpy(filesp, " ");
+        std::strcpy(usingfile.filesp, " ");
         return 0;
     }
-    filesp[0] = '\0';
+    usingfile.filesp[0] = '\0';
     return error(7197);
 }
 

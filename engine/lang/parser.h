@@ -83,7 +83,11 @@ struct wgtdf {
 };
 extern wgtdf wgt;
 
-extern char filesp[500];  // the file after using; empty when none
+// --- using -------------------------------------------------------------------
+struct usingfiledf {
+    char filesp[500] = {};  // the file after using; empty when none
+};
+extern usingfiledf usingfile;
 
 // --- the variable list -------------------------------------------------------
 // A time-series recipe slot of one element: recipe (null for a plain

@@ -151,7 +151,7 @@ int getvars(std::vector<newvar>& vars, char** keypos) {
         vars.push_back({word, 0});
     }
     if (vars.empty()) return error(198);
-    if (static_cast<std::int32_t>(vars.size()) >= maxmaxvar) return error(103);
+    if (static_cast<std::int32_t>(vars.size()) >= memlimits.maxmaxvar) return error(103);
     return 0;
 }
 
@@ -308,7 +308,7 @@ int postfile() {
     if (dmfind0(handle.c_str(), kDmPostfile) != nullptr)
         return errtext("postfile " + handle + " already exists\n", 110);
 
-    long blocking = every == -1 ? static_cast<long>(maxmaxvar) * 16 / std::max(width, 1L) : every;
+    long blocking = every == -1 ? static_cast<long>(memlimits.maxmaxvar) * 16 / std::max(width, 1L) : every;
     blocking = std::clamp(blocking, 1L, static_cast<long>(kMaxBlocking));
     const int n = static_cast<int>(vars.size());
     void* payload = dmadd(handle.c_str(), kDmPostfile, 0,
@@ -319,7 +319,7 @@ int postfile() {
     h->blocking = static_cast<std::int32_t>(blocking);
     h->width = static_cast<std::int32_t>(width);
     h->nbuf = 0;
-    stccpy(h->filename, filesp, sizeof h->filename);
+    stccpy(h->filename, usingfile.filesp, sizeof h->filename);
     const postview v = view_of(payload);
     std::memset(v.names, 0, static_cast<std::size_t>(n) * kVarNameSize);
     int off = 0;
@@ -429,7 +429,7 @@ int postclos() {
 int postutil_dir() {
     if (gettok(prsestd)[0] != '\0') return error(198);
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (dmnodedf* nd = dmchains.dm_dtyp[kDmPostfile]; nd != nullptr; nd = nd->tnext) {
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         spout21(nd->name);
@@ -446,7 +446,7 @@ int postutil_des() {
     if (payload == nullptr) return errtext("post " + handle + " not found\n", 111);
     const postview v = view_of(payload);
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     char line[700];
     spout21("\n");
     spout21((handle + ":\n").c_str());

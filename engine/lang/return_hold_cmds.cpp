@@ -159,7 +159,7 @@ int us_drop() {
 int us_dir() {
     if (const int rc = nothing_follows(); rc != 0) return rc;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (void* e = dmnext(nullptr, nullptr, kDmReturnHoldName, nullptr); e != nullptr;
          e = dmnext(e, nullptr, kDmReturnHoldName, nullptr)) {
         if (breakpending()) break;

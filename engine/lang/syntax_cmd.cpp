@@ -89,7 +89,7 @@ int parseanything(bool br, const std::string& w) {
     anythingdf& a = syntaxrun.anystate;
     a.kind = w == "anything" ? 1 : 2;
     a.required = br ? 0 : 1;
-    a.most = w == "name" ? 1 : maxmaxvar;
+    a.most = w == "name" ? 1 : memlimits.maxmaxvar;
     std::snprintf(a.word, sizeof a.word, "%s", a.kind == 1 ? "something" : w.c_str());
     std::snprintf(a.macro, sizeof a.macro, "%s", a.kind == 1 ? "_anything" : "_namelist");
     if (tokis(gettok(prsestd), "(")) {
@@ -113,7 +113,7 @@ int parseanything(bool br, const std::string& w) {
                 a.everything = 1;
             } else if (w == "namelist" && (t == "min" || t == "max")) {
                 int n = 0;
-                if (!tokis(gettok(prsestd), "=") || readint(&n) != 0 || n < 1 || n > maxmaxvar) return kBad;
+                if (!tokis(gettok(prsestd), "=") || readint(&n) != 0 || n < 1 || n > memlimits.maxmaxvar) return kBad;
                 (t == "min" ? a.least : a.most) = n;
             } else if (a.kind == 2 && t == "local") {
                 a.local = 1;
@@ -286,7 +286,7 @@ int doanyerror(int n) {
                                         "[ closed by )\n",
                                         "unmatched open parenthesis or bracket\n",
                                         "unmatched close parenthesis or bracket\n"};
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21((std::string("invalid ") + syntaxrun.anystate.word + ": " + texts[n]).c_str());
     return 198;
 }
@@ -358,7 +358,7 @@ int donamelist() {
     if (count == 0) return syntaxrun.anystate.required ? required(syntaxrun.anystate.word) : 0;
     if (count < syntaxrun.anystate.least || count > syntaxrun.anystate.most) {
         const bool few = count < syntaxrun.anystate.least;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21((std::string(syntaxrun.anystate.word) + ":  too " + (few ? "few" : "many") + " specified\n").c_str());
         return few ? 102 : 103;
     }
@@ -367,7 +367,7 @@ int donamelist() {
 
 int parsesyntax() {
     syntaxrun.anystate = anythingdf{};
-    syntaxrun.anystate.most = maxmaxvar;
+    syntaxrun.anystate.most = memlimits.maxmaxvar;
     compiled c;
     if (compile(c) != 0) {
         syntaxrun.anystate = anythingdf{};

@@ -55,9 +55,9 @@ bool miss(double x) { return x >= misval_code(0); }
 // output level of the caller.
 template <class Msg>
 int report(Msg msg, const char* text) {
-    const unsigned char old = c_outlev;
+    const unsigned char old = outlevs.c_outlev;
     const int rc = msg(text);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return rc;
 }
 

@@ -92,7 +92,7 @@ int display_file(const char* name, bool all, bool showtabs, bool markup) {
     const int fd = tv_open(name, 0);
     if (fd < 0) return -fd;
     const outlev_keeper keep;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     linecutter cut(all, showtabs, markup, [](const std::string& text, bool end) {
         spoutnotml(text.c_str());
         if (end) spoutnotml("\n");
@@ -148,7 +148,7 @@ int vernum_plugin(const char* path) {
     const int fd = tv_open(path, 0);
     if (fd < 0) return -fd;
     const outlev_keeper keep;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     sigscanner scan([](const std::string& line) {
         spoutnotml(line.c_str());
         spoutnotml("\n");
@@ -222,7 +222,7 @@ int typecmd() {
     const bool starbang = !tmcl && findopt("starbang", 4, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     char name[500];
-    stccpy(name, filesp, sizeof name);
+    stccpy(name, usingfile.filesp, sizeof name);
     dfltprfx(name, sizeof name);
     const linkkind_keeper links(pathisurl(name));
     if (asis) return display_file(name, !starbang, showtabs, false);
@@ -241,7 +241,7 @@ int noviewcmd() {
 
 void print_found(const char* path, bool all) {
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (all) spout21("\n");
     spout21(path);
     spout21("\n");
@@ -251,7 +251,7 @@ int vers_ado(const std::string& name, bool all) {
     bool found = false;
     if (const char* full = findbuiltin(name.c_str())) {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (all) spout21("\n");
         spout21("built-in command:  ");
         spout21(full);
@@ -301,7 +301,7 @@ int verscmd() {
     if (const int rc = parse_pushed_using(hold, perm_required); rc != 0) return rc;
     const bool all = findopt("all", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    std::string name = filesp;
+    std::string name = usingfile.filesp;
     const std::string suf = pathgetsuffix(name.c_str(), 12);
     if (suf.empty()) return vers_ado(name, all);
     if (suf == ".ado") return vers_ado(name.substr(0, name.size() - 4), all);

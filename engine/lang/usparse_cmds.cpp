@@ -627,7 +627,7 @@ templ split_template(const std::string& t) {
 
 int invalid_list(const std::string& name, const std::string& arg) {
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spouttml("{p 0 4}\n");
     spoutnotml((name + "(" + arg + "):\n").c_str());
     spouttml("invalid syntax\n{p_end}\n");
@@ -698,7 +698,7 @@ int p_factor() {
                 if (!p.found()) break;
                 if (std::atoi(text.c_str() + p.start + 1) > n) {
                     const outlev_keeper keep;
-                    c_outlev = 3;
+                    outlevs.c_outlev = 3;
                     spouttml("{p 0 4}\n");
                     spoutnotml((text.substr(p.start, p.after - p.start) + ":\n").c_str());
                     spouttml("too many arguments\n{p_end}\n");

@@ -238,7 +238,7 @@ private:
 }  // namespace
 
 int varlist_append(std::int32_t v) {
-    if (vlist.lnvar >= maxmaxvar - 1) return 103;
+    if (vlist.lnvar >= memlimits.maxmaxvar - 1) return 103;
     const auto need = static_cast<std::size_t>(vlist.lnvar) + 1;
     if (vlist.varlist_vr.size() < need) {
         vlist.varlist_vr.resize(need);
@@ -546,7 +546,7 @@ int chkdvlist(int objtype, int allowempty, int leaverest, const char* kindword) 
         }
         if (const int rc = chkname(t.c_str(), 1); rc != 0) return rc;
         if (dmfind0(t.c_str(), objtype) == nullptr) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21(kindword);
             spout21(" ");
             return gnrnotfound(t.c_str());

@@ -33,7 +33,7 @@ constexpr const char* kUpdateUrl = "https://www.talvo.org/updates/";
 
 // A version held times 100 as text: 900 "9.0", 1010 "10.1", 1005 "10.05".
 std::string vertext(int version) {
-    char buf[sizeof outbuf];
+    char buf[sizeof outtext.outbuf];
     if (version % 100 == 0) {
         std::snprintf(buf, sizeof buf, "%d.0", version / 100);
         return buf;
@@ -84,7 +84,7 @@ bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
 
 // Prints text at the error level.
 void errtext(const char* text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text);
 }
 
@@ -186,7 +186,7 @@ int vercmd() {
     if (t[0] == '\0') {
         killus();
         macstate.usresult[1] = verstate.vernum / 100.0;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("version ");
         prver(verstate.vernum);
         if (verstate.vernum < 800 && verstate.mvmodern) spout21(" (with modern treatment of missing values)");

@@ -91,7 +91,7 @@ int eigenrs_ld(std::int32_t n, double* a, std::int32_t ld, double* values) {
     return 0;
 }
 
-int eigenrs(std::int32_t n, double* a, double* values) { return eigenrs_ld(n, a, matsize, values); }
+int eigenrs(std::int32_t n, double* a, double* values) { return eigenrs_ld(n, a, memlimits.matsize, values); }
 
 int mateigen(const char* matrix, const char* values) {
     matdf h;

@@ -82,8 +82,8 @@ int matrix_accum(int vec) {
     const std::int32_t V = vlist.lnvar;  // terms; index 0 of M is the constant
     if ((vec ? V - 1 : V) + (cons ? 1 : 0) < 1) return error(102);
     if (const int rc = estvars_numeric(); rc) return rc;
-    if (V + 1 > matsize) return error(908);
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    if (V + 1 > memlimits.matsize) return error(908);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::unique_ptr<double[]> Mp(new (std::nothrow) double[ms * ms]);
     if (!Mp) return error(909);
     double* M = Mp.get();
@@ -178,7 +178,7 @@ int matrix_glsaccum() {
     const std::int32_t V = vlist.lnvar;
     const std::int32_t k = V + (cons ? 1 : 0);
     if (k < 1) return error(102);
-    if (k > matsize) return error(908);
+    if (k > memlimits.matsize) return error(908);
     std::vector<mstripedf> all(static_cast<std::size_t>(V) + 1);
     if (const int rc = sysvarlist_to_mstripe(all.data(), nullptr, 0, V, 1); rc) return rc;
     if (const int rc = rcpfixvarlist(); rc) return rc;
@@ -247,7 +247,7 @@ int matrix_glsaccum() {
             }
         g0 = g1;
     }
-    if (s_outlev < 3) {
+    if (outlevs.s_outlev < 3) {
         const std::string line = "(obs=" + std::to_string(used.size()) + ")\n";
         if (const int rc = spout21(line.c_str()); rc) return rc;
     }

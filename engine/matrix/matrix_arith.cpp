@@ -41,7 +41,7 @@ int matmult(const char* cname, const matdf& a, const matdf& b, int flags) {
         rows = ar;
         cols = bc;
     }
-    if (rows > matsize || cols > matsize) return error(908);
+    if (rows > memlimits.matsize || cols > memlimits.matsize) return error(908);
     std::vector<double> out(static_cast<std::size_t>(rows * cols));
     const std::int64_t inner = ac < br ? ac : br;
     for (std::int64_t i = 0; i < rows; ++i)
@@ -75,8 +75,8 @@ int matinvra(const char* out, const char* in) {
     if (!matset(in, &h)) return matnotfound(in);
     if (h.rows != h.cols) return error(503);
     const std::int32_t n = h.rows;
-    if (n > matsize) return error(908);
-    const std::size_t ms = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
+    if (n > memlimits.matsize) return error(908);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize > 0 ? memlimits.matsize : 1);
     double* a = static_cast<double*>(safemalloc(ms * (n > 0 ? static_cast<std::size_t>(n) : 1) * sizeof(double)));
     if (!a) return error(909);
     for (std::int32_t i = 0; i < n; ++i)

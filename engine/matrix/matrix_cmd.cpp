@@ -106,7 +106,7 @@ int matinput() {
     for (const auto& r : rows)
         if (r.size() != ncol) return error(503);
     const std::size_t nrow = rows.size();
-    if (static_cast<std::int64_t>(nrow) > matsize || static_cast<std::int64_t>(ncol) > matsize) return error(908);
+    if (static_cast<std::int64_t>(nrow) > memlimits.matsize || static_cast<std::int64_t>(ncol) > memlimits.matsize) return error(908);
     matdf h;
     if (const int rc = makeusermat(&h, name.c_str(), kMatFull, static_cast<std::int32_t>(nrow),
                                    static_cast<std::int32_t>(ncol));

@@ -127,7 +127,7 @@ int matrix_score() {
         store(v, j, xb);
     }
     s_updata(v);
-    if (s_outlev < 3) missmsg(static_cast<std::int32_t>(nmiss > 2147483647 ? 2147483647 : nmiss), 1);
+    if (outlevs.s_outlev < 3) missmsg(static_cast<std::int32_t>(nmiss > 2147483647 ? 2147483647 : nmiss), 1);
     dataset.i_nvar = dataset.nvar;
     return 0;
 }

@@ -249,15 +249,15 @@ void* matstorx(const char* name, int kind, const double* a, std::int32_t ld, std
 
 void* matstor(const char* name, const double* a, std::int32_t r0, std::int32_t r1, std::int32_t c0, std::int32_t c1,
               int kind) {
-    return matstorx(name, kind, a, matsize, r0, r1, c0, c1);
+    return matstorx(name, kind, a, memlimits.matsize, r0, r1, c0, c1);
 }
 
 void* symatstor(const char* name, const double* a, std::int32_t first, std::int32_t last) {
-    return matstorx(name, kMatSym, a, matsize, first, last, first, last);
+    return matstorx(name, kMatSym, a, memlimits.matsize, first, last, first, last);
 }
 
 void* gmatstor(const char* name, const double* a, std::int32_t rows, std::int32_t cols) {
-    return matstorx(name, kMatFull, a, matsize, 0, rows - 1, 0, cols - 1);
+    return matstorx(name, kMatFull, a, memlimits.matsize, 0, rows - 1, 0, cols - 1);
 }
 
 void* vecstor(const char* name, const double* v, std::int32_t first, std::int32_t last) {
@@ -277,12 +277,12 @@ int matloadx(const char* name, double* a, std::int32_t ld) {
     return 0;
 }
 
-int matload(const char* name, double* a) { return matloadx(name, a, matsize); }
+int matload(const char* name, double* a) { return matloadx(name, a, memlimits.matsize); }
 
 int matloadasvec(const char* name, double* v) {
     matdf h;
     if (!matset(name, &h) || h.kind != kMatFull) return 1;
-    if (static_cast<std::int64_t>(h.rows) * h.cols > matsize) return 1;
+    if (static_cast<std::int64_t>(h.rows) * h.cols > memlimits.matsize) return 1;
     matloadmatasvec(h, v);
     return 0;
 }

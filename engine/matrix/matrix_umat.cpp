@@ -82,7 +82,7 @@ bool loadq(const char* kname, umat& m) {
 }
 
 int store(const char* kname, const umat& m) {
-    if (m.rows > matsize || m.cols > matsize) return error(908);
+    if (m.rows > memlimits.matsize || m.cols > memlimits.matsize) return error(908);
     // only a join takes the null matrix of nullmat(); no result is empty
     if (m.rows == 0 || m.cols == 0) return error(503);
     matdf h;
@@ -107,7 +107,7 @@ std::int32_t dim(double x) {
 int badsize(double r, double c = 1) {
     const std::int32_t nr = dim(r), nc = dim(c);
     if (nr == 0 || nc == 0) return error(ismissing(r) || ismissing(c) ? 504 : 198);
-    if (nr > matsize || nc > matsize) return error(908);
+    if (nr > memlimits.matsize || nc > memlimits.matsize) return error(908);
     return 0;
 }
 
@@ -394,8 +394,8 @@ int umatsyminv(const char* dest, const char* src, double* work) {
     if (m.anymissing()) return error(504);
     if (!m.symmetric()) return error(505);
     const std::int32_t n = m.rows;
-    if (n > matsize || work == nullptr) return error(908);
-    const std::size_t ld = static_cast<std::size_t>(matsize);
+    if (n > memlimits.matsize || work == nullptr) return error(908);
+    const std::size_t ld = static_cast<std::size_t>(memlimits.matsize);
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = 0; j < n; ++j) work[i * ld + j] = m.at(i, j);
     if (n > 0)
@@ -509,7 +509,7 @@ int umatkron(const char* dest, const char* a, const char* b, int, double*) {
     if (const int rc = load2(a, b, x, y); rc) return rc;
     const std::int64_t rows = static_cast<std::int64_t>(x.rows) * y.rows;
     const std::int64_t cols = static_cast<std::int64_t>(x.cols) * y.cols;
-    if (rows > matsize || cols > matsize) return error(908);
+    if (rows > memlimits.matsize || cols > memlimits.matsize) return error(908);
     r.shape(static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols));
     for (std::int32_t i = 0; i < x.rows; ++i)
         for (std::int32_t j = 0; j < x.cols; ++j)

@@ -32,7 +32,7 @@ constexpr int kSweepD = 10;
 inline std::size_t at(std::size_t ld, int r, int c) {
     return static_cast<std::size_t>(r) * ld + static_cast<std::size_t>(c);
 }
-inline std::size_t at(int r, int c) { return at(static_cast<std::size_t>(matsize), r, c); }
+inline std::size_t at(int r, int c) { return at(static_cast<std::size_t>(memlimits.matsize), r, c); }
 
 std::uint32_t brk() { return breakflags.stopflag.load(std::memory_order_relaxed); }
 
@@ -200,7 +200,7 @@ int sweep_run(double* a, sweepstatedf& st, double* tol, const int* order, int la
 int matrinf(double* a, int lo, int hi, const int* order, int last) {
     const int n = hi - lo + 1;
     sweepbufs bufs;
-    const std::size_t ms = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize > 0 ? memlimits.matsize : 1);
     bufs.tol = static_cast<double*>(sweephooks.sweep_alloc(2 * ms * sizeof(double)));
     bufs.status = static_cast<unsigned char*>(sweephooks.sweep_alloc(n > 0 ? static_cast<std::size_t>(n) : 1));
     if (bufs.tol == nullptr || bufs.status == nullptr) return error(909);
@@ -208,7 +208,7 @@ int matrinf(double* a, int lo, int hi, const int* order, int last) {
     sweepstatedf st;
     st.lo = lo;
     st.n = n;
-    st.ld = static_cast<std::size_t>(matsize);
+    st.ld = static_cast<std::size_t>(memlimits.matsize);
     st.status = bufs.status;
     st.pivrow = bufs.tol + ms;
     if (outdiag.talvo_debug) matprt("input", a, lo, hi);

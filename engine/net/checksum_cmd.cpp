@@ -71,7 +71,7 @@ int cksum() {
     resettok(&at);
     rc = using_given ? parse_using_only(perm_required) : parse_pushed_using(hold, perm_required);
     if (rc != 0) return rc;
-    const std::string file = filesp;
+    const std::string file = usingfile.filesp;
     char saving[500];
     const int savingopt = findusg(2, saving, 1);
     const bool save = savingopt == 0 && findopt("save", 4, 0) == 1;

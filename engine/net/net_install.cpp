@@ -164,7 +164,7 @@ int loadcomponents(pkgdf& p, download& d) {
         if (rc == 0 && p.filekind[at(i)] == 1 && (rc = verify_published_sum(url, tmp)) != 0) return rc;
         if (rc != 0) {
             outlev_keeper keep;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21("could not copy ");
             hi(url);
             newline();
@@ -235,7 +235,7 @@ void reportproblem(const std::string& dest, bool replace, bool* first) {
 // or do it again replacing the files.
 void possible_things(const std::string& name, bool install) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutsettmclweak();
     auto choice = [](const std::string& head, std::initializer_list<const char*> why) {
         dupblnk(4);

@@ -55,7 +55,7 @@ bool isseparator(char c) { return c == '/' || c == ':' || c == '\\'; }
 
 int run_netorado(int (*sub)()) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     netstate.isnetorado = true;
     const std::int32_t saved = tmpctr.tmpfctr;
     const int rc = sub();
@@ -345,7 +345,7 @@ int loadpkgfile(const char* site, const char* fname, pkgdf& p) {
     ::unlink(tmp);
     if (rc > 0) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("could not load ");
         hi(fname);
         spout21(" from ");
@@ -401,7 +401,7 @@ int listpkg(const pkgdf& p, int flags) {
         return 0;
     }
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutdiv(2);
     myspoutsetver(v);
     headline();

@@ -61,7 +61,7 @@ int web_script_error(const std::string& reply) {
     m = m == std::string::npos ? reply.size() : reply.find_first_not_of("\r\n", m);
     if (m == std::string::npos) m = reply.size();
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutsettmclweak();
     spouttml(reply.substr(m).c_str());
     return code;
@@ -99,7 +99,7 @@ int encodekeywords(std::string& out, const char* text, char stop) {
 int netsearch(int header, const char* keywords, char stop, const char* engine, const char* code, int orflag,
               int errnone) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     myspoutsetver(2);
     const std::string site = engine && *engine ? engine : dlsite.default_download_site;
     if (header) {

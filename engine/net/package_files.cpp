@@ -235,7 +235,7 @@ int lpf_h(pkgdf& p, const char* arg) {
     for (int k = 0; k < p.files; ++k)
         if (want == pathbasename(p.text(p.filename[static_cast<std::size_t>(k)]))) return 0;
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     std::string text = "{p 0 4}package does not contain " + want + " for " + exec_genclass + " platform{p_end}\n";
     spouttml(text.c_str());
     return 601;

@@ -21,11 +21,11 @@ int toolong() { return errmsgline("directory name too long", 198); }
 // directory at result level.
 int listdir(int blanks, const char* word, const char* dir) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(blanks);
     spout21(word);
     spout21(":  ");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(dir);
     return newline();
 }

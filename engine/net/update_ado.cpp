@@ -155,7 +155,7 @@ void step(const char* text) {
 
 int stupdate_ado_u2(const std::string& dir, bool lettered, int installed, const std::string& sitedate) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     step("Ado-file update log");
     step(("    1.  verifying " + dir + " is writeable").c_str());
@@ -260,7 +260,7 @@ int stupdate_ado_u(const char* site, const char* dir, bool force, bool lettered)
     const int installed = force ? 1 : mapdate(get_local_adodate());
     if (installed < 1) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         for (const char* line :
              {"", "The file stating the date (update level) of the base Talvo ado-files is",
               "missing or could not be opened or contains junk.  This is cause for concern",

@@ -91,7 +91,7 @@ int stupdate_query(bool compare, bool optsread) {
         }
     }
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     auto setmac = [term](const char* name, const std::string& v) {
         if (term) retval_set_local(name, v.c_str());
     };
@@ -246,7 +246,7 @@ int update_swap() {
     if (procenv.swap_dir[0] == '\0') std::snprintf(procenv.swap_dir, sizeof procenv.swap_dir, "%s", sysdirs.sysdir_talvo);
     if (updatehooks.update_swap) return updatehooks.update_swap();
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("\n    1.  Verifying new executables\n");
     spoutflush();
     const std::string n = std::string(procenv.swap_dir) + procenv.exec_name;

@@ -86,7 +86,7 @@ int loadupdatefile(stsiodf* s, std::string& out, const char* site, bool url) {
 void certificate_fail(int reason, const std::string& dir) {
     outlev_keeper keep;
     if (outdiag.talvo_debug) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(("reason " + std::to_string(reason) + "\n").c_str());
     }
     spouterr(dir.c_str());

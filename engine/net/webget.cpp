@@ -487,7 +487,7 @@ int standard(int rc, int quiet) {
 
 void redirected(int code, const char* url) {
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("file");
     if (url && *url) {
         spout21(" ");

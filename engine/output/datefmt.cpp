@@ -244,7 +244,7 @@ namespace {
 
 // A number formatted into another buffer, the shared formatting buffer kept.
 void private_sreforms(char* out, std::size_t size, const char* fmt, double x) {
-    char text[sizeof outbuf];  // the shared buffer is left alone: threads format dates side by side
+    char text[sizeof outtext.outbuf];  // the shared buffer is left alone: threads format dates side by side
     safereforms(text, fmt, x);
     const std::size_t n = std::min(std::strlen(text), size - 1);
     std::memcpy(out, text, n);

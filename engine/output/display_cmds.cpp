@@ -228,7 +228,7 @@ int dispexp(dispstate& st) {
         dispstr(buf, st);
     } else {
         const double v = xeq(pgm.get(), ifin.nobs1);
-        char text[sizeof outbuf];
+        char text[sizeof outtext.outbuf];
         safereforms(text, st.fmtkind == 1 ? st.fmt : kDefaultFmt, v);
         const char* t = text;
         if (st.fmtkind == 0) {
@@ -262,7 +262,7 @@ int directive(const char* t, dispstate& st) {
         const char* w = gettok(prsestd);
         if (w[0] == '\0') return error(198);
         if (const int level = stylelevel(w); level >= 0) {
-            c_outlev = static_cast<unsigned char>(level);
+            outlevs.c_outlev = static_cast<unsigned char>(level);
             if (tmclmode != 0) tmclmode = 1;
             st.styled = true;
             return 0;
@@ -370,11 +370,11 @@ int directive(const char* t, dispstate& st) {
 
 // The listing of one variable's format at the text level.
 bool fmtrow(std::int32_t v, int n) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21("  ") != 0) return false;
     spout21(dataset.varlist[v - 1]);
     dupblnk(n + 2 - static_cast<int>(std::strlen(dataset.varlist[v - 1])));
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(dataset.fmtlist[v - 1]);
     return newline() == 0;
 }
@@ -394,7 +394,7 @@ int dispu(char* dest) {
     dispstate st;
     st.dest = dest;
     if (dest != nullptr) dest[0] = '\0';
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 
     char t[sizeof tokstate.token];
     for (;;) {
@@ -416,10 +416,10 @@ int displaycmd(char* dest) {
     ifin.nobs1 = ifin.nobss1 = 1;
     ifin.nobs2 = ifin.nobss2 = dataset.nobs;
     initialize_compexp_xeq();
-    const unsigned char saved = s_outlev;
-    if (verstate.vernum < 220) s_outlev = 0;
+    const unsigned char saved = outlevs.s_outlev;
+    if (verstate.vernum < 220) outlevs.s_outlev = 0;
     const int rc = dispu(dest);
-    if (verstate.vernum < 220) s_outlev = saved;
+    if (verstate.vernum < 220) outlevs.s_outlev = saved;
     return rc;
 }
 
@@ -455,7 +455,7 @@ int getarg(int* out, int dflt) {
 int drawline(int width) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "  {hline %d}\n", width);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout_setcoloroflev();
     return spouttml(buf);
 }
@@ -497,17 +497,17 @@ int setformatcmd() {
         (isstrtype(dataset.typlist[v - 1]) ? nstr : nnum)++;
     }
     if (nstr > 0 && nnum > 0) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("varlist must contain all numeric or all string variables\n");
         return 109;
     }
     if (nstr > 0 && kind != 2) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("string %fmt required for string variables\n");
         return 120;
     }
     if (nnum > 0 && kind == 2) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("numeric %fmt required for numeric variables\n");
         return 120;
     }
@@ -534,7 +534,7 @@ int queryformatcmd() {
         n = std::max(n, static_cast<int>(std::strlen(dataset.varlist[v - 1])));
         f = std::max(f, static_cast<int>(std::strlen(dataset.fmtlist[v - 1])));
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     spout21("  variable name");
     dupblnk(n - 11);

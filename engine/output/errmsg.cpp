@@ -246,7 +246,7 @@ const char* lookup(const codetext (&table)[N], int rc) {
 
 // The error level and its colour, for advice written as markup.
 void errcolour() {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout_setcoloroflev();
 }
 
@@ -256,7 +256,7 @@ void lines(std::initializer_list<const char*> texts) {
 
 // "<prefix><name> not found" at the error level with markup re-asserted.
 int kindnotfound(const char* prefix, const char* name) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutsettmclweak();
     if (prefix) spout21(prefix);
     spout21(name ? name : "");
@@ -266,7 +266,7 @@ int kindnotfound(const char* prefix, const char* name) {
 
 // Plain text at the error level; returns rc.
 int errline(const char* text, int rc) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text);
     return rc;
 }
@@ -399,18 +399,18 @@ errstatedf errstate;
 
 void matsizeshortage() {
     errcolour();
-    std::snprintf(outbuf, sizeof outbuf, "%d\n", matsize);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", memlimits.matsize);
+    spouttml(outtext.outbuf);
     lines({"{p 4 4}\n", "You have attempted to create a matrix with more than\n"});
-    spouttml(outbuf);
+    spouttml(outtext.outbuf);
     spouttml("rows or columns or to fit a model with more than\n");
-    spouttml(outbuf);
+    spouttml(outtext.outbuf);
     lines({"variables plus ancillary parameters.\n", "You need to increase matsize using the\n",
            "{cmd:set matsize} command; see help {help matsize}.\n", "{p_end}\n"});
 }
 
 void tmpdirmsg() {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("op. sys. refused to allow Talvo to open temporary file.\n");
     std::string line = "    Unix told Talvo the temporary directory is \"" + procenv.tmpdir + "\".\n";
     spout21(line.c_str());
@@ -423,11 +423,11 @@ void varshortage() {
     errcolour();
     lines({"{p 4 4}\n", "An attempt was made to add a variable that would have\n",
            "resulted in more than\n"});
-    std::snprintf(outbuf, sizeof outbuf, "%d\n", maxmaxvar);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", memlimits.maxmaxvar);
+    spouttml(outtext.outbuf);
     spouttml("or\n");
-    std::snprintf(outbuf, sizeof outbuf, "%d\n", maxmaxvar - 1);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d\n", memlimits.maxmaxvar - 1);
+    spouttml(outtext.outbuf);
     lines({"variables (Talvo reserves one variable for its own use).\n",
            "You have the following alternatives:\n", "\n", "{p 5 9}\n",
            "1.  Drop some variables; see help {help drop}.\n", "\n", "{p 5 9}\n",
@@ -468,8 +468,8 @@ void maxwidthshortage() {
     errcolour();
     lines({"{p 4 4}\n", "An attempt was made to add a variable that would have increased\n",
            " the memory required to store an observation beyond\n"});
-    std::snprintf(outbuf, sizeof outbuf, "%d", dataset.maxlrecl);
-    spouttml(outbuf);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d", dataset.maxlrecl);
+    spouttml(outtext.outbuf);
     lines({" bytes, the maximum width allowed.\n", "You have the following alternatives:\n",
            "\n", "{p 5 9}\n", "1.  Store existing variables more efficiently;\n",
            "see help {help compress}.\n", "\n", "{p 5 9}\n",
@@ -483,7 +483,7 @@ int error(int rc) {
     if (rc == 0 || rc == 1) return rc;
     outlev_keeper keep;
     if (errstate.newerror) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spoutsettmclweak();
     }
 
@@ -511,14 +511,14 @@ int error(int rc) {
         return rc;
     }
     if (const char* t = lookup(kInform, rc)) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(t);
         return 0;
     }
     switch (rc) {
     case 146:
         spout21("too many variables or values");
-        if (matsize < 11000) {
+        if (memlimits.matsize < 11000) {
             spout21(" (matsize too small)\n");
             errcolour();
             lines({"{p 4 4}\n", "You can increase matsize using the\n",
@@ -533,7 +533,7 @@ int error(int rc) {
     case 2000:
     case 2001:
         // Inside a by-group run an empty group is news, not an error.
-        if (bystate.byvar != 0) c_outlev = 1;
+        if (bystate.byvar != 0) outlevs.c_outlev = 1;
         spout21(rc == 2000 ? "no observations\n" : "insufficient observations\n");
         return rc == 2000 ? 0 : rc;
     default:
@@ -544,8 +544,8 @@ int error(int rc) {
 }
 
 int error2s(const char* name, const char* fmt, int rc) {
-    c_outlev = 3;
-    std::snprintf(outbuf, sizeof outbuf, fmt, name ? name : "");
+    outlevs.c_outlev = 3;
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, fmt, name ? name : "");
     spout21o();
     return rc;
 }
@@ -554,7 +554,7 @@ int error2(int kind, const char* name) {
     const bool given = name != nullptr && name[0] != '\0';
     auto named = [&](const char* text, int rc) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         if (given) {
             spout21(name);
             spout21(" ");
@@ -580,7 +580,7 @@ int error2(int kind, const char* name) {
 }
 
 int errtext(const std::string& text, int rc) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text.c_str());
     return rc;
 }
@@ -602,7 +602,7 @@ int required(const char* word) { return error2s(word, "%s required\n", 100); }
 int invalidint(const char* word) { return error2s(word, "\"%s\" found where integer expected\n", 198); }
 
 int invalid(const char* text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("invalid ");
     spout21(text);
     newline();
@@ -622,7 +622,7 @@ int regrnotfound(const char* name) { return kindnotfound("regressor ", name); }
 int eqnotfound(const char* name) { return kindnotfound("equation ", name); }
 
 int veqnonf(const char* name) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("equation ");
     if (name != nullptr && name[0] != '\0') {
         spout21(name);
@@ -634,7 +634,7 @@ int veqnonf(const char* name) {
 
 int macnotfound(const char* name) {
     if (name[0] == '_') {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("local macro `");
         spout21(name + 1);
         spout21("' not found\n");
@@ -663,12 +663,12 @@ int spoutstr(int n) { return spout21(strlist_entry(n)); }
 
 void errors(int n) {
     char buf[64];
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(loadmsg(buf, n));
 }
 
 void spouterrblnk(const char* text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text);
     spout21(" ");
 }
@@ -677,7 +677,7 @@ void spouterrblnk(const char* text) {
 // operators, quotes and braces
 
 void strcolonbb(const char* text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     const char* t = text ? text : "";
     spout21(t);
     if (std::strlen(t) < 30)
@@ -714,7 +714,7 @@ int braceerror(int brace) {
 }
 
 int noobsnoerr() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("no observations\n");
     return 0;
 }
@@ -764,7 +764,7 @@ int experr(const char* found, int foundquoted, const char* expected, int expecte
 int errornumlist(int rc, int single) {
     if (rc < 121 || rc > 127) return 0;
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutsettmclweak();
     spout_setcoloroflev();
     if (single) {
@@ -781,7 +781,7 @@ int errornumlist(int rc, int single) {
 int error2part(const char* prefix, int rc, int colon) {
     if (prefix == nullptr || prefix[0] == '\0') return error(rc);
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutsettmclweak();
     spout_setcoloroflev();
     spouttml("{p 0 4}\n");
@@ -814,7 +814,7 @@ int fierr(int rc, const char* name) {
     switch (rc) {
     case 697:
     case 698:
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (rc == 698) spout21("(note: ");
         spout21("file ");
         if (named) {

@@ -136,7 +136,7 @@ int getIncludeHelp(std::string name, int depth) {
 }
 
 void sendline(const std::string& line) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const std::string l = line + "\n";
     spouttml(l.c_str());
 }
@@ -159,7 +159,7 @@ int typehelp(int fd, int depth) {
 }
 
 int phelp(int fd) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("{s6hlp}\n");
     spouttml("\n");
     const int rc = typehelp(fd, 1);
@@ -260,7 +260,7 @@ int ashelp(const char* text, int checkonly) {
     if (checkonly) return -1;
     const std::string shown = rform ? "r(" + tried + ")" : tried;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml(("help for {hilite:" + shown + "} not found\n").c_str());
     if (!shown.empty())
         spouttml(("try {help contents:help contents} or {search " + shown + ":search " + shown + "}\n").c_str());
@@ -392,12 +392,12 @@ constexpr rcrange kRcRanges[] = {
 int rcpage(const std::string& digits) {
     const int rc = std::stoi(digits);
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml(("\n{title:Return code " + digits + "}\n\n").c_str());
     if (rc_has_message(rc)) {
         spouttml("{pstd}Its standard message:{p_end}\n\n");
         error(rc);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spouttml("\n");
     } else if (rc > 1) {
         spouttml("{pstd}It has no standard message: the command that returns it says what went "

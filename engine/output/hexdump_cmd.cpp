@@ -71,15 +71,15 @@ struct bufsrc {
 };
 
 void text(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(s);
 }
 void result(const char* s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(s);
 }
 void textml(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml(s);
 }
 std::string blanks(int n) { return std::string(n > 0 ? n : 0, ' '); }
@@ -435,7 +435,7 @@ std::int64_t getoptpos(const char* name, int min) {
     const long long v = std::strtoll(arg, &end, 10);
     if (arg[0] == '\0' || *end != '\0' || errno == ERANGE || v < 0) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         char msg[96];
         std::snprintf(msg, sizeof msg, "%s must be between 0 and %lld\n", name, static_cast<long long>(kPosMax));
         spout21(msg);
@@ -474,13 +474,13 @@ int xdump_run() {
         char* e = nullptr;
         const long type = std::strtol(dmmarg, &e, 10);
         if (dmmarg[0] == '\0' || *e != '\0') {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("option dmm() incorrectly specified\n");
             return 198;
         }
         int user = 0;
-        void* p = dmfind(filesp, static_cast<int>(type), &user);
-        if (!p) return gnrnotfound(filesp);
+        void* p = dmfind(usingfile.filesp, static_cast<int>(type), &user);
+        if (!p) return gnrnotfound(usingfile.filesp);
         const std::uint64_t len = dm_used(p);
         char msg[80];
         std::snprintf(msg, sizeof msg, "(user = %d; length=%llu)\n", user,
@@ -490,7 +490,7 @@ int xdump_run() {
         src.memlen = static_cast<std::size_t>(len);
         src.memoff = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(start), len));
     } else {
-        const int fd = tv_open(filesp, 0);
+        const int fd = tv_open(usingfile.filesp, 0);
         if (fd < 0) return -fd;
         src.fd = fd;
     }

@@ -42,13 +42,13 @@ namespace {
 
 // Prints text at an output level and puts the former level back.
 void say(int level, const char* text, bool markup = false) {
-    const unsigned char old = c_outlev;
-    c_outlev = static_cast<unsigned char>(level);
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     if (markup)
         spouttml(text);
     else
         spout21(text);
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 int breakflag() { return breakpending() ? 1 : 0; }
@@ -93,7 +93,7 @@ int cmdlog_using() {
     const int mode = using_mode();
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("txt");
-    if (const int rc = cmdlog_logusing(filesp, mode, 0); rc != 0) return rc;
+    if (const int rc = cmdlog_logusing(usingfile.filesp, mode, 0); rc != 0) return rc;
     cmdlogmsg("opened");
     setretvals(nullptr, 1);
     return 0;
@@ -105,7 +105,7 @@ int typeopt(const char* name) { return findopt(name, 1, -1); }
 int log_using() {
     if (const int rc = parse_using(); rc != 0) return rc;
     if (verstate.vernum < 700 && workopt("noproc", 6, 0)) return cmdlog_using();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     int markup = 0, typegiven = 1;
     if (logs.talvo_log_default == 1) {
         if (const int v = typeopt("tmcl"); v >= 0) {
@@ -145,7 +145,7 @@ int log_using() {
         log = &rec;
     }
     dflttype(markup ? "tmcl" : "log");
-    if (const int rc = log_logusing(filesp, mode, log, markup, typegiven, 0); rc != 0) return rc;
+    if (const int rc = log_logusing(usingfile.filesp, mode, log, markup, typegiven, 0); rc != 0) return rc;
     logmsg(log, "opened", -1);
     setretvals(log, 0);
     return 0;
@@ -232,12 +232,12 @@ int logtrans(int kind) {
 
     // default suffixes, then "~"
     const bool html = kind == kTransHtml || kind == kTransWebhtml;
-    stccpy(filesp, src, sizeof filesp);
+    stccpy(usingfile.filesp, src, sizeof usingfile.filesp);
     dflttype("tmcl");
-    stccpy(src, filesp, sizeof src);
-    stccpy(filesp, tgt, sizeof filesp);
+    stccpy(src, usingfile.filesp, sizeof src);
+    stccpy(usingfile.filesp, tgt, sizeof usingfile.filesp);
     dflttype(html ? "html" : "log");
-    stccpy(tgt, filesp, sizeof tgt);
+    stccpy(tgt, usingfile.filesp, sizeof tgt);
     prochome(src, sizeof src, 1);
     prochome(tgt, sizeof tgt, 1);
 
@@ -508,8 +508,8 @@ int checkopen(const logdf* log, int cmdlogflag) {
 // --- messages and results ----------------------------------------------------------------
 
 void logmsg(const logdf* log, const char* verb, int rule) {
-    if (s_outlev >= 3) return;
-    const unsigned char old = c_outlev;
+    if (outlevs.s_outlev >= 3) return;
+    const unsigned char old = outlevs.c_outlev;
     if (rule == -1) say(1, "{txt}{.-}\n", true);
     say(1, "       log:  ");
     say(0, log->path);
@@ -535,7 +535,7 @@ void logmsg(const logdf* log, const char* verb, int rule) {
         say(0, when);
     }
     if (rule == 1) say(1, "{txt}{.-}\n", true);
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 void cmdlogmsg(const char* verb) {
@@ -568,7 +568,7 @@ void setretvals(const logdf* log, int cmdlogflag) {
 // --- the command log -------------------------------------------------------------------
 
 void cmdlog_write(const char* line) {
-    if (c_outlev < s_outlev) return;
+    if (outlevs.c_outlev < outlevs.s_outlev) return;
     if (logs.cmdlog_fd == 0 || !logs.cmdlog_on || !logs.cmdlognoerr) return;
     const char* p = line;
     while (*p == ' ') ++p;

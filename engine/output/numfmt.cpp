@@ -488,13 +488,13 @@ bool isdatefmt(const char* fmt) {
 // Keeps the 512 bytes of outbuf and puts them back on scope exit.
 class outbuf_keeper {
 public:
-    outbuf_keeper() { std::memcpy(saved_, outbuf, sizeof saved_); }
-    ~outbuf_keeper() { std::memcpy(outbuf, saved_, sizeof saved_); }
+    outbuf_keeper() { std::memcpy(saved_, outtext.outbuf, sizeof saved_); }
+    ~outbuf_keeper() { std::memcpy(outtext.outbuf, saved_, sizeof saved_); }
     outbuf_keeper(const outbuf_keeper&) = delete;
     outbuf_keeper& operator=(const outbuf_keeper&) = delete;
 
 private:
-    char saved_[sizeof outbuf];
+    char saved_[sizeof outtext.outbuf];
 };
 
 // The label of z cut for fmt, or null when vltab has none.
@@ -629,9 +629,9 @@ void planfmt(const char* fmt, numfmtplan* plan, bool withmiss) {
 
 void makefmtplan(const char* fmt, numfmtplan* plan) { planfmt(fmt, plan, true); }
 
-char* sreforms_plan(const numfmtplan& plan, double z) { return reforms_plan_into(outbuf, plan, z); }
+char* sreforms_plan(const numfmtplan& plan, double z) { return reforms_plan_into(outtext.outbuf, plan, z); }
 
-constexpr std::size_t kOutSize = sizeof outbuf;
+constexpr std::size_t kOutSize = sizeof outtext.outbuf;
 
 char* reforms_plan_into(char* dest, const numfmtplan& plan, double z) {
     z = sendto0(z);
@@ -790,8 +790,8 @@ char* sreforml(const char* fmt, const vallabdf* vltab, double z) {
         char sf[16];
         const int n = std::atoi(strfmt(fmt, sf, 0) + 1);
         const int extra = static_cast<int>(std::strlen(t)) - textwidth(t);
-        std::snprintf(outbuf, sizeof outbuf, "%*s", n < 0 ? n - extra : n + extra, t);
-        return outbuf;
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%*s", n < 0 ? n - extra : n + extra, t);
+        return outtext.outbuf;
     }
     return sreforms(fmt, z);
 }
@@ -818,35 +818,35 @@ char* async_reforms(char* dest, std::size_t len, const char* fmt, double z) {
     outbuf_keeper keep;
     const char* t = sreforms(fmt, z);
     std::size_t n = std::strlen(t);
-    if (len < sizeof outbuf) n = std::min(n, len - 1);
+    if (len < sizeof outtext.outbuf) n = std::min(n, len - 1);
     std::memcpy(dest, t, n);
     dest[n] = '\0';
     return dest;
 }
 
 int reformld(const char* fmt, const vallabdf* vltab, int width, double z) {
-    char text[sizeof outbuf];
+    char text[sizeof outtext.outbuf];
     char lab[kMaxLabel + 1];
     if (const char* t = cutlabel(fmt, vltab, z, lab)) {
         // Cut and padded by columns, not bytes.
         const std::string_view cut = width >= 0 ? textcut(t, width) : std::string_view(t);
         const int pad = std::min(textpad(cut, width), 79);
-        std::snprintf(outbuf, sizeof outbuf, "%*s%.*s", pad, "", static_cast<int>(cut.size()), cut.data());
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%*s%.*s", pad, "", static_cast<int>(cut.size()), cut.data());
         return spout21o();
     }
     std::strcpy(text, sreforms(fmt, z));
     rjust(text, width);
-    std::strcpy(outbuf, text);
+    std::strcpy(outtext.outbuf, text);
     return spout21o();
 }
 
 int reformint(long n) {
-    std::snprintf(outbuf, sizeof outbuf, "%ld", n);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%ld", n);
     return spout21o();
 }
 
 int reformptr(const void* p) {
-    std::snprintf(outbuf, sizeof outbuf, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)));
     return spout21o();
 }
 
@@ -861,14 +861,14 @@ char* format_mem_amt(char* buf, std::uint64_t bytes) {
 
 char* sreforms_memval_u(double amount, const char* suffix) {
     sreforms("%20.3fc", amount);
-    const char* b = outbuf;
+    const char* b = outtext.outbuf;
     while (*b == ' ') ++b;
     std::size_t n = std::strlen(b);
     while (n > 0 && b[n - 1] == ' ') --n;
-    std::memmove(outbuf, b, n);
-    outbuf[n] = '\0';
-    std::strncat(outbuf, suffix, sizeof outbuf - n - 1);
-    return outbuf;
+    std::memmove(outtext.outbuf, b, n);
+    outtext.outbuf[n] = '\0';
+    std::strncat(outtext.outbuf, suffix, sizeof outtext.outbuf - n - 1);
+    return outtext.outbuf;
 }
 
 char* sreforms_memval(double bytes) { return sreforms_memval_u(bytes / 1048576.0, "M"); }
@@ -902,10 +902,10 @@ int strfmtwid(const char* fmt) {
 }
 
 char* blanksoffmt(const char* fmt) {
-    const int n = std::min(strfmtwid(fmt), static_cast<int>(sizeof outbuf) - 1);
-    std::memset(outbuf, ' ', static_cast<std::size_t>(n));
-    outbuf[n] = '\0';
-    return outbuf;
+    const int n = std::min(strfmtwid(fmt), static_cast<int>(sizeof outtext.outbuf) - 1);
+    std::memset(outtext.outbuf, ' ', static_cast<std::size_t>(n));
+    outtext.outbuf[n] = '\0';
+    return outtext.outbuf;
 }
 
 char* mvprform_into(double z, char* buf) {

@@ -20,10 +20,8 @@
 
 namespace talvo {
 
-unsigned char s_outlev = 0;
-unsigned char ls_outlev = 0;
-unsigned char c_outlev = 0;
-char outbuf[512];
+outlevsdf outlevs;
+outtextdf outtext;
 outpagedf outpage;
 outdiagdf outdiag;
 consbufdf consbuf;
@@ -48,7 +46,7 @@ int spout_any(const char* text, outmode m) {
     return brk();
 }
 
-bool entertaining() { return s_outlev < 3 && (outdiag.entertainflg || outdiag.talvo_debug); }
+bool entertaining() { return outlevs.s_outlev < 3 && (outdiag.entertainflg || outdiag.talvo_debug); }
 
 }  // namespace
 
@@ -60,12 +58,12 @@ int spoutcoloured(const tmlpiece* pieces, int n) {
     return brk();
 }
 int spoutnotml(const char* text) { return spout_any(text, outmode::plain_keep_colour); }
-int spout21o() { return spout21(outbuf); }
+int spout21o() { return spout21(outtext.outbuf); }
 
 void spout_setcoloroflev() {
-    if (outsuppressed() || c_outlev >= 5 || !tmlstreams.tml_cur) return;
+    if (outsuppressed() || outlevs.c_outlev >= 5 || !tmlstreams.tml_cur) return;
     static constexpr int colour[5] = {tmlcol_result, tmlcol_text, tmlcol_text, tmlcol_error, tmlcol_input};
-    tmlcolorset(tmlstreams.tml_cur, colour[c_outlev]);
+    tmlcolorset(tmlstreams.tml_cur, colour[outlevs.c_outlev]);
 }
 
 int spoutvbar() {
@@ -133,12 +131,12 @@ int spout20(const char* text) {
 
 int spoutfordo(const char* text) {
     if (outsuppressed()) return 0;
-    const unsigned char old = c_outlev;
-    c_outlev = 4;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 4;
     tmlmore_reset(tmlstreams.tml_cur);
     spout21(text);
     tmlmore_reset(tmlstreams.tml_cur);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return brk();
 }
 
@@ -153,7 +151,7 @@ int spoutsettmclweak() {
 }
 
 int spouterr(const char* text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutsettmclweak();
     return spout21(text);
 }
@@ -169,23 +167,23 @@ void status_line(const char* msg) {
 void entertain(const char* msg) {
     status_line(msg);
     if (!msg || !*msg || !entertaining()) return;
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     spout21(msg);
     newline();
     spoutflush();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 namespace {
 // A progress line begun or continued: the message without a line end.
 void progress_text(const char* msg) {
     if (!msg || !*msg || !entertaining()) return;
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     spout21(msg);
     spoutflush();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 }  // namespace
 
@@ -209,11 +207,11 @@ void entertaincont(const char* msg) {
 void entertainend() {
     status_line(nullptr);
     if (!entertaining()) return;
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     newline();
     spoutflush();
-    c_outlev = old;
+    outlevs.c_outlev = old;
 }
 
 void sysmore() {

@@ -5,10 +5,18 @@
 
 namespace talvo {
 
-extern unsigned char s_outlev;   // suppression threshold
-extern unsigned char ls_outlev;  // the calling program's threshold
-extern unsigned char c_outlev;   // level of the text being written: 0 result, 1-2 text, 3 error, 4 input
-extern char outbuf[512];         // shared scratch text, written by spout21o
+// The output levels: output below the suppression threshold is dropped.
+struct outlevsdf {
+    unsigned char s_outlev = 0;   // suppression threshold
+    unsigned char ls_outlev = 0;  // the calling program's threshold
+    unsigned char c_outlev = 0;   // level of the text being written: 0 result, 1-2 text, 3 error, 4 input
+};
+extern outlevsdf outlevs;
+// The shared scratch text that callers format into before spout21o writes it.
+struct outtextdf {
+    char outbuf[512] = {};
+};
+extern outtextdf outtext;
 // The page of the output (set pagesize, set linesize, set more).
 struct outpagedf {
     int talvo_pagesize = 23;
@@ -35,13 +43,13 @@ struct consbufdf {
 };
 extern consbufdf consbuf;
 
-inline bool outsuppressed() { return c_outlev < s_outlev; }
+inline bool outsuppressed() { return outlevs.c_outlev < outlevs.s_outlev; }
 
 // Puts the output level (c_outlev) back on scope exit.
 class outlev_keeper {
 public:
-    outlev_keeper() : saved_(c_outlev) {}
-    ~outlev_keeper() { c_outlev = saved_; }
+    outlev_keeper() : saved_(outlevs.c_outlev) {}
+    ~outlev_keeper() { outlevs.c_outlev = saved_; }
     outlev_keeper(const outlev_keeper&) = delete;
     outlev_keeper& operator=(const outlev_keeper&) = delete;
 
@@ -58,7 +66,7 @@ int spouttml(const char* text);   // markup
 template <int (*Write)(const char*), class... Texts>
 int spoutpieces(unsigned char lev, const Texts&... texts) {
     const outlev_keeper keep;
-    c_outlev = lev;
+    outlevs.c_outlev = lev;
     int brk = 0;
     ((brk = Write(texts)), ...);
     return brk;

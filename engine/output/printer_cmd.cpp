@@ -20,7 +20,7 @@ std::string pad(const std::string& s, std::size_t n) { return s + std::string(s.
 
 void heading() {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     spout21("printer        format    command\n");
     spouttml("{hline 70}");
@@ -29,9 +29,9 @@ void heading() {
 
 void prow(const printerdf& p) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(pad(p.name, 15).c_str());
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21((pad(p.fmt, 10) + p.command).c_str());
     newline();
 }

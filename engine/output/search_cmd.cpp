@@ -46,7 +46,7 @@ struct searchdf {
 };
 
 void put(const std::string& s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml(s.c_str());
 }
 
@@ -212,7 +212,7 @@ struct filestate {
             char msg[64];
             std::snprintf(msg, sizeof msg, "line %ld too long in ", in.lineno());
             outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21(msg);
             spout21(name.c_str());
             spout21("\n");
@@ -405,7 +405,7 @@ int mycmdlookup() {
     for (char& ch : s.cls) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
 
     put("\n{title:Keyword search}\n\n{p 8 19} Keywords:  {res}");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(words.c_str());
     put("{txt}{p_end}\n");
     if (dofiles) {
@@ -429,9 +429,9 @@ int mycmdlookup() {
                 if (!srchado(usingf, "key", 1, path)) return fierr(601, (std::string(usingf) + ".key").c_str());
                 files.push_back(path);
             } else {
-                stccpy(filesp, usingf, sizeof filesp);
+                stccpy(usingfile.filesp, usingf, sizeof usingfile.filesp);
                 dflttype("key");
-                files.push_back(filesp);
+                files.push_back(usingfile.filesp);
             }
         } else {
             for (int i = 1; i <= 15; ++i) {

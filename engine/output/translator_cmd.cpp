@@ -122,7 +122,7 @@ int query_graph(bool eps) {
 int query_all() {
     newline();
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const auto pad = [](const std::string& s, std::size_t n) { return s + std::string(s.size() < n ? n - s.size() : 0, ' '); };
     const auto line = [&](const char* name, const char* in, const char* out) {
         tml(std::string("{talvo translator query ") + name + ":" + name + "}" +

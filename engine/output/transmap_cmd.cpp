@@ -26,7 +26,7 @@ std::string extension() {
 
 void heading() {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     spout21("extension          maps to\n");
     spouttml("{hline 30}");
@@ -35,9 +35,9 @@ void heading() {
 
 void maprow(const std::string& from, const std::string& to) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(("." + from + std::string(from.size() < 18 ? 18 - from.size() : 0, ' ')).c_str());
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(to.c_str());
     newline();
 }

@@ -39,7 +39,7 @@ void fill(long n, double* out, long stride, One&& one) {
     for (long i = 0; i < n; ++i) {
         if (i > 0 && i % 500 == 0) {
             if (const std::uint32_t f = breakflags.stopflag.load(std::memory_order_relaxed); f != 0) {
-                m_xrc = static_cast<int>(f);
+                xrcstate.m_xrc = static_cast<int>(f);
                 return;
             }
         }

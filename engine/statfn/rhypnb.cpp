@@ -208,11 +208,11 @@ void rnbinomial_inv(long n, double* out, long stride, double r, double p) {
 
 void rnbinomial_NBGP(long n, double* out, long stride, double r, double p) {
     static const double z = -std::log(1 - 1 / 2147483620.0);
-    const int before = m_xrc;
-    m_xrc = 0;
+    const int before = xrcstate.m_xrc;
+    xrcstate.m_xrc = 0;
     rgamma_(n, out, stride, r, (1 - p) / p);
-    if (m_xrc != 0) return;
-    m_xrc = before;
+    if (xrcstate.m_xrc != 0) return;
+    xrcstate.m_xrc = before;
     fill(n, out, stride, [&, i = 0L]() mutable {
         const double lambda = out[i++ * stride];
         double x;

@@ -38,7 +38,7 @@ tvkit::alert_button button(const char* title, int tag, bool escape = false) { re
 // Prints the warning for a stop-box text that was cut.
 void warn_cut() {
     talvo::outlev_keeper keep;
-    talvo::c_outlev = 3;
+    talvo::outlevs.c_outlev = 3;
     talvo::spout21("Warning: Message text exceeded maximum length\n");
 }
 

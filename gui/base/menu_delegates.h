@@ -48,12 +48,16 @@ tvkit::menu& print_menu();
 // Rebuilds the Print menu: its first three items, then one per Viewer,
 // graph window and Do-file Editor document after a separator each.
 void print_menu_needs_update();
-// The titles of the Viewer windows (set by the Viewer windows; null: none).
-extern std::vector<std::string> (*viewer_window_titles)();
-// The Do-file Editor's documents for the Print menu: their display names,
-// and printing the one of a name (set by the editor; null: none).
-extern std::vector<std::string> (*document_titles)();
-extern void (*print_document)(const std::string& name);
+// What the Print menu asks of windows built above the shell (null: none):
+// the titles of the Viewer windows (set by the Viewer windows), and the
+// Do-file Editor's documents: their display names and printing the one of
+// a name (set by the editor).
+struct printmenudf {
+    std::vector<std::string> (*viewer_window_titles)() = nullptr;
+    std::vector<std::string> (*document_titles)() = nullptr;
+    void (*print_document)(const std::string& name) = nullptr;
+};
+extern printmenudf printmenu;
 // What the Window menu asks of windows built above the shell (null: none):
 // the Data Editor brought to the front while it runs.
 struct windowmenudf {

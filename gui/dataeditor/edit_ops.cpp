@@ -58,7 +58,7 @@ struct editrecdf {
     std::string optext;
 
     editrecdf() {
-        s_outlev = talvo::s_outlev;
+        s_outlev = talvo::outlevs.s_outlev;
         nobs = talvo::dataset.nobs;
         nvar = dataset.nvar;
         lnvar = vlist.lnvar;
@@ -72,8 +72,8 @@ struct editrecdf {
 // Output of the primitives suppressed while one lives.
 class quiet {
 public:
-    quiet() : saved_(s_outlev) { s_outlev = 5; }
-    ~quiet() { s_outlev = saved_; }
+    quiet() : saved_(outlevs.s_outlev) { outlevs.s_outlev = 5; }
+    ~quiet() { outlevs.s_outlev = saved_; }
     quiet(const quiet&) = delete;
     quiet& operator=(const quiet&) = delete;
 
@@ -104,7 +104,7 @@ void alert(const std::vector<std::string>& parts) {
         return;
     }
     outlev_keeper k;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     for (const std::string& p : parts) {
         spout21(p.c_str());
         spout21("\n");
@@ -365,7 +365,7 @@ std::string echo_quoted(const std::string& s) {
 void echo_line(const std::string& line) {
     {
         outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(("- " + line + "\n").c_str());
         spoutflush();
     }
@@ -736,7 +736,7 @@ int paste_text(const std::string& text, clippastedf& c) {
     if (rc != 0) {
         if (rc != 1) {
             outlev_keeper k;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21(("error in line " + std::to_string(c.line) + " of clipboard data\n").c_str());
             spoutflush();
         }
@@ -755,7 +755,7 @@ int paste_text(const std::string& text, clippastedf& c) {
         std::snprintf(line, sizeof line, "(%d var%s, %d obs pasted into editor)\n", c.nvars, c.nvars > 1 ? "s" : "",
                       static_cast<int>(c.nobs));
         outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(line);
         spoutflush();
     }

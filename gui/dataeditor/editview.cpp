@@ -224,7 +224,7 @@ int TVEditView::setProjEditable(bool editable, bool dolabel) {
     // Browsing sorts, and its sorts are echoed.
     edit_init(!editable ? kEswSort | kEswEcho : (dataset.nobs == 0 || dataset.nvar == 0) ? 30 : 31);
     build_window();
-    pr_.widths.assign(static_cast<std::size_t>(std::max<std::int32_t>(maxmaxvar, 1)), 10);
+    pr_.widths.assign(static_cast<std::size_t>(std::max<std::int32_t>(memlimits.maxmaxvar, 1)), 10);
     resetFont();
     upwidths();
     adjustScrollers();
@@ -256,11 +256,11 @@ int TVEditView::setindex() {
     mktmpvn(a);
     mktmpvn(b);
     {
-        const unsigned char olds = s_outlev;
-        s_outlev = 5;
+        const unsigned char olds = outlevs.s_outlev;
+        outlevs.s_outlev = 5;
         const int ra = addvar(a, kTypeLong);
         const int rb = ra == 0 ? addvar(b, kTypeByte) : 1;
-        s_outlev = olds;
+        outlevs.s_outlev = olds;
         if (ra != 0 || rb != 0) {
             if (ra == 0) --dataset.nvar;
             return error(900);

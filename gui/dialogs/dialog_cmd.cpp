@@ -295,7 +295,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& iname, bool de
     cmdstatedf st;
     save_cmd_state(&st);
     cmdinit_plus_byvar();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     std::string rname = name, base = iname.empty() ? name : iname;
     int result = 0;
     if (name == "predict" || name == "estat" || name == "mfx") {
@@ -324,7 +324,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& iname, bool de
         result = 0;
     }
     restore_cmd_state(&st);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return result;
 }
 

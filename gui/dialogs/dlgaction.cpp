@@ -39,7 +39,7 @@ dispatchstate& dstate() {
 
 void debug_line(const std::string& text) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(text.c_str());
     newline();
 }
@@ -150,7 +150,7 @@ int handle_message_noendlessloop(const ctrlinfodf& ci, const std::string& text, 
     if (n + 1 > 2) {
         if (outdiag.talvo_debug) {
             outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21((std::string("possible endless loop prevented in ") + name).c_str());
             newline();
         }

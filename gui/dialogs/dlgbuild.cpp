@@ -288,7 +288,7 @@ int cr_rsrc_cls(dlgrsrcdf& r, bool busycheck, const std::string* message) {
                                 "Close one or more before opening new ones.", "See help maxdb for more information.");
         } else {
             outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("too many dialogs; see help {help maxdb}.");
             newline();
         }

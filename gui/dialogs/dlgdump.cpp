@@ -166,7 +166,7 @@ void dump_blocks(const char* head, const char* each, const char* count,
 
 void dump_resource(const dlgrsrcdf& r) {
     talvo::outlev_keeper keep;
-    talvo::c_outlev = 0;
+    talvo::outlevs.c_outlev = 0;
     out("resource " + r.instname + ", from " + r.filename + "\n");
     out("    position: " + pos_text(r.pos));
     char ck[32];

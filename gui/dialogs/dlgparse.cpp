@@ -120,7 +120,7 @@ bool getline(dlgrsrcdf& r) {
     if (r.eof) return false;
     if (outdiag.talvo_debug) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("- ");
         spout21(r.line.data());
         newline();

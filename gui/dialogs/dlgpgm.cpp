@@ -40,7 +40,7 @@ constexpr std::size_t kAlertMax = 1184;
 
 void text_line(const std::string& text) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(text.c_str());
     newline();
 }

@@ -97,7 +97,7 @@ int property_withvalue(bool text) {
     const std::string action = "gaction" + rest.substr(0, at) + val + rest.substr(at + 1);
     if (outdiag.talvo_debug) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21((std::string(prog) + " calling |" + action + "|").c_str());
         newline();
     }

@@ -419,7 +419,7 @@ int control_withvalue(const std::string&) {
     const bool secret = get_num(o, "password") == 1;
     if (outdiag.talvo_debug) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("control_withvalue calling |");
         spout21((secret ? "gaction" + rest.substr(0, at) + "****" + rest.substr(at + 1) : action).c_str());
         spout21("|");

@@ -505,7 +505,7 @@ int create_control(dlg_view& page, clskey, clskey control, int number) {
         char b[96];
         std::snprintf(b, sizeof b, "Creating class %llx of type %d", static_cast<unsigned long long>(control), kind);
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(b);
         newline();
     }

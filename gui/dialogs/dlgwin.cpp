@@ -78,7 +78,7 @@ void bury_closed() {
 void debug_text(const std::string& t) {
     if (!outdiag.talvo_debug) return;
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(t.c_str());
 }
 
@@ -180,7 +180,7 @@ int deliver_parent(clskey r, int code, const std::string& cmd) {
     const clskey v = cls_keyofnm(p + "." + e + ".value");
     if (v == nullkey || cls_type(v) != cls_string) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21((e + " does not exist in parent").c_str());
         newline();
         return 0;

@@ -93,7 +93,7 @@ int dlg_get_submit_cmd(const std::string&) {
     const std::string prop = next_argument();
     if (prop.empty()) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(cmd.c_str());
         newline();
         return 0;

@@ -233,7 +233,7 @@ void TVDialogLabelDialog::selection_changed() {
 void TVDialogLabelDialog::spoutCommand(const std::string& line) {
     {
         outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(("- " + line).c_str());
         newline();
         spoutflush();

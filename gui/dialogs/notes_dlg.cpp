@@ -67,7 +67,7 @@ int notes_output_cmd(const std::string& line) {
     stccpy(curcmd.cmd, t, sizeof curcmd.cmd);
     {
         outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(line.c_str());
         newline();
     }
@@ -272,7 +272,7 @@ void TVNotesDialog::textDidEndEditing(std::string text) {
     reload();
     {
         outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(("- note " + std::to_string(n) + " for '" + owner_ + "' modified to \"" + text + "\"").c_str());
         newline();
         spoutflush();
@@ -367,7 +367,7 @@ int notes_dlg_wrk(int owner) {
 int notes_dlg() {
     if (dataset.nvar == 0) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("no variables defined\n");
         return 111;
     }

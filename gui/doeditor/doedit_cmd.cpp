@@ -29,14 +29,14 @@ int doedit() {
                               .uable = perm_allowed, .opable = perm_notallowed});
         rc != 0)
         return rc;
-    if (filesp[0] == '\0') {
+    if (usingfile.filesp[0] == '\0') {
         createNewDocument(nullptr);
         return 0;
     }
-    if (pathisurl(filesp)) return error(632);
+    if (pathisurl(usingfile.filesp)) return error(632);
     dflttype("do");
-    std::string full = talvo_gui::talvo2fullpath(filesp);
-    if (full.empty()) full = filesp;
+    std::string full = talvo_gui::talvo2fullpath(usingfile.filesp);
+    if (full.empty()) full = usingfile.filesp;
     createNewDocument(full.c_str());
     return 0;
 }

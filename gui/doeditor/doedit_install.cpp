@@ -134,12 +134,12 @@ void install_doeditor(tvkit::script_runner* script) {
         if (prev_tstop) prev_tstop();
         close_doedit_documents();
     };
-    talvo_gui::document_titles = [] {
+    talvo_gui::printmenu.document_titles = [] {
         std::vector<std::string> v;
         for (TVDoEditDocument* d : doedit_documents()) v.push_back(d->displayName());
         return v;
     };
-    talvo_gui::print_document = [](const std::string& name) {
+    talvo_gui::printmenu.print_document = [](const std::string& name) {
         for (TVDoEditDocument* d : doedit_documents())
             if (d->displayName() == name) return d->printDocument();
     };

@@ -196,7 +196,7 @@ int tr_2prn_getopt(wiprinterdf& c) {
 
 void report_written(const std::string& path, const char* format) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(("(file " + path + " written in " + format + " format)\n").c_str());
 }
 
@@ -881,7 +881,7 @@ int preview(const char* gname, const char* path, const gpsdf& st) {
     ginfodf* gi = graph_of(gname);
     if (gi == nullptr || gi->controller == nullptr) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("(note: preview() option ignored because Graph window not open)\n");
         return 0;
     }

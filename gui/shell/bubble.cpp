@@ -16,7 +16,7 @@
 
 namespace talvo_gui {
 
-bool bubble_enabled = true;
+bubblesetdf bubbleset;
 
 namespace {
 
@@ -186,7 +186,7 @@ bool bubble_script_step(const std::string& step) {
         const tvkit::rect r0 = w->content_rect();
         std::ofstream f(tvkit::out_dir() + "/" + file);
         for (const bool on : {true, false}) {
-            bubble_enabled = on;
+            bubbleset.bubble_enabled = on;
             const auto t0 = std::chrono::steady_clock::now();
             for (int i = 0; i < n; ++i) {
                 w->user_resize(r0.w + (i % 40) * 2, r0.h + (i % 30));
@@ -197,7 +197,7 @@ bool bubble_script_step(const std::string& step) {
             f << (on ? "bubble " : "plain ") << ms / n << '\n';
             tvkit::advance_clock(1000);
         }
-        bubble_enabled = true;
+        bubbleset.bubble_enabled = true;
         w->user_resize(r0.w, r0.h);
         return true;
     }
@@ -223,7 +223,7 @@ void install_status_bubble(tvkit::script_runner* script) {
         script->extra = [prev](const std::string& s) { return bubble_script_step(s) || (prev && prev(s)); };
     }
     talvo::statuswin.show = [](tvkit::window& w, const std::string& text) {
-        if (bubble_enabled) TVStatusWindow::setWindow(w, text);
+        if (bubbleset.bubble_enabled) TVStatusWindow::setWindow(w, text);
     };
 }
 

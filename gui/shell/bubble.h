@@ -62,6 +62,9 @@ bool bubble_script_step(const std::string& step);
 // The text windows' size texts go to the bubble (set bubble_enabled false
 // to measure without it); the script's "@dump bubble" step.
 void install_status_bubble(tvkit::script_runner* script);
-extern bool bubble_enabled;
+struct bubblesetdf {
+    bool bubble_enabled = true;
+};
+extern bubblesetdf bubbleset;
 
 }  // namespace talvo_gui

@@ -36,13 +36,13 @@ using talvo::pref_sec_set;
 // A confirmation at the text level, as markup.
 void confirm(const std::string& text) {
     talvo::outlev_keeper keep;
-    talvo::c_outlev = 1;
+    talvo::outlevs.c_outlev = 1;
     talvo::spouttml(text.c_str());
 }
 
 void errline(const char* text) {
     talvo::outlev_keeper keep;
-    talvo::c_outlev = 3;
+    talvo::outlevs.c_outlev = 3;
     talvo::spout21(text);
 }
 

@@ -183,12 +183,12 @@ void print_menu_needs_update() {
         if (!titles.empty()) tail.push_back({"-", "", 0, "", true, false});
         for (const std::string& t : titles) tail.push_back({t, "printDocument:", tag, "", true, false});
     };
-    if (viewer_window_titles) list(viewer_window_titles(), 1);
+    if (printmenu.viewer_window_titles) list(printmenu.viewer_window_titles(), 1);
     std::vector<std::string> graphs;
     for (const tvkit::menu_item& it : talvo::graphWindowMenu().items)
         if (it.selector == "windowAction:") graphs.push_back(it.title);
     list(graphs, 2);
-    if (document_titles) list(document_titles(), 3);
+    if (printmenu.document_titles) list(printmenu.document_titles(), 3);
     // Unchanged lists leave the menu alone (an idle pass stays idle).
     const bool same = m.items.size() == kFixedPrintItems + tail.size() &&
                       std::equal(tail.begin(), tail.end(), m.items.begin() + kFixedPrintItems,
@@ -233,7 +233,7 @@ void printMenuAction(const tvkit::menu_item& it) {
             &title);
         if (gi != nullptr && gi->controller != nullptr) talvo::printDocumentShowDialog(gi, true);
     } else if (s == "printDocument:" && it.tag == 3) {
-        if (print_document) print_document(it.title);
+        if (printmenu.print_document) printmenu.print_document(it.title);
     }
 }
 

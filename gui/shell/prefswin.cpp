@@ -117,7 +117,7 @@ struct general_pane {
         multiBounce = gPrefs.multiBounce;
         playsnd = appstate.playsound;
         eolrow = std::strcmp(talvo::eolchar, "\n") == 0 ? 1 : 0;
-        memory = std::to_string(talvo::totalmemory / 1024);
+        memory = std::to_string(talvo::memlimits.totalmemory / 1024);
         inited = true;
     }
     void accept() {
@@ -129,7 +129,7 @@ struct general_pane {
         appstate.playsound = gPrefs.playsnd = playsnd;
         set_eol(eolrow == 1);
         const long kb = std::atol(memory.c_str());
-        if (kb * 1024 != talvo::totalmemory) {
+        if (kb * 1024 != talvo::memlimits.totalmemory) {
             if (auto* c = talvo::gui::TVCommandView::sharedInstance())
                 c->submitCommand("set memory " + std::to_string(kb) + ", permanently");
         }

@@ -117,7 +117,7 @@ std::string site_date(const std::string& rel) {
 
 void say(const char* text) {
     talvo::outlev_keeper keep;
-    talvo::c_outlev = 1;
+    talvo::outlevs.c_outlev = 1;
     talvo::spout21(text);
 }
 
@@ -212,7 +212,7 @@ int stupdate_startup_query(int* notes) {
             std::snprintf(buf, sizeof buf, "     %2d.  ", *notes);
             say(buf);
             talvo::outlev_keeper keep;
-            talvo::c_outlev = 1;
+            talvo::outlevs.c_outlev = 1;
             talvo::spouttml("New update available; type -{update all:update all}-\n");
             ++*notes;
         }
@@ -247,10 +247,10 @@ int stupdate_startup_query(int* notes) {
     int rc = 0;
     {
         // The site's own notes (contacting, refusals) stay out of the line.
-        const unsigned char s0 = talvo::s_outlev;
-        talvo::s_outlev = 5;
+        const unsigned char s0 = talvo::outlevs.s_outlev;
+        talvo::outlevs.s_outlev = 5;
         rc = talvo::setfrom(site.c_str());
-        talvo::s_outlev = s0;
+        talvo::outlevs.s_outlev = s0;
     }
     if (rc != 0) {
         if (rc == 610) {
@@ -404,7 +404,7 @@ int stupdate_exec_u(const char* cls, const char* name, const char* source, const
         if (std::strcmp(cls, gui_exec_class) == 0 && std::strcmp(name, gui_exec_name) == 0) {
             say("\nInstructions\n");
             talvo::outlev_keeper keep;
-            talvo::c_outlev = 1;
+            talvo::outlevs.c_outlev = 1;
             talvo::spouttml("    1.  Type {talvo update swap:update swap}\n");
         }
         if (!toterm) talvo::spoutdiv(2);

@@ -313,7 +313,7 @@ int dbcmd_wrk(const char* name) {
     } else if (n == "notes_dlg") {
         if (talvo::dataset.nvar == 0) {
             talvo::outlev_keeper keep;
-            talvo::c_outlev = 3;
+            talvo::outlevs.c_outlev = 3;
             talvo::spout21("no variables defined\n");
             return 111;
         }

@@ -263,16 +263,16 @@ void prompt(int nl, int) {
     if (outsuppressed()) return;
     {
         outlev_keeper keep;
-        c_outlev = 4;
+        outlevs.c_outlev = 4;
         if (nl) newline();
         if (uiset.beepflg) makeabeep();
         if (tmldf* s = tmlstreams.tml_cur) {
             tmlmore_reset(s);
             tmlpromptset(s);
-            spoutnotml(tv_inp_prompt);
+            spoutnotml(consprompt.tv_inp_prompt);
             tmlflush(s);
         } else {
-            spoutnotml(tv_inp_prompt);
+            spoutnotml(consprompt.tv_inp_prompt);
             spoutflush();
         }
     }
@@ -307,7 +307,7 @@ int getcons(int length, int fromdo, int nlprompt) {
         curcmd.console[0] = '\0';
         if (!keyring.wassilent) {
             outlev_keeper keep;
-            c_outlev = 4;
+            outlevs.c_outlev = 4;
             newline();
         }
         return kLineTooLong;
@@ -316,18 +316,18 @@ int getcons(int length, int fromdo, int nlprompt) {
     if (keyring.wassilent) return n;
     if (n > 0) rollin(curcmd.console);
     outlev_keeper keep;
-    c_outlev = 4;
+    outlevs.c_outlev = 4;
     spout21(curcmd.console);
     newline();
     return n;
 }
 
 int readcons(int length, int fromdo, int passhash, int nlprompt) {
-    const unsigned char old = c_outlev;
+    const unsigned char old = outlevs.c_outlev;
     const int dofile = pgmrun.dofilep != nullptr && fromdo ? 1 : 0;
-    c_outlev = dofile ? 2 : 4;
+    outlevs.c_outlev = dofile ? 2 : 4;
     const int n = finish_line(getcons, getcons(length, dofile, nlprompt), length, dofile, passhash, nlprompt);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     if (startup.batchmode) spoutflush();
     return n;
 }
@@ -352,7 +352,7 @@ bool tv_exec_cmd_blocking(const char* text, int* rc, bool echo) {
         return false;
     if (echo) {
         outlev_keeper keep;
-        c_outlev = 4;
+        outlevs.c_outlev = 4;
         spout21(text);
         newline();
         spoutflush();

@@ -113,19 +113,19 @@ int aspoutrenderer(void* wi, unsigned char* tpl, int code) { return wi_renderer(
 int asopen(wininfodf* wi, int width, int /*ignored*/) {
     if (wirender.asopened) return 1;
     wirender.savedcur = tmlstreams.tml_cur;
-    wirender.saved_s_outlev = s_outlev;
-    wirender.saved_c_outlev = c_outlev;
+    wirender.saved_s_outlev = outlevs.s_outlev;
+    wirender.saved_c_outlev = outlevs.c_outlev;
     wirender.savedbreak = breakflags.stopflag_val.load(std::memory_order_relaxed) != 0;
     wirender.savedstop = breakflags.stopflag.load(std::memory_order_relaxed);
-    std::memcpy(wirender.savedfilesp, filesp, sizeof wirender.savedfilesp);
+    std::memcpy(wirender.savedfilesp, usingfile.filesp, sizeof wirender.savedfilesp);
     tmldf* s = tmlopen();
     if (!s) return 1;
     tmlset_user(s, aspoutrenderer, wi);
     s->charmode = 1;
     tmlstreams.tml_cur = s;
     tmlset_maxwidth(s, width);
-    s_outlev = 0;
-    c_outlev = 1;
+    outlevs.s_outlev = 0;
+    outlevs.c_outlev = 1;
     setbreak(0);
     breakflags.stopflag.store(0, std::memory_order_relaxed);
     breakflags.altstopflag.store(0, std::memory_order_relaxed);
@@ -140,9 +140,9 @@ void asclose() {
     tmlclose(wirender.asstream);
     wirender.asstream = nullptr;
     tmlstreams.tml_cur = wirender.savedcur;
-    std::memcpy(filesp, wirender.savedfilesp, sizeof wirender.savedfilesp);
-    s_outlev = wirender.saved_s_outlev;
-    c_outlev = wirender.saved_c_outlev;
+    std::memcpy(usingfile.filesp, wirender.savedfilesp, sizeof wirender.savedfilesp);
+    outlevs.s_outlev = wirender.saved_s_outlev;
+    outlevs.c_outlev = wirender.saved_c_outlev;
     breakflags.stopflag.store(0, std::memory_order_relaxed);
     breakflags.altstopflag.store(0, std::memory_order_relaxed);
     setbreak(wirender.savedbreak);

@@ -295,7 +295,7 @@ void install_viewer_windows(tvkit::script_runner* script) {
     // net, ado and update pages carry the Viewer's own headings and links.
     netstate.viewer_pages = true;
     // The Print menu lists the Viewers of the Window menu.
-    talvo_gui::viewer_window_titles = viewer_menu_titles;
+    talvo_gui::printmenu.viewer_window_titles = viewer_menu_titles;
     // help shows its page in the front Viewer (or a new one), as "view help"
     // does; in a batch run, or while a Viewer request runs, the page goes to
     // the results.

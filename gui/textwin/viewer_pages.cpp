@@ -61,7 +61,7 @@ int run_line(const std::string& line) {
 // The framing of net, ado and remote-help pages.
 void frame_end(int rc, std::int32_t tmpsaved, bool returnline) {
     cmdinit();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     rmtmpfn(tmpsaved);
     spoutsettmclweak();
     if (rc != 0) {
@@ -137,7 +137,7 @@ int winlu(const char* text) {
         });
         if (rc != 0) return 0;
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("{hline}\n");
     spouttml(("search for {hi:" + words + "}{right:(manual:  {hi:[R] search})}\n").c_str());
     spouttml("{hline}\n\n");
@@ -173,11 +173,11 @@ namespace {
 
 // "request was:", the request and the standard message of rc.
 int view_failed(const char* text, int rc, const char* name = nullptr) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("request was:\n");
-    c_outlev = 4;
+    outlevs.c_outlev = 4;
     spout21((std::string("view ") + text).c_str());
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("\n\n");
     if (rc == 601 && name) fierr(601, name);
     else error(rc);
@@ -233,7 +233,7 @@ int stwview(const char* text) {
         s->cmdlinkkind = 22;
         s->kovalinkkind = 24;
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutsettmclweak();
     spouttml("{gr}");
     if (type == 3) spouttml("{s6hlp}\n");
@@ -294,7 +294,7 @@ int stwnethelp(const char* text) {
         st->cmdlinkkind = 22;
         st->kovalinkkind = 24;
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     spoutdiv(2);
     spouthi(2, "display remote help file");
@@ -310,9 +310,9 @@ int stwnethelp(const char* text) {
         if (netstate.isnetorado) {
             const std::string shown = name.empty() ? "<nothing>" : name.substr(0, 19) + "..." +
                                                                        name.substr(name.size() > 15 ? name.size() - 15 : 0);
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21(("The file or URL specified, " + shown + ", is invalid\n").c_str());
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
         } else {
             error(198);
         }
@@ -378,7 +378,7 @@ int stwnethelp(const char* text) {
 
 int stwnet(const char* text, int followon) {
     const std::int32_t saved = tmpctr.tmpfctr;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     netstate.isnetorado = true;
     unsigned char noreturn = 0;
     // Site pages come from the network: their command links ask first.
@@ -407,7 +407,7 @@ int stwnet(const char* text, int followon) {
 
 int stwupdate(const char* text) {
     const std::int32_t saved = tmpctr.tmpfctr;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const std::string t = trim(text ? text : "");
     const std::string w = t.substr(0, t.find_first_of(" ,"));
     int rc = 0;
@@ -437,7 +437,7 @@ void stwreset(int slot) {
 int stwado(const char* text, int removal, int followon) {
     const std::int32_t saved = tmpctr.tmpfctr;
     netstate.isnetorado = true;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const int rc = with_line(text, [&] {
         tokposdf start;
         stattok(&start);
@@ -478,7 +478,7 @@ void browseropen(const char* text, bool confirm) {
 int whelp(int style) {
     if (startup.batchmode != 0) return error(8002);
     if (viewerstate.clicksysbusy) {
-        c_outlev = 2;
+        outlevs.c_outlev = 2;
         spout21("help system busy -- cannot complete request\n");
         return 0;
     }
@@ -512,7 +512,7 @@ int inviewer_app() {
         return 0;
     }
     if (viewerstate.clicksysbusy) {
-        c_outlev = 2;
+        outlevs.c_outlev = 2;
         spout21("help system busy -- cannot complete request\n");
         return 0;
     }

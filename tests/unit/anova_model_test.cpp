@@ -149,7 +149,7 @@ TEST_F(AnovaModel, CoefficientLabels) {
 }
 
 TEST_F(AnovaModel, CleanRoundsNearIntegers) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> a(ms * ms, 0.0);
     const double in[] = {0.99999999, 1e-9, 2.5, 40000.00000001, -2.000000001, 0.0};
     const double want[] = {1.0, 0.0, 2.5, 40000.00000001, -2.0, 0.0};

@@ -190,7 +190,7 @@ TEST_F(AutoloadSearch, PluginSearchMapsCodewords) {
     std::snprintf(sysdirs.sysdir_updates, kSysdirSize, "%s/inst/", root_.c_str());
     set_path("UPDATES");
     ASSERT_EQ(srchplugin("p", "plugin"), 1);
-    EXPECT_EQ(std::string(filesp), root_ + "/inst/p/p.plugin");
+    EXPECT_EQ(std::string(usingfile.filesp), root_ + "/inst/p/p.plugin");
     EXPECT_EQ(srchplugin("q", "plugin"), 0);
 }
 
@@ -261,7 +261,7 @@ TEST_F(AutoloadState, PrologSetsUpTheFileAndEpilogPutsItBack) {
     std::strcpy(curcmd.console, "foo a \"b c\"");
     settok(curcmd.console);
     gettok(prsestd);
-    std::strcpy(filesp, "d/f/foo.ado");
+    std::strcpy(usingfile.filesp, "d/f/foo.ado");
     ASSERT_EQ(alprolog(2, 1), 1);
     EXPECT_STREQ(curcmd.console, "\"d/f/foo.ado\"");
     EXPECT_EQ(wheretok(), curcmd.console);

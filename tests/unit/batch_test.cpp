@@ -167,7 +167,7 @@ TEST_F(ShellCmds, NothingRunsUnderBy) {
 
 // The real captured escapes: a newline, then the output line by line.
 TEST_F(ShellCmds, CapturedOutput) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     EXPECT_EQ(nishell("printf 'a\\n{b}\\n'; echo err >&2"), 0);
     EXPECT_EQ(printed(), "\na\n{b}\nerr\n");
     EXPECT_EQ(nishell(""), 704);

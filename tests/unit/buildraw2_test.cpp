@@ -47,7 +47,7 @@ int probe() {
     findscal(wgt_aweight, 1);
     if (const int rc = chkopt(); rc) return rc;
     if (const int rc = dclestcmd(); rc) return rc;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     g_res.M.assign(ms * ms, -7.0);
     g_res.mn.assign(ms, 0.0f);
     g_res.mx.assign(ms, 0.0f);
@@ -114,7 +114,7 @@ bool close(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0
 
 TEST_F(Buildraw2, SameAsMomentMatrix) {
     const int V = 3;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     struct {
         const char* args;
         int extra;

@@ -54,7 +54,7 @@ protected:
         line_.push_back('\0');
         cmdinit();
         bystate.byvar = 0;
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         return charcmd();
     }

@@ -61,7 +61,7 @@ protected:
         tmltmclset(s);
         saved_ = tmlstreams.tml_cur;
         tmlstreams.tml_cur = s;
-        s_outlev = 0;
+        outlevs.s_outlev = 0;
     }
     void TearDown() override {
         breakflags.stopflag = 0;

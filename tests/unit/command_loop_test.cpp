@@ -66,7 +66,7 @@ TEST(CommandLoop, CmdStateRoundTrip) {
     prsperm.opable = perm_allowed;
     prsperm.vable = perm_required;
     bystate.byvar = 2;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     cmdstatedf st;
     save_cmd_state(&st);
     cmdinit_plus_byvar();
@@ -76,7 +76,7 @@ TEST(CommandLoop, CmdStateRoundTrip) {
     EXPECT_EQ(prsperm.opable, perm_allowed);
     EXPECT_EQ(prsperm.vable, perm_required);
     EXPECT_EQ(bystate.byvar, 2);
-    EXPECT_EQ(c_outlev, 3);
+    EXPECT_EQ(outlevs.c_outlev, 3);
     cmdinit_plus_byvar();
 }
 

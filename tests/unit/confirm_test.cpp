@@ -35,7 +35,7 @@ protected:
         saved_byvar_ = bystate.byvar;
         saved_prefix_ = filesearch.filepf;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        curcmd.macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         filesearch.filepf[0] = '\0';
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars(
@@ -53,7 +53,7 @@ protected:
     int run(const std::string& args) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         return confirm();
     }

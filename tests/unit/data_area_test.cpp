@@ -77,7 +77,7 @@ TEST_F(DataArea, InitialLayout) {
     EXPECT_EQ(dataset.maxobs, 50412);
     EXPECT_EQ(dataset.tmaxobs, 50412);
     EXPECT_EQ(dataset.syslrecl, 200);
-    EXPECT_EQ(maxvar, 200);
+    EXPECT_EQ(memlimits.maxvar, 200);
     EXPECT_EQ(dataset.maxlrecl, 60000);
     auto* start = reinterpret_cast<unsigned char*>(dataset.mapj);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % 16, 0u);
@@ -133,15 +133,15 @@ TEST_F(DataArea, RepartCommand) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(alloc_data_area(10485760), 0);
-        c_outlev = 0;
-        s_outlev = 4;  // the messages are not the point here
+        outlevs.c_outlev = 0;
+        outlevs.s_outlev = 4;  // the messages are not the point here
         EXPECT_EQ(run(repartcmd, c.args), c.rc) << c.args;
-        s_outlev = 0;
+        outlevs.s_outlev = 0;
         EXPECT_EQ(dataset.maxobs, c.maxobs) << c.args;
         EXPECT_EQ(dataset.tmaxobs, c.maxobs) << c.args;
         EXPECT_EQ(dataset.syslrecl, c.width) << c.args;
         EXPECT_TRUE(dataset.mapj_identity) << c.args;
-        EXPECT_EQ(maxvar, std::min(c.width, 5000)) << c.args;
+        EXPECT_EQ(memlimits.maxvar, std::min(c.width, 5000)) << c.args;
     }
 }
 

@@ -251,7 +251,7 @@ TEST_F(Dataset, MaxvarLimitsUserButNotSystemVariables) {
         std::snprintf(name, sizeof name, "v%d", k);
         ASSERT_EQ(addvar(name, kTypeByte), 0) << k;
     }
-    EXPECT_EQ(maxvar, 5000);
+    EXPECT_EQ(memlimits.maxvar, 5000);
     EXPECT_EQ(addvar("v5000", kTypeByte), 900);
     EXPECT_EQ(dataset.nvar, 4999);
     datastate.sysflag = 1;

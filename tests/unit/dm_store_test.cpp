@@ -575,12 +575,12 @@ TEST(DmStoreOom, MessageNamesTheKindOfObject) {
 }
 
 TEST_F(DmStore, ImpossibleSizeGivesNullAndKeepsOutputLevel) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     EXPECT_EQ(dmadd("big", kDmScalar, 0, std::numeric_limits<std::uint64_t>::max()), nullptr);
-    EXPECT_EQ(c_outlev, 1);
+    EXPECT_EQ(outlevs.c_outlev, 1);
     EXPECT_EQ(dmfind0("big", kDmScalar), nullptr);
     EXPECT_EQ(count_nodes(), 0);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class DoFile : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 2;
+        outlevs.c_outlev = 2;
     }
     void TearDown() override {
         pgmrun.dofilep = nullptr;

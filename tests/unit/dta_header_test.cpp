@@ -74,10 +74,10 @@ class DtaHeader : public testsup::MarkupLogTest {
 protected:
     void SetUp() override {
         MarkupLogTest::SetUp();
-        std::snprintf(filesp, sizeof filesp, "%s", "f.dta");
+        std::snprintf(usingfile.filesp, sizeof usingfile.filesp, "%s", "f.dta");
     }
     void TearDown() override {
-        filesp[0] = '\0';
+        usingfile.filesp[0] = '\0';
         MarkupLogTest::TearDown();
     }
     // A descriptor reading the bytes (the read end of a file).

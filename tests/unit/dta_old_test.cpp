@@ -117,7 +117,7 @@ protected:
         RoutedStreamTest::SetUp();
         line_.install();
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        maxvar = 5000;
+        memlimits.maxvar = 5000;
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
         verstate.vernum = 1010;

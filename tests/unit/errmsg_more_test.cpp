@@ -31,13 +31,13 @@ protected:
         tmltmclset(s);
         saved_ = tmlstreams.tml_cur;
         tmlstreams.tml_cur = s;
-        s_outlev = 0;
-        c_outlev = 0;
+        outlevs.s_outlev = 0;
+        outlevs.c_outlev = 0;
         bystate.byvar = 0;
-        saved_matsize_ = matsize;
+        saved_matsize_ = memlimits.matsize;
     }
     void TearDown() override {
-        matsize = saved_matsize_;
+        memlimits.matsize = saved_matsize_;
         tmlstreams.tml_cur = saved_;
         tmlset_log_input(s, fileno(log_), 3);
         StreamTest::TearDown();
@@ -73,12 +73,12 @@ using V = std::vector<std::string>;
 
 TEST_F(ErrMsgMore, MatsizeAdviceAndKovaCodes) {
     markup();
-    matsize = 400;
+    memlimits.matsize = 400;
     EXPECT_EQ(error(146), 146);
     EXPECT_EQ(markup(),
               "too many variables or values (matsize too small)\n{p 4 4}\nYou can increase matsize using the\n"
               "{cmd:set matsize} command; see help {help matsize}.\n{p_end}\n");
-    matsize = 11000;
+    memlimits.matsize = 11000;
     EXPECT_EQ(error(146), 146);
     EXPECT_EQ(markup(), "too many variables or values\n");
 
@@ -114,17 +114,17 @@ TEST_F(ErrMsgMore, FileErrors) {
     };
     markup();
     for (const auto& c : cases) {
-        c_outlev = 0;
-        s_outlev = 0;
+        outlevs.c_outlev = 0;
+        outlevs.s_outlev = 0;
         EXPECT_EQ(fierr(c.code, c.name), c.code);
         EXPECT_EQ(markup(), c.text) << c.code;
-        EXPECT_EQ(c_outlev, 0) << "level not restored after " << c.code;
+        EXPECT_EQ(outlevs.c_outlev, 0) << "level not restored after " << c.code;
         // Under the threshold of the level it prints at, nothing shows.
-        s_outlev = static_cast<unsigned char>(c.level + 1);
+        outlevs.s_outlev = static_cast<unsigned char>(c.level + 1);
         fierr(c.code, c.name);
         EXPECT_EQ(markup(), "") << c.code;
     }
-    s_outlev = 0;
+    outlevs.s_outlev = 0;
 }
 
 TEST_F(ErrMsgMore, NamesMacrosAndOperators) {
@@ -158,7 +158,7 @@ TEST_F(ErrMsgMore, NamesMacrosAndOperators) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.returns) << c.text[0];
 
     EXPECT_EQ(noobsnoerr(), 0);
-    EXPECT_EQ(c_outlev, 1);
+    EXPECT_EQ(outlevs.c_outlev, 1);
     EXPECT_EQ(lines(), V{"no observations"});
 }
 
@@ -203,10 +203,10 @@ TEST_F(ErrMsgMore, NumlistTexts) {
         {127, 0, "invalid numlist has missing values"},
     };
     for (const auto& c : cases) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         EXPECT_EQ(errornumlist(c.rc, c.single), c.rc);
         EXPECT_EQ(lines(), V{c.text}) << c.rc << " " << c.single;
-        EXPECT_EQ(c_outlev, 1);
+        EXPECT_EQ(outlevs.c_outlev, 1);
     }
     EXPECT_EQ(errornumlist(120, 1), 0);
     EXPECT_EQ(errornumlist(128, 0), 0);
@@ -215,10 +215,10 @@ TEST_F(ErrMsgMore, NumlistTexts) {
 
 TEST_F(ErrMsgMore, ParagraphContinuedByError) {
     markup();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     EXPECT_EQ(error2part("set memory", 198, 1), 198);
     EXPECT_EQ(markup(), "{p 0 4}\nset memory: invalid syntax\n{p_end}\n");
-    EXPECT_EQ(c_outlev, 1);
+    EXPECT_EQ(outlevs.c_outlev, 1);
     EXPECT_EQ(errstate.newerror, 1);
     EXPECT_EQ(error2part("option", 5101, 0), 101);
     EXPECT_EQ(markup(), "{p 0 4}\noption iweights not allowed with robust\n{p_end}\n");

@@ -16,7 +16,7 @@ class ErrMsg : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         bystate.byvar = 0;
     }
     void TearDown() override {
@@ -68,10 +68,10 @@ TEST_F(ErrMsg, CodesAndWhatTheyReturn) {
         {8005, 0, "note: not possible in Talvo(console)\n"},
     };
     for (const auto& c : cases) {
-        c_outlev = 2;
+        outlevs.c_outlev = 2;
         EXPECT_EQ(error(c.code), c.returns) << c.code;
         EXPECT_EQ(text(), c.text) << c.code;
-        EXPECT_EQ(c_outlev, 2) << "level not restored after " << c.code;
+        EXPECT_EQ(outlevs.c_outlev, 2) << "level not restored after " << c.code;
     }
 }
 

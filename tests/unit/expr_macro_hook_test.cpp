@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         dminit();
-        maxmaxvar = 5000;
+        memlimits.maxmaxvar = 5000;
         ASSERT_EQ(alloc_vararrays(5000), 0);
         ASSERT_EQ(alloc_data_area(1 << 20), 0);
         setvernum(1010);

@@ -563,17 +563,17 @@ TEST_F(FileOpen, DefaultSuffixAndPrefix) {
     };
     for (const auto& c : cases) {
         std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s", c.prefix);
-        std::snprintf(filesp, sizeof filesp, "%s", c.name);
+        std::snprintf(usingfile.filesp, sizeof usingfile.filesp, "%s", c.name);
         dflttype("dta");
-        EXPECT_STREQ(filesp, c.result) << c.prefix << " " << c.name;
+        EXPECT_STREQ(usingfile.filesp, c.result) << c.prefix << " " << c.name;
     }
     // The prefix is cut to 497 characters.
     std::snprintf(filesearch.filepf, sizeof filesearch.filepf, "%s", std::string(480, 'p').c_str());
-    std::snprintf(filesp, sizeof filesp, "%s", std::string(30, 'n').c_str());
-    dfltprfx(filesp);
-    EXPECT_EQ(std::strlen(filesp), 497u);
+    std::snprintf(usingfile.filesp, sizeof usingfile.filesp, "%s", std::string(30, 'n').c_str());
+    dfltprfx(usingfile.filesp);
+    EXPECT_EQ(std::strlen(usingfile.filesp), 497u);
     filesearch.filepf[0] = '\0';
-    filesp[0] = '\0';
+    usingfile.filesp[0] = '\0';
 }
 
 TEST_F(FileOpen, WorkingDirectoryNames) {

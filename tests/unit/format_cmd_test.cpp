@@ -56,7 +56,7 @@ protected:
     int run(int (*handler)(), const char* rest) {
         line_ = rest;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         return handler();
     }
@@ -203,15 +203,15 @@ TEST_F(DisplayCmd, PlainModeOfOldVersionsAndAsis) {
 
 TEST_F(DisplayCmd, QuietlyAndDiG) {
     auto display = [] { return displaycmd(nullptr); };
-    s_outlev = 3;  // as under quietly
+    outlevs.s_outlev = 3;  // as under quietly
     EXPECT_EQ(run(display, "\"hidden\""), 0);
     EXPECT_TRUE(lines().empty());
     verstate.vernum = 200;  // old programs print even under quietly
     EXPECT_EQ(run(display, "\"shown\""), 0);
     EXPECT_EQ(lines(), V{"shown"});
-    EXPECT_EQ(s_outlev, 3);
+    EXPECT_EQ(outlevs.s_outlev, 3);
     verstate.vernum = 1010;
-    s_outlev = 0;
+    outlevs.s_outlev = 0;
 
     uiset.talvo_di_g = 0;
     EXPECT_EQ(run(di_gcmd, "\"x\""), 0);

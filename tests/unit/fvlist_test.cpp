@@ -143,7 +143,7 @@ TEST_F(FvList, ManySortedLevelsCountedQuickly) {
     std::vector<double> id(n);
     for (int i = 0; i < n; ++i) id[static_cast<std::size_t>(i)] = i + 1;
     num("id", id);
-    s_outlev = 2;  // as quietly: the report is not printed
+    outlevs.s_outlev = 2;  // as quietly: the report is not printed
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(run(fvdescribe, "i(id)"), 0);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -158,7 +158,7 @@ TEST_F(FvList, InteractionLevelsWeightedByContinuousMember) {
     num("a", {1, 2, 1, 2});
     num("b", {1, 1, 2, 2});
     num("x", {10, 20, 30, 40});
-    s_outlev = 2;
+    outlevs.s_outlev = 2;
     ASSERT_EQ(run(fvdescribe, "i(a*c(x) a*b)"), 0);
     EXPECT_EQ(r("term1_nlevels"), 2);
     EXPECT_DOUBLE_EQ(r("term1_mean1"), 40.0 / 4);  // level a=1: 10 + 30
@@ -208,7 +208,7 @@ TEST_F(FvList, RecordsSurviveManyObjectsBetweenReadAndUse) {
 TEST_F(FvList, DropAndAccessorsOfImplicitVariables) {
     num("x", {1, 2, 3});
     num("y", {2, 4, 6});
-    s_outlev = 2;
+    outlevs.s_outlev = 2;
     ASSERT_EQ(run(fvdescribe, "x y, implicit"), 0);
     fvtocdf* toc = fv_current();
     ASSERT_NE(toc, nullptr);

@@ -206,10 +206,10 @@ TEST_F(Generate, ReplaceStringsAndQuietly) {
     EXPECT_EQ(messages(), "s was str3 now str6\n(1 real change made)\n");
     EXPECT_EQ(run(replace, "s = 1"), 109);
     messages();
-    s_outlev = 3;
+    outlevs.s_outlev = 3;
     ASSERT_EQ(run(replace, "s = \"z\""), 0);
     ASSERT_EQ(run(gen, "y = . in 1"), 0);
-    s_outlev = 0;
+    outlevs.s_outlev = 0;
     EXPECT_EQ(messages(), "");
     EXPECT_EQ(sat("s", 3), "z");
 }
@@ -287,7 +287,7 @@ protected:
         const std::int32_t ngroups = static_cast<std::int32_t>(st.size()) - 1;
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         dataset.i_nvar = dataset.nvar;
         bystate.nvaronexit = -1;
         bystate.byvar = 1;

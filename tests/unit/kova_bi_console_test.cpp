@@ -44,10 +44,10 @@ protected:
     // -1 when it failed or gave none) in *value.
     static int call(const char* name, const std::vector<mobjdf*>& args, double* value = nullptr) {
         clearstack(mvm.m_stakbase);
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
-        const int rc = m_xrc;
+        const int rc = xrcstate.m_xrc;
         if (value) {
             const mobjdf* r = *mvm.m_stak;
             *value = rc == 0 && r->eltype == kElReal && r->rows == 1 && r->cols == 1

@@ -51,10 +51,10 @@ protected:
     }
     // Calls the built-in with the values pushed in order; its return code.
     static int call(const char* name, const std::vector<mobjdf*>& args) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
-        const int rc = m_xrc;
+        const int rc = xrcstate.m_xrc;
         clearstack(mvm.m_stakbase);
         mvm.m_xeqerrid = nullptr;
         return rc;

@@ -50,10 +50,10 @@ protected:
     // Runs the built-in; the return code, and the 1-based result of order()
     // in *perm.
     static int run(const char* name, std::vector<mobjdf*> args, std::vector<i64>* perm = nullptr) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
-        const int rc = m_xrc;
+        const int rc = xrcstate.m_xrc;
         if (rc == 0 && perm) {
             const mobjdf* r = *mvm.m_stak;
             perm->clear();

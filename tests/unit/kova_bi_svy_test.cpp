@@ -65,7 +65,7 @@ TEST_F(KovaSvy, StackWithoutRoomForTheTemporariesIsAnOverflow) {
     push_svy_args(30);
     mobjdf** args_top = mvm.m_stak;
     cbilist[318](29);
-    EXPECT_EQ(m_xrc, 3998);
+    EXPECT_EQ(xrcstate.m_xrc, 3998);
     // Everything the call pushed is on the stack, below its end.
     EXPECT_GE(mvm.m_stak, args_top);
     EXPECT_LT(mvm.m_stak, mvm.m_staktop);
@@ -86,7 +86,7 @@ TEST_F(KovaSvy, BreakInsideTheStagePassEndsWithOne) {
     frontend().poll_events = &break_on_third_poll;
     push_svy_args(400);
     cbilist[318](29);
-    EXPECT_EQ(m_xrc, 1);
+    EXPECT_EQ(xrcstate.m_xrc, 1);
     EXPECT_GE(polls, 3);
     breakflags.stopflag.store(0);
     clearstack(mvm.m_stakbase);

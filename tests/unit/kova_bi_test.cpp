@@ -56,10 +56,10 @@ protected:
     static double kova(const char* name, const std::vector<double>& args) {
         const int row = m_findbuiltin(name);
         if (row < 0) return std::nan("");
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (double x : args) m_push(scalar(x));
         cbilist[bis[row].id](static_cast<int>(args.size()));
-        const double r = m_xrc ? std::nan("") : static_cast<const double*>((*mvm.m_stak)->data)[0];
+        const double r = xrcstate.m_xrc ? std::nan("") : static_cast<const double*>((*mvm.m_stak)->data)[0];
         clearstack(mvm.m_stakbase);
         mvm.m_xeqerrid = nullptr;
         return r;
@@ -186,7 +186,7 @@ TEST_F(KovaBi, TransposeInPlaceMatchesAPlainTranspose) {
                 for (std::int32_t i = 0; i < r; ++i)
                     for (std::int32_t j = 0; j < c; ++j)
                         want[static_cast<std::size_t>(p * n + std::int64_t{j} * r + i)] = d[p * n + std::int64_t{i} * c + j];
-            m_xrc = 0;
+            xrcstate.m_xrc = 0;
             ASSERT_EQ(m_transposeonly(a), 0);
             const bool same = std::equal(want.begin(), want.end(), d);
             EXPECT_TRUE(same) << r << "x" << c << (el == kElComplex ? " complex" : " real");
@@ -194,7 +194,7 @@ TEST_F(KovaBi, TransposeInPlaceMatchesAPlainTranspose) {
         }
     mobjdf* s = m_mkmat(m_tname, kElString, 2, 3);
     EXPECT_EQ(m_transposeonly(s), 1);
-    EXPECT_EQ(m_xrc, 3251);
+    EXPECT_EQ(xrcstate.m_xrc, 3251);
     mo_freemat(s);
 }
 
@@ -230,7 +230,7 @@ TEST_F(KovaBi, JOfAPointerCountsEveryCellAsAReference) {
     m_push(scalar(3));
     m_push(p);
     cbilist[bis[m_findbuiltin("J")].id](3);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ(t->refcount, before + 6);
     clearstack(mvm.m_stakbase);
     EXPECT_EQ(t->refcount, before);

@@ -51,12 +51,12 @@ protected:
     // The built-in name on the arguments: its result as text (%g per
     // element, "." for missing), "void", or "E<code>".
     std::string run(const char* name, const std::vector<mobjdf*>& args) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
         std::string out;
-        if (m_xrc) {
-            out = "E" + std::to_string(m_xrc);
+        if (xrcstate.m_xrc) {
+            out = "E" + std::to_string(xrcstate.m_xrc);
         } else {
             const mobjdf* r = *mvm.m_stak;
             const std::int64_t n = std::int64_t{r->rows} * r->cols;

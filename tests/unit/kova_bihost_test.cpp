@@ -84,9 +84,9 @@ TEST_F(KovaDesignator, NotPutableByUse) {
         ASSERT_FALSE(kovabi::setidinfo(&d, c.text));
         const bool want[] = {c.macro, c.scalar, c.matrix};
         for (int use = 0; use < 3; ++use) {
-            m_xrc = 0;
+            xrcstate.m_xrc = 0;
             EXPECT_EQ(kovabi::notputable(use, d), want[use]) << "use " << use;
-            EXPECT_EQ(m_xrc, want[use] ? 3300 : 0);
+            EXPECT_EQ(xrcstate.m_xrc, want[use] ? 3300 : 0);
         }
     }
 }

@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(kovastakinit(1), 0);
         kova_builtins_install();
         ASSERT_EQ(init_bis(), 0);
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
     }
     void end_kova() {
         clearstack(mvm.m_stakbase);

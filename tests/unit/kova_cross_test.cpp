@@ -106,12 +106,12 @@ protected:
     static mat call(const char* name, const std::vector<mobjdf*>& args, int* rc = nullptr) {
         const int row = m_findbuiltin(name);
         EXPECT_GE(row, 0) << name;
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[row].id](static_cast<int>(args.size()));
         mat out;
-        if (rc) *rc = m_xrc;
-        if (m_xrc == 0) {
+        if (rc) *rc = xrcstate.m_xrc;
+        if (xrcstate.m_xrc == 0) {
             const mobjdf* r = *mvm.m_stak;
             out.r = r->rows;
             out.c = r->cols;
@@ -274,7 +274,7 @@ TEST_F(KovaCross, ProcessorsGiveTheSameSums) {
                          " args=" + std::to_string(f.args.size()));
             smpprocs.smpprocs_avail = 1;
             const mat one_proc = call(f.fn, f.args);
-            ASSERT_EQ(m_xrc, 0);
+            ASSERT_EQ(xrcstate.m_xrc, 0);
             const xprod_order order = f.rows > kXprodObsMax ? xprod_order::col : xprod_order::obs;
             for (int procs : {2, 3, 8}) {
                 smpprocs.smpprocs_avail = procs;
@@ -408,16 +408,16 @@ TEST_F(KovaCross, BreakLeavesNoResult) {
             for (bool quad : {false, true}) {
                 j.quad = quad;
                 breakflags.stopflag.store(1);
-                m_xrc = 0;
+                xrcstate.m_xrc = 0;
                 EXPECT_EQ(xprod_sym(j, R.data()), 1);
-                EXPECT_EQ(m_xrc, 1);
-                m_xrc = 0;
+                EXPECT_EQ(xrcstate.m_xrc, 1);
+                xrcstate.m_xrc = 0;
                 EXPECT_EQ(xprod_general(j, R.data()), 1);
-                EXPECT_EQ(m_xrc, 1);
+                EXPECT_EQ(xrcstate.m_xrc, 1);
                 breakflags.stopflag.store(0);
             }
         }
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     // Through the built-in: the row mask notices it first.
     breakflags.stopflag.store(1);
     int rc = 0;

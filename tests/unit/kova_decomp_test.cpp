@@ -195,13 +195,13 @@ protected:
     // Calls the built-in; its return code, with the flag (when it leaves
     // one) in *flag.
     static int call(const char* name, std::initializer_list<mobjdf*> args, double* flag = nullptr) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[m_findbuiltin(name)].id](static_cast<int>(args.size()));
-        const int rc = m_xrc;
+        const int rc = xrcstate.m_xrc;
         if (!rc && flag) *flag = static_cast<const double*>((*mvm.m_stak)->data)[0];
         clearstack(mvm.m_stakbase);
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         return rc;
     }
     std::vector<mobjdf*> held_;

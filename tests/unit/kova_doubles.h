@@ -172,8 +172,8 @@ inline void xeq_double(mobjdf* fcn, int /*nargs*/) {
         slots[s] = o;
     };
     auto fail = [&](int rc) {
-        m_xrc = rc;
-        if (!m_xrc_first) m_xrc_first = rc;
+        xrcstate.m_xrc = rc;
+        if (!xrcstate.m_xrc_first) xrcstate.m_xrc_first = rc;
     };
     std::int32_t ip = 2;
     int nslots = 0;  // frame slots filled by the prologue, in order
@@ -227,7 +227,7 @@ inline void xeq_double(mobjdf* fcn, int /*nargs*/) {
             const std::string& nm = fnames()[slots[code[ip + 1]]];
             if (nm == "exit") {
                 bi_exit(code[ip + 2]);
-                if (m_xrc) fail(m_xrc);
+                if (xrcstate.m_xrc) fail(xrcstate.m_xrc);
             } else {
                 fail(3499);
             }
@@ -236,11 +236,11 @@ inline void xeq_double(mobjdf* fcn, int /*nargs*/) {
         default:
             if (op >= 13 && coplist[op]) {
                 coplist[op]();
-                if (m_xrc) fail(m_xrc);
+                if (xrcstate.m_xrc) fail(xrcstate.m_xrc);
             }
             break;
         }
-        if (m_xrc) break;
+        if (xrcstate.m_xrc) break;
         ip += m_lofmop(code + ip);
     }
     for (mobjdf* s : slots)

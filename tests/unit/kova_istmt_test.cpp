@@ -43,7 +43,7 @@ TEST_F(KovaIstmt, BreakCleansTheStackToItsSavedTop) {
     xeqhooks.m_xeq_hook = [](mobjdf*, int) {
         pushdbl(1);
         pushdbl(2);
-        m_xrc = m_xrc_first = 1;
+        xrcstate.m_xrc = xrcstate.m_xrc_first = 1;
     };
     EXPECT_EQ(run("x"), 1);
     EXPECT_EQ(mvm.m_stak, top);
@@ -56,22 +56,22 @@ TEST_F(KovaIstmt, NestedRunKeepsTheSuspendedState) {
     m_rt.line = 17;
     m_rt.version = 950;
     m_rt.callerversion = 940;
-    m_xrc = 3300;
-    m_xrc_first = 3200;
+    xrcstate.m_xrc = 3300;
+    xrcstate.m_xrc_first = 3200;
     kovarun.kova_xeq_depth = 2;
     static char seen[33];
     xeqhooks.m_xeq_hook = [](mobjdf* f, int) {
         std::snprintf(seen, sizeof seen, "%s", f->name);
         m_rt.line = 3;
-        m_xrc = m_xrc_first = -4;
+        xrcstate.m_xrc = xrcstate.m_xrc_first = -4;
     };
     EXPECT_EQ(run("x"), 4);
     EXPECT_STREQ(seen, "<istmt2>");
     EXPECT_EQ(m_rt.line, 17);
     EXPECT_EQ(m_rt.version, 950);
     EXPECT_EQ(m_rt.callerversion, 940);
-    EXPECT_EQ(m_xrc, 3300);
-    EXPECT_EQ(m_xrc_first, 3200);
+    EXPECT_EQ(xrcstate.m_xrc, 3300);
+    EXPECT_EQ(xrcstate.m_xrc_first, 3200);
 }
 
 TEST_F(KovaIstmt, MoreSettingIsRestored) {

@@ -177,7 +177,7 @@ TEST_F(KovaLapack, StorageOrderBothWays) {
     }
     mobjdf* s = m_mkmat(m_tname, kElString, 1, 1);
     EXPECT_EQ(flopin(s), 1);
-    EXPECT_EQ(m_xrc, 3251);
+    EXPECT_EQ(xrcstate.m_xrc, 3251);
     mo_freemat(s);
 }
 
@@ -219,9 +219,9 @@ TEST_F(KovaLapack, BreakDuringLongCholesky) {
     cbilist[bis[m_findbuiltin("_cholesky")].id](1);
     done = true;
     sender.join();
-    EXPECT_EQ(m_xrc, 1);
+    EXPECT_EQ(xrcstate.m_xrc, 1);
     breakflags.stopflag = 0;
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_EQ(d[0], dot);
     EXPECT_EQ(d[n * n - 1], dot);
     EXPECT_EQ(d[1], 0.0);
@@ -232,7 +232,7 @@ TEST_F(KovaLapack, BreakDuringLongCholesky) {
     m_push(B);
     m_push(B);  // the argument's slot and one that keeps it
     cbilist[bis[m_findbuiltin("_cholesky")].id](1);
-    EXPECT_EQ(m_xrc, 0);
+    EXPECT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ(static_cast<double*>(B->data)[0], 2.0);
 }
 

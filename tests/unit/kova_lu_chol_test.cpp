@@ -123,9 +123,9 @@ protected:
     static double call(const std::string& name, const std::vector<mobjdf*>& args) {
         for (mobjdf* a : args) m_push(a);
         for (mobjdf* a : args) m_push(a);
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         cbilist[bis[m_findbuiltin(name.c_str())].id](static_cast<int>(args.size()));
-        EXPECT_EQ(m_xrc, 0) << name;
+        EXPECT_EQ(xrcstate.m_xrc, 0) << name;
         const mobjdf* top = *mvm.m_stak;
         return top->eltype == kElReal && top->rows == 1 && top->cols == 1 && top != args.back()
                    ? static_cast<const double*>(top->data)[0]

@@ -179,7 +179,7 @@ TEST_F(KovaMoio, MalformedFilesAreRefusedAndNothingIsLeft) {
         EXPECT_EQ(read(&r), c.rc) << c.what;
         EXPECT_EQ(r, nullptr) << c.what;
         EXPECT_EQ(mo_cnt(), before) << c.what;
-        EXPECT_EQ(m_xrc, 0) << c.what;
+        EXPECT_EQ(xrcstate.m_xrc, 0) << c.what;
     }
     put(ok);
     mobjdf* r = nullptr;

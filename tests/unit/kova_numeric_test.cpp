@@ -80,11 +80,11 @@ protected:
         clearstack(mvm.m_stakbase);
         const int row = m_findbuiltin(name);
         EXPECT_GE(row, 0) << name;
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* a : args) m_push(a);
         cbilist[bis[row].id](static_cast<int>(args.size()));
         mvm.m_xeqerrid = nullptr;
-        return m_xrc;
+        return xrcstate.m_xrc;
     }
     static const mobjdf* top() { return *mvm.m_stak; }
     static vec values(const mobjdf* m) {
@@ -113,14 +113,14 @@ ghkrun ghk(const vec& x, const vec& V, const vec& opts, int* rc = nullptr) {
     mobjdf* om = m_mkmat(m_tname, kElReal, 1, static_cast<int>(opts.size()));
     std::copy(opts.begin(), opts.end(), static_cast<double*>(om->data));
     const int row = m_findbuiltin("_ghk");
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     m_push(xm);
     m_push(Vm);
     m_push(om);
     cbilist[bis[row].id](3);
     ghkrun r;
-    if (rc) *rc = m_xrc;
-    if (m_xrc) {
+    if (rc) *rc = xrcstate.m_xrc;
+    if (xrcstate.m_xrc) {
         clearstack(mvm.m_stakbase);
         return r;
     }

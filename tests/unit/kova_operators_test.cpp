@@ -130,7 +130,7 @@ protected:
     static double d(const mobjdf* m, int k) { return static_cast<const double*>(m->data)[k]; }
     // Pushes the operands, runs the handler; the top afterwards.
     mobjdf* apply(void (*handler)(), std::initializer_list<mobjdf*> operands) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         for (mobjdf* m : operands) m_push(m);
         handler();
         return *mvm.m_stak;
@@ -177,7 +177,7 @@ TEST_F(KovaOps, ErrorsLeaveTheOperandsAndTheTargetUnchanged) {
         mobjdf* a = real({1, 2, 3}, 1, 3);
         mobjdf* b = real({1, 2}, 2, 1);
         apply(c.h, {a, b});
-        EXPECT_EQ(m_xrc, c.code);
+        EXPECT_EQ(xrcstate.m_xrc, c.code);
         if (c.code) {
             EXPECT_EQ(mvm.m_stak, top + 2);
             EXPECT_EQ(mvm.m_stak[-1], a);
@@ -188,7 +188,7 @@ TEST_F(KovaOps, ErrorsLeaveTheOperandsAndTheTargetUnchanged) {
     // Pointer and struct operands are refused before any data are read.
     for (void (*h)() : {opmult, oppower, opdiv, opdmult}) {
         apply(h, {m_mkmat(m_tname, kElPointer, 1, 1), real({2}, 1, 1)});
-        EXPECT_EQ(m_xrc, 3251);
+        EXPECT_EQ(xrcstate.m_xrc, 3251);
         clearstack(top);
     }
     mvm.m_xeqerrid = nullptr;
@@ -196,16 +196,16 @@ TEST_F(KovaOps, ErrorsLeaveTheOperandsAndTheTargetUnchanged) {
 
 TEST_F(KovaOps, StringJoinAndRepetitionLimits) {
     mobjdf* r = apply(opplus, {str({"a", ""}, 1, 2), str({"x", ""}, 1, 2)});
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_STREQ(mstr_text(static_cast<mstrdf**>(r->data)[0]), "ax");
     EXPECT_EQ(static_cast<mstrdf**>(r->data)[1], nullptr);  // empty stays a null cell
     m_popfree();
     // Repetition counts whose product passes 2^31 are refused, never wrapped.
     apply(opcmult, {str({"abc"}, 1, 1), real({1e9}, 1, 1)});
-    EXPECT_EQ(m_xrc, 3492);
+    EXPECT_EQ(xrcstate.m_xrc, 3492);
     clearstack(mvm.m_stakbase);
     r = apply(opcmult, {real({-1, 0, 2.9}, 1, 3), str({"ab"}, 1, 1)});
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ(static_cast<mstrdf**>(r->data)[0], nullptr);
     EXPECT_STREQ(mstr_text(static_cast<mstrdf**>(r->data)[2]), "abab");
     m_popfree();
@@ -214,7 +214,7 @@ TEST_F(KovaOps, StringJoinAndRepetitionLimits) {
 TEST_F(KovaOps, ProductMissingRowsColumnsAndThreads) {
     // A (2x3) with a missing value in row 1; B (3x2) with one in column 2.
     mobjdf* r = apply(opmult, {real({1, 2, 3, 4, dot, 6}, 2, 3), real({1, dot, 2, 1, 3, 1}, 3, 2)});
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ(d(r, 0), 14);
     EXPECT_EQ(d(r, 1), dot);
     EXPECT_EQ(d(r, 2), dot);
@@ -283,7 +283,7 @@ TEST_F(KovaOps, BlockedProductEqualsTheNaiveSumsBitForBit) {
             std::copy(A.begin(), A.end(), static_cast<double*>(a->data));
             std::copy(B.begin(), B.end(), static_cast<double*>(b->data));
             mobjdf* r = apply(opmult, {a, b});
-            ASSERT_EQ(m_xrc, 0);
+            ASSERT_EQ(xrcstate.m_xrc, 0);
             ASSERT_EQ(r->rows, s.n);
             ASSERT_EQ(r->cols, s.m);
             int bad = 0;
@@ -330,13 +330,13 @@ protected:
     // Runs handler on the two operands; the result as text, one element per
     // entry (reals with %g, strings as they are), or "E<code>".
     std::string run(void (*h)(), mobjdf* a, mobjdf* b) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         m_push(a);
         m_push(b);
         h();
         std::string out;
-        if (m_xrc) {
-            out = "E" + std::to_string(m_xrc);
+        if (xrcstate.m_xrc) {
+            out = "E" + std::to_string(xrcstate.m_xrc);
         } else {
             const mobjdf* r = *mvm.m_stak;
             const std::int64_t n = static_cast<std::int64_t>(r->rows) * r->cols;
@@ -419,7 +419,7 @@ TEST_F(KovaOpsView, EveryOperatorReadsRealAndStringViews) {
 class KovaList : public KovaOps {
 protected:
     std::string list(mobjdf* m) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         m_push(m);
         oplist2();
         m_popfree();
@@ -454,10 +454,10 @@ TEST_F(KovaList, LabelsTrianglesAndNonPrintableBytes) {
 
 TEST_F(KovaList, QuietlyFunctionsAndEmptyValues) {
     EXPECT_EQ(list(m_mkmat(m_tname, kElReal, 0, 3)), "");
-    const unsigned char saved = s_outlev;
-    s_outlev = 2;
+    const unsigned char saved = outlevs.s_outlev;
+    outlevs.s_outlev = 2;
     EXPECT_EQ(list(real({1, 2}, 1, 2)), "");
-    s_outlev = saved;
+    outlevs.s_outlev = saved;
 }
 
 }  // namespace

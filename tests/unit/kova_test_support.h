@@ -41,7 +41,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DatasetTest::SetUp());
         mo_init();
         ASSERT_EQ(kovastakinit(1), 0);
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
     }
     void TearDown() override {
         clearstack(mvm.m_stakbase);
@@ -80,7 +80,7 @@ protected:
         kovarun.kova_xeq_depth = 0;
         pgmrun.sys_pgmclass[0] = '\0';
         m_rt = m_rtdf{};
-        m_xrc = m_xrc_first = 0;
+        xrcstate.m_xrc = xrcstate.m_xrc_first = 0;
     }
     void TearDown() override {
         clearstack(mvm.m_stakbase);

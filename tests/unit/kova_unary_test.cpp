@@ -38,7 +38,7 @@ protected:
     static bool same(double a, double b) { return std::memcmp(&a, &b, 8) == 0; }
     // Runs handler on obj pushed alone; the top afterwards.
     mobjdf* apply(void (*handler)(), mobjdf* obj) {
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         m_push(obj);
         handler();
         return *mvm.m_stak;
@@ -89,14 +89,14 @@ TEST_F(KovaUnary, TypeErrorsLeaveTheStack) {
     };
     for (const c& k : cases) {
         mobjdf* top = apply(k.h, k.obj);
-        EXPECT_EQ(m_xrc, k.rc);
+        EXPECT_EQ(xrcstate.m_xrc, k.rc);
         EXPECT_EQ(top, k.obj);
         *mvm.m_stak-- = nullptr;
         k.obj->refcount -= 1;
     }
     mobjdf* n = real({3}, 1, 1);
     apply(opcastp, n);
-    EXPECT_EQ(m_xrc, 3257);
+    EXPECT_EQ(xrcstate.m_xrc, 3257);
     m_popfree();
     s->refcount = 0;
     mo_release(s);
@@ -147,7 +147,7 @@ TEST_F(KovaUnary, CastOfStructs) {
     pelreplace(st, 0, inst);
     ASSERT_EQ(inst->refcount, 1u);
     mobjdf* p = apply(opcastp, st);
-    EXPECT_EQ(m_xrc, 0);
+    EXPECT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ(p->eltype, kElPointer);
     EXPECT_EQ(static_cast<mobjdf**>(p->data)[0], inst);
     EXPECT_EQ(inst->refcount, 1u);  // the struct operand went, the pointer holds it
@@ -173,18 +173,18 @@ TEST_F(KovaElcpy, RealsIntoComplexAndMismatches) {
 
     mobjdf* s = m_mkmat(m_tname, kElString, 1, 1);
     selreplace(s, 0, "keep", 4);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_EQ(elcpy_x_x(s, 0, 0, r, 0, 0), 1);
-    EXPECT_EQ(m_xrc, 3250);
+    EXPECT_EQ(xrcstate.m_xrc, 3250);
     EXPECT_STREQ(mstr_text(static_cast<mstrdf**>(s->data)[0]), "keep");
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_EQ(elcpy_x_x(r, 0, 0, c, 0, 0), 1);
-    EXPECT_EQ(m_xrc, 3250);
+    EXPECT_EQ(xrcstate.m_xrc, 3250);
     EXPECT_EQ(d(r, 0), 3);
     mobjdf* b = m_mkmat(m_tname, kElBytes, 1, 1);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_EQ(elcpy_x_x(b, 0, 0, r, 0, 0), 1);
-    EXPECT_EQ(m_xrc, 3999);
+    EXPECT_EQ(xrcstate.m_xrc, 3999);
     for (mobjdf* m : {c, r, s, b}) mo_freemat(m);
 }
 
@@ -210,7 +210,7 @@ TEST_F(KovaElcpy, PointerCellOntoItselfAndUnsetStructInstance) {
     EXPECT_EQ(t->live, 1);
     mobjdf* s1 = m_mkmat(m_tname, kElStruct, 1, 1);
     mobjdf* s2 = m_mkmat(m_tname, kElStruct, 1, 1);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_EQ(elcpy_x_x(s1, 0, 0, s2, 0, 0), 0);
     EXPECT_EQ(static_cast<mobjdf**>(s1->data)[0], nullptr);
     mo_freemat(s1);

@@ -49,13 +49,13 @@ TEST_F(KovaValues, EmptyValuesHoldEightBytesAndHugeOnesFailCleanly) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->size, 8u);
     const int before = mo_cnt();
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_EQ(m_mkmat(m_tname, kElComplex, 2147483647, 2147483647), nullptr);
     EXPECT_EQ(mo_cnt(), before);
     const std::string text = printed();
     EXPECT_NE(text.find("unable to allocate complex <tmp>[2147483647,21"), std::string::npos) << text;
-    EXPECT_EQ(m_xrc, kXrcReported);
-    EXPECT_EQ(m_xrc_first, 3900);
+    EXPECT_EQ(xrcstate.m_xrc, kXrcReported);
+    EXPECT_EQ(xrcstate.m_xrc_first, 3900);
     mo_freemat(e);
 }
 
@@ -94,7 +94,7 @@ TEST_F(KovaValues, StringCellsCompareByBytesThenLength) {
 TEST_F(KovaValues, OverlongStringIsRefusedBeforeAllocating) {
     mobjdf* s = strs({"keep"});
     EXPECT_NE(selrecreate(s, 0, 2147483647), 0);
-    EXPECT_EQ(m_xrc_first, 3492);
+    EXPECT_EQ(xrcstate.m_xrc_first, 3492);
     EXPECT_NE(printed().find("resulting string too long"), std::string::npos);
     mo_freemat(s);
 }
@@ -135,19 +135,19 @@ TEST_F(KovaValues, ArgumentChecksAndConformability) {
     mobjdf* col = m_mkmat(m_tname, kElReal, 5, 1);
     EXPECT_EQ(notvector(v10), 1);
     EXPECT_EQ(notvector(col), 5);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_LT(notvector(m22), 0);
-    EXPECT_EQ(m_xrc, 3200);
+    EXPECT_EQ(xrcstate.m_xrc, 3200);
     const struct {
         int code;
         int got;
     } checks[] = {
-        {3204, (m_xrc = 0, notscalar(m22), m_xrc)},
-        {0, (m_xrc = 0, notscalarorvoid(m_mkmat(m_tname, kElReal, 0, 0)), m_xrc)},
-        {3254, (m_xrc = 0, notstr(m22), m_xrc)},
-        {3252, (m_xrc = 0, notcomplex(m22), m_xrc)},
-        {3300, (m_xrc = 0, m_checkrandc(-1, 2), m_xrc)},
-        {3300, (m_xrc = 0, m_checkrandc(1, 2147483648LL), m_xrc)},
+        {3204, (xrcstate.m_xrc = 0, notscalar(m22), xrcstate.m_xrc)},
+        {0, (xrcstate.m_xrc = 0, notscalarorvoid(m_mkmat(m_tname, kElReal, 0, 0)), xrcstate.m_xrc)},
+        {3254, (xrcstate.m_xrc = 0, notstr(m22), xrcstate.m_xrc)},
+        {3252, (xrcstate.m_xrc = 0, notcomplex(m22), xrcstate.m_xrc)},
+        {3300, (xrcstate.m_xrc = 0, m_checkrandc(-1, 2), xrcstate.m_xrc)},
+        {3300, (xrcstate.m_xrc = 0, m_checkrandc(1, 2147483648LL), xrcstate.m_xrc)},
     };
     for (const auto& c : checks) EXPECT_EQ(c.got, c.code);
     const struct {
@@ -214,13 +214,13 @@ TEST_F(KovaValues, BlockCopyCellsAndTypeErrors) {
     EXPECT_EQ(D(small)[0], 5);
     EXPECT_EQ(D(small)[1], 6);
     // Types that do not mix, and a raw destination.
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_NE(matcpy_x_x(small, 0, 0, src, 0, 0, 1, 1), 0);
-    EXPECT_EQ(m_xrc, 3250);
+    EXPECT_EQ(xrcstate.m_xrc, 3250);
     mobjdf* raw = m_mktodd(16);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_NE(matcpy_x_x(raw, 0, 0, small, 0, 0, 1, 1), 0);
-    EXPECT_EQ(m_xrc, 3999);
+    EXPECT_EQ(xrcstate.m_xrc, 3999);
     for (mobjdf* m : {p, src, dst, big, small, raw}) mo_freemat(m);
     mo_freemat(t);
 }
@@ -257,7 +257,7 @@ TEST_F(KovaValues, StructNestingBeyondTheLimitFails) {
     for (int d = 0; d < kKovaStructDepth + 5; ++d) inner = structof({inner});
     mobjdf* dst = m_mkmat(m_tname, kElStruct, 1, 1);
     EXPECT_NE(cpymat(dst, inner, false), 0);
-    EXPECT_EQ(m_xrc_first, 3304);
+    EXPECT_EQ(xrcstate.m_xrc_first, 3304);
     EXPECT_NE(printed().find("struct nested too deeply"), std::string::npos);
     mo_freemat(dst);
     mo_freemat(inner);
@@ -341,9 +341,9 @@ TEST_F(KovaValueViews, CellsOutsideTheDataReadMissingAndIgnoreStores) {
     v_sto_el(past_var, 0, 0, 5);
     EXPECT_EQ(dataset.nvar, 2);
     EXPECT_EQ(dataset.nobs, 3);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     EXPECT_NE(fillwithmissing(past_obs), 0);
-    EXPECT_EQ(m_xrc, 3103);
+    EXPECT_EQ(xrcstate.m_xrc, 3103);
 }
 
 TEST_F(KovaValueViews, AViewAssignedToItselfBecomesAnArray) {
@@ -412,13 +412,13 @@ TEST_F(KovaStructVm, StructLocalsAndMembers) {
         m_push(s);
         m_rt = m_rtdf{};
         m_rt.level = 0;
-        m_xrc = m_xrc_first = 0;
+        xrcstate.m_xrc = xrcstate.m_xrc_first = 0;
         // Run the local's creation with s already in slot 0.
         m_xeq(f, 1);
         if (c.code) {
-            EXPECT_EQ(m_xrc_first, c.code);
+            EXPECT_EQ(xrcstate.m_xrc_first, c.code);
         } else {
-            ASSERT_EQ(m_xrc, 0) << m_xrc_first;
+            ASSERT_EQ(xrcstate.m_xrc, 0) << xrcstate.m_xrc_first;
             EXPECT_EQ(D(*mvm.m_stak)[0], c.expect);
             m_popfree();
         }

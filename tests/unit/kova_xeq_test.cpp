@@ -21,7 +21,7 @@ void findf_double() {
     mobjdf* f = mo_findfcn(name, nullptr);
     m_rt.ip += m_lofmop(mvm.m_ops + m_rt.ip) - 1;
     if (!f) {
-        m_xrc = 3499;
+        xrcstate.m_xrc = 3499;
         return;
     }
     m_push(f);
@@ -31,7 +31,7 @@ void findf_double() {
 void bi_rowsish(int) {
     mvm.m_xeqerrid = "rows()";
     if (mo_isfcn(*mvm.m_stak)) {
-        m_xrc = 3102;
+        xrcstate.m_xrc = 3102;
         return;
     }
     const double r = (*mvm.m_stak)->rows;
@@ -91,7 +91,7 @@ protected:
     // Runs f inside a statement with the given arguments (already pushed).
     void call(mobjdf* f, int n) {
         m_rt.level = 0;
-        m_xrc = m_xrc_first = 0;
+        xrcstate.m_xrc = xrcstate.m_xrc_first = 0;
         m_xeq(f, n);
     }
     static std::string firstline(const std::string& out) {
@@ -165,19 +165,19 @@ TEST_F(KovaVmTest, StandardMessagesAndCodesThatPrintNothing) {
         {10001, nullptr, 2},
     };
     for (const auto& r : rows) {
-        m_xrc = r.code;
+        xrcstate.m_xrc = r.code;
         m_xeqerrstd();
-        EXPECT_EQ(m_xrc, r.after) << r.code;
+        EXPECT_EQ(xrcstate.m_xrc, r.after) << r.code;
         EXPECT_EQ(printed(), r.msg ? coded("<istmt>", r.code, r.msg) : "") << r.code;
     }
-    m_xrc = 2;
+    xrcstate.m_xrc = 2;
     m_xeqerrstd();
     EXPECT_EQ(printed(), uncoded("<istmt>", "function returned error"));
     // Braces in a custom text are plain text.
-    m_xrc_first = 0;
+    xrcstate.m_xrc_first = 0;
     m_custom_xeqerr(3499, "{err}f() not found");
-    EXPECT_EQ(m_xrc, kXrcReported);
-    EXPECT_EQ(m_xrc_first, 3499);
+    EXPECT_EQ(xrcstate.m_xrc, kXrcReported);
+    EXPECT_EQ(xrcstate.m_xrc_first, 3499);
     EXPECT_EQ(printed(), coded("<istmt>", 3499, "{err}f() not found"));
     const int shapes[][2] = {{1, 3204}, {3, 3202}, {4, 3203}, {5, 3258}, {2, 3200}, {0, 3200}};
     for (const auto& s : shapes) EXPECT_EQ(errofshape(s[0]), s[1]);
@@ -202,7 +202,7 @@ TEST_F(KovaVmTest, ArgumentCountsAreChecked) {
     pushdbl(5);
     pushdbl(6);
     call(g, 2);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     ASSERT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
     EXPECT_EQ(*static_cast<double*>((*mvm.m_stak)->data), 5);
 }
@@ -214,13 +214,13 @@ TEST_F(KovaVmTest, OmittedOptionalScalarsAreMissingAndEmpty) {
     mobjdf* gc = fcn("gc", cat({defaults, {op_load, 2, op_return}}));
     pushdbl(1);
     call(gb, 1);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ((*mvm.m_stak)->eltype, kElReal);
     EXPECT_TRUE(kova_ismissing(*static_cast<double*>((*mvm.m_stak)->data)));
     m_popfree();
     pushdbl(1);
     call(gc, 1);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ((*mvm.m_stak)->eltype, kElString);
     EXPECT_STREQ(mstr_text(*static_cast<mstrdf**>((*mvm.m_stak)->data)), "");
     m_popfree();
@@ -235,7 +235,7 @@ TEST_F(KovaVmTest, ReturnedLocalBecomesTheCallersTemporary) {
     mobjdf* g = fcn("g", cat({{105}, str("x"), {80, op_storepop, 0, op_load, 0, op_return}}));
     const int before = mo_cnt();
     call(g, 0);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     mobjdf* r = *mvm.m_stak;
     EXPECT_STREQ(r->name, "");
     EXPECT_EQ(r->level, 0);
@@ -267,7 +267,7 @@ TEST_F(KovaVmTest, CountersAndStoresChangeTheVariableInPlace) {
         *static_cast<double*>(x->data) = 5;
         m_push(x);
         call(g, 1);
-        EXPECT_EQ(m_xrc_first, c.rc);
+        EXPECT_EQ(xrcstate.m_xrc_first, c.rc);
         if (c.rc == 0) {
             EXPECT_EQ(*mvm.m_stak, x);  // the variable itself comes back
             EXPECT_EQ(*static_cast<double*>(x->data), c.x);
@@ -282,7 +282,7 @@ TEST_F(KovaVmTest, CountersAndStoresChangeTheVariableInPlace) {
     mobjdf* g = fcn("g", {op_load, 0, 152, op_return});
     pushdbl(5);
     call(g, 1);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ(*static_cast<double*>((*mvm.m_stak)->data), 5);
     printed();
 }
@@ -349,7 +349,7 @@ TEST_F(KovaVmTest, ConditionTest) {
     for (const auto& c : cases) {
         m_push(c.arg);
         call(g, 1);
-        EXPECT_EQ(m_xrc_first, c.rc);
+        EXPECT_EQ(xrcstate.m_xrc_first, c.rc);
         if (c.rc == 0) {
             ASSERT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
             EXPECT_EQ(*static_cast<double*>((*mvm.m_stak)->data), c.result);
@@ -377,7 +377,7 @@ TEST_F(KovaVmTest, PointersAndStoresThroughThem) {
     mobjdf* x = *mvm.m_stak;
     x->refcount += 1;  // the caller's variable
     call(g, 1);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_EQ(*mvm.m_stak, x);
     EXPECT_EQ(*static_cast<double*>(x->data), 1);
     m_popfree();
@@ -446,7 +446,7 @@ TEST_F(KovaVmTest, FullStackRefusesAPushAndChangesNothing) {
     const int before = mo_cnt();
     mobjdf** top = mvm.m_stak;
     pushdbl(1);
-    EXPECT_EQ(m_xrc, 3998);
+    EXPECT_EQ(xrcstate.m_xrc, 3998);
     EXPECT_EQ(mvm.m_stak, top);
     EXPECT_EQ(mo_cnt(), before);
     clearstack(mvm.m_stakbase);
@@ -467,11 +467,11 @@ TEST_F(KovaVmTest, BreakEndsWithOneAndNoMessage) {
         breakflags.stopflag = 1;
         m_rt = m_rtdf{};
         m_rt.level = -1;
-        m_xrc = m_xrc_first = 0;
+        xrcstate.m_xrc = xrcstate.m_xrc_first = 0;
         m_xeq(f, 0);
         breakflags.stopflag = 0;
-        EXPECT_EQ(m_xrc, 1);
-        EXPECT_EQ(m_xrc_first, 1);
+        EXPECT_EQ(xrcstate.m_xrc, 1);
+        EXPECT_EQ(xrcstate.m_xrc_first, 1);
         EXPECT_EQ(printed(), "");
         EXPECT_EQ(mvm.m_stak, mvm.m_stakbase);
         mo_freefcn(f);
@@ -496,7 +496,7 @@ TEST_F(KovaVmTest, BuiltinProtocolReusesExpressionBlocks) {
     m_push(v);
     void* block = v->data;
     cbilist[kTwiceId](2);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     ASSERT_EQ(mvm.m_stak, mvm.m_stakbase + 1);
     EXPECT_EQ((*mvm.m_stak)->data, block);
     EXPECT_EQ(static_cast<double*>((*mvm.m_stak)->data)[1], 8);
@@ -508,7 +508,7 @@ TEST_F(KovaVmTest, BuiltinProtocolReusesExpressionBlocks) {
     pushdbl(0);
     m_push(x);
     cbilist[kTwiceId](2);
-    ASSERT_EQ(m_xrc, 0);
+    ASSERT_EQ(xrcstate.m_xrc, 0);
     EXPECT_NE((*mvm.m_stak)->data, x->data);
     EXPECT_EQ(static_cast<double*>(x->data)[0], 5);
     EXPECT_EQ(static_cast<double*>((*mvm.m_stak)->data)[0], 10);
@@ -518,10 +518,10 @@ TEST_F(KovaVmTest, BuiltinProtocolReusesExpressionBlocks) {
     m_push(mo_findfcn("f", nullptr));
     mobjdf** top = mvm.m_stak;
     cbilist[kRowsId](1);
-    EXPECT_EQ(m_xrc, 3102);
+    EXPECT_EQ(xrcstate.m_xrc, 3102);
     EXPECT_EQ(mvm.m_stak, top);
     EXPECT_STREQ(mvm.m_xeqerrid, "rows()");
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     mvm.m_xeqerrid = nullptr;
     clearstack(mvm.m_stakbase);
     mo_freemat_force(x);

@@ -47,12 +47,12 @@ int fake_readcons(int, int, int, int) {
     std::strcpy(curcmd.console, input_lines.front().c_str());
     input_lines.pop_front();
     // the console echoes the line after the prompt
-    const unsigned char old = c_outlev;
-    c_outlev = 4;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 4;
     spout21(". ");
     spout21(curcmd.console);
     newline();
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return static_cast<int>(std::strlen(curcmd.console));
 }
 
@@ -104,7 +104,7 @@ class Levels : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_readcons_ = frontend().readcons;
         con_.install();
         frontend().readcons = fake_readcons;

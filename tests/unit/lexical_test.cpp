@@ -22,7 +22,7 @@ class LexicalTest : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
     }
     std::string messages() { return printed(); }
 };

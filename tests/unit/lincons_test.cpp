@@ -75,10 +75,10 @@ TEST_F(Constraints, MatrixOfDefinedConstraints) {
     EXPECT_EQ(matel(h, 1, 4), 3);
     // Not defined, K + 1 above matsize, not linear, unknown names.
     EXPECT_EQ(mkconstr(0, "4", &cns, &r), 111);
-    const std::int32_t saved = matsize;
-    matsize = 4;
+    const std::int32_t saved = memlimits.matsize;
+    memlimits.matsize = 4;
     EXPECT_EQ(mkconstr(0, "1", &cns, &r), 908);
-    matsize = saved;
+    memlimits.matsize = saved;
     define("5", "x1*x2 = 0");
     EXPECT_EQ(mkconstr(0, "5", &cns, &r), 198);
     define("6", "x9 = 0");

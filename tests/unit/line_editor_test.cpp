@@ -79,8 +79,8 @@ protected:
         ASSERT_EQ(alloc_console(nullptr), 0);
         dminit();
         tmlstreams.tml_cur = nullptr;
-        s_outlev = 0;
-        c_outlev = 0;
+        outlevs.s_outlev = 0;
+        outlevs.c_outlev = 0;
         terminal(80, false);
         edhooks.edgetkey = fakekey;
         edhooks.edwrite = fakewrite;

@@ -327,9 +327,9 @@ TEST_F(InfBuf, RedirectedOutput) {
     tmldf* saved_res = tmlstreams.tml_reswin;
     tmldf* saved_cur = tmlstreams.tml_cur;
     tmlstreams.tml_reswin = tmlstreams.tml_cur = res;
-    const unsigned char saved_s = s_outlev, saved_c = c_outlev;
-    s_outlev = 0;
-    c_outlev = 0;
+    const unsigned char saved_s = outlevs.s_outlev, saved_c = outlevs.c_outlev;
+    outlevs.s_outlev = 0;
+    outlevs.c_outlev = 0;
     infbufdf* b = redirtoinf(nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(tmlstreams.tml_cur, res);
@@ -347,8 +347,8 @@ TEST_F(InfBuf, RedirectedOutput) {
     tmlclose(res);
     tmlstreams.tml_reswin = saved_res;
     tmlstreams.tml_cur = saved_cur;
-    s_outlev = saved_s;
-    c_outlev = saved_c;
+    outlevs.s_outlev = saved_s;
+    outlevs.c_outlev = saved_c;
 }
 
 

@@ -108,7 +108,7 @@ TEST_F(ListDm, EstimationMarkerRules) {
     EXPECT_EQ(at("x", 3), 3);
 
     ASSERT_EQ(line("generate y = 2*_n"), 0);
-    s_outlev = 3;
+    outlevs.s_outlev = 3;
     ASSERT_EQ(line("_describe"), 0);
     double k = 0;
     ASSERT_TRUE(retval_get_scalar("k", &k));
@@ -116,7 +116,7 @@ TEST_F(ListDm, EstimationMarkerRules) {
     ASSERT_EQ(line("_describe, all"), 0);
     ASSERT_TRUE(retval_get_scalar("k", &k));
     EXPECT_EQ(k, 3);
-    s_outlev = 0;
+    outlevs.s_outlev = 0;
     printed();
     ASSERT_EQ(line("_describe, numbers"), 0);
     const std::string out = printed();

@@ -33,8 +33,8 @@ protected:
         saved_cur_ = tmlstreams.tml_cur;
         saved_res_ = tmlstreams.tml_reswin;
         tmlstreams.tml_cur = tmlstreams.tml_reswin = s;
-        s_outlev = 0;
-        c_outlev = 0;
+        outlevs.s_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_vernum_ = verstate.vernum;
         con_.install();
         verstate.vernum = 1010;
@@ -118,7 +118,7 @@ TEST_F(Logs, TextLogFileAndBlocks) {
     EXPECT_EQ(lines[2], "  log type:  text");
     EXPECT_EQ(lines[3].substr(0, 13), " opened on:  ");
     EXPECT_TRUE(std::regex_match(lines[3].substr(13), when_re)) << lines[3];
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21("hi\n");
     shown();
     ASSERT_EQ(run("log"), 0);
@@ -225,7 +225,7 @@ TEST_F(Logs, OffAndOnTwice) {
     const std::string p = path("p.log");
     ASSERT_EQ(run("log using " + p), 0);
     shown();
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     ASSERT_EQ(run("log of"), 0);
     auto lines = shown();
     ASSERT_EQ(lines.size(), 4u);
@@ -263,7 +263,7 @@ TEST_F(Logs, NamedLogsBesideTheMainLog) {
     EXPECT_EQ(rval("type"), "tmcl");
     EXPECT_EQ(run("log using " + path("three") + ", name(first)"), 604);
     shown();
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21("to all\n");
     ASSERT_EQ(run("log off first"), 0);
     spout21("not to first\n");
@@ -306,7 +306,7 @@ TEST_F(Logs, CommandLog) {
     EXPECT_EQ(rval("type"), "text");
     EXPECT_EQ(run("cmdlog using " + path("d")), 604);
     EXPECT_EQ(joined(), "log file already open\n");
-    c_outlev = 4;
+    outlevs.c_outlev = 4;
     cmdlog_write("display 1");
     cmdlog_write("  cmdlog close");
     cmdlog_write("cmdlog");
@@ -320,11 +320,11 @@ TEST_F(Logs, CommandLog) {
     EXPECT_EQ(joined(), "    cmdlog:  " + p + ", off\n");
     ASSERT_EQ(run("cmdlog on"), 0);
     EXPECT_EQ(joined(), "(cmdlog " + p + " resumed)\n");
-    s_outlev = 5;  // the line is below the suppression threshold
-    c_outlev = 4;
+    outlevs.s_outlev = 5;  // the line is below the suppression threshold
+    outlevs.c_outlev = 4;
     cmdlog_write("suppressed");
-    s_outlev = 0;
-    c_outlev = 4;
+    outlevs.s_outlev = 0;
+    outlevs.c_outlev = 4;
     cmdlog_write("set x 1");
     ASSERT_EQ(run("cmdlog close"), 0);
     EXPECT_EQ(joined(), "(cmdlog " + p + " closed)\n");

@@ -53,7 +53,7 @@ protected:
               const char* e3 = nullptr) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         prsperm.vable = perm_allowed;
         prsperm.ifable = perm_allowed;
@@ -185,7 +185,7 @@ struct RobustFixture : EstFixture {
         column("g", {1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4});
         ASSERT_EQ(setup("y x1 x2", 0), 0);
         // (X'X)^-1 by the sweep, the coefficients, residuals and leverages.
-        const std::size_t ms = static_cast<std::size_t>(matsize);
+        const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
         xtx.assign(ms * ms, 0.0);
         const int xs[3] = {sysfindvar("x1"), sysfindvar("x2"), 0};
         auto xv = [&](int a, int j) { return xs[a] ? talvo_data(xs[a], j) : 1.0; };
@@ -224,7 +224,7 @@ struct RobustFixture : EstFixture {
         return r;
     }
     void expect_v(const std::vector<double>& v, const std::vector<double>& ref) {
-        const std::size_t ms = static_cast<std::size_t>(matsize);
+        const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b) {
                 const double want = ref[static_cast<std::size_t>(a * 3 + b)];
@@ -237,7 +237,7 @@ struct RobustFixture : EstFixture {
 
 TEST_F(RobustFixture, SandwichMatchesStatsmodels) {
     ASSERT_NO_FATAL_FAILURE(build());
-    std::vector<double> work(static_cast<std::size_t>(matsize));
+    std::vector<double> work(static_cast<std::size_t>(memlimits.matsize));
     struct {
         const char* what;
         int scorekind, hc, cluster;
@@ -281,7 +281,7 @@ TEST_F(RobustFixture, SandwichMatchesStatsmodels) {
 
 TEST_F(RobustFixture, DegenerateFactorsStoreMissingOrZero) {
     ASSERT_NO_FATAL_FAILURE(build());
-    std::vector<double> work(static_cast<std::size_t>(matsize));
+    std::vector<double> work(static_cast<std::size_t>(memlimits.matsize));
     scores(1);
     // One cluster: G/(G - 1) is infinite, so the variance is missing.
     store(sysfindvar("g"), 1, 1);
@@ -373,7 +373,7 @@ TEST_F(EstFixture, EquationLookups) {
 }
 
 TEST_F(EstFixture, DivarstubAbbreviatesAndAligns) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     divarstub("weight", 14);
     divarstub("averyveryverylongname", 14);
     spout21("\n");
@@ -387,9 +387,9 @@ void post_regress(double bx, double vx, double bc, double vc, unsigned char hasc
     curcmd.dynmattype = kDmEstResult;
     const double b[2] = {bx, bc};
     vecstor("_b", b, 0, 1);
-    std::vector<double> v(static_cast<std::size_t>(matsize) * 2, 0.0);
+    std::vector<double> v(static_cast<std::size_t>(memlimits.matsize) * 2, 0.0);
     v[0] = vx;
-    v[static_cast<std::size_t>(matsize) + 1] = vc;
+    v[static_cast<std::size_t>(memlimits.matsize) + 1] = vc;
     symatstor("VCE", v.data(), 0, 1);
     curcmd.dynmattype = saved;
     mstripedf* s = make_mstripe("colnames", kDmEstNames, 2);

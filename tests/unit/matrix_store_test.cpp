@@ -135,9 +135,9 @@ TEST_F(MatrixStore, ProductsTakeTheLesserInnerDimensionAndInvertBySweep) {
     const double w[16] = {1, 1, 1, 1};
     matstorx("W", kMatFull, w, 4, 0, 0, 0, 3);
     EXPECT_EQ(matmulta("X", "W", "W", kMatTransA), 0);
-    matsize = 3;
+    memlimits.matsize = 3;
     EXPECT_EQ(matmulta("X", "W", "W", kMatTransA), 908);
-    matsize = 4;
+    memlimits.matsize = 4;
 
     const double s[16] = {4, 2, 0, 0, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     matstorx("S", kMatSym, s, 4, 0, 1, 0, 1);

@@ -30,7 +30,7 @@ class StripeVars : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;

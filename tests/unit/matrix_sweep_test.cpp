@@ -20,13 +20,13 @@ namespace {
 
 // Keeps matsize, the tolerances and the processor settings of a test.
 struct SweepSettings {
-    std::int32_t ms = matsize;
+    std::int32_t ms = memlimits.matsize;
     matrinddf tol = matrind;
     std::int32_t avail = smpprocs.smpprocs_avail, inuse = smpprocs.smpprocs_inuse;
     bool var = smpprocs.bVarProcs;
     unsigned char dbg = outdiag.talvo_debug;
     ~SweepSettings() {
-        matsize = ms;
+        memlimits.matsize = ms;
         matrind = tol;
         smpprocs.smpprocs_avail = avail;
         smpprocs.smpprocs_inuse = inuse;
@@ -81,7 +81,7 @@ TEST(MatrixSweep, BlocksByHand) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SweepSettings keep;
-        matsize = c.ms;
+        memlimits.matsize = c.ms;
         matrind.tol_r = c.tolr;
         matrind.tol_1 = c.tol1;
         matrind.tol_0 = 1e-19;
@@ -113,7 +113,7 @@ std::vector<double> spd300() {
 
 TEST(MatrixSweep, LargeBlockMatchesNumpyOnAnyThreadCount) {
     SweepSettings keep;
-    matsize = 300;
+    memlimits.matsize = 300;
     matrind = matrinddf{};
     smpprocs.bVarProcs = false;
     const std::vector<double> in = spd300();
@@ -140,7 +140,7 @@ TEST(MatrixSweep, LargeBlockMatchesNumpyOnAnyThreadCount) {
 
 TEST(MatrixSweep, BreakReturnsTheFlag) {
     SweepSettings keep;
-    matsize = 2;
+    memlimits.matsize = 2;
     matrind = matrinddf{};
     std::vector<double> a = {4, 2, 2, 3};
     breakflags.stopflag.store(1);
@@ -153,7 +153,7 @@ class MatrixSweepDebug : public testsup::RoutedStreamTest {};
 
 TEST_F(MatrixSweepDebug, ListsInputPivotsAndOutput) {
     SweepSettings keep;
-    matsize = 2;
+    memlimits.matsize = 2;
     matrind = matrinddf{};
     outdiag.talvo_debug = 1;
     std::vector<double> a = {1, 1, 1, 1};
@@ -172,7 +172,7 @@ TEST_F(MatrixSweepDebug, ListsInputPivotsAndOutput) {
 
 TEST_F(MatrixSweepDebug, RefusedMemoryPrintsTheMessageAndLeavesTheArray) {
     SweepSettings keep;
-    matsize = 2;
+    memlimits.matsize = 2;
     sweephooks.sweep_alloc = [](std::size_t) -> void* { return nullptr; };
     std::vector<double> a = {4, 2, 2, 3};
     EXPECT_EQ(matrin(a.data(), 0, 1, -1), 909);

@@ -79,8 +79,8 @@ TEST_F(Memory, StartupTakesTheStoredPreferencesWithinTheirBounds) {
         ASSERT_EQ(prefsave(preffiles.prefH, "mem_lx_c", "maxvar", c.maxvar), 0);
         get_user_mem_pref();
         ASSERT_EQ(news_alloc(), 0) << c.memory;
-        EXPECT_EQ(totalmemory, c.area) << c.memory;
-        EXPECT_EQ(maxmaxvar, c.mmv) << c.maxvar;
+        EXPECT_EQ(memlimits.totalmemory, c.area) << c.memory;
+        EXPECT_EQ(memlimits.maxmaxvar, c.mmv) << c.maxvar;
         EXPECT_EQ(curcmd.macrolen, 33 * c.mmv + 200);
         EXPECT_FALSE(startup_trouble_due());
         close_prefs();
@@ -93,7 +93,7 @@ TEST_F(Memory, SmallDataAreas) {
     // 5000 bytes: n = 23 map slots; the records are cut to 23 x 200 bytes
     // rounded down to 16, which holds 22 of them.
     ASSERT_EQ(alloc_data_area(5000), 0);
-    EXPECT_EQ(totalmemory, 5000);
+    EXPECT_EQ(memlimits.totalmemory, 5000);
     EXPECT_EQ(dataset.maxobs, 22);
     EXPECT_EQ(dataset.tmaxobs, 22);
     EXPECT_EQ(dataset.syslrecl, 200);
@@ -103,9 +103,9 @@ TEST_F(Memory, SetMemoryKeepsTheStoreAndRefusesTooLittle) {
     ASSERT_EQ(macresave("keep", "this value"), 0);
     EXPECT_EQ(news_realloc(10485760), 0);  // the current size
     EXPECT_EQ(news_realloc(100000), 3);
-    EXPECT_EQ(totalmemory, 10485760);
+    EXPECT_EQ(memlimits.totalmemory, 10485760);
     ASSERT_EQ(news_realloc(20971520), 0);
-    EXPECT_EQ(totalmemory, 20971520);
+    EXPECT_EQ(memlimits.totalmemory, 20971520);
     EXPECT_EQ(dataarea.vlblptr - reinterpret_cast<unsigned char*>(dataset.mapj), 20971520);
     ASSERT_NE(macptr("keep"), nullptr);
     EXPECT_STREQ(macptr("keep"), "this value");
@@ -117,7 +117,7 @@ TEST_F(Memory, SetMaxvarClampsAndDropsMacrosThatNoLongerFit) {
     } clamps[] = {{1000, 2048}, {40000, 32767}, {3000, 3000}, {3000, 3000}};
     for (const auto& c : clamps) {
         EXPECT_EQ(news_realloc_fixed(c.ask), 0) << c.ask;
-        EXPECT_EQ(maxmaxvar, c.got) << c.ask;
+        EXPECT_EQ(memlimits.maxmaxvar, c.got) << c.ask;
         EXPECT_EQ(dataset.maxlrecl, 12 * c.got);
         EXPECT_EQ(curcmd.conslen, 33 * c.got + 216);
         EXPECT_EQ(curcmd.macrolen, 33 * c.got + 200);

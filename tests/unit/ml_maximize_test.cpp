@@ -32,7 +32,7 @@ namespace {
 
 using V = std::vector<double>;
 
-inline std::size_t at(int r, int c) { return static_cast<std::size_t>(r) * matsize + c; }
+inline std::size_t at(int r, int c) { return static_cast<std::size_t>(r) * memlimits.matsize + c; }
 
 // The logit evaluator through the pass helpers (threshold 18).
 int loglf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
@@ -123,9 +123,9 @@ protected:
         ctx.cons = 1;
         ctx.log = 1;
         ctx.tolerance = 1e-10;
-        b.assign(static_cast<std::size_t>(matsize), 0.0);
-        g.assign(static_cast<std::size_t>(matsize), 0.0);
-        H.assign(static_cast<std::size_t>(matsize) * matsize, 0.0);
+        b.assign(static_cast<std::size_t>(memlimits.matsize), 0.0);
+        g.assign(static_cast<std::size_t>(memlimits.matsize), 0.0);
+        H.assign(static_cast<std::size_t>(memlimits.matsize) * memlimits.matsize, 0.0);
     }
     void TearDown() override {
         vlist.lnvar = 0;

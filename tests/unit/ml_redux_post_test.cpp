@@ -210,10 +210,10 @@ TEST_F(Reduction, Failures) {
     mlinit(&ctx);
     ctx.model = 4;
     ctx.cons = 1;
-    const std::int32_t saved = matsize;
-    matsize = 4;
+    const std::int32_t saved = memlimits.matsize;
+    memlimits.matsize = 4;
     EXPECT_EQ(qdvredux(1, &ctx, 1), 908);
-    matsize = saved;
+    memlimits.matsize = saved;
     // Nothing left: no regressor and no constant.
     list({1, 3});
     mlinit(&ctx);
@@ -312,7 +312,7 @@ TEST_F(Posting, MlPost) {
 
 TEST_F(Posting, TzeroMatchesReference) {
     const auto ref = estref::table("logit.csv");
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const double b[3] = {ref.at("b_x1"), ref.at("b_x2"), ref.at("b_cons")};
     V v(ms * ms, 0.0);
     for (int i = 0; i < 3; ++i)

@@ -184,16 +184,16 @@ TEST_F(NumFmt, MissingValueTexts) {
 }
 
 TEST_F(NumFmt, SavingFormattersKeepOutbuf) {
-    std::strcpy(outbuf, "a line being built");
+    std::strcpy(outtext.outbuf, "a line being built");
     char dest[512];
     EXPECT_STREQ(safereforms(dest, "%9.2f", 3.14159), "     3.14");
-    EXPECT_STREQ(outbuf, "a line being built");
+    EXPECT_STREQ(outtext.outbuf, "a line being built");
     EXPECT_STREQ(safereforml(dest, "%9.0g", nullptr, 0.5), "       .5");
-    EXPECT_STREQ(outbuf, "a line being built");
+    EXPECT_STREQ(outtext.outbuf, "a line being built");
     char small[5];
     EXPECT_STREQ(async_reforms(small, sizeof small, "%9.2f", 3.14159), "    ");
     EXPECT_STREQ(async_reforms(dest, sizeof dest, "%-9.2f", 3.14159), "3.14     ");
-    EXPECT_STREQ(outbuf, "a line being built");
+    EXPECT_STREQ(outtext.outbuf, "a line being built");
     EXPECT_STREQ(sreforml("%9.0g", nullptr, 2), "        2");
 }
 

@@ -42,7 +42,7 @@ protected:
     int command(const char* text) {
         line_ = text;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         return numlist();
     }

@@ -28,7 +28,7 @@ protected:
         RoutedStreamTest::SetUp();
         saved_macrolen_ = curcmd.macrolen;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
-        curcmd.macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"price", kTypeFloat}, {"prices", kTypeFloat}, {"make", 8}}));
     }
@@ -44,7 +44,7 @@ protected:
         line_ = text;
         cmdinit();
         prsperm.opable = perm_allowed;
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         return parse_ifinopts();
     }
@@ -250,7 +250,7 @@ TEST_F(Options, OldWeightScale) {
 }
 
 TEST_F(Options, RangeChecks) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     EXPECT_EQ(chkrange("min()", 1600, 0, 1600), 0);
     EXPECT_EQ(chkrange("min()", 1601, 0, 1600), 198);
     EXPECT_EQ(dchkrange("x()", std::nan(""), 0, 1), 0);

@@ -29,8 +29,8 @@ protected:
         StreamTest::SetUp();
         saved_cur = tmlstreams.tml_cur;
         tmlstreams.tml_cur = s;
-        c_outlev = 0;
-        s_outlev = 0;
+        outlevs.c_outlev = 0;
+        outlevs.s_outlev = 0;
         breakflags.stopflag = 0;
         breakflags.altstopflag = 0;
         char name[] = "/tmp/talvo_layerXXXXXX";
@@ -42,8 +42,8 @@ protected:
         tmlset_log_input(s, logfd, 3);
         ::close(logfd);
         tmlstreams.tml_cur = saved_cur;
-        c_outlev = 0;
-        s_outlev = 0;
+        outlevs.c_outlev = 0;
+        outlevs.s_outlev = 0;
         breakflags.stopflag = 0;
         breakflags.altstopflag = 0;
         StreamTest::TearDown();
@@ -72,11 +72,11 @@ TEST_F(LayerTest, ColourFollowsTheLevel) {
         const char* sent;
     } cases[] = {{0, "{res}x"}, {1, "{txt}x"}, {2, "x"}, {3, "{err}x"}, {4, "{com}x"}, {5, "x"}, {0, "{res}x"}};
     for (const auto& c : cases) {
-        c_outlev = static_cast<unsigned char>(c.level);
+        outlevs.c_outlev = static_cast<unsigned char>(c.level);
         spout21("x");
         EXPECT_EQ(sent(), c.sent) << "level " << c.level;
     }
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutnotml("{y}");  // plain text, colour unchanged
     spouttml("{res}");
     spout21("z");
@@ -84,10 +84,10 @@ TEST_F(LayerTest, ColourFollowsTheLevel) {
 }
 
 TEST_F(LayerTest, CaptureSuppressesEverything) {
-    s_outlev = 5;
+    outlevs.s_outlev = 5;
     breakflags.stopflag = 1;
     for (int lev : {0, 3, 4}) {
-        c_outlev = static_cast<unsigned char>(lev);
+        outlevs.c_outlev = static_cast<unsigned char>(lev);
         EXPECT_EQ(spout21("a\n"), 1);
         EXPECT_EQ(spouttml("b\n"), 1);
         EXPECT_EQ(newline(), 1);
@@ -101,18 +101,18 @@ TEST_F(LayerTest, CaptureSuppressesEverything) {
 }
 
 TEST_F(LayerTest, ThresholdTwoShowsLevelTwoOnly) {
-    s_outlev = 2;
-    c_outlev = 1;
+    outlevs.s_outlev = 2;
+    outlevs.c_outlev = 1;
     spout21("one\n");
-    c_outlev = 2;
+    outlevs.c_outlev = 2;
     spout21("two\n");
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("three\n");
     EXPECT_EQ(r.lines(), (Lines{"two", "three"}));
 }
 
 TEST_F(LayerTest, DupchCounts) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupch('x', 0);
     dupch('x', -3);
     EXPECT_EQ(sent(), "");
@@ -121,7 +121,7 @@ TEST_F(LayerTest, DupchCounts) {
     dupch('y', 510);
     EXPECT_EQ(sent(), std::string(510, 'y'));
     // Blanks up to 509 go as markup: no colour directive; 510 go as text.
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     dupblnk(509);
     EXPECT_EQ(sent(), std::string(509, ' '));
     dupblnk(510);
@@ -129,7 +129,7 @@ TEST_F(LayerTest, DupchCounts) {
 }
 
 TEST_F(LayerTest, SmallWriters) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutch('a');
     spoutch(' ');
     blnk();
@@ -152,7 +152,7 @@ TEST_F(LayerTest, EntertainNeedsTheSetting) {
     entertaincont(" 100%");
     entertainend();
     entertain("done");
-    s_outlev = 3;
+    outlevs.s_outlev = 3;
     entertain("hidden");
     outdiag.entertainflg = 0;
     EXPECT_EQ(r.lines(), (Lines{"50% 100%", "done"}));

@@ -130,7 +130,7 @@ TEST_F(StreamTest, SplitDirectiveTakesEffect) {
 TEST_F(StreamTest, PlainTextKeepsBracesMarkupDoesNot) {
     tmldf* saved = tmlstreams.tml_cur;
     tmlstreams.tml_cur = s;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("a{b}c");
     newline();
     spouttml("a{res}b\n");

@@ -65,7 +65,7 @@ protected:
     int run(int (*handler)(), const char* args) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         const int rc = handler();
         dataset.nvar = dataset.i_nvar;
@@ -335,7 +335,7 @@ TEST_F(ParseSyntax, AnythingStopsAndFails) {
     for (const row& r : rows) {
         syntaxrun.anystate = anythingdf{};
         syntaxrun.anystate.kind = 1;
-        syntaxrun.anystate.most = maxmaxvar;
+        syntaxrun.anystate.most = memlimits.maxmaxvar;
         macerase("_anything");
         line_ = r.text;
         settok(line_.data());

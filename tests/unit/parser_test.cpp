@@ -50,7 +50,7 @@ protected:
         bystate.byvar = 0;
         bystate.lastby = 1;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
     }
     std::string messages() { return printed(); }
@@ -171,12 +171,12 @@ TEST_F(Parser, LinesAndPermissions) {
         {"using ,", 5, [] { prsperm.uable = perm_allowed; }, 198, "invalid file specification\n", none},
         {"using ,", 5, [] { prsperm.uable = perm_special; prsperm.opable = perm_allowed; }, 0, "",
          [] {
-             EXPECT_STREQ(filesp, " ");
+             EXPECT_STREQ(usingfile.filesp, " ");
              EXPECT_EQ(prsperm.uable, perm_required);
          }},
-        {"using", 5, [] { prsperm.uable = perm_special; }, 0, "", [] { EXPECT_STREQ(filesp, " "); }},
+        {"using", 5, [] { prsperm.uable = perm_special; }, 0, "", [] { EXPECT_STREQ(usingfile.filesp, " "); }},
         {"using a.dta using \"b c.dta\"", 5, [] { prsperm.uable = perm_required; }, 0, "",
-         [] { EXPECT_STREQ(filesp, "b c.dta"); }},
+         [] { EXPECT_STREQ(usingfile.filesp, "b c.dta"); }},
         {"using a", 5, none, 101, "using not allowed\n", none},
         {"", 5, [] { prsperm.uable = perm_required; }, 100, "using required\n", none},
         // options

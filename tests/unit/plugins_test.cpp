@@ -70,7 +70,7 @@ protected:
 
 TEST_F(Plugins, ValueSlots) {
     initpluginstruct(&stp);
-    EXPECT_EQ(stp.matsize, matsize);
+    EXPECT_EQ(stp.matsize, memlimits.matsize);
     EXPECT_EQ(stp.missval, misval_code(0));
     EXPECT_EQ(reinterpret_cast<const volatile void*>(stp.breakflag), reinterpret_cast<const volatile void*>(&breakflags.stopflag));
     // Every function slot is filled.

@@ -155,7 +155,7 @@ TEST_F(PredictKernels, MultinomialKernel) {
     const double B[2][2] = {{0.5, -0.2}, {-0.3, 0.4}};
     const double Vf[4][4] = {{0.4, 0.1, 0.05, 0.02}, {0.1, 0.3, 0.01, 0.03},
                              {0.05, 0.01, 0.2, 0.04}, {0.02, 0.03, 0.04, 0.1}};
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> a(ms * ms, 0.0);
     const std::int32_t saved = curcmd.dynmattype;
     curcmd.dynmattype = kDmEstResult;

@@ -32,12 +32,12 @@ using Lines = std::vector<std::string>;
 std::deque<std::string> input_lines;
 
 int fake_readcons(int, int, int, int) {
-    const unsigned char old = c_outlev;
-    c_outlev = 4;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 4;
     spout21(". ");
     if (input_lines.empty()) {
         newline();
-        c_outlev = old;
+        outlevs.c_outlev = old;
         curcmd.console[0] = '\0';
         pgmrun.doeof = 1;
         return 0;
@@ -46,7 +46,7 @@ int fake_readcons(int, int, int, int) {
     input_lines.pop_front();
     spout21(curcmd.console);
     newline();
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return static_cast<int>(std::strlen(curcmd.console));
 }
 
@@ -54,7 +54,7 @@ class Programs : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_readcons_ = frontend().readcons;
         con_.install();
         frontend().readcons = fake_readcons;

@@ -251,15 +251,15 @@ TEST_F(RegressIV, SizeChecksAndSumOfTheSample) {
     // need matsize 9; at 8 nothing is fitted and the earlier results stay.
     ASSERT_EQ(line("_regress y x1 x2"), 0);
     printed();
-    const int saved = matsize;
-    matsize = 8;
+    const int saved = memlimits.matsize;
+    memlimits.matsize = 8;
     EXPECT_EQ(line("_regress y x1 x2 x3 (x3 z1 z2 z3)"), 908);
     printed();
     EXPECT_EQ(mat("_b").size(), 3u);
-    matsize = 9;
+    memlimits.matsize = 9;
     EXPECT_EQ(line("_regress y x1 x2 x3 (x3 z1 z2 z3)"), 0);
     printed();
-    matsize = saved;
+    memlimits.matsize = saved;
     // _huber sums y over the observations it uses: a missing y outside
     // them leaves the sum finite.
     ASSERT_EQ(addvar("e", kTypeDouble), 0);
@@ -314,7 +314,7 @@ TEST_F(RegressIV, HuberRefusals) {
 // swept cross products of the design X (rows of k columns) and y.
 void store_design(const std::vector<std::vector<double>>& X, const std::vector<double>& y, double q_shift = 0) {
     const int k = static_cast<int>(X[0].size());
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> A(ms * ms, 0.0), xty(static_cast<std::size_t>(k), 0.0);
     regsumdf rec{};
     for (std::size_t i = 0; i < X.size(); ++i) {

@@ -71,7 +71,7 @@ protected:
         RoutedStreamTest::SetUp();
         saved_macrolen_ = curcmd.macrolen;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
-        curcmd.macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
         datastate.talvo_varabbrev = 1;
         setvernum(1010);
         bystate.byvar = 0;
@@ -88,7 +88,7 @@ protected:
     int run(const std::string& args) {
         line_ = args;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         curcmd.dynmattype = 5;
         dataset.i_nvar = dataset.nvar;
         settok(line_.data());

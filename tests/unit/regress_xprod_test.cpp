@@ -53,7 +53,7 @@ int probe() {
     if (const int rc = dclestcmd(); rc) return rc;
     std::int32_t n = 0;
     if (const int rc = setfa_mp(1, 3, 0, 0, 0, &n); rc) return rc;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     g_probe.M.assign(ms * ms, -7.0);
     g_probe.mn.assign(ms, 0.0f);
     g_probe.mx.assign(ms, 0.0f);
@@ -83,7 +83,7 @@ protected:
     void TearDown() override {
         breakflags.stopflag.store(0);
         procs(1, false);
-        matsize = 400;
+        memlimits.matsize = 400;
         DatasetTest::TearDown();
     }
     static void procs(int n, bool var) {
@@ -212,7 +212,7 @@ TEST_F(RegXprod, SameMatrixOnEveryPath) {
                 EXPECT_NE(res[1].path, xprod_path::serial) << what;
                 EXPECT_EQ(res[0].n, res[1].n) << what;
                 const int V = vlist.lnvar;
-                const std::size_t ms = static_cast<std::size_t>(matsize);
+                const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
                 double worst = 0;
                 for (int i = 0; i <= V; ++i)
                     for (int j = 0; j <= V; ++j) {
@@ -241,7 +241,7 @@ TEST_F(RegXprod, MeansAndSumsAboutTheMeans) {
     for (std::int32_t j = 1; j <= 3; ++j) store(1, j, j);
     g_probe.dev = 1;
     ASSERT_EQ(run(probe, "x"), 0);
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     EXPECT_EQ(g_probe.M[0], 3.0);
     EXPECT_EQ(g_probe.M[1], 6.0);        // row 0 keeps the sums
     EXPECT_EQ(g_probe.M[ms + 1], 2.0);   // about the mean
@@ -262,7 +262,7 @@ TEST_F(RegXprod, CentredSumsOfALargeMeanOnEveryPath) {
         store(5, j, talvo_data(4, j) - 1e12);
     }
     g_probe.dev = 1;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     struct tcase {
         int procs;
         const char* args;
@@ -289,7 +289,7 @@ TEST_F(RegXprod, CentredSumsOfALargeMeanOnEveryPath) {
 
 TEST_F(RegXprod, TermsBeyondMatsizeRefused) {
     ASSERT_NO_FATAL_FAILURE(fill(6, 20));
-    matsize = 5;
+    memlimits.matsize = 5;
     EXPECT_EQ(run(regress, "v1 v3 v4 v5 v6"), 908);
     EXPECT_EQ(run(regress, "v1 v3 v4"), 0);
     EXPECT_EQ(run(probe, "v1 v3 v4 v5 v6"), 908);  // V + 1 > matsize in the builder

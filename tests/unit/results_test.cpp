@@ -31,7 +31,7 @@ class Results : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_typelmac_ = macstate.typelmac;
         saved_width_ = outpage.talvo_linewidth;
         con_.install();

@@ -21,7 +21,7 @@ class Review : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_console_ = curcmd.console;
         saved_revbuf_ = revring.revbuf;
         saved_revloc_ = revring.revloc;

@@ -138,15 +138,15 @@ TEST(Rng, GeneratorConvention) {
 
 TEST(Rng, BreakStopsBulkRequest) {
     std::vector<double> out(1000, -1.0);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     breakflags.stopflag.store(3);
     rnormal_(1000, out.data(), 1, 0, 1);
     breakflags.stopflag.store(0);
-    EXPECT_EQ(m_xrc, 3);
+    EXPECT_EQ(xrcstate.m_xrc, 3);
     const long done = std::count_if(out.begin(), out.end(), [](double v) { return v != -1.0; });
     EXPECT_GE(done, 1);
     EXPECT_LE(done, 500);
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
 }
 
 // A draw whose cell (bits 1-6 of the first step) is a rectangle cell, or

@@ -56,7 +56,7 @@ class RobustIv : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         bystate.byvar = 0;
         bystate.lastby = 1;
@@ -116,14 +116,14 @@ protected:
         return r;
     }
     V variance() {
-        const auto ms = static_cast<std::size_t>(matsize);
+        const auto ms = static_cast<std::size_t>(memlimits.matsize);
         V v(ms * ms, 0.0);
         for (std::size_t a = 0; a < 3; ++a)
             for (std::size_t b = 0; b < 3; ++b) v[a * ms + b] = kA[a * 3 + b];
         return v;
     }
     static void expect_v(const V& v, const V& ref) {
-        const auto ms = static_cast<std::size_t>(matsize);
+        const auto ms = static_cast<std::size_t>(memlimits.matsize);
         for (std::size_t a = 0; a < 3; ++a)
             for (std::size_t b = 0; b < 3; ++b)
                 EXPECT_NEAR(v[a * ms + b], ref[a * 3 + b], 1e-10 * std::fabs(ref[a * 3 + b])) << a << "," << b;
@@ -132,7 +132,7 @@ protected:
 };
 
 TEST_F(RobustIv, ProjectedSandwichMatchesReference) {
-    V work(static_cast<std::size_t>(matsize));
+    V work(static_cast<std::size_t>(memlimits.matsize));
     struct {
         const char* what;
         bool cluster;
@@ -163,7 +163,7 @@ TEST_F(RobustIv, ProjectedSandwichMatchesReference) {
 // The first-stage matrix must exist and fit the regressors and instruments;
 // V is left alone when it does not.
 TEST_F(RobustIv, FirstStageMatrixChecks) {
-    V work(static_cast<std::size_t>(matsize));
+    V work(static_cast<std::size_t>(memlimits.matsize));
     struct {
         const char* what;
         const char* name;

@@ -251,13 +251,13 @@ TEST_F(Settings, MacroFunctionLog) {
 
 // Every usage figure of the memory report ends in column 71.
 TEST_F(Settings, MemoryReportColumns) {
-    const std::int64_t mem = totalmemory, mat = cur_matmem;
-    totalmemory = 102400000;
-    cur_matmem = 1315200;
+    const std::int64_t mem = memlimits.totalmemory, mat = memlimits.cur_matmem;
+    memlimits.totalmemory = 102400000;
+    memlimits.cur_matmem = 1315200;
     ASSERT_EQ(report_memory_summary(), 0);
     const std::string out = printed();
-    totalmemory = mem;
-    cur_matmem = mat;
+    memlimits.totalmemory = mem;
+    memlimits.cur_matmem = mat;
     int usage_lines = 0;
     std::size_t start = 0;
     for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {

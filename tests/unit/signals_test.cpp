@@ -88,7 +88,7 @@ protected:
         qterm0();
         outpage.talvo_pagesize = saved_[0];
         outpage.talvo_linewidth = saved_[1];
-        winresized.store(0);
+        sigflags.winresized.store(0);
     }
     int width() {
         tmlcharsdf c{};
@@ -111,7 +111,7 @@ int recording_getc() {
 TEST_F(WindowSize, HandlerOnlySetsTheFlag) {
     const int lw = outpage.talvo_linewidth;
     std::raise(SIGWINCH);
-    EXPECT_EQ(winresized.load(), 1);
+    EXPECT_EQ(sigflags.winresized.load(), 1);
     EXPECT_EQ(stterm.columns, 80);
     EXPECT_EQ(stterm.lines, 25);
     EXPECT_EQ(outpage.talvo_linewidth, lw);
@@ -126,7 +126,7 @@ TEST_F(WindowSize, NewSizeIsInForceBeforeTheNextRead) {
     EXPECT_EQ(stterm.lines, 30);
     EXPECT_EQ(outpage.talvo_pagesize, 28);
     EXPECT_EQ(width(), 99);
-    EXPECT_EQ(winresized.load(), 0);
+    EXPECT_EQ(sigflags.winresized.load(), 0);
 }
 
 TEST_F(WindowSize, NewSizeIsInForceBeforeTheNextRender) {

@@ -246,9 +246,9 @@ TEST_F(Sort, RefusalsChangeNothing) {
     }
     EXPECT_EQ(sortstate.bParallel, 0);
     // stable needs room for one more key
-    maxmaxvar = 2;
+    memlimits.maxmaxvar = 2;
     EXPECT_EQ(run(sort, "x, stable"), 103);
-    maxmaxvar = 5000;
+    memlimits.maxmaxvar = 5000;
     EXPECT_EQ(messages(), "too many variables specified\n");
     EXPECT_EQ(col(x), (std::vector<double>{3, 1, 2}));
 }
@@ -590,7 +590,7 @@ TEST_F(Sort, SortOrderBookkeeping) {
     reset_sort(1);
     EXPECT_EQ(order(), (std::vector<std::int16_t>{2}));
     reset_sort(-1);
-    reset_sort(maxmaxvar);
+    reset_sort(memlimits.maxmaxvar);
     EXPECT_EQ(order(), (std::vector<std::int16_t>{2}));
     // sortcmpr on the parsed list
     dataset.nvar = 0;

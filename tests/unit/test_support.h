@@ -223,7 +223,7 @@ protected:
         StreamTest::SetUp();
         saved_cur_ = tmlstreams.tml_cur;
         tmlstreams.tml_cur = s;
-        s_outlev = 0;
+        outlevs.s_outlev = 0;
     }
     void TearDown() override {
         tmlstreams.tml_cur = saved_cur_;
@@ -249,13 +249,13 @@ protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
         dminit();
-        saved_ms_ = matsize;
+        saved_ms_ = memlimits.matsize;
         saved_dyn_ = curcmd.dynmattype;
-        matsize = ms_;
+        memlimits.matsize = ms_;
         curcmd.dynmattype = kDmMatrix;
     }
     void TearDown() override {
-        matsize = saved_ms_;
+        memlimits.matsize = saved_ms_;
         curcmd.dynmattype = saved_dyn_;
         dmshutdown();
         RoutedStreamTest::TearDown();
@@ -273,7 +273,7 @@ protected:
         ASSERT_NE(log_, nullptr);
         ASSERT_EQ(tmlset_log_input(s, fileno(log_), 1), 0);
         tmltmclset(s);
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
     }
     void TearDown() override {
         tmlset_log_input(s, fileno(log_), 3);
@@ -347,8 +347,8 @@ protected:
 // ASSERT_NO_FATAL_FAILURE so a failed allocation stops the set-up.
 inline void open_dataset(std::int64_t bytes = 10485760) {
     dminit();
-    maxmaxvar = 5000;
-    matsize = 400;
+    memlimits.maxmaxvar = 5000;
+    memlimits.matsize = 400;
     ASSERT_EQ(alloc_vararrays(5000), 0);
     ASSERT_EQ(alloc_data_area(bytes), 0);
     datastate.sysflag = 0;
@@ -365,7 +365,7 @@ inline void close_dataset() {
 inline int run_handler(std::string& line, int (*handler)(), const char* args) {
     line = args;
     cmdinit();
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     settok(line.data());
     return handler();
 }
@@ -426,7 +426,7 @@ protected:
         RoutedStreamTest::SetUp();
         saved_macrolen_ = curcmd.macrolen;
         ASSERT_NO_FATAL_FAILURE(open_dataset(bytes_));
-        curcmd.macrolen = 33 * maxmaxvar + 200;
+        curcmd.macrolen = 33 * memlimits.maxmaxvar + 200;
         bystate.byvar = 0;
         bystate.lastby = 1;
         set_procs(1);
@@ -528,7 +528,7 @@ protected:
         pgmrun.runprog = 0;
         cmdloop.procflg = 1;
         pgmrun.doeof = 0;
-        s_outlev = 0;
+        outlevs.s_outlev = 0;
     }
     void TearDown() override {
         reset_builtin_bindings();
@@ -563,7 +563,7 @@ protected:
     explicit MacroTest(int version) : version_(version) {}
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_vernum_ = verstate.vernum;
         saved_typelmac_ = macstate.typelmac;
         saved_procflg_ = cmdloop.procflg;
@@ -606,7 +606,7 @@ protected:
         RoutedStreamTest::SetUp();
         line_.install();
         ASSERT_NO_FATAL_FAILURE(open_dataset(64 << 20));
-        maxvar = 5000;
+        memlimits.maxvar = 5000;
         datastate.talvo_varabbrev = 1;
         bystate.byvar = 0;
         verstate.vernum = 1010;

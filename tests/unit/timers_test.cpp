@@ -32,8 +32,8 @@ protected:
         saved_console_ = curcmd.console;
         line_.assign(1024, '\0');
         curcmd.console = line_.data();
-        s_outlev = 0;
-        c_outlev = 0;
+        outlevs.s_outlev = 0;
+        outlevs.c_outlev = 0;
         outpage.talvo_linewidth = 79;
         saved_trace_ = traceset;
         traceset = tracesetdf{};  // the settings' defaults, tracing on
@@ -113,9 +113,9 @@ TEST_F(Trace, DepthWindowMarkersAndLayout) {
 
     // The line shows even under quietly, and the threshold comes back.
     traceset.talvo_trace_flg = 1;
-    s_outlev = 3;
+    outlevs.s_outlev = 3;
     trace(1, " quiet");
-    EXPECT_EQ(s_outlev, 3);
+    EXPECT_EQ(outlevs.s_outlev, 3);
     EXPECT_EQ(printed(), Lines{"01 - quiet"});
 }
 

@@ -43,7 +43,7 @@ class Tsops : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset());
         datastate.talvo_varabbrev = 1;
         saved_macrolen_ = curcmd.macrolen;
@@ -114,7 +114,7 @@ protected:
         line_.push_back('\0');
         cmdinit();
         dataset.i_nvar = dataset.nvar;
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         settok(line_.data());
         const int rc = revar();
         if (rc == 0) dataset.i_nvar = dataset.nvar;

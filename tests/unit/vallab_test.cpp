@@ -34,7 +34,7 @@ class Vallab : public testsup::RoutedStreamTest {
 protected:
     void SetUp() override {
         RoutedStreamTest::SetUp();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         saved_vernum_ = verstate.vernum;
         verstate.vernum = 1010;
         breakflags.stopflag = 0;

@@ -47,7 +47,7 @@ protected:
     void begin(const char* text) {
         line_ = text;
         cmdinit();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         vlist.vrange = 0;
         settok(line_.data());
     }
@@ -399,7 +399,7 @@ TEST_F(Varlist, ByCopyKeepsGroups) {
 }
 
 TEST(VarlistAbbrev, DisplayForms) {
-    maxmaxvar = 5000;
+    memlimits.maxmaxvar = 5000;
     datastate.sysflag = 0;
     struct Case {
         std::vector<const char*> others;  // the dataset besides the name

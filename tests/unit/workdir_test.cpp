@@ -136,8 +136,8 @@ TEST_F(WorkdirChange, WorkingDirectoryLongerThanTheBuffer) {
 
 TEST_F(WorkdirChange, CommandsUnderByAndWithExtraWords) {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    const unsigned char saved = s_outlev;
-    s_outlev = 5;  // the messages are not under test here
+    const unsigned char saved = outlevs.s_outlev;
+    outlevs.s_outlev = 5;  // the messages are not under test here
     const struct {
         int (*cmd)();
         const char* args;
@@ -156,7 +156,7 @@ TEST_F(WorkdirChange, CommandsUnderByAndWithExtraWords) {
         EXPECT_EQ(cwd(), dir_) << c.args;
     }
     bystate.byvar = 0;
-    s_outlev = saved;
+    outlevs.s_outlev = saved;
 }
 
 }  // namespace

@@ -119,11 +119,11 @@ void oom_format(char* buf, std::size_t size, const char* name, int type) {
 }
 
 void oom_message(const char* name, int type) {
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
-    oom_format(outbuf, sizeof outbuf, name, type);
+    unsigned char saved = outlevs.c_outlev;
+    outlevs.c_outlev = 3;
+    oom_format(outtext.outbuf, sizeof outtext.outbuf, name, type);
     spout21o();
-    c_outlev = saved;
+    outlevs.c_outlev = saved;
 }
 
 bool write_all(int fd, const void* data, std::size_t n) {
@@ -181,18 +181,18 @@ struct chainstats {
 
 void print_summary(const char* title, const chainstats& s, int nchains) {
     spout21(title);
-    std::snprintf(outbuf, sizeof outbuf, "      used = %d/%d = ", s.nonempty, nchains);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "      used = %d/%d = ", s.nonempty, nchains);
     out();
-    std::snprintf(outbuf, sizeof outbuf, "%7.4f", static_cast<double>(s.nonempty) / nchains);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%7.4f", static_cast<double>(s.nonempty) / nchains);
     out();
     newline();
-    std::snprintf(outbuf, sizeof outbuf, "      min length = %d\n", s.minlen);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "      min length = %d\n", s.minlen);
     out();
-    std::snprintf(outbuf, sizeof outbuf, "      max length = %d\n", s.maxlen);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "      max length = %d\n", s.maxlen);
     out();
     spout21("      avg length = ");
     if (s.nonempty > 0) {
-        std::snprintf(outbuf, sizeof outbuf, "%9.0g",
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%9.0g",
                       static_cast<double>(s.nodes) / s.nonempty);
         out();
     }
@@ -529,9 +529,9 @@ void dmdebug(dm_dims_fn dimsof) {
             ++n2;
             total2 += n->capacity;
         }
-    std::snprintf(outbuf, sizeof outbuf, "n1=%d total1=%lu\n", n1, static_cast<unsigned long>(total1));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "n1=%d total1=%lu\n", n1, static_cast<unsigned long>(total1));
     out();
-    std::snprintf(outbuf, sizeof outbuf, "n2=%d total2=%lu\n", n2, static_cast<unsigned long>(total2));
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "n2=%d total2=%lu\n", n2, static_cast<unsigned long>(total2));
     out();
     if (n1 != n2 || total1 != total2) spout21("--> totals not equal\n");
 
@@ -551,8 +551,8 @@ void dmdebug(dm_dims_fn dimsof) {
             if (n->tnext && n->tnext->tprev != n) spout21("failure 2\n");
     }
 
-    const unsigned char saved = c_outlev;
-    c_outlev = 1;
+    const unsigned char saved = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     print_summary("Queue summary:\n",
                   chain_stats(dmchains.dm_hname, kDmBuckets, [](dmnodedf* n) { return n->hnext; }),
                   kDmBuckets);
@@ -575,7 +575,7 @@ void dmdebug(dm_dims_fn dimsof) {
                 std::snprintf(dims, sizeof dims, "%5d x %5d ", rows, cols);
             else
                 std::snprintf(dims, sizeof dims, "%14s", "");
-            std::snprintf(outbuf, sizeof outbuf, "%08lx %3d/%3d %5d %6llu %4d%s%s\n",
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%08lx %3d/%3d %5d %6llu %4d%s%s\n",
                           static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(n)), n->type,
                           n->subtype, n->length, static_cast<unsigned long long>(n->used),
                           bucket_pos(n), dims, n->name);
@@ -583,7 +583,7 @@ void dmdebug(dm_dims_fn dimsof) {
         }
         stop = stop || breakpending();
     }
-    c_outlev = saved;
+    outlevs.c_outlev = saved;
 }
 
 dmnodedf* dmnode(void* payload) { return payload ? node_of(payload) : nullptr; }

@@ -8,7 +8,10 @@
 
 namespace talvo {
 
-extern int m_xrc;
-extern int m_xrc_first;
+struct xrcstatedf {
+    int m_xrc = 0;        // the code now
+    int m_xrc_first = 0;  // the first code of the current run
+};
+extern xrcstatedf xrcstate;
 
 }  // namespace talvo

@@ -82,8 +82,8 @@ int resave_as(const char* name, const char* text, int localtype) {
 // The message of an increment of a macro that does not exist: local names
 // are shown as the local reference, global names with "$".
 int report_macnotfound(const char* name) {
-    const unsigned char old = c_outlev;
-    c_outlev = 3;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 3;
     if (name[0] == '_') {
         spout21("local macro `");
         spout21(name + 1);
@@ -92,14 +92,14 @@ int report_macnotfound(const char* name) {
         spout21("global macro $");
         gnrnotfound(name);
     }
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return 111;
 }
 
 int report(int rc) {
-    const unsigned char old = c_outlev;
+    const unsigned char old = outlevs.c_outlev;
     const int r = error(rc);
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return r;
 }
 

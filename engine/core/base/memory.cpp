@@ -22,12 +22,7 @@
 
 namespace talvo {
 
-std::int64_t totalmemory = 0;
-std::int32_t maxmaxvar = 5000;
-
-std::int32_t matsize = 400;
-std::int32_t maxvar = 200;
-std::int64_t cur_matmem = 0;
+memlimitsdf memlimits;
 
 namespace {
 
@@ -84,37 +79,37 @@ std::string mem_amount(std::int64_t bytes) {
 // --- preferences and start-up ------------------------------------------------------
 
 void get_dflt_mem_pref() {
-    totalmemory = kDefaultMemory;
-    maxmaxvar = kDefaultMaxvar;
-    matsize = kDefaultMatsize;
+    memlimits.totalmemory = kDefaultMemory;
+    memlimits.maxmaxvar = kDefaultMaxvar;
+    memlimits.matsize = kDefaultMatsize;
 }
 
 void get_user_mem_pref() {
     get_dflt_mem_pref();
     const unsigned long mem = prefgetupint(kPrefSection, "memory", static_cast<unsigned long>(kDefaultMemory));
-    totalmemory = mem > static_cast<unsigned long>(INT64_MAX) ? kDefaultMemory : static_cast<std::int64_t>(mem);
+    memlimits.totalmemory = mem > static_cast<unsigned long>(INT64_MAX) ? kDefaultMemory : static_cast<std::int64_t>(mem);
     // A stored value out of its range is not used: the arrays sized from it
     // would be unusable or impossibly large.
     const int mv = prefgetnint(kPrefSection, "maxvar", kDefaultMaxvar);
-    maxmaxvar = std::clamp(mv, kLeastMaxvar, kMostMaxvar);
+    memlimits.maxmaxvar = std::clamp(mv, kLeastMaxvar, kMostMaxvar);
     const int ms = prefgetnint(kPrefSection, "matsize", kDefaultMatsize);
-    matsize = ms >= kLeastMatsize && ms <= kMostMatsize ? ms : kDefaultMatsize;
-    stored_prefs = {totalmemory, maxmaxvar, matsize};
+    memlimits.matsize = ms >= kLeastMatsize && ms <= kMostMatsize ? ms : kDefaultMatsize;
+    stored_prefs = {memlimits.totalmemory, memlimits.maxmaxvar, memlimits.matsize};
 }
 
 void trouble_at_startup_msg() {
     if (!trouble_due) return;
     trouble_due = false;
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     newline();
     spouttml("Note: Talvo has been initialized with{col 45}instead of\n");
     spouttml("{col 13}{hline 25}{col 45}{hline 24}\n");
     spouttml("{cmd}");
-    note_row("set memory  ", mem_amount(totalmemory), mem_amount(requested.memory));
-    note_row("set matsize ", std::to_string(matsize), std::to_string(requested.matsize));
-    note_row("set maxvar  ", std::to_string(maxmaxvar), std::to_string(requested.maxvar));
+    note_row("set memory  ", mem_amount(memlimits.totalmemory), mem_amount(requested.memory));
+    note_row("set matsize ", std::to_string(memlimits.matsize), std::to_string(requested.matsize));
+    note_row("set maxvar  ", std::to_string(memlimits.maxmaxvar), std::to_string(requested.maxvar));
     newline();
     spouttml("{txt}{p 7 7}\n"
              "because the operating system refused to provide\n"
@@ -136,10 +131,10 @@ void trouble_at_startup_msg() {
 
 bool startup_trouble_due() { return trouble_due; }
 
-void note_requested_mem() { requested = {totalmemory, maxmaxvar, matsize}; }
+void note_requested_mem() { requested = {memlimits.totalmemory, memlimits.maxmaxvar, memlimits.matsize}; }
 
 bool requested_mem_differs() {
-    return requested.memory != totalmemory || requested.maxvar != maxmaxvar || requested.matsize != matsize;
+    return requested.memory != memlimits.totalmemory || requested.maxvar != memlimits.maxmaxvar || requested.matsize != memlimits.matsize;
 }
 
 void note_startup_trouble() { trouble_due = true; }
@@ -189,7 +184,7 @@ std::int64_t set_cur_fixed() {
 }
 
 void report_allocfixed(const void* data_area) {
-    std::snprintf(outbuf, sizeof outbuf, "mtr.n = %d\n", mtr);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "mtr.n = %d\n", mtr);
     spout21o();
     std::uintptr_t prevend = 0;
     for (int i = 0; i < mtr; ++i) {
@@ -199,27 +194,27 @@ void report_allocfixed(const void* data_area) {
         const auto s = static_cast<unsigned long>(start);
         const auto e = static_cast<unsigned long>(end);
         if (i == 0)
-            std::snprintf(outbuf, sizeof outbuf, " 0.            %08lx + %8x = %08lx  (%.7s)\n", s, size, e,
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, " 0.            %08lx + %8x = %08lx  (%.7s)\n", s, size, e,
                           tracks[i].name);
         else if (start > prevend)
-            std::snprintf(outbuf, sizeof outbuf, "%2d. %8x + %08lx + %8x = %08lx  (%.7s)\n", i,
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%2d. %8x + %08lx + %8x = %08lx  (%.7s)\n", i,
                           static_cast<unsigned>(start - prevend), s, size, e, tracks[i].name);
         else
-            std::snprintf(outbuf, sizeof outbuf, "%2d.            %08lx + %8x = %08lx  (%.7s)\n", i, s, size, e,
+            std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%2d.            %08lx + %8x = %08lx  (%.7s)\n", i, s, size, e,
                           tracks[i].name);
         spout21o();
         prevend = end;
     }
     const auto area = reinterpret_cast<std::uintptr_t>(data_area);
     if (mtr > 0 && area > prevend)
-        std::snprintf(outbuf, sizeof outbuf, "--. %8x + %08lx\n", static_cast<unsigned>(area - prevend),
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "--. %8x + %08lx\n", static_cast<unsigned>(area - prevend),
                       static_cast<unsigned long>(area));
     else
-        std::snprintf(outbuf, sizeof outbuf, "--.           %08lx\n", static_cast<unsigned long>(area));
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "--.           %08lx\n", static_cast<unsigned long>(area));
     spout21o();
     if (mtr >= kFixedTracks) spout21("NTRACKS too small\n");
     const std::int64_t total = set_cur_fixed();
-    std::snprintf(outbuf, sizeof outbuf, "total fixed = %lx (%ld)\n", static_cast<unsigned long>(total),
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "total fixed = %lx (%ld)\n", static_cast<unsigned long>(total),
                   static_cast<long>(total));
     spout21o();
 }
@@ -235,8 +230,8 @@ int setmatsize(std::int32_t m) {
     void* trial = safemalloc(static_cast<std::size_t>(bytes));
     if (!trial) return 1;
     safefree(trial);
-    matsize = m;
-    cur_matmem = bytes;
+    memlimits.matsize = m;
+    memlimits.cur_matmem = bytes;
     return 0;
 }
 

@@ -8,12 +8,15 @@
 
 namespace talvo {
 
-extern std::int32_t matsize;
-extern std::int32_t maxvar;
-extern std::int64_t cur_matmem;  // bytes reserved for matrices (memory report)
-// Data-area size in bytes and the most variables allowed.
-extern std::int64_t totalmemory;
-extern std::int32_t maxmaxvar;
+// The sizes of memory: the data area, the variables and the matrices.
+struct memlimitsdf {
+    std::int64_t totalmemory = 0;   // bytes of the data area
+    std::int32_t maxmaxvar = 5000;  // the most variables allowed (set maxvar)
+    std::int32_t matsize = 400;     // the largest matrix dimension (set matsize)
+    std::int32_t maxvar = 200;      // variables the data area's layout allows now
+    std::int64_t cur_matmem = 0;    // bytes reserved for matrices (memory report)
+};
+extern memlimitsdf memlimits;
 
 // The default and the bounds of the data area and of maxvar.
 inline constexpr std::int64_t kDefaultMemory = 10485760;

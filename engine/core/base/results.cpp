@@ -224,7 +224,7 @@ bool family_has_types(int family, famtypes* t) {
 
 // Writes text at an output level; the break flag.
 int out(unsigned char level, const char* text) {
-    c_outlev = level;
+    outlevs.c_outlev = level;
     return spout21(text);
 }
 int out(unsigned char level, const std::string& text) { return out(level, text.c_str()); }

@@ -33,7 +33,7 @@ namespace {
 // Text at output level 1 (text colour), plain or as markup.
 void say(const char* text, bool markup) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (markup)
         spouttml(text);
     else

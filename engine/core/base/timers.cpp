@@ -24,10 +24,10 @@ namespace {
 // Puts the output level and the suppression threshold back on scope exit.
 class outstate_keeper {
 public:
-    outstate_keeper() : c_(c_outlev), s_(s_outlev) {}
+    outstate_keeper() : c_(outlevs.c_outlev), s_(outlevs.s_outlev) {}
     ~outstate_keeper() {
-        c_outlev = c_;
-        s_outlev = s_;
+        outlevs.c_outlev = c_;
+        outlevs.s_outlev = s_;
     }
     outstate_keeper(const outstate_keeper&) = delete;
     outstate_keeper& operator=(const outstate_keeper&) = delete;
@@ -134,7 +134,7 @@ int timer_list_one(int n) {
     if (count == 0) return 0;
     if (const int rc = retval_set_scalar(t.c_str(), tm.total); rc != 0) return rc;
     if (const int rc = retval_set_scalar(nt.c_str(), count); rc != 0) return rc;
-    std::snprintf(outbuf, sizeof outbuf, " %3d: %9.2f /%9.0f = %12.4f\n", n, tm.total, count, tm.total / count);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, " %3d: %9.2f /%9.0f = %12.4f\n", n, tm.total, count, tm.total / count);
     return spout21o();
 }
 
@@ -144,8 +144,8 @@ void tracepgm(int expanded) {
     if (!traceset.talvo_trace_flg || !traceset.talvo_trace_code || !in_window(pgmrun.talvo_level) || !curcmd.console)
         return;
     outstate_keeper keep;
-    s_outlev = 0;
-    c_outlev = 1;
+    outlevs.s_outlev = 0;
+    outlevs.c_outlev = 1;
     std::string head;
     if (traceset.talvo_trace_num) {
         if (expanded) {
@@ -192,8 +192,8 @@ void tracepgmdiv(int endflag, const char* owner, const char* name) {
     const int indent = (traceset.talvo_trace_ind ? 2 * pgmrun.talvo_level : 0) + (traceset.talvo_trace_num ? 3 : 0);
     int n = outpage.talvo_linewidth - static_cast<int>(text.size()) - indent - 3;
     if (n <= 0) n = 3;
-    const unsigned char saved = c_outlev;
-    c_outlev = 1;
+    const unsigned char saved = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     dupblnk(indent);
     char rule[32];
     std::snprintf(rule, sizeof rule, "{hline %d}", n);
@@ -201,7 +201,7 @@ void tracepgmdiv(int endflag, const char* owner, const char* name) {
     spout21(text.c_str());
     spouttml("{hline}\n");
     spoutflush();
-    c_outlev = saved;
+    outlevs.c_outlev = saved;
 }
 
 void tracetimeon() {
@@ -218,8 +218,8 @@ void tracetimeoff(const char* owner, const char* name) {
     elapsedtime(&now);
     su_sub(&spent, now, own_etime[lev]);
     su_add(&below_etime[lev - 1], below_etime[lev - 1], spent);
-    const unsigned char saved = c_outlev;
-    c_outlev = 1;
+    const unsigned char saved = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     spout21("+++TIME ");
     su_out(spent);
     spout21(" ");
@@ -228,7 +228,7 @@ void tracetimeoff(const char* owner, const char* name) {
     char full[80];
     spout21(fullpgmname(full, owner, name));
     newline();
-    c_outlev = saved;
+    outlevs.c_outlev = saved;
 }
 
 void su_add(supair* out, supair a, supair b) {

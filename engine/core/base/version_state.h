@@ -17,7 +17,8 @@ extern versiondf verstate;
 inline constexpr int kVersionMax = 1010;
 inline constexpr int kVersionMin = 100;
 
-// The build date of the executable, "dd Mon yyyy".
+// The build date of the executable, "dd Mon yyyy"; a constant, so it stays
+// outside the version record.
 extern const char* const borndate;
 
 // Sets vernum and mvmodern together (what the version command will do).

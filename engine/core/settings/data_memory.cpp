@@ -54,8 +54,8 @@ int alloc_fixed_u(std::int32_t m) {
 int news_alloc_u() {
     dmshutdown();
     dminit();
-    if (alloc_fixed_u(maxmaxvar) != 0) return 5;
-    return alloc_data_area(totalmemory);
+    if (alloc_fixed_u(memlimits.maxmaxvar) != 0) return 5;
+    return alloc_data_area(memlimits.totalmemory);
 }
 
 // The ending when not even the old amounts can be had again.
@@ -88,7 +88,7 @@ int remake_fixed(std::int32_t m) {
 // --- start-up ------------------------------------------------------------------------
 
 int news_alloc() {
-    if (totalmemory < kLeastMemory) totalmemory = kDefaultMemory;
+    if (memlimits.totalmemory < kLeastMemory) memlimits.totalmemory = kDefaultMemory;
     note_requested_mem();
     const int rc = news_alloc_u();
     if (rc == 0) return 0;
@@ -105,7 +105,7 @@ int news_alloc() {
 // --- set memory and set maxvar ------------------------------------------------------
 
 int news_realloc(std::uint64_t bytes) {
-    if (bytes == static_cast<std::uint64_t>(totalmemory)) return 0;
+    if (bytes == static_cast<std::uint64_t>(memlimits.totalmemory)) return 0;
     if (bytes < static_cast<std::uint64_t>(kLeastMemory)) return 3;
     if (bytes > static_cast<std::uint64_t>(INT64_MAX)) return 4;
     // The new block is made before the old one is given up, so a refusal
@@ -119,9 +119,9 @@ int news_realloc_fixed(std::int32_t n) {
     retval_clear();
     discard_action();
     n = std::clamp(n, kLeastMaxvar, kMostMaxvar);
-    if (n == maxmaxvar) return 0;
-    const std::int32_t old = maxmaxvar;
-    const std::int64_t size = totalmemory;
+    if (n == memlimits.maxmaxvar) return 0;
+    const std::int32_t old = memlimits.maxmaxvar;
+    const std::int64_t size = memlimits.totalmemory;
     int rc = 0;
     if (remake_fixed(n) != 0 || alloc_data_area(size) != 0) {
         rc = 5;
@@ -156,11 +156,11 @@ void restore_memory(const char* path) {
     outlev_keeper keep;
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("tmp file vanished; macros etc. lost\n");
     } else {
         if (dmread(fd) != 0) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("error reading temp file\n");
         }
         ::close(fd);

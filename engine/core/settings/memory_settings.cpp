@@ -121,7 +121,7 @@ int set_memory() {
     if (number > UINT64_MAX / unit) return error(912);
     const std::uint64_t amount = number * unit;
     std::uint64_t want = amount;
-    const auto total = static_cast<std::uint64_t>(totalmemory);
+    const auto total = static_cast<std::uint64_t>(memlimits.totalmemory);
     if (sign == '-') {
         if (amount > total) return error(912);
         want = total - amount;

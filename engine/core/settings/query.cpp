@@ -43,7 +43,7 @@ namespace {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 int tml1(const std::string& text) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml(text.c_str());
 }
 
@@ -124,9 +124,9 @@ int dispsetting(int rescolor, const char* help, const char* word, const char* va
     if (help) head += "}";
     head += "{col 29}";
     tml1(head);
-    c_outlev = rescolor ? 0 : 1;
+    outlevs.c_outlev = rescolor ? 0 : 1;
     spout21(value);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (note) {
         if (note[0] == '_')
             tml1(std::string(" ") + (note + 1));
@@ -159,9 +159,9 @@ bool gui() { return frontend().gui_setting != nullptr; }
 
 int memory_settings() {
     dispheader("Memory settings (also see {cmd:query memory} for a more complete report)");
-    dispsetting(1, "memory", "memory", memamount(static_cast<std::uint64_t>(totalmemory)).c_str(), nullptr);
-    dispintsetting(1, "maxvar", "maxvar", maxmaxvar, nullptr);
-    dispintsetting(1, "matsize", "matsize", matsize, nullptr);
+    dispsetting(1, "memory", "memory", memamount(static_cast<std::uint64_t>(memlimits.totalmemory)).c_str(), nullptr);
+    dispintsetting(1, "maxvar", "maxvar", memlimits.maxmaxvar, nullptr);
+    dispintsetting(1, "matsize", "matsize", memlimits.matsize, nullptr);
     return brk();
 }
 
@@ -377,12 +377,12 @@ int query_sortseed() {
 
 int query_memory() {
     retval_clear();
-    retval_set_scalar("maxvar", maxmaxvar);
-    retval_set_scalar("memory", static_cast<double>(static_cast<std::uint64_t>(totalmemory) / 1024));
-    retval_set_scalar("matsize", matsize);
-    retval_set_scalar("m_memory", static_cast<double>(totalmemory));
+    retval_set_scalar("maxvar", memlimits.maxmaxvar);
+    retval_set_scalar("memory", static_cast<double>(static_cast<std::uint64_t>(memlimits.totalmemory) / 1024));
+    retval_set_scalar("matsize", memlimits.matsize);
+    retval_set_scalar("m_memory", static_cast<double>(memlimits.totalmemory));
     retval_set_scalar("m_maxvar", static_cast<double>(set_cur_fixed()));
-    retval_set_scalar("m_matsize", static_cast<double>(cur_matmem));
+    retval_set_scalar("m_matsize", static_cast<double>(memlimits.cur_matmem));
     return report_memory_summary();
 }
 
@@ -403,23 +403,23 @@ int report_memory_summary() {
     tml1("{col 21}current{col 61}memory usage\n");
     tml1("{col 5}settable{col 23}value{col 33}description{col 61}(1M = 1024k)\n");
     tml1("{col 5}{hline 68}\n");
-    std::snprintf(buf, sizeof buf, "{res:%6d}", static_cast<int>(maxmaxvar));
+    std::snprintf(buf, sizeof buf, "{res:%6d}", static_cast<int>(memlimits.maxmaxvar));
     tml1(std::string("{col 5}set maxvar{col 22}") + buf + "{col 33}max. variables allowed");
     out_memval(17, fixed);
     tml1("\n");
-    const std::string amt = memamount(static_cast<std::uint64_t>(totalmemory));
+    const std::string amt = memamount(static_cast<std::uint64_t>(memlimits.totalmemory));
     const int pad = 14 - static_cast<int>(amt.size());
     tml1("{col 5}set memory" + std::string(pad > 0 ? static_cast<std::size_t>(pad) : 0, ' ') + "{res:" + amt +
          "}{col 33}max. data space");
-    out_memval(24, totalmemory);
+    out_memval(24, memlimits.totalmemory);
     tml1("\n");
-    std::snprintf(buf, sizeof buf, "{res:%7d}", static_cast<int>(matsize));
+    std::snprintf(buf, sizeof buf, "{res:%7d}", static_cast<int>(memlimits.matsize));
     tml1(std::string("{col 5}set matsize{col 21}") + buf + "{col 33}max. RHS vars in models");
-    out_memval(16, cur_matmem);
+    out_memval(16, memlimits.cur_matmem);
     tml1("\n");
     tml1("{col 61}{hline 11}\n");
     tml1("{col 55}");
-    out_memval(17, fixed + totalmemory + cur_matmem);
+    out_memval(17, fixed + memlimits.totalmemory + memlimits.cur_matmem);
     tml1("\n");
     return brk();
 }
@@ -457,7 +457,7 @@ int macsetfcn(char* buf, std::size_t size) {
     };
     static const intword ints[] = {
         {"adosize", [] { return adoload.adosize; }},
-        {"matsize", [] { return static_cast<int>(matsize); }},
+        {"matsize", [] { return static_cast<int>(memlimits.matsize); }},
         {"kovacache", [] { return static_cast<int>(kovaset.kovasize); }},
         {"maxiter", [] { return static_cast<int>(estset.maxiter); }},
         {"textsize", [] { return static_cast<int>(graphset.textsize); }},

@@ -48,7 +48,7 @@ namespace {
 // --- small helpers --------------------------------------------------------------------
 
 void errtext(const char* text) {
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text);
 }
 
@@ -292,7 +292,7 @@ int set_output(const char*) {
     if (k < 0) return notalow(full.c_str());
     if (const int rc = vereol(1); rc != 0) return rc;
     static const unsigned char levels[] = {0, 2, 3};
-    s_outlev = levels[k];
+    outlevs.s_outlev = levels[k];
     return 0;
 }
 

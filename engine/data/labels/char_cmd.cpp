@@ -151,8 +151,8 @@ int chargen() {
 
 // One line of the listing. 0 or the break flag.
 int printentry(const char* owner, const char* name, const char* contents) {
-    const unsigned char old = c_outlev;
-    c_outlev = 1;
+    const unsigned char old = outlevs.c_outlev;
+    outlevs.c_outlev = 1;
     const std::string ab = abvar(owner, 12);
     const std::string head = "  " + ab + "[" + name + "]:";
     spout21(head.c_str());
@@ -166,17 +166,17 @@ int printentry(const char* owner, const char* name, const char* contents) {
     }
     spouttml(sp);
     const std::size_t W = static_cast<std::size_t>(std::clamp(outpage.talvo_linewidth - 31, 20, 250));
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     if (std::strlen(contents) < W) {
         spout21(contents);
     } else {
         const std::string cut(contents, W - 2);
         spout21(cut.c_str());
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("..");
     }
     const int brk = newline();
-    c_outlev = old;
+    outlevs.c_outlev = old;
     return brk;
 }
 

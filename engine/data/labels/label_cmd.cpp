@@ -224,7 +224,7 @@ int lablist() {
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         const vallabdf* t = vlfind(n.c_str());
         label_say(1, n + ":\n");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         if (const int rc = vllist(t); rc != 0) return rc;
         last = t;
     }
@@ -316,7 +316,7 @@ int labgen() {
             if (tx.bad || tx.end || tx.comma) return error(198);
             const bool present = vlfindval(t, nullptr, 0, z) >= 0;
             if ((tx.text.empty() && !modify) || (!tx.text.empty() && present && !modify)) {
-                c_outlev = 3;
+                outlevs.c_outlev = 3;
                 spout21("invalid attempt to modify label\n");
                 return 180;
             }
@@ -383,14 +383,14 @@ int labsave() {
     if (u != "using") return required("using");
     prsperm.uable = perm_required;
     if (const int rc = prusing(); rc != 0) return rc;
-    const std::string file0 = filesp;
+    const std::string file0 = usingfile.filesp;
     if (const int rc = parse_ifinopts({.ifable = perm_notallowed, .oable = perm_notallowed,
                                        .uable = perm_required, .opable = perm_allowed}); rc != 0) return rc;
-    std::strcpy(filesp, file0.c_str());
+    std::strcpy(usingfile.filesp, file0.c_str());
     const bool replace = findopt("replace", 7, 0) != 0;
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("do");
-    const std::string file = filesp;
+    const std::string file = usingfile.filesp;
     if (const int rc = replace_check(file.c_str(), replace, 0); rc != 0) return rc;
     // Written beside the file it replaces, which stays after a failure.
     replacefile out;

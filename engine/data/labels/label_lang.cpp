@@ -59,7 +59,7 @@ int lablang_query() {
     retval_clear();
     const std::vector<std::string> langs = mll_languages();
     const std::string cur = mll_current();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("\n{title:Language for variable and value labels}\n\n");
     if (langs.size() <= 1) {
         spouttml("{p 4 4 2}\n{txt}In this dataset, value and variable labels\nhave been defined in only one\nlanguage:  {res}");
@@ -309,7 +309,7 @@ int lablang() {
 }
 
 void label_say(int level, const std::string& text) {
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout21(text.c_str());
 }
 

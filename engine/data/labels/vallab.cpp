@@ -144,11 +144,11 @@ int vlable(int noisy, double value) {
     if (ok) ok = stdouble_of_stlong(stlong_of_stdouble(value)) == value;
     if (ok) return 0;
     if (noisy) {
-        const unsigned char old = c_outlev;
-        c_outlev = 3;
+        const unsigned char old = outlevs.c_outlev;
+        outlevs.c_outlev = 3;
         const std::string msg = "may not label " + value_text(value) + "\n";
         spout21(msg.c_str());
-        c_outlev = old;
+        outlevs.c_outlev = old;
     }
     return 198;
 }
@@ -447,7 +447,7 @@ int vallab_validate(void* table, std::int64_t len, int swap) {
 int deflaba(int flag, std::vector<vallabdf*>& out) {
     out.clear();
     if (vlist.lnvar <= 0) return 0;
-    if (vlist.lnvar > maxmaxvar) return error(103);
+    if (vlist.lnvar > memlimits.maxmaxvar) return error(103);
     try {
         out.assign(static_cast<std::size_t>(vlist.lnvar), nullptr);
     } catch (const std::bad_alloc&) {

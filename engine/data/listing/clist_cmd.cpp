@@ -72,12 +72,12 @@ int lines(const clistoptdf& o, const std::vector<vallabdf*>& labs, std::int32_t 
         const outlev_keeper k;
         if (o.dblspace) spout21("\n");
         if (o.obs) {
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             char b[24];
             std::snprintf(b, sizeof b, ofmt, j);
             spout21(b);
         }
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         std::string s;
         for (int i = 0; i < vlist.lnvar; ++i) {
             const int v = realvarlist(i);
@@ -103,7 +103,7 @@ int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
         if (breakpending()) return brk();
         if (!selobs(j)) continue;
         const outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("\n");
         if (o.header) spout21(("Observation " + std::to_string(j) + "\n\n").c_str());
         for (int first = 0; first < vlist.lnvar; first += per) {
@@ -119,17 +119,17 @@ int blocks(const clistoptdf& o, const std::vector<vallabdf*>& labs) {
                     else std::snprintf(b, sizeof b, "%-21s", t.c_str());
                     s += "    " + std::string(b);
                 }
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
                 spout21((s + "\n").c_str());
             }
             bool cut = false;
             for (int i = first; i < end; ++i) {
                 const int v = realvarlist(i);
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
                 char nb[48];
                 std::snprintf(nb, sizeof nb, "%s%8s ", cut ? "  " : "    ", abvar(dataset.varlist[v - 1], 8));
                 spout21(nb);
-                c_outlev = 0;
+                outlevs.c_outlev = 0;
                 bool isstr = false;
                 char rf[kFmtSize];
                 const bool isfloat = dataset.typlist[v - 1] == kTypeFloat;

@@ -100,11 +100,11 @@ int stdesccmd() {
     double res[7];
     if (verstate.vernum <= 400) {
         res[3] = dataset.maxobs - 1;
-        res[4] = maxvar - 1;
+        res[4] = memlimits.maxvar - 1;
         res[5] = dataset.syslrecl;
     } else {
         res[3] = static_cast<double>(nmax);
-        res[4] = maxvar;
+        res[4] = memlimits.maxvar;
         res[5] = reparmaxwidth();
     }
     res[0] = dataset.nobs;
@@ -121,7 +121,7 @@ int stdesccmd() {
     const bool header = !vlist.vrange;
     const outlev_keeper keep;
     if (header) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         newline();
         spout21("Contains ");
         spout21("data");
@@ -129,10 +129,10 @@ int stdesccmd() {
         macuseshort("S_FN", fn, sizeof fn);
         if (fn[0] != '\0') {
             spout21(" from ");
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             spoutnotml(fn);
         }
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         newline();
         const int lw = outpage.talvo_linewidth;
         std::vector<std::string> pieces;
@@ -148,7 +148,7 @@ int stdesccmd() {
         descline("  obs:", dataset.nobs, detail, nmax, pieces.empty() ? nullptr : pieces[0].c_str());
         for (std::size_t i = 1; i < pieces.size(); ++i) {
             dupblnk(48);
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             spoutnotml(pieces[i].c_str());
             newline();
         }
@@ -162,22 +162,22 @@ int stdesccmd() {
             descline("width:", width, detail, static_cast<std::int64_t>(res[5]), nullptr);
             descline(" size:", size, detail, dataarea.memorysize, notes);
         } else {
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21(" size:");
             char buf[64];
             std::snprintf(buf, sizeof buf, "%14s", commas(size).c_str());
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             spout21(buf);
-            double pct = totalmemory > 0
+            double pct = memlimits.totalmemory > 0
                              ? (static_cast<double>(dataarea.memorysize) - static_cast<double>(width + 4) * dataset.nobs) * 100.0 /
-                                   static_cast<double>(totalmemory)
+                                   static_cast<double>(memlimits.totalmemory)
                              : 0.0;
             pct = std::max(pct, 0.0);
             if (k > 0 && dataset.nobs > 0) pct = std::min(pct, 99.9);
             std::snprintf(buf, sizeof buf, "%5.1f", pct);
             std::string p = buf;
             p.erase(0, p.find_first_not_of(' '));
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21((" (" + p + "% of memory free)").c_str());
             if (notes != nullptr) {
                 const int col = 6 + 14 + static_cast<int>(p.size()) + 18;
@@ -211,7 +211,7 @@ int stdesccmd() {
             if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
         }
         if (anynotes && header && !isshort) {
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             dupblnk(44);
             spout21("* indicated variables have notes\n");
         }
@@ -222,16 +222,16 @@ int stdesccmd() {
     for (int i = 0; dataset.srtlist != nullptr && dataset.srtlist[i] != 0; ++i) addname(sl, dataset.varlist[dataset.srtlist[i] - 1], slfull);
     if (header) {
         if (!isshort && k > 0) divline();
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("Sorted by:  ");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         for (int i = 0; dataset.srtlist != nullptr && dataset.srtlist[i] != 0; ++i) {
             if (i > 0) spout21("  ");
             spoutnotml(dataset.varlist[dataset.srtlist[i] - 1]);
         }
         newline();
         if (datastate.updata != 0) {
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21("     Note:  dataset has changed since last saved\n");
         }
     }

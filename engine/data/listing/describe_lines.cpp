@@ -33,16 +33,16 @@ std::string tmclsafe(const char* text) {
 
 void descline(const char* label, std::int64_t number, int detail, std::int64_t maximum, const char* text) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(label);
     int col = static_cast<int>(std::strlen(label));
     char buf[64];
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     std::snprintf(buf, sizeof buf, "%14s", commas(number).c_str());
     spout21(buf);
     col += static_cast<int>(std::strlen(buf));
     if (detail) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         std::snprintf(buf, sizeof buf, " (max=%13s)", commas(maximum).c_str());
         spout21(buf);
         col += static_cast<int>(std::strlen(buf));
@@ -51,7 +51,7 @@ void descline(const char* label, std::int64_t number, int detail, std::int64_t m
         const bool star = text[0] == '*';
         const int at = star ? 44 : 46;
         if (col < at) dupblnk(at - col);
-        c_outlev = star ? 1 : 0;
+        outlevs.c_outlev = star ? 1 : 0;
         spout21(text);
     }
     spout21("\n");
@@ -59,7 +59,7 @@ void descline(const char* label, std::int64_t number, int detail, std::int64_t m
 
 void descheader(int mode) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (mode == 1) {
         spout21("    variable  storage  display     value\n");
         spout21("      name      type   format      label      variable label\n");
@@ -87,7 +87,7 @@ std::string display_format(const char* format) {
 int descrvar(int mode, int number, const char* name, const char* type, const char* format,
              const char* vlname, const char* varlabel, int hasnotes) {
     outlev_keeper keep;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     std::string p = "{p 0 48}";
     char buf[128];
     if (mode == 1) {

@@ -118,7 +118,7 @@ std::string strval(const listcoldf& c, std::int32_t j) {
 }
 
 // Room for the text of any cell.
-constexpr std::size_t kCellBuf = std::max<std::size_t>(kStrMax + 1, sizeof outbuf);
+constexpr std::size_t kCellBuf = std::max<std::size_t>(kStrMax + 1, sizeof outtext.outbuf);
 
 std::string_view trimmed(const char* s) {
     // The length by a byte loop: the text was written a moment ago.
@@ -441,7 +441,7 @@ std::string rule_markup(const listsetdf& s, const listoptdf& o, const char* l, c
 // Sends a line of markup that holds its line end.
 int sendmade(const std::string& t, unsigned char lev) {
     const outlev_keeper k;
-    c_outlev = lev;
+    outlevs.c_outlev = lev;
     spouttml(t.c_str());
     return breakpending() ? brk() : 0;
 }
@@ -481,7 +481,7 @@ int theader(const listsetdf& s, const listoptdf& o) {
     if (!o.header) return rule(s, o, "{c TLC}", "{c TT}", "{c TRC}");
     {
         const outlev_keeper k;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         newline();
     }
     if (const int rc = rule(s, o, "{c TLC}", "{c TT}", "{c TRC}"); rc) return rc;
@@ -556,7 +556,7 @@ int send_value_line(linetext& t, std::vector<std::size_t>& cuts, std::vector<tml
         pieces[k].len = static_cast<int>(cuts[k + 1] - cuts[k]);
     }
     const outlev_keeper keep;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spoutcoloured(pieces.data(), static_cast<int>(np));
     return breakpending() ? brk() : 0;
 }
@@ -878,7 +878,7 @@ int listcmd(int fastdefault) {
         if (const int rc = show(cs, o, sel); rc) return rc;
         if (s.cols.empty()) {
             const outlev_keeper k;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             const std::string msg = std::string(static_cast<std::size_t>(cs.obswidth + 1), ' ') +
                                     "(no variables vary in " + std::to_string(sel.size()) + " observation" +
                                     (sel.size() == 1 ? "" : "s") + ")\n";

@@ -182,7 +182,7 @@ int list_compile(const std::vector<int>& widths, int obswidth, int linesize, boo
     code.push_back(lop_end);
     if (static_cast<int>(code.size()) > area) {
         const outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         char buf[300];
         std::snprintf(buf, sizeof buf,
                       "{p}Area for internal area alloc2 needs to be larger than %d.\n"
@@ -238,10 +238,10 @@ int list_run(const std::vector<unsigned char>& code, const listfieldsdf& f, int 
     std::vector<std::string> lines;
     if (const int rc = list_run_text(code, f, obswidth, namesonly, lines); rc != 0) return rc;
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     for (const std::string& l : lines) {
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spouttml((l + "\n").c_str());
         if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
     }

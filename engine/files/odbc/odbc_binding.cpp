@@ -108,7 +108,7 @@ void wipe(std::string& s) {
 
 void debugline(const char* label, const std::string& conn) {
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutnotml((std::string(label) + odbc_maskpwd(conn) + "\n").c_str());
 }
 
@@ -198,7 +198,7 @@ int get_connectopt() {
             return 0;
         }
     const outlev_keeper k;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutnotml((std::string("dialog(") + d + ") invalid, please choose from\n").c_str());
     spout21("noprompt, prompt, required, complete\n");
     return 198;
@@ -300,7 +300,7 @@ namespace {
 int failed(odbchandlesdf& h, SQLSMALLINT type, bool envrecs) {
     {
         const outlev_keeper k;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         get_driver_errmsg(type, type == SQL_HANDLE_DBC ? SQLHANDLE{h.dbc} : SQLHANDLE{h.stmt}, odbcstate.sqlerr);
         if (envrecs) ODBC_Errors(h.env, h.dbc);
     }
@@ -322,7 +322,7 @@ int odbc_open(odbchandlesdf& h, conndebug dbg) {
 
 void ODBC_Errors(SQLHENV env, SQLHDBC dbc) {
     const outlev_keeper k;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     bool any = false;
     for (int pass = 0; pass < 2; ++pass) {
         for (;;) {
@@ -353,7 +353,7 @@ void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc) {
     // The driver's own words, at the error level: each diagnostic record's
     // message and SQLSTATE, a password in them masked.
     const outlev_keeper k;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     for (SQLSMALLINT rec = 1; rec <= kDiagRecs; ++rec) {
         SQLCHAR state[6] = {};
         SQLCHAR msg[512] = {};
@@ -367,7 +367,7 @@ void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc) {
 
 void odbc_txt(const std::string& s) {
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutnotml(s.c_str());
 }
 
@@ -436,7 +436,7 @@ std::string odbc_quotename(const std::string& name, const std::string& q, bool q
 
 void odbc_show(const std::string& s) {
     const outlev_keeper k;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutnotml((s + "\n").c_str());
 }
 
@@ -522,10 +522,10 @@ void odbc_connection_close(odbchandlesdf& h, bool keep) {
 
 void odbc_info_touch() {
     if (cls_find_top("__ODBC_INFO") != nullkey) return;
-    const unsigned char saved = s_outlev;
-    s_outlev = 5;
+    const unsigned char saved = outlevs.s_outlev;
+    outlevs.s_outlev = 5;
     cls_clscmd_line(".__ODBC_INFO = .odbc__info.new");
-    s_outlev = saved;
+    outlevs.s_outlev = saved;
 }
 
 void odbc_info_set(const char* member, const std::vector<std::string>& items) {

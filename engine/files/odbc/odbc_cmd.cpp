@@ -109,7 +109,7 @@ int odbc_query(odbchandlesdf& h) {
     auto queryfail = [&](SQLSMALLINT type, SQLHANDLE handle) {
         {
             const outlev_keeper k;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             ODBC_Errors(h.env, h.dbc);
             get_driver_errmsg(type, handle, odbcstate.sqlerr);
         }

@@ -105,7 +105,7 @@ int show_result(odbchandlesdf& h, SQLSMALLINT ncols, int* rows) {
         }
         if (!sql_ok(odbcstate.sqlerr)) {
             const outlev_keeper k;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, odbcstate.sqlerr);
             return 683;
         }
@@ -247,7 +247,7 @@ int odbc_sqlfile(odbchandlesdf& h, char* buf) {
         if (!sql_ok(r)) {
             if (!outdiag.talvo_debug) {
                 const outlev_keeper k;
-                c_outlev = 3;
+                outlevs.c_outlev = 3;
                 spoutnotml((stmt + "\n").c_str());
             }
             tv_close(fd);

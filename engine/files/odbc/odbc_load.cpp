@@ -112,7 +112,7 @@ struct loadtable {
 
 int stmt_diag(odbchandlesdf& h) {
     const outlev_keeper k;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, odbcstate.sqlerr);
     return 683;
 }

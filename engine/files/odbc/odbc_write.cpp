@@ -284,7 +284,7 @@ int each_obs(odbchandlesdf& h, const std::string& sql, std::vector<std::unique_p
         }
         {
             const outlev_keeper k;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, odbcstate.sqlerr);
             ODBC_Errors(h.env, h.dbc);
         }

@@ -38,14 +38,14 @@ xmlsettingsdf xmlsettings;
 
 void xml_errline(const std::string& text) {
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spoutnotml(text.c_str());
     spout21("\n");
 }
 
 void xml_noteline(const std::string& text) {
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spoutnotml(text.c_str());
     spout21("\n");
 }

@@ -492,14 +492,14 @@ int xml_read_excel_worksheet(const char* path) {
     if (!st.found) return xml_error_msg(112, st.sheet);
     if (xmlsettings.nocompress) return 0;
     // The narrowest types, quietly.
-    const unsigned char saved = s_outlev;
-    s_outlev = std::max<unsigned char>(s_outlev, 3);
+    const unsigned char saved = outlevs.s_outlev;
+    outlevs.s_outlev = std::max<unsigned char>(outlevs.s_outlev, 3);
     int rc = 0;
     for (std::int32_t v = st.base + 1; v <= dataset.nvar && rc == 0; ++v) {
         const std::string name = dataset.varlist[v - 1];
         rc = isstrtype(dataset.typlist[v - 1]) ? dostr(name.c_str()) : donum(name.c_str());
     }
-    s_outlev = saved;
+    outlevs.s_outlev = saved;
     return rc;
 }
 

@@ -93,7 +93,7 @@ void unlink_free(xmldocdf* doc, xmlnodedf* node) {
 
 void attr_message(const std::string& element, const std::string& attr, const char* what) {
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("element: ");
     spoutnotml(element.c_str());
     spout21("\nattribute ");

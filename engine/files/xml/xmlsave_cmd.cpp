@@ -51,7 +51,7 @@ int xmlsave_u() {
     if (const int rc = chkopt(); rc != 0) return rc;
 
     dflttype("xml");
-    const std::string fname = filesp;
+    const std::string fname = usingfile.filesp;
     std::string clean;
     cleanfn(fname.c_str(), clean);
     if (!xmlsettings.replace && access(clean.c_str(), F_OK) == 0) return fierr(602, fname.c_str());

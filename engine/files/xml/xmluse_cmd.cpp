@@ -95,7 +95,7 @@ int xmluse_u() {
         return xml_error_msg(111, xmlsettings.doctype);
     if (const int rc = chkopt(); rc != 0) return rc;
     dflttype("xml");
-    const std::string fname = filesp;
+    const std::string fname = usingfile.filesp;
     std::string clean;
     if (srchfile(fname.c_str(), clean, 0) == false) {
         cleanfn(fname.c_str(), clean);
@@ -106,7 +106,7 @@ int xmluse_u() {
     if (rc != 0) return rc;
     if (xmlsettings.nodoctype) {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21("(using doctype(");
         spout21(found.c_str());
         spout21(") for ");

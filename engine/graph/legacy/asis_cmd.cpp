@@ -29,14 +29,14 @@ int asis_parse(bool save) {
 
 int _asis_use() {
     if (const int rc = asis_parse(false); rc != 0) return rc;
-    return asis_use(filesp);
+    return asis_use(usingfile.filesp);
 }
 
 int _asis_save() {
     if (const int rc = asis_parse(true); rc != 0) return rc;
     const bool replace = findopt("replace", 7, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
-    return asis_save(filesp, replace);
+    return asis_save(usingfile.filesp, replace);
 }
 
 }  // namespace

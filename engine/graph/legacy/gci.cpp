@@ -58,11 +58,11 @@ int gciclose(unsigned char flag) {
 }
 
 int gci_startsave(const char* name, bool replace) {
-    if (name != filesp) std::snprintf(filesp, sizeof filesp, "%s", name);
+    if (name != usingfile.filesp) std::snprintf(usingfile.filesp, sizeof usingfile.filesp, "%s", name);
     dflttype("gph");
-    if (const int rc = replace_check(filesp, replace, 0); rc != 0) return rc;
+    if (const int rc = replace_check(usingfile.filesp, replace, 0); rc != 0) return rc;
     replacefile out;
-    const int fd = out.open(filesp);
+    const int fd = out.open(usingfile.filesp);
     if (fd < 0) return -fd;
     gcistate.GPHname = out.target();
     gcistate.GPHtmp = out.tmpname();

@@ -47,7 +47,7 @@ inline int iround(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 // name as the file name after using; the _asis words pass filesp itself,
 // which is left as it is (a copy onto itself is undefined).
 void set_filesp(const char* name) {
-    if (name != filesp) stccpy(filesp, name, sizeof filesp);
+    if (name != usingfile.filesp) stccpy(usingfile.filesp, name, sizeof usingfile.filesp);
 }
 
 }  // namespace
@@ -448,8 +448,8 @@ int doplot(gusefiledf* f) {
 
 int gusefile_open(gusefiledf* f, bool asis) {
     dflttype("gph");
-    f->name = filesp;
-    const int fd = tv_open(filesp, 0);
+    f->name = usingfile.filesp;
+    const int fd = tv_open(usingfile.filesp, 0);
     if (fd < 0) return -fd;
     const bool ok = f->load(fd);
     ::close(fd);
@@ -574,7 +574,7 @@ int asis_save(const char* name, bool replace) {
     }
     set_filesp(name);
     dflttype("gph");
-    const std::string path = filesp;
+    const std::string path = usingfile.filesp;
     // Written beside the old file and renamed over it only when complete.
     if (const int rc = replace_check(path.c_str(), replace, 0); rc != 0) return rc;
     replacefile out;

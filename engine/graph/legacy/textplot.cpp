@@ -32,7 +32,7 @@ std::string fmt8(double z) { return sreforms("%8.0g", z); }
 
 // Writes text at output level lev; the break flag.
 int put(unsigned char lev, const std::string& text) {
-    c_outlev = lev;
+    outlevs.c_outlev = lev;
     return spout21(text.c_str());
 }
 

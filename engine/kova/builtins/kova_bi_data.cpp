@@ -32,7 +32,7 @@ int stu_varindex(const char* name, bool abbrev, bool noisy) {
         v = talvo_findvar(name, 11, 0);
         if (v > dataset.nvar) v = -111;
     }
-    if (v < 0 && noisy) m_xrc = 3500;
+    if (v < 0 && noisy) xrcstate.m_xrc = 3500;
     return v;
 }
 
@@ -45,7 +45,7 @@ bool stu_tsvarindex(recipedf* recipe, int* varno, const char* name, bool noisy) 
         const char* dot = std::strrchr(name, '.');
         varnotfound(dot ? dot + 1 : name);
     }
-    m_xrc = 3598;
+    xrcstate.m_xrc = 3598;
     return true;
 }
 
@@ -55,14 +55,14 @@ int getvarnum(const mobjdf* spec, i64 k, int mode) {
         if (v >= 1.0 && v <= static_cast<double>(dataset.nvar)) return static_cast<int>(v);
         if (mode != kVarList && miss(v)) return kSelNone;
         if (mode == kReadSel && v == 0.0) return kSelDropMissing;
-        m_xrc = 3300;
+        xrcstate.m_xrc = 3300;
         return kVarFailed;
     }
     const strel s(spec, k);
     i64 a = 0, b = s.len;
     while (a < b && s.text[a] == ' ') ++a;
     if (b - a >= 66) {
-        m_xrc = 3500;
+        xrcstate.m_xrc = 3500;
         return kVarFailed;
     }
     while (b > a && s.text[b - 1] == ' ') --b;
@@ -247,7 +247,7 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
                 ++k;
             }
         });
-        if (m_xrc) {
+        if (xrcstate.m_xrc) {
             mo_freemat(r);
             return;
         }
@@ -296,7 +296,7 @@ void bidata_ts(int n, const mobjdf* j, const mobjdf* i, const mobjdf* s) {
         }
     }
     if (rcpxeqinit() != 0) {
-        m_xrc = 3598;
+        xrcstate.m_xrc = 3598;
         return;
     }
     obsplan p;
@@ -368,7 +368,7 @@ void tv_store_u(int n, bool str) {
     if (!getsel(s, kStoreSel, &p) || !planobs(i, &p)) return;
     const auto nv = static_cast<i64>(vars.size());
     if (X->rows != p.count || X->cols != nv) {
-        m_xrc = 3200;
+        xrcstate.m_xrc = 3200;
         return;
     }
     i64 r = 0;

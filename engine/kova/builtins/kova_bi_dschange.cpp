@@ -70,7 +70,7 @@ int addobs_u(int n) {
 void bitv_addobs(int n) {
     mvm.m_xeqerrid = "tv_addobs()";
     const int rc = addobs_u(n);
-    if (rc > 0) m_xrc = rc;
+    if (rc > 0) xrcstate.m_xrc = rc;
     if (rc == 0) resultvoid(n);
 }
 
@@ -118,7 +118,7 @@ int addvar_u(int n, i32* oldnvar) {
         const strel s(names, i);
         const std::string name(s.text, static_cast<std::size_t>(s.len));
         if (t == 0 || chksinglename(name.c_str(), 1) != 0) {
-            m_xrc = 3300;
+            xrcstate.m_xrc = 3300;
             rc = -1;
         } else if ((rc = addvar(name.c_str(), t)) == 0) {
             s_updata(dataset.nvar);
@@ -149,7 +149,7 @@ void bitv_addvar(int n) {
     mvm.m_xeqerrid = "tv_addvar()";
     i32 oldnvar = 0;
     const int rc = addvar_u(n, &oldnvar);
-    if (rc > 0) m_xrc = rc;
+    if (rc > 0) xrcstate.m_xrc = rc;
     if (rc == 0) addvar_result(n, oldnvar);
 }
 
@@ -323,7 +323,7 @@ int makenewvar(const recipedf& recipe, int src, const std::string& opname) {
 void tsrevarabort(i32 before) {
     for (i32 v = before + 1; v <= dataset.nvar; ++v) charrm(dataset.varlist[v - 1]);
     dataset.nvar = before;
-    m_xrc = 3598;
+    xrcstate.m_xrc = 3598;
 }
 
 void bitv_tsrevar(int n) {

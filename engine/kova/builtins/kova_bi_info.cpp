@@ -125,10 +125,10 @@ void biidmat(int n) {
         const mobjdf* b = arg(n, 1);
         if (notindexarg(b) || notindexarg(a)) return;
         rows = getidx0(a);
-        if (m_xrc || miss(dbl(b)[0])) return void(fail(3300));
+        if (xrcstate.m_xrc || miss(dbl(b)[0])) return void(fail(3300));
         cols = getidx0(b);
     }
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     mobjdf* r = m_mkmat(m_tname, kElReal, static_cast<i32>(rows), static_cast<i32>(cols));
     if (!r) return;
     for (i64 i = 0; i < std::min(rows, cols); ++i) dbl(r)[i * cols + i] = 1.0;
@@ -177,9 +177,9 @@ void bifilmat(int n) {
         notrealarg(r) || notrealarg(c))
         return;
     const i64 R = getidx0(r);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     const i64 C = getidx0(c);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     mobjdf* res;
     if (v->vkind || !isscalar(v)) {
         i64 rr = 0, cc = 0;
@@ -214,9 +214,9 @@ void bifilmat2(int n) {
         not1x1(r) || not1x1(c) || notrealarg(r) || notrealarg(c))
         return;
     const i64 R = getidx0(r);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     const i64 C = getidx0(c);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     if (!isnum(v) && !isstr(v)) return void(fail(3999));
     mobjdf* res = m_mkmat(m_tname, v->eltype, static_cast<i32>(R), static_cast<i32>(C));
     if (!res) return;
@@ -234,7 +234,7 @@ void bireshape(int n) {
     const mobjdf* d = arg(n, 1);
     if (notmat(x) || notarray(x) || notindexarg(d)) return;
     const i64 k = getidx0(d);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     m_popfree();  // the count goes first
     const i64 total = nel(x);
     i64 other = 0;

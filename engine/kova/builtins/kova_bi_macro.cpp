@@ -135,7 +135,7 @@ void bitv_putlocal(int n) {
     if (notarray(c) || strarg(c) || not1x1(c)) return;
     char stored_name[33];
     if (chklmname(stored_name, argtext(arg(n, 0)).c_str())) {
-        m_xrc = 3300;
+        xrcstate.m_xrc = 3300;
         return;
     }
     if (!stored(macresave(stored_name, cut(c, static_cast<std::size_t>(curcmd.macrolen)).c_str()))) return;

@@ -165,7 +165,7 @@ void bitv_putmatrix(int n) {
         estval_erase(d.name);
     if (x->rows > 0 && makematrix(d.name, family, x, true)) {
         umaterase(d.name, family);
-        m_xrc = 3900;
+        xrcstate.m_xrc = 3900;
         return;
     }
     resultvoid(n);
@@ -182,12 +182,12 @@ void bitv_replacematrix(int n) {
     bvcecasedf b;
     setbvcecase(&b, d.name, familyof(d));
     if (b.rows != x->rows || b.cols != x->cols) {
-        m_xrc = 3200;
+        xrcstate.m_xrc = 3200;
         return;
     }
     if (b.rows > 0 && b.cols > 0 && makematrix(d.name, b.family, x, false)) {
         umaterase(d.name, b.family);
-        m_xrc = 3900;
+        xrcstate.m_xrc = 3900;
         return;
     }
     resultvoid(n);
@@ -265,12 +265,12 @@ void putrowcolstripe(int n, int which) {
     bvcecasedf b;
     setbvcecase(&b, d.name, familyof(d));
     if (b.bvcecase != 1 || b.rows <= 0 || b.cols <= 0) {
-        m_xrc = 3300;
+        xrcstate.m_xrc = 3300;
         return;
     }
     const i32 k = which == 0 ? b.rows : b.cols;
     if (s->rows != 0 && s->rows != k) {
-        m_xrc = 3200;
+        xrcstate.m_xrc = 3200;
         return;
     }
     // Every row is parsed before the old stripe is touched.
@@ -281,26 +281,26 @@ void putrowcolstripe(int n, int which) {
         const std::string e(ctext(ec), static_cast<std::size_t>(clen(ec)));
         const std::string m(ctext(mc), static_cast<std::size_t>(clen(mc)));
         if (m.empty() || e.size() + m.size() >= 503) {
-            m_xrc = 3300;
+            xrcstate.m_xrc = 3300;
             return;
         }
         const std::string text = e.empty() ? m : e + ":" + m;
         mstripedf el{};
         if (parse_mstripe(text.c_str(), &el, 0) != 0) {
-            m_xrc = 3300;
+            xrcstate.m_xrc = 3300;
             return;
         }
         els[static_cast<std::size_t>(i)] = el;
     }
     if (s->rows == 0) {
         if (make_contig_mstripe(b.name, b.family, which, which ? "c" : "r") != 0) {
-            m_xrc = 3900;
+            xrcstate.m_xrc = 3900;
             return;
         }
     } else {
         mstripedf* t = declare_mstripe(b.name, b.family, which, k);
         if (!t) {
-            m_xrc = 3900;
+            xrcstate.m_xrc = 3900;
             return;
         }
         for (i32 i = 0; i < k; ++i) t[i] = els[static_cast<std::size_t>(i)];

@@ -169,7 +169,7 @@ void biprintf(int n) {
 
 void bierrprintf(int n) {
     mvm.m_xeqerrid = "errprintf()";
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout_setcoloroflev();
     if (!biprintf_u(n, nullptr) || (breakpending() && fail(kXrcBreak))) return;
     resultvoid(n);
@@ -236,7 +236,7 @@ void bidisplayas(int n) {
         if (v >= 1.0 && v < 5.0 && !(v > 4.0)) lev = kLevel[static_cast<int>(v)];
     }
     if (lev < 0 && fail(3300)) return;
-    c_outlev = static_cast<unsigned char>(lev);
+    outlevs.c_outlev = static_cast<unsigned char>(lev);
     spout_setcoloroflev();
     resultvoid(n);
 }

@@ -136,7 +136,7 @@ void bitv_dir(int n) {
     const std::string subtext = argtext(arg(n, 1));
     const int sub = cat < 0 ? -1 : getsubcat(cat, subtext);
     if (sub < 0) {
-        m_xrc = 3300;
+        xrcstate.m_xrc = 3300;
         return;
     }
     lister l;

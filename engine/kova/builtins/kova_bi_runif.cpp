@@ -29,9 +29,9 @@ void biuniform(int n) {
     const mobjdf* c = arg(n, 1);
     if (notcountarg(r) || notcountarg(c)) return;
     const i64 R = getidx0(r);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     const i64 C = getidx0(c);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     mobjdf* res = m_mktmpnz(kElReal, static_cast<i32>(R), static_cast<i32>(C));
     if (!res) return;
     double* d = dbl(res);
@@ -87,7 +87,7 @@ void bi_error(int n) {
         if (isreal(x)) {
             const double v = dbl(x)[0];
             if (badcode(v)) return;
-            m_xrc = static_cast<int>(v);
+            xrcstate.m_xrc = static_cast<int>(v);
             mvm.m_xeqerrid = nullptr;
             return;
         }
@@ -106,7 +106,7 @@ void bi_error(int n) {
 void biexit(int n) {
     if (n == 1) mvm.m_xeqerrid = "exit()";
     bi_exit(n);
-    if (m_xrc == kXrcExit || m_xrc < 0) mvm.m_xeqerrid = nullptr;
+    if (xrcstate.m_xrc == kXrcExit || xrcstate.m_xrc < 0) mvm.m_xeqerrid = nullptr;
 }
 
 // The timer number of t: 1 to 100 (truncated), -1 for a missing t when

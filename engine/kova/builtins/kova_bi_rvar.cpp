@@ -71,8 +71,8 @@ int fillblocks(mobjdf* res, i64 r, i64 c, i32 R, i32 C, G call) {
         for (i32 j = 0; j < C; ++j)
             for (i64 k = 0; k < r; ++k) {
                 call(static_cast<long>(c), dbl(res) + (i + k * R) * width + j, static_cast<long>(C), i, j);
-                if (m_xrc == 0 && ++calls % 500 == 0) brk();
-                if (m_xrc) {
+                if (xrcstate.m_xrc == 0 && ++calls % 500 == 0) brk();
+                if (xrcstate.m_xrc) {
                     mo_freemat(res);
                     return 1;
                 }
@@ -304,8 +304,8 @@ void dist_gen(int n, const char* family, bool hyper, F f) {
                 if (hyper) v[q] = std::floor(v[q]);
             }
             dbl(res)[i64{i} * C + j] = f(v);
-            if (m_xrc == 0 && ++cells % 500 == 0) brk();
-            if (m_xrc) return mo_freemat(res);
+            if (xrcstate.m_xrc == 0 && ++cells % 500 == 0) brk();
+            if (xrcstate.m_xrc) return mo_freemat(res);
         }
     result(n, res);
 }

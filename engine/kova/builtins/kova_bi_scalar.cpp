@@ -61,7 +61,7 @@ void bitv_getnumscalar(int n) {
         found = cmdloophooks().cfcn(d.name, &s, &x) == 1;
         break;
     }
-    case kIdChar: m_xrc = 3300; return;
+    case kIdChar: xrcstate.m_xrc = 3300; return;
     default: break;
     }
     if (found)
@@ -93,10 +93,10 @@ void bitv_putnumscalar(int n) {
         estval_erase(d.name);
         if (store) rc = estval_set_scalar(d.name, x);
         break;
-    default: m_xrc = 3300; return;
+    default: xrcstate.m_xrc = 3300; return;
     }
     if (rc != 0) {
-        m_xrc = 3900;
+        xrcstate.m_xrc = 3900;
         return;
     }
     resultvoid(n);
@@ -136,14 +136,14 @@ void bitv_putstrscalar(int n) {
     idinfodf d;
     if (getid(arg(n, 0), &d) || notputable(kPutScalar, d)) return;
     if (d.kind != kIdGlobal) {
-        m_xrc = 3300;
+        xrcstate.m_xrc = 3300;
         return;
     }
     if (isscalar(v)) {
         std::string s = argtext(v);
         if (s.size() > kStrScalarMax) s.resize(kStrScalarMax);
         if (ssclrsv(d.name, s.c_str()) != 0) {
-            m_xrc = 3900;
+            xrcstate.m_xrc = 3900;
             return;
         }
     } else {

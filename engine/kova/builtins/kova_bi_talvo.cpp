@@ -55,13 +55,13 @@ bool runtalvo(int* rc, bool execute, const mobjdf* c, const mobjdf* quiet, const
     stccpy(curcmd.cmd, gettok(prsestd), sizeof curcmd.cmd);
     // The per-command state is reset as for a typed line, except the output
     // level of the caller.
-    const unsigned char outlev = c_outlev;
+    const unsigned char outlev = outlevs.c_outlev;
     cmdloophooks().cmdinit();
-    c_outlev = outlev;
-    const unsigned char saved = s_outlev;
-    if (q) s_outlev = 5;
+    outlevs.c_outlev = outlev;
+    const unsigned char saved = outlevs.s_outlev;
+    if (q) outlevs.s_outlev = 5;
     *rc = cmdloophooks().selreq();
-    if (q) s_outlev = saved;
+    if (q) outlevs.s_outlev = saved;
     dataset.nvar = dataset.i_nvar;
     if (fcnuse.m_sysclock >= 0x7FFFFFFE)
         m_resetclock();
@@ -79,7 +79,7 @@ void runcmd(int n, bool retcode) {
     if (retcode) {
         resultdbl(n, rc);
     } else if (rc != 0) {
-        m_xrc = 3598;
+        xrcstate.m_xrc = 3598;
     } else {
         resultvoid(n);
     }
@@ -93,7 +93,7 @@ void bitv_macroexpand(int n) {
     int rc = 0;
     if (runtalvo(&rc, false, arg(n, 0), nullptr, nullptr)) return;
     if (rc != 0) {
-        m_xrc = 3598;
+        xrcstate.m_xrc = 3598;
         return;
     }
     resultstr(n, curcmd.console);

@@ -234,7 +234,7 @@ int put_matrix(const char* name, int family, const rvec& r, const svec& s) {
     if (r.size() < 8 || !s.empty()) return kBad;
     if (const int rc = format_code(r)) return rc;
     long long rows = 0, cols = 0, kind = 0, nnz = 0;
-    const double lim = static_cast<double>(matsize);
+    const double lim = static_cast<double>(memlimits.matsize);
     if (!(r[1] >= 0 && r[2] >= 0) || !ismissing(r[3]) || !trunc_in_range(r[4], 1, 3, &kind)) return kBad;
     const double dimlim = kind == kMatSparse ? std::min(lim, 32767.0) : lim;
     if (!trunc_in_range(r[6], 0, dimlim, &rows) || !trunc_in_range(r[7], 0, dimlim, &cols)) return kBad;
@@ -439,7 +439,7 @@ int put_other(const char* name, int sub, const rvec& r, const svec& s) {
         return saveobj(name, 1, sub, b);
     }
     case 17: {
-        if (!trunc_in_range(r[1], 0, matsize, &n) || !ismissing(r[3]) || r.size() != static_cast<std::size_t>(4 * n + 4) ||
+        if (!trunc_in_range(r[1], 0, memlimits.matsize, &n) || !ismissing(r[3]) || r.size() != static_cast<std::size_t>(4 * n + 4) ||
             s.size() != static_cast<std::size_t>(2 * n))
             return kBad;
         b.assign(static_cast<std::size_t>(n) * kRuleBytes, 0);
@@ -676,7 +676,7 @@ void bitv_sys_lastest(int n) {
     else if (n == 2)
         bitv_sys_lastest2(n);
     else
-        m_xrc = 3001;
+        xrcstate.m_xrc = 3001;
 }
 
 }  // namespace

@@ -211,14 +211,14 @@ void bitv_vlmodify(int n) {
     }
     if (rc) {
         vlstate.vlrc = rc;
-        m_xrc = vlwhy();
+        xrcstate.m_xrc = vlwhy();
         // A label this call would have made is not made.
         if (!old) return;
     }
     if (entries.empty()) {
         if (old) dmrm(old);
     } else if (vlstore(name, old, entries) != 0) {
-        m_xrc = vlwhy();
+        xrcstate.m_xrc = vlwhy();
         return;
     }
     if (!rc) resultvoid(n);

@@ -37,7 +37,7 @@ i32 getsinglevar(const mobjdf* m) {
     if (isreal(m)) {
         const double r = std::floor(first(m) + 0.5);
         if (!(r >= 1.0 && r <= dataset.nvar)) {
-            m_xrc = 3300;
+            xrcstate.m_xrc = 3300;
             return 0;
         }
         return static_cast<i32>(r);
@@ -88,7 +88,7 @@ void bitv_varname(int n) {
     for (i64 c = 0; c < nel(k); ++c) {
         const double v = rel(k, c);
         if (!(v >= 1.0 && v <= dataset.nvar)) {
-            m_xrc = 3300;
+            xrcstate.m_xrc = 3300;
             return;
         }
         vars.push_back(static_cast<i32>(v));

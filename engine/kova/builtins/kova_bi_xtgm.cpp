@@ -68,11 +68,11 @@ bool logistic(const mobjdf* fam) {
 
 void done_void(int n) {
     resultvoid(n);
-    if (!m_xrc) mvm.m_xeqerrid = nullptr;
+    if (!xrcstate.m_xrc) mvm.m_xeqerrid = nullptr;
 }
 void done_dbl(int n, double x) {
     resultdbl(n, x);
-    if (!m_xrc) mvm.m_xeqerrid = nullptr;
+    if (!xrcstate.m_xrc) mvm.m_xeqerrid = nullptr;
 }
 
 // --- i_xtgm_cpyin (A, k, B, C) ------------------------------------------------
@@ -464,7 +464,7 @@ void bii_xtgm_get_gamma(int n) {
         dbl(res)[i] += f;
     }
     result(n, res);
-    if (!m_xrc) mvm.m_xeqerrid = nullptr;
+    if (!xrcstate.m_xrc) mvm.m_xeqerrid = nullptr;
 }
 
 }  // namespace

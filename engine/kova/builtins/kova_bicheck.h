@@ -38,7 +38,7 @@ inline bool notdistinct(std::initializer_list<const mobjdf*> objs) {
 // m_xrc = code and -1: the error answer of workers that otherwise return a
 // flag.
 inline int flagfail(int code) {
-    m_xrc = code;
+    xrcstate.m_xrc = code;
     return -1;
 }
 // A matrix, an array, real and 1x1, in that order.
@@ -52,7 +52,7 @@ inline double first(const mobjdf* m) { return rel(m, i64{0}); }
 inline i64 getidx0(const mobjdf* m) {
     const double x = first(m);
     if (!(x < kKovaMisval && x >= 0.0 && x <= 2147483647.0)) {
-        m_xrc = 3300;
+        xrcstate.m_xrc = 3300;
         return 0;
     }
     return static_cast<i64>(x);

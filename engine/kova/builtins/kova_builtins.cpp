@@ -13,20 +13,20 @@ kova_bihandler cbilist[kKovaBuiltins] = {};
 
 namespace {
 
-void biunimplemented(int) { m_xrc = 3997; }
-void bistub(int) { m_xrc = 3996; }
+void biunimplemented(int) { xrcstate.m_xrc = 3997; }
+void bistub(int) { xrcstate.m_xrc = 3996; }
 
 void biopcount(int) {
     mvm.m_xeqerrid = "opcount()";
     opldvoid();
-    if (m_xrc == 0) mvm.m_xeqerrid = nullptr;
+    if (xrcstate.m_xrc == 0) mvm.m_xeqerrid = nullptr;
 }
 
 }  // namespace
 
 void binull(int) {
     mvm.m_xeqerrid = "null()";
-    m_xrc = 3995;
+    xrcstate.m_xrc = 3995;
 }
 
 void kova_builtins_install() {

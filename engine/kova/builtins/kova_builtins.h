@@ -7,6 +7,8 @@ namespace talvo {
 inline constexpr int kKovaBuiltins = 470;
 
 using kova_bihandler = void (*)(int nargs);
+// The handler table of the built-ins, filled once by the family install
+// routines at start-up; a dispatch table, not state.
 extern kova_bihandler cbilist[kKovaBuiltins];
 
 // Fills cbilist: 0 unimplemented (3997), the null handler for 4, 229, 230,

@@ -293,11 +293,11 @@ private:
         // so that damaged bytes never make the reader claim huge memory.
         const i64 least = static_cast<i64>(rows) * cols * (eltype == kElComplex ? 16 : eltype == kElReal ? 8 : 4);
         if (size_ >= 0 && least > left()) return kMoioFormat;
-        const int xrc = m_xrc;
+        const int xrc = xrcstate.m_xrc;
         // Numbers are read over the new block at once: it is not cleared first
         // (a failed read frees the whole matrix).
         mobjdf* m = m_mktmpnz(eltype, rows, cols);
-        m_xrc = xrc;
+        xrcstate.m_xrc = xrc;
         if (!m) return kMoioMemory;
         if (parent)
             pelreplace(parent, cell, m);
@@ -326,9 +326,9 @@ private:
                 i32 len;
                 if (!count(&len) || len < 0) return kMoioFormat;
                 if (len == 0) continue;
-                const int xrc = m_xrc;
+                const int xrc = xrcstate.m_xrc;
                 const int bad = selrecreate(m, k, len);
-                m_xrc = xrc;
+                xrcstate.m_xrc = xrc;
                 if (bad) return kMoioMemory;
                 char* text = cells(m)[k]->text;
                 if (!exact(text, static_cast<std::size_t>(len))) return kMoioFormat;

@@ -51,7 +51,7 @@ void m_rtfidx_free(int slot) {
 
 void errline(const char* a, const char* b = nullptr, const char* c = nullptr) {
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout_setcoloroflev();
     spout21(a);
     if (b) spout21(b);

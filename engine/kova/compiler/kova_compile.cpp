@@ -413,7 +413,7 @@ int cc_compile() {
             if (breakpending()) breakout();
             epipgm();
         }
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         if (breakpending()) breakout();
         kovarun.kova_state = -1;
         const int rc = cc_stofunc();

@@ -48,7 +48,7 @@ int newtype(int el, int org, int target) {
 
 void note(const char* a, const char* name, const char* b) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout_setcoloroflev();
     char line[128];
     std::snprintf(line, sizeof line, "note: %s%s%s", a, name, b);

@@ -157,7 +157,7 @@ void search_load_mlib(loadstate& s, const char* name, bool load) {
 }
 
 void explainwhy(const loadstate& s, const char* name) {
-    if (!s.oodstatus || s_outlev >= 3) return;
+    if (!s.oodstatus || outlevs.s_outlev >= 3) return;
     char rel[16];
     std::snprintf(rel, sizeof rel, "%d.%02d", s.oodrelease / 100, s.oodrelease % 100);
     std::string r = rel;

@@ -143,7 +143,7 @@ mobjdf* mkstruct_mbr(const i32* code, i32 off) {
     case kTyStruct: eltype = kElStruct; break;
     default:
         if (el > kTyStruct) {
-            m_xrc = 3999;
+            xrcstate.m_xrc = 3999;
             return nullptr;
         }
     }
@@ -169,7 +169,7 @@ mobjdf* mkstruct_mbr(const i32* code, i32 off) {
 mobjdf* mkstruct_u(const mobjdf* def) {
     if (++depth > kKovaStructDepth) {
         --depth;
-        m_xrc = 3304;
+        xrcstate.m_xrc = 3304;
         return nullptr;
     }
     const auto* code = static_cast<const i32*>(def->data);
@@ -190,11 +190,11 @@ mobjdf* mkstruct_u(const mobjdf* def) {
 
 // The shape argument at stack depth k: its floor, or -1 with m_xrc set.
 std::int64_t shapearg(const mobjdf* a) {
-    if (mo_isfcn(a)) return m_xrc = 3102, -1;
-    if (a->eltype != kElReal) return m_xrc = 3253, -1;
-    if (a->rows != 1 || a->cols != 1) return m_xrc = 3204, -1;
+    if (mo_isfcn(a)) return xrcstate.m_xrc = 3102, -1;
+    if (a->eltype != kElReal) return xrcstate.m_xrc = 3253, -1;
+    if (a->rows != 1 || a->cols != 1) return xrcstate.m_xrc = 3204, -1;
     const double x = a->vkind ? v_el(a, 0, 0) : *static_cast<const double*>(a->data);
-    if (kova_ismissing(x) || x < 0 || x >= 2147483648.0) return m_xrc = 3300, -1;
+    if (kova_ismissing(x) || x < 0 || x >= 2147483648.0) return xrcstate.m_xrc = 3300, -1;
     return static_cast<std::int64_t>(x);
 }
 
@@ -287,11 +287,11 @@ void m_xeqstruct(mobjdf* def, int nargs) {
         }
     }
     if (!result) {
-        if (m_xrc == 0) m_xrc = 3900;
-        if (m_xrc != kXrcReported && m_xrc_first == 0) m_xrc_first = m_xrc;
+        if (xrcstate.m_xrc == 0) xrcstate.m_xrc = 3900;
+        if (xrcstate.m_xrc != kXrcReported && xrcstate.m_xrc_first == 0) xrcstate.m_xrc_first = xrcstate.m_xrc;
         m_xeqerrstd();
         m_rt.fcn = savedfcn;
-        m_xrc = 2;
+        xrcstate.m_xrc = 2;
         return;
     }
     m_rt.fcn = savedfcn;

@@ -49,8 +49,8 @@ void bi_cholesky_u(mobjdf* A) {
     }
     if (status != 0 || info != 0) {
         cholfail(A);
-        if (status != 0) m_xrc = kXrcBreak;
-        else if (info < 0) m_xrc = 3930;
+        if (status != 0) xrcstate.m_xrc = kXrcBreak;
+        else if (info < 0) xrcstate.m_xrc = 3930;
         return;
     }
     zeroupper(A);
@@ -63,7 +63,7 @@ void bi_cholesky(int n) {
     mobjdf* A = arg(n, 0);
     if (notmat(A) || notarray(A) || notnum(A) || notsquare(A)) return;
     bi_cholesky_u(A);
-    if (m_xrc) return;
+    if (xrcstate.m_xrc) return;
     resultvoid(n);
 }
 

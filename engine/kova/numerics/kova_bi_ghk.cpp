@@ -98,7 +98,7 @@ int plainchol(const double* V, mobjdf* L) {
     const i64 d = L->rows;
     std::copy(V, V + d * d, dbl(L));
     bi_cholesky_u(L);
-    if (m_xrc) return m_xrc;
+    if (xrcstate.m_xrc) return xrcstate.m_xrc;
     for (i64 k = 0; k < d; ++k)
         if (miss(dbl(L)[k * d + k])) return -3;
     return 0;

@@ -34,7 +34,7 @@ int la_lu(mobjdf* A, lapack_buf<lapack_int>& piv, double* blocked) {
     });
     if (status != 0) {
         fillwithmissing(A);
-        m_xrc = kXrcBreak;
+        xrcstate.m_xrc = kXrcBreak;
         return kBroke;
     }
     return info < 0 ? -3930 : 0;
@@ -111,7 +111,7 @@ void bi_lud2_la(int nargs) {
     if (rc == 0)
         for (i32 i = 0; i < k; ++i) dbl(p)[i] = static_cast<double>(piv.get()[i]);
     if (rc < 0) {
-        m_xrc = -rc;
+        xrcstate.m_xrc = -rc;
         return;
     }
     resultvoid(nargs);

@@ -87,7 +87,7 @@ void hqrdp_u(mobjdf* a, mobjdf* tau, mobjdf* p) {
 void bi_hqrdp_la(int n) {
     mvm.m_xeqerrid = "_hqrdp_la()";
     hqrdp_u(arg(n, 0), arg(n, 1), arg(n, 2));
-    if (!m_xrc) resultvoid(n);
+    if (!xrcstate.m_xrc) resultvoid(n);
 }
 
 void hqrdq1_u(mobjdf* h, mobjdf* tau) {
@@ -108,9 +108,9 @@ void hqrdq1_u(mobjdf* h, mobjdf* tau) {
     lapack_buf<double> work(real ? lwork : 2 * lwork);
     if (!work) return void(fail(3900));
     if (flopin(h) || flopin(tau)) {
-        const int rc = m_xrc;
+        const int rc = xrcstate.m_xrc;
         fillwithmissing(h);
-        m_xrc = rc;
+        xrcstate.m_xrc = rc;
         return;
     }
     lapack_int info = 0;
@@ -132,7 +132,7 @@ void hqrdq1_u(mobjdf* h, mobjdf* tau) {
 void bi_hqrdq1(int n) {
     mvm.m_xeqerrid = "_hqrdq1()";
     hqrdq1_u(arg(n, 0), arg(n, 1));
-    if (!m_xrc) resultvoid(n);
+    if (!xrcstate.m_xrc) resultvoid(n);
 }
 
 void hqrdmult_u(mobjdf* h, mobjdf* tau, mobjdf* y, const mobjdf* t) {
@@ -180,7 +180,7 @@ void hqrdmult_u(mobjdf* h, mobjdf* tau, mobjdf* y, const mobjdf* t) {
 void bi_hqrdmult(int n) {
     mvm.m_xeqerrid = "_hqrdmult()";
     hqrdmult_u(arg(n, 0), arg(n, 1), arg(n, 2), arg(n, 3));
-    if (!m_xrc) resultvoid(n);
+    if (!xrcstate.m_xrc) resultvoid(n);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using kovaop::nel;
 double* copyblock(const mobjdf* m, i64 n) {
     auto* t = static_cast<double*>(safemalloc(static_cast<std::size_t>(n) * sizeof(double)));
     if (!t) {
-        m_xrc = 3900;
+        xrcstate.m_xrc = 3900;
         return nullptr;
     }
     std::memcpy(t, m->data, static_cast<std::size_t>(n) * sizeof(double));
@@ -58,11 +58,11 @@ int copyconvert(mobjdf* m, bool cx, bool in) {
 
 int checkable(const mobjdf* m) {
     if (!kovaop::isnum(m)) {
-        m_xrc = 3251;
+        xrcstate.m_xrc = 3251;
         return 1;
     }
     if (m->vkind) {
-        m_xrc = 3103;
+        xrcstate.m_xrc = 3103;
         return 1;
     }
     return 0;

@@ -99,7 +99,7 @@ void lapack_abort(std::int32_t status) {
 
 void lapack_msg(const char* text) {
     if (!text) return;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("lapack: ");
     std::string piece;
     for (const char* p = text; *p; ++p) {
@@ -174,8 +174,8 @@ void lapack_aloc(std::int32_t size) {
 }
 
 int xerbla_2(const char* name, std::int32_t pos) {
-    c_outlev = 3;
-    std::snprintf(outbuf, sizeof outbuf, "(** On entry to %s parameter %d had an illegal value)\n", name, pos);
+    outlevs.c_outlev = 3;
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "(** On entry to %s parameter %d had an illegal value)\n", name, pos);
     spout21o();
     spoutflush();
     return 3930;
@@ -191,7 +191,7 @@ int lapackintofdouble(std::int64_t* out, double x) {
 int lapack_lwork(double answer, lapack_int* lwork) {
     std::int64_t n = 0;
     if (lapackintofdouble(&n, answer)) {
-        m_xrc = 3930;
+        xrcstate.m_xrc = 3930;
         return 1;
     }
     *lwork = n < 1 ? 1 : n;

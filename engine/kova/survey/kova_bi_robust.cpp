@@ -54,7 +54,7 @@ void bi_robust(int n) {
     if (neq == 0) return void(fail(3200));
     if ((A(13)->rows != 0 && (A(13)->rows != N || A(13)->cols != 1)) || A(14)->rows != N || A(14)->cols != 1)
         return void(fail(3200));
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
 
     svydriver dr(23);
     robinfodf r;

@@ -45,7 +45,7 @@ void bi_svy(int n) {
     if (k == 0) return void(fail(100));
     if ((A(18)->rows != 0 && (A(18)->rows != N || A(18)->cols != 1)) || A(19)->rows != N || A(19)->cols != 1)
         return void(fail(3200));
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     const i64 G = _svy_maxid(A(19), 0);
     if (G < 1) return void(fail(2000));
     const i64 K = t == 3 ? G * k / 2 : G * k;

@@ -27,12 +27,12 @@ public:
     // with m_xrc 3996 (not made) or 3998 (stack full).
     mobjdf* temp(std::int64_t rows, std::int64_t cols, double fill) {
         if (rows < 0 || cols < 0 || rows > kMaxDim || cols > kMaxDim) {
-            m_xrc = 3996;
+            xrcstate.m_xrc = 3996;
             return nullptr;
         }
         mobjdf* t = m_mkmat(m_tname, kElReal, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols));
         if (!t) {
-            m_xrc = 3996;
+            xrcstate.m_xrc = 3996;
             return nullptr;
         }
         if (!m_push(t)) {

@@ -21,7 +21,7 @@ double realof(const mobjdf* s, std::int32_t i, std::int32_t j) {
     return s->vkind ? v_el(s, i, j) : dbl(s)[at(s, i, j)];
 }
 int mismatch() {
-    m_xrc = 3250;
+    xrcstate.m_xrc = 3250;
     return 1;
 }
 
@@ -53,7 +53,7 @@ int elcpy_x_x(mobjdf* d, std::int32_t di, std::int32_t dj, const mobjdf* s, std:
         if (s->eltype != kElStruct) return mismatch();
         return elcpy_stc_stc(d, di, dj, s, si, sj);
     default:
-        m_xrc = 3999;
+        xrcstate.m_xrc = 3999;
         return 1;
     }
 }

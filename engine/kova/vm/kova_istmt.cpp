@@ -58,11 +58,11 @@ void clearstack(mobjdf** savedtop) {
 }
 
 int ixeq_u(mobjdf* stmt) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout_setcoloroflev();
-    m_xrc_first = 0;
+    xrcstate.m_xrc_first = 0;
     mvm.m_xeqerrid = nullptr;
-    m_xrc = 0;
+    xrcstate.m_xrc = 0;
     m_rt.level = -1;
     m_rt.line = 0;
     m_rt.useclass = 1;
@@ -81,8 +81,8 @@ int ixeq_u(mobjdf* stmt) {
     }
     kovarun.kova_state = -1;
     if (kovarun.m_morechanged) syssetmore(kovarun.m_moreonexit);
-    if (m_xrc == 0) return 0;
-    const int first = m_xrc_first;
+    if (xrcstate.m_xrc == 0) return 0;
+    const int first = xrcstate.m_xrc_first;
     if (first == 0 || first == kXrcExit) return 0;
     m_freeunlinkedmats();
     if (first < 0) return -first;
@@ -96,8 +96,8 @@ int ixeq() {
     }
     mobjdf* stmt = find_istmt();
     if (!stmt) return 0;
-    const int s_first = m_xrc_first;
-    const int s_xrc = m_xrc;
+    const int s_first = xrcstate.m_xrc_first;
+    const int s_xrc = xrcstate.m_xrc;
     const char* s_errid = mvm.m_xeqerrid;
     const m_rtdf s_rt = m_rt;
     const int s_cond = mvm.m_condflag;
@@ -112,8 +112,8 @@ int ixeq() {
     stmt->refcount -= 1;
     mo_freefcn(stmt);
     cmdloophooks().setbreak(s_break);
-    m_xrc_first = s_first;
-    m_xrc = s_xrc;
+    xrcstate.m_xrc_first = s_first;
+    xrcstate.m_xrc = s_xrc;
     mvm.m_xeqerrid = s_errid;
     m_rt = s_rt;
     mvm.m_condflag = s_cond;
@@ -123,24 +123,24 @@ int ixeq() {
 
 void bi_exit(int nargs) {
     if (nargs == 0) {
-        m_xrc = kXrcExit;
+        xrcstate.m_xrc = kXrcExit;
         return;
     }
     const mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
-        m_xrc = 3102;
+        xrcstate.m_xrc = 3102;
     } else if (a->eltype != kElReal) {
-        m_xrc = 3253;
+        xrcstate.m_xrc = 3253;
     } else if (a->rows != 1 || a->cols != 1) {
-        m_xrc = 3204;
+        xrcstate.m_xrc = 3204;
     } else {
         const double v = a->vkind ? v_el(a, 0, 0) : *static_cast<const double*>(a->data);
         if (!(v >= 0.0 && v <= 2147483647.0)) {
-            m_xrc = 3300;
+            xrcstate.m_xrc = 3300;
         } else {
             // A code that truncates to 0 (0.5, say) is a normal end.
             const int rc = static_cast<int>(v);
-            m_xrc = rc == 0 ? kXrcExit : -rc;
+            xrcstate.m_xrc = rc == 0 ? kXrcExit : -rc;
         }
     }
 }

@@ -27,11 +27,11 @@ constexpr i64 kBoxCut = 998;     // a wider string in a box shows this much, the
 constexpr i64 kPiece = 100;      // bytes per piece of a listed string
 
 void put(int level, const char* text) {
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spout21(text);
 }
 void puttml(int level, const char* text) {
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     spouttml(text);
 }
 void blanks(int level, i64 n) {
@@ -152,15 +152,15 @@ void list_a_value(const mobjdf* m, i32 i, i32 j) {
         }
         put(0, "\n");
     }
-    if (breakpending()) m_xrc = kXrcBreak;
+    if (breakpending()) xrcstate.m_xrc = kXrcBreak;
 }
 
 // Element (i, j) right-aligned in w columns.
 void prel(const mobjdf* m, i32 i, i32 j, i64 w) {
     if (!isstr(m)) {
-        std::snprintf(outbuf, sizeof outbuf, "%*s", static_cast<int>(w), numtext(m, i, j).c_str());
-        c_outlev = 0;
-        spouttml(outbuf);
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%*s", static_cast<int>(w), numtext(m, i, j).c_str());
+        outlevs.c_outlev = 0;
+        spouttml(outtext.outbuf);
         return;
     }
     const std::string s = strel(m, i, j);
@@ -186,7 +186,7 @@ void list_matrix_byels(const mobjdf* m, bool triangle) {
             std::snprintf(buf, sizeof buf, "  [%*d, %*d] = ", dr, i + 1, dc, j + 1);
             put(1, buf);
             list_a_value(m, i, j);
-            if (m_xrc) return;
+            if (xrcstate.m_xrc) return;
         }
 }
 
@@ -252,7 +252,7 @@ void list_matrix(const mobjdf* m) {
                     prel(m, static_cast<i32>(i), static_cast<i32>(j), w);
                 if (breakpending()) {
                     put(1, "\n");
-                    m_xrc = kXrcBreak;
+                    xrcstate.m_xrc = kXrcBreak;
                     return;
                 }
             }
@@ -275,12 +275,12 @@ void oplist2() {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%s is not a matrix\n", m->name);
         put(3, buf);
-        m_xrc = kXrcBreak;
+        xrcstate.m_xrc = kXrcBreak;
         return;
     }
     if (m->rows == 0 || m->cols == 0) return;
-    c_outlev = 1;
-    if (s_outlev > 1) return;
+    outlevs.c_outlev = 1;
+    if (outlevs.s_outlev > 1) return;
     if (m->rows == 1 && m->cols == 1) {
         put(1, "  ");
         list_a_value(m, 0, 0);

@@ -29,12 +29,12 @@ const char* nameat(int k) { return reinterpret_cast<const char*>(mvm.m_ops + m_r
 
 void pushfound(mobjdf* m) {
     if (!m_push(m)) return;
-    if (breakpending()) m_xrc = kXrcBreak;
+    if (breakpending()) xrcstate.m_xrc = kXrcBreak;
 }
 
 void notfound(const char* name, bool fcn) {
     if (breakpending()) {
-        m_xrc = kXrcBreak;
+        xrcstate.m_xrc = kXrcBreak;
         return;
     }
     char msg[80];
@@ -71,7 +71,7 @@ void opextern() {
     mobjdf* m = emo_find(name, '+');
     if (!m) {
         if (breakpending()) {
-            m_xrc = kXrcBreak;
+            xrcstate.m_xrc = kXrcBreak;
             return;
         }
         const int e = decl / 256, shape = decl % 256;

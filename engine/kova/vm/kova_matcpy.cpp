@@ -23,7 +23,7 @@ mstrdf** cells(const mobjdf* m) { return static_cast<mstrdf**>(m->data); }
 mobjdf** ptrs(const mobjdf* m) { return static_cast<mobjdf**>(m->data); }
 
 int fail(int code) {
-    m_xrc = code;
+    xrcstate.m_xrc = code;
     return 1;
 }
 

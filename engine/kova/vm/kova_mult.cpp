@@ -421,7 +421,7 @@ void opmult() {
         if (!product(res, l, r)) return mo_freemat(res);
         qppp(res);
     }
-    if (!m_xrc) mvm.m_xeqerrid = nullptr;
+    if (!xrcstate.m_xrc) mvm.m_xeqerrid = nullptr;
 }
 
 void oppower() {
@@ -457,7 +457,7 @@ void opdiv() {
     if (!isscalar(l)) {
         if (!isnum(l) || !isnum(r)) return void(fail(3251));
         opcdiv();
-        if (!m_xrc) mvm.m_xeqerrid = nullptr;
+        if (!xrcstate.m_xrc) mvm.m_xeqerrid = nullptr;
         return;
     }
     if (isstr(l) || isstr(r) || !isnum(l) || !isnum(r)) return void(fail(3251));

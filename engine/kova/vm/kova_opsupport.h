@@ -42,7 +42,7 @@ inline double fin(double r) { return std::isfinite(r) ? r : kKovaMisval; }
 
 // Sets m_xrc to code and answers true.
 inline bool fail(int code) {
-    m_xrc = code;
+    xrcstate.m_xrc = code;
     return true;
 }
 inline bool brk() {

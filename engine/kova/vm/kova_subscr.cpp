@@ -23,7 +23,7 @@ mobjdf* slotarg() {
     const i32 k = mvm.m_ops[m_rt.ip + 1];
     m_rt.ip += 1;
     mobjdf* m = m_frameslot(k);
-    if (!m) m_xrc = kXrcBadSlot;
+    if (!m) xrcstate.m_xrc = kXrcBadSlot;
     return m;
 }
 
@@ -86,7 +86,7 @@ void join(bool beside) {
 i64 getsub(double v, i64 n) {
     if (miss(v)) return -1;
     if (!(v >= 1.0 && v < 2147483647.0) || static_cast<i64>(v) > n) {
-        m_xrc = 3301;
+        xrcstate.m_xrc = 3301;
         return -2;
     }
     return static_cast<i64>(v) - 1;
@@ -132,7 +132,7 @@ bool setsub(range* g, const mobjdf* x, const mobjdf* e) {
         if (r1 == -1) r1 = R - 1;
         if (c1 == -1) c1 = C - 1;
     }
-    if (m_xrc) return false;
+    if (xrcstate.m_xrc) return false;
     if (r1 < r0 || c1 < c0) return !fail(3301);
     *g = {r0, c0, r1, c1};
     return true;
@@ -265,7 +265,7 @@ int getel(mobjdf* res, i32 ri, i32 rj, const mobjdf* x, i32 xi, i32 xj) {
 // A new 1x1 holding element (i, j) of x, or the block given by a copy.
 mobjdf* element(const mobjdf* x, i32 i, i32 j) {
     if (x->eltype != kElReal && x->eltype != kElComplex && x->eltype != kElString && !isptrorstc(x)) {
-        m_xrc = 3999;
+        xrcstate.m_xrc = 3999;
         return nullptr;
     }
     mobjdf* res = m_mkmat(m_tname, x->eltype, 1, 1);
@@ -439,7 +439,7 @@ void storeop(F worker) {
     mobjdf* v = mvm.m_stak[-Nsub - (Computed ? 1 : 0)];
     if (Computed && t->refcount == 1) return void(fail(3011));
     if (storewith(t, v, [&](const mobjdf* src) { return worker(t, src); })) {
-        if (!m_xrc) m_xrc = 3900;
+        if (!xrcstate.m_xrc) xrcstate.m_xrc = 3900;
         return;
     }
     popn(Nsub + (Computed ? 1 : 0));

@@ -32,7 +32,7 @@ void replace_top(mobjdf* a, mobjdf* r) {
 }
 
 void breaktest() {
-    if (breakpending()) m_xrc = 1;
+    if (breakpending()) xrcstate.m_xrc = 1;
 }
 
 double negate(double x) {
@@ -47,11 +47,11 @@ double conj_im(double x) { return kova_ismissing(x) ? x : negate(x); }
 void opneg() {
     mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
-        m_xrc = 3102;
+        xrcstate.m_xrc = 3102;
         return;
     }
     if (a->eltype != kElReal && a->eltype != kElComplex) {
-        m_xrc = 3251;
+        xrcstate.m_xrc = 3251;
         return;
     }
     mobjdf* r = reusable(a) ? a : m_mktmpnz(a->eltype, a->rows, a->cols);
@@ -66,11 +66,11 @@ void opneg() {
 void opnot() {
     mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
-        m_xrc = 3102;
+        xrcstate.m_xrc = 3102;
         return;
     }
     if (a->eltype != kElReal) {
-        m_xrc = 3253;
+        xrcstate.m_xrc = 3253;
         return;
     }
     mobjdf* r = reusable(a) ? a : m_mktmpnz(kElReal, a->rows, a->cols);
@@ -87,14 +87,14 @@ void opnot() {
 void optrans() {
     mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
-        m_xrc = 3102;
+        xrcstate.m_xrc = 3102;
         return;
     }
     const int el = a->eltype;
     const bool known = el == kElReal || el == kElComplex || el == kElString || el == kElPointer ||
                        el == kElStruct;
     if (!known) {
-        m_xrc = 3999;
+        xrcstate.m_xrc = 3999;
         return;
     }
     const std::int32_t rows = a->rows, cols = a->cols;
@@ -125,7 +125,7 @@ void optrans() {
             return;
         }
         if (breakpending()) {
-            m_xrc = 1;
+            xrcstate.m_xrc = 1;
             return;
         }
         auto* w = static_cast<std::uint64_t*>(a->data);
@@ -171,7 +171,7 @@ void optrans() {
                 rc = elcpy_stc_stc(r, j, i, a, i, j);
             }
             if (rc) {
-                if (!m_xrc) m_xrc = 3900;
+                if (!xrcstate.m_xrc) xrcstate.m_xrc = 3900;
                 mo_freemat(r);
                 return;
             }
@@ -183,12 +183,12 @@ void optrans() {
 void opcastp() {
     mobjdf* a = *mvm.m_stak;
     if (mo_isfcn(a)) {
-        m_xrc = 3102;
+        xrcstate.m_xrc = 3102;
         return;
     }
     if (a->eltype == kElPointer) return;
     if (a->eltype != kElStruct) {
-        m_xrc = 3257;
+        xrcstate.m_xrc = 3257;
         return;
     }
     mobjdf* r = m_mkmat(m_tname, kElPointer, a->rows, a->cols);

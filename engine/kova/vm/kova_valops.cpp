@@ -16,7 +16,7 @@ using i32 = std::int32_t;
 using i64 = std::int64_t;
 
 int set(int code) {
-    m_xrc = code;
+    xrcstate.m_xrc = code;
     return code;
 }
 
@@ -240,7 +240,7 @@ bool hasmissing(const mobjdf* v, bool allow_empty) {
 
 int fillwithmissing(mobjdf* v) {
     if (v->vkind) {
-        m_xrc = 3103;
+        xrcstate.m_xrc = 3103;
         return 1;
     }
     const i64 n = static_cast<i64>(v->rows) * v->cols;
@@ -257,7 +257,7 @@ int fillwithmissing(mobjdf* v) {
     case kElStruct:
         for (i64 k = 0; k < n; ++k) pelreplace(v, k, nullptr);
         return 0;
-    default: m_xrc = 3999; return 1;
+    default: xrcstate.m_xrc = 3999; return 1;
     }
 }
 

@@ -17,15 +17,14 @@
 namespace talvo {
 
 mvmdf mvm;
-int m_xrc = 0;
-int m_xrc_first = 0;
+xrcstatedf xrcstate;
 m_rtdf m_rt;
 
 const char* mstr_text(const mstrdf* cell) { return cell ? cell->text : ""; }
 
 bool m_push(mobjdf* obj) {
     if (mvm.m_stak + 1 >= mvm.m_staktop) {
-        m_xrc = 3998;
+        xrcstate.m_xrc = 3998;
         return false;
     }
     *++mvm.m_stak = obj;
@@ -94,7 +93,7 @@ int m_remkmat(mobjdf* obj, int eltype, int vkind, std::int32_t rows, std::int32_
     std::uint64_t bytes = 0;
     if (vkind == 0) {
         if (!blockbytes(eltype, rows, cols, &bytes)) {
-            m_xrc = 3900;
+            xrcstate.m_xrc = 3900;
             return 1;
         }
     } else {
@@ -110,7 +109,7 @@ int m_remkmat(mobjdf* obj, int eltype, int vkind, std::int32_t rows, std::int32_
         obj->data = mo_getblock(8);
         obj->size = obj->data ? 8 : 0;
         if (obj->data) std::memset(obj->data, 0, 8);
-        m_xrc = 3900;
+        xrcstate.m_xrc = 3900;
         return 1;
     }
     obj->rows = rows;

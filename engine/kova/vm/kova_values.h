@@ -220,7 +220,8 @@ int copyastruct(mobjdf** cell, const mobjdf* instance);
 // Nesting allowed in struct construction and deep copies (3304 beyond).
 inline constexpr int kKovaStructDepth = 500;
 
-// The handler table of opcodes 13 and up (null slots are unimplemented).
+// The handler table of opcodes 13 and up (null slots are unimplemented),
+// filled once at start-up; a dispatch table, not state.
 using kova_handler = void (*)();
 extern kova_handler coplist[155];
 

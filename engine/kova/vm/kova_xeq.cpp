@@ -32,7 +32,7 @@ namespace {
 
 inline mobjdf* slot(std::int32_t k) {
     mobjdf* m = m_frameslot(k);
-    if (!m) m_xrc = kXrcBadSlot;
+    if (!m) xrcstate.m_xrc = kXrcBadSlot;
     return m;
 }
 inline std::int32_t operand(int i) { return mvm.m_ops[m_rt.ip + i]; }
@@ -46,7 +46,7 @@ inline bool brk() {
 // it goes back and a break is pending (m_xrc is then the break code).
 inline bool jump_ok(std::int32_t target, std::int32_t ip) {
     if (target > ip || !brk()) return true;
-    m_xrc = kXrcBreak;
+    xrcstate.m_xrc = kXrcBreak;
     return false;
 }
 
@@ -135,7 +135,7 @@ void opisfcn() {
     m_custom_xeqerr(3101, msg);
 }
 
-void opunimplemented() { m_xrc = 3997; }
+void opunimplemented() { xrcstate.m_xrc = 3997; }
 
 // Pushes a new temporary, or fails with its code.
 mobjdf* pushnew(int eltype, std::int32_t rows, std::int32_t cols) {
@@ -188,7 +188,7 @@ void oplinum() {
     const std::int32_t line = operand(1);
     ++m_rt.ip;
     if (brk())
-        m_xrc = kXrcBreak;
+        xrcstate.m_xrc = kXrcBreak;
     else
         m_rt.line = line;
 }
@@ -200,7 +200,7 @@ void oplibver() {
 
 void opstop() {
     opldvoid();
-    if (m_xrc == 0) m_xrc = kXrcReturn;
+    if (xrcstate.m_xrc == 0) xrcstate.m_xrc = kXrcReturn;
 }
 
 void oparg2() {
@@ -235,11 +235,11 @@ bool stack_exhausted() {
 // Runs fcn with the n topmost entries as arguments, the record saved.
 void callfcn(mobjdf* fcn, int n) {
     if (brk()) {
-        m_xrc = kXrcBreak;
+        xrcstate.m_xrc = kXrcBreak;
         return;
     }
     if (m_rt.level >= kKovaMaxCallDepth || stack_exhausted()) {
-        m_xrc = 3998;
+        xrcstate.m_xrc = 3998;
         return;
     }
     const m_rtdf saved = m_rt;
@@ -250,7 +250,7 @@ void callfcn(mobjdf* fcn, int n) {
     m_rt = saved;
     mvm.m_ops = ops;
     mvm.m_xeqerrid = nullptr;
-    if (brk()) m_xrc = kXrcBreak;
+    if (brk()) xrcstate.m_xrc = kXrcBreak;
 }
 
 void opcall() {
@@ -259,12 +259,12 @@ void opcall() {
     m_rt.ip += 2;
     if (!f) return;
     if (!mo_isfcn(f)) {
-        m_xrc = 3101;
+        xrcstate.m_xrc = 3101;
         return;
     }
     if (f->cols == -1) {
         m_xeqstruct(f, n);  // a structure's constructor
-        if (breakpending()) m_xrc = kXrcBreak;
+        if (breakpending()) xrcstate.m_xrc = kXrcBreak;
         return;
     }
     callfcn(f, n);
@@ -275,7 +275,7 @@ void opcallind() {
     ++m_rt.ip;
     mobjdf* f = *mvm.m_stak;
     if (!mo_isfcn(f)) {
-        m_xrc = 3101;
+        xrcstate.m_xrc = 3101;
         return;
     }
     f->refcount += 1;  // held while it runs
@@ -295,7 +295,7 @@ void opbiltin() {
         opargerror_range(lo, hi, n);
     else
         cbilist[id](n);
-    if (brk()) m_xrc = kXrcBreak;
+    if (brk()) xrcstate.m_xrc = kXrcBreak;
 }
 
 void optst0() {
@@ -304,7 +304,7 @@ void optst0() {
     const mobjdf* m = *mvm.m_stak;
     if (mo_isfcn(m)) return ismaterr();
     if (m->rows != 1 || m->cols != 1) {
-        m_xrc = 3204;
+        xrcstate.m_xrc = 3204;
         return;
     }
     bool istrue = true;
@@ -317,7 +317,7 @@ void optst0() {
     }
     case kElPointer:
     case kElStruct: istrue = *static_cast<void* const*>(m->data) != nullptr; break;
-    default: m_xrc = 3250; return;
+    default: xrcstate.m_xrc = 3250; return;
     }
     m_popfree();
     // A jump back (only damaged code has one here) passes the break test.
@@ -332,7 +332,7 @@ void opsstomat() {
         return;
     }
     if (dst->refcount == 1) {
-        m_xrc = 3011;
+        xrcstate.m_xrc = 3011;
         return;
     }
     if (cpymat(dst, val, true)) return;
@@ -346,16 +346,16 @@ void opderef() {
     mobjdf* p = *mvm.m_stak;
     if (mo_isfcn(p)) return ismaterr();
     if (p->eltype != kElPointer) {
-        m_xrc = 3257;
+        xrcstate.m_xrc = 3257;
         return;
     }
     if (p->rows != 1 || p->cols != 1) {
-        m_xrc = 3204;
+        xrcstate.m_xrc = 3204;
         return;
     }
     mobjdf* target = *static_cast<mobjdf**>(p->data);
     if (!target) {
-        m_xrc = 3010;
+        xrcstate.m_xrc = 3010;
         return;
     }
     target->refcount += 1;
@@ -383,7 +383,7 @@ int incrcheck(const mobjdf* m) {
 
 void incr_top(double by, bool post) {
     mobjdf* m = *mvm.m_stak;
-    if ((m_xrc = incrcheck(m)) != 0) return;
+    if ((xrcstate.m_xrc = incrcheck(m)) != 0) return;
     double* d = static_cast<double*>(m->data);
     mobjdf* old = nullptr;
     if (post) {
@@ -464,7 +464,7 @@ void opdrill() {
     mobjdf* mem = member(v, operand(1));
     ++m_rt.ip;
     if (!mem) {
-        m_xrc = 3259;
+        xrcstate.m_xrc = 3259;
         return;
     }
     mem->refcount += 1;  // its stack reference before the struct goes
@@ -479,7 +479,7 @@ void opldmatd() {
     if (!s) return;
     mobjdf* mem = member(s, k);
     if (!mem)
-        m_xrc = 3259;
+        xrcstate.m_xrc = 3259;
     else
         m_push(mem);
 }
@@ -491,7 +491,7 @@ void opldmatdd() {
     if (!s) return;
     mobjdf* mem = member(member(s, k1), k2);
     if (!mem)
-        m_xrc = 3259;
+        xrcstate.m_xrc = 3259;
     else
         m_push(mem);
 }
@@ -520,18 +520,18 @@ void m_xeq(mobjdf* fcn, int nargs) {
     const std::int32_t* const code = mvm.m_ops;
     // Every instruction that fails leaves the loop at once, so m_xrc is
     // tested only on entry.
-    if (m_xrc == 0) for (;;) {
+    if (xrcstate.m_xrc == 0) for (;;) {
         const std::int32_t op = code[ip];
         switch (op) {
         case 1:
             if (brk()) {
-                m_xrc = kXrcBreak;
+                xrcstate.m_xrc = kXrcBreak;
                 break;
             }
             ip = code[ip + 1];
             continue;
         case 2: m_popfree(); ip += 1; continue;
-        case 3: m_xrc = kXrcReturn; break;
+        case 3: xrcstate.m_xrc = kXrcReturn; break;
         case 4:
             if (m_rt.nargs != code[ip + 1]) {
                 m_rt.ip = ip;
@@ -606,7 +606,7 @@ void m_xeq(mobjdf* fcn, int nargs) {
         case 8:
         case 9: {
             mobjdf* m = slot(code[ip + 1]);
-            if (!m || (m_xrc = incrcheck(m)) != 0) break;
+            if (!m || (xrcstate.m_xrc = incrcheck(m)) != 0) break;
             double* d = static_cast<double*>(m->data);
             if (!kova_ismissing(*d)) *d += op == 8 ? 1.0 : -1.0;
             ip += 2;
@@ -632,16 +632,16 @@ void m_xeq(mobjdf* fcn, int nargs) {
         case 12:
             m_rt.ip = ip;
             runassert(kAssertions[4]);
-            if (m_xrc) break;
+            if (xrcstate.m_xrc) break;
             ip += 1;
             continue;
         default:
             m_rt.ip = ip;
             if (op < 0 || op > kKovaMaxOpcode || !coplist[op])
-                m_xrc = 3997;
+                xrcstate.m_xrc = 3997;
             else
                 coplist[op]();
-            if (m_xrc) break;  // the failing instruction stays current
+            if (xrcstate.m_xrc) break;  // the failing instruction stays current
             ip = m_rt.ip + 1;
             continue;
         }
@@ -649,7 +649,7 @@ void m_xeq(mobjdf* fcn, int nargs) {
     }
     m_rt.ip = ip;
     mobjdf** base = mvm.m_stakbase + m_rt.framebase;
-    if (m_xrc == kXrcReturn) {
+    if (xrcstate.m_xrc == kXrcReturn) {
         mobjdf* res = *mvm.m_stak;
         *mvm.m_stak-- = nullptr;
         while (mvm.m_stak >= base) m_popfree();
@@ -658,10 +658,10 @@ void m_xeq(mobjdf* fcn, int nargs) {
             res->name[0] = '\0';
             res->level -= 1;
         }
-        m_xrc = 0;
+        xrcstate.m_xrc = 0;
         return;
     }
-    if (m_xrc_first == 0) m_xrc_first = m_xrc;
+    if (xrcstate.m_xrc_first == 0) xrcstate.m_xrc_first = xrcstate.m_xrc;
     m_xeqerrstd();
     while (mvm.m_stak >= base) m_popfree();
 }

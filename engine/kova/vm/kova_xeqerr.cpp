@@ -169,7 +169,7 @@ void m_xeqerrbegin() {
 void m_xeqerrend() {
     if (!traceback.tail.empty()) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         if (traceback.omitted > 0) {
             traceback.tail.pop_front();
             char buf[96];
@@ -196,7 +196,7 @@ const char* m_xeqerrmsg(int code) {
 
 void m_xeqerr(const char* message, bool with_code) {
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     char label[40];
     fcnlabel(label, sizeof label);
     std::vector<std::string> lines;
@@ -204,7 +204,7 @@ void m_xeqerr(const char* message, bool with_code) {
     char buf[128];
     if (mvm.m_xeqerrid) {
         if (with_code)
-            std::snprintf(buf, sizeof buf, "%24s: %5d  ", mvm.m_xeqerrid, m_xrc);
+            std::snprintf(buf, sizeof buf, "%24s: %5d  ", mvm.m_xeqerrid, xrcstate.m_xrc);
         else
             std::snprintf(buf, sizeof buf, "%24s:     -  ", mvm.m_xeqerrid);
         lines.push_back(std::string(buf) + message);
@@ -212,7 +212,7 @@ void m_xeqerr(const char* message, bool with_code) {
         line = std::string(buf) + "function returned error";
     } else {
         if (with_code)
-            std::snprintf(buf, sizeof buf, "%24s: %5d  ", label, m_xrc);
+            std::snprintf(buf, sizeof buf, "%24s: %5d  ", label, xrcstate.m_xrc);
         else
             std::snprintf(buf, sizeof buf, "%24s:     -  ", label);
         line = std::string(buf) + message;
@@ -230,22 +230,22 @@ void m_xeqerr(const char* message, bool with_code) {
 }
 
 void m_xeqerrstd() {
-    const int rc = m_xrc;
+    const int rc = xrcstate.m_xrc;
     if (rc <= 1 || rc == kXrcReturn || rc == kXrcExit) return;
     if (rc == kXrcReported) {
-        m_xrc = 2;
+        xrcstate.m_xrc = 2;
         return;
     }
     m_xeqerr(m_xeqerrmsg(rc), rc != 2);
-    m_xrc = 2;
+    xrcstate.m_xrc = 2;
 }
 
 const void* m_custom_xeqerr(int code, const char* text) {
-    if (m_xrc_first == 0) m_xrc_first = code;
-    m_xrc = code;
+    if (xrcstate.m_xrc_first == 0) xrcstate.m_xrc_first = code;
+    xrcstate.m_xrc = code;
     m_xeqerr(text, true);
-    m_xrc = kXrcReported;
-    return &m_xrc;
+    xrcstate.m_xrc = kXrcReported;
+    return &xrcstate.m_xrc;
 }
 
 int errofshape(int shape) {

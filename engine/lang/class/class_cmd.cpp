@@ -398,7 +398,7 @@ int cls_autoload(const char* name) {
     char saved_cmd[sizeof curcmd.cmd];
     std::memcpy(saved_cmd, curcmd.cmd, sizeof curcmd.cmd);
     const int depth = cls_depth();
-    const unsigned char s_out = s_outlev;
+    const unsigned char s_out = outlevs.s_outlev;
     int rc = 0;
     {
         tokpos_guard keep;
@@ -406,13 +406,13 @@ int cls_autoload(const char* name) {
         cmdstatedf st;
         save_cmd_state(&st);
         cls_depth_add(-depth);
-        c_outlev = 4;
-        s_outlev = 4;
+        outlevs.c_outlev = 4;
+        outlevs.s_outlev = 4;
         stccpy(curcmd.cmd, name, sizeof curcmd.cmd);
         rc = autoload("class", 0);
         restore_cmd_state(&st);
         cls_depth_add(depth);
-        s_outlev = s_out;
+        outlevs.s_outlev = s_out;
         stccpy(curcmd.console, saved_console.c_str(), static_cast<std::size_t>(curcmd.conslen));
     }
     std::memcpy(curcmd.cmd, saved_cmd, sizeof curcmd.cmd);

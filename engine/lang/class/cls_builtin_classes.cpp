@@ -269,7 +269,7 @@ void us_restyle_msg(double n, const std::string& cname) {
 
 void us_reset_attrib_msg(const char* why) {
     outlev_keeper keep;
-    c_outlev = 4;
+    outlevs.c_outlev = 4;
     spout21("(note:  in style._restyle ");
     spout21(why);
     spout21(")");

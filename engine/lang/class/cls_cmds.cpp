@@ -464,14 +464,14 @@ int parse_command_line(const std::string& line) {
 int run_quietly(const char* ref, clsresult* r) {
     tokpos_guard keepos;
     outlev_keeper keep;
-    const unsigned char s_out = s_outlev;
-    c_outlev = 4;
-    s_outlev = 4;
+    const unsigned char s_out = outlevs.s_outlev;
+    outlevs.c_outlev = 4;
+    outlevs.s_outlev = 4;
     const bool was = clsrun.cls_macro_expanding;
     clsrun.cls_macro_expanding = true;
     const int rc = cls_runcmd(ref, r);
     clsrun.cls_macro_expanding = was;
-    s_outlev = s_out;
+    outlevs.s_outlev = s_out;
     return rc;
 }
 
@@ -487,10 +487,10 @@ const char* cls_xpand_hook(const char* ref) {
         clsresult shown;
         {
             outlev_keeper keep;
-            const unsigned char s_out = s_outlev;
-            c_outlev = s_outlev = 4;
+            const unsigned char s_out = outlevs.s_outlev;
+            outlevs.c_outlev = outlevs.s_outlev = 4;
             rc = cls_run_memberpgm("macroexpand", "", obj, &shown);
-            s_outlev = s_out;
+            outlevs.s_outlev = s_out;
         }
         value = rc == 0 ? cls_result_text(shown) : std::string();
         cls_drop_result(shown);
@@ -553,10 +553,10 @@ void* prof_member(void* obj, const char* name) {
 // name when obj is null: its handle, or null.
 void* prof_declare_null(void* obj, const char* name) {
     if (obj == nullptr) {
-        const unsigned char saved = s_outlev;
-        s_outlev = 5;
+        const unsigned char saved = outlevs.s_outlev;
+        outlevs.s_outlev = 5;
         cls_clscmd_line("." + std::string(name) + " = .null.new");
-        s_outlev = saved;
+        outlevs.s_outlev = saved;
         return prof_find_top(name);
     }
     clskey made = nullkey;
@@ -625,7 +625,7 @@ public:
         : if_(*ifprogram()), we_(*weprogram()), ifin_(ifin), wgt_(wgt), vlist_(vlist), optl_(optl),
           nsystak_(litpool.nsystak), nssystak_(litpool.nssystak) {
         save_cmd_state(&state_);
-        std::memcpy(filesp_, filesp, sizeof filesp_);
+        std::memcpy(filesp_, usingfile.filesp, sizeof filesp_);
         std::memcpy(systak_, litpool.systak, sizeof systak_);
         std::memcpy(ssystak_, litpool.ssystak, sizeof ssystak_);
     }
@@ -637,7 +637,7 @@ public:
         wgt = wgt_;
         vlist = std::move(vlist_);
         optl = optl_;
-        std::memcpy(filesp, filesp_, sizeof filesp_);
+        std::memcpy(usingfile.filesp, filesp_, sizeof filesp_);
         std::memcpy(litpool.systak, systak_, sizeof systak_);
         std::memcpy(litpool.ssystak, ssystak_, sizeof ssystak_);
         litpool.nsystak = nsystak_;
@@ -654,7 +654,7 @@ private:
     vlistdf vlist_;
     optlistdf optl_;
     int nsystak_, nssystak_;
-    char filesp_[sizeof filesp];
+    char filesp_[sizeof usingfile.filesp];
     double systak_[systak_max];
     char ssystak_[ssystak_size];
 };

@@ -57,7 +57,7 @@ void inspect_node(clskey k, clskey own) {
     case cls_code: {
         retval_set_local("type", "code");
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("Codes not yet implemented\n");
         break;
     }
@@ -86,7 +86,7 @@ void inspect_node(clskey k, clskey own) {
             // The list is built in a buffer of the command line's length.
             if (static_cast<std::size_t>(curcmd.conslen) - keys.size() < 20) {
                 outlev_keeper keep;
-                c_outlev = 2;
+                outlevs.c_outlev = 2;
                 spout21("note: too many keys for macro\n");
                 break;
             }
@@ -118,11 +118,11 @@ void inspect_node(clskey k, clskey own) {
 }
 
 void label(const char* text, int pad) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21((text + std::string(static_cast<std::size_t>(pad), ' ')).c_str());
 }
 void value(const std::string& text) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21((text + "\n").c_str());
 }
 
@@ -141,7 +141,7 @@ void spout_attrib(const std::string& name, clskey slot) {
     char line[256];
     std::snprintf(line, sizeof line, "%32s %8s  %8s  %-9s %14s\n", name.c_str(), hex(slot).c_str(), hex(v).c_str(),
                   type, text.c_str());
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(line);
 }
 
@@ -149,12 +149,12 @@ void spout_attrib(const std::string& name, clskey slot) {
 // prototype's list for instance members), slots from arr.
 void members(const char* title, clskey arr, clskey names_of, bool proto) {
     label(title, 0);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("\n");
     const clsnode* a = cls_node(arr);
     const clsnode* nm = cls_node(names_of);
     if (!a || a->elems.empty()) return;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(proto ? (std::string(33, ' ') + "prototype   value\n").c_str()
                   : (std::string(36, ' ') + "key      value\n").c_str());
     spout21((std::string(28, ' ') + "name reference reference type" + std::string(15, ' ') + "value\n").c_str());

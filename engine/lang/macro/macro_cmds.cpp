@@ -95,11 +95,11 @@ int eval_value(char* buf) {
     numfmtstate.talvo_dpc = 0;
     const char* v;
     if (pgm->restype == restype_str) {
-        sxeq(pgm, ifin.nobs1, outbuf);
-        v = skipblnk(outbuf);
+        sxeq(pgm, ifin.nobs1, outtext.outbuf);
+        v = skipblnk(outtext.outbuf);
     } else {
         sreforms(verstate.vernum >= 220 ? "%18.0g" : "%10.0g", xeq(pgm, ifin.nobs1));
-        char* s = skipblnk(outbuf);
+        char* s = skipblnk(outtext.outbuf);
         if (char* blank = std::strchr(s, ' ')) *blank = '\0';
         v = s;
     }
@@ -249,7 +249,7 @@ int prmacro(const char* name) {
     char* buf = allocmacro();
     if (buf == nullptr) return 9710;
     macuseshort(name, buf, static_cast<int>(bufsize()));
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("{txt}{p 0 16}\n");
     spout21(name);
     const int len = static_cast<int>(std::strlen(name));
@@ -260,7 +260,7 @@ int prmacro(const char* name) {
     } else {
         spouttml(":{break}\n");
     }
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(buf);
     spout21("\n");
     freechar(buf);

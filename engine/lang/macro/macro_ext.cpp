@@ -65,7 +65,7 @@ bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
 // One message line at the error level.
 void errline(const std::string& text) {
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21(text.c_str());
     newline();
 }

@@ -34,7 +34,7 @@ bool intval(const char* t, int* out) { return chkifint(t) == 0 && cnvstoi(t, out
 
 void textline(const char* text, unsigned char level) {
     const outlev_keeper keep;
-    c_outlev = level;
+    outlevs.c_outlev = level;
     spout21(text);
     newline();
 }
@@ -193,7 +193,7 @@ int regexfcn(char* buf, int kind) {
         }
         if (count == 0) {
             const outlev_keeper keep;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21("Setting count to zero prevents all ");
             spout21("substitutions.  Original string will");
             spout21(" be returned.");

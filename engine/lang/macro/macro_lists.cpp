@@ -162,7 +162,7 @@ int posoffcn(char* buf) {
 
 int macrotoolong() {
     const outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spout21("extended macro function list:  resulting macro too long");
     newline();
     return 920;

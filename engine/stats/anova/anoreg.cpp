@@ -32,7 +32,7 @@ inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_
 }  // namespace
 
 int anoreg2(double a) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     regworkdf wk;
     regsumdf r;
     int k = 0;

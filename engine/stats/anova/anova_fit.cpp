@@ -52,7 +52,7 @@ namespace {
 
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 void put32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, 4); }
@@ -258,7 +258,7 @@ int anosettv(const R& r, const anotdf& set, std::vector<int>& l1, std::vector<in
 // A zeroed matsize x matsize work array; 0, or 909 with its message.
 int alloc_work(std::vector<double>& W) {
     try {
-        W.assign(static_cast<std::size_t>(matsize) * static_cast<std::size_t>(matsize), 0.0);
+        W.assign(static_cast<std::size_t>(memlimits.matsize) * static_cast<std::size_t>(memlimits.matsize), 0.0);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -302,7 +302,7 @@ template <class R>
 int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
     (void)o;
     const int nd = ano_ndeps(r);
-    if (nd + r.nvars >= matsize - 1 || nd + r.nterms >= matsize - 1) return error(146);
+    if (nd + r.nvars >= memlimits.matsize - 1 || nd + r.nterms >= memlimits.matsize - 1) return error(146);
     const bool wtd = wgt.weclause != 0;
     const bool aw = wtd && wgt.wgttype == wgt_aweight;
     exppgmdf* wep = nullptr;
@@ -327,7 +327,7 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
         }
         char buf[64];
         std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sum);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(buf);
         if (sum == 0) return 2000;
         meanw = sum / static_cast<double>(cnt);
@@ -519,7 +519,7 @@ int anorptlv(const R& r, bool fromsaved) {
         if (first) {
             first = false;
             newline();
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21("  Factor        Value          Value          Value          Value");
             if (newline()) return 1;
             spouttml("  {hline 72}");
@@ -531,10 +531,10 @@ int anorptlv(const R& r, bool fromsaved) {
         for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
         std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return levs[a] < levs[b]; });
         if (newline()) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::string nm = abvar(names[static_cast<std::size_t>(v)].c_str(), 11);
         spout21(("  " + nm + std::string(static_cast<std::size_t>(std::max(0, 13 - static_cast<int>(nm.size()))), ' ')).c_str());
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         for (std::size_t i = 0; i < idx.size(); ++i) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "%2d ", levs[idx[i]]);
@@ -551,7 +551,7 @@ int anorptlv(const R& r, bool fromsaved) {
         if (newline()) return 1;
     }
     if constexpr (std::is_same_v<R, manovadf>) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spouttml("  {hline 72}\n");
     }
     return 0;
@@ -666,7 +666,7 @@ int anohermi(const anovadf& r, std::vector<double>& X) {
     if (brk()) return fail();
     clean_smp(L.data(), k - 1);
     if (brk()) return fail();
-    if (k > 0 && !matstorx("L", kMatSparse, L.data(), matsize, 0, k - 1, 0, k - 1)) return fail();
+    if (k > 0 && !matstorx("L", kMatSparse, L.data(), memlimits.matsize, 0, k - 1, 0, k - 1)) return fail();
     if (!dmsave2("regress", kDmEstResult, k, kUsbPa, &rec, sizeof rec)) return fail();
     return 0;
 }
@@ -681,7 +681,7 @@ int anohypo(const R& r, const anotdf& set, std::vector<double>& H, int* p) {
     std::vector<double> L;
     int d = 0, dr = 0;
     if (!ano_loadmat(ano_lname(r), kDmEstResult, L, &dr, &d)) return error(301);
-    if (d > matsize) return error(908);
+    if (d > memlimits.matsize) return error(908);
     std::vector<int> q, o;
     if (const int rc = anosettv(r, set, q, o); rc) return rc;
     auto zero = [&](int row) {
@@ -697,7 +697,7 @@ int anohypo(const R& r, const anotdf& set, std::vector<double>& H, int* p) {
     if (nc == 0) {
         for (int i = 0; i < np; ++i) std::copy(Lrow(q[static_cast<std::size_t>(i)]), Lrow(q[static_cast<std::size_t>(i)]) + d, H.begin() + static_cast<std::ptrdiff_t>(i) * d);
     } else {
-        if (nc > matsize || np > matsize) return error(908);
+        if (nc > memlimits.matsize || np > memlimits.matsize) return error(908);
         std::vector<std::vector<int>> nzo(static_cast<std::size_t>(nc));
         for (int i = 0; i < nc; ++i)
             for (int j = 0; j < d; ++j)
@@ -766,7 +766,7 @@ int anotest(const std::vector<double>& H, int p, double* ss, double* F, int* df,
     std::vector<double> b, V;
     int br = 0, k = 0, vr = 0, vc = 0;
     if (!ano_loadmat("_b", kDmEstResult, b, &br, &k) || !ano_loadmat("VCE", kDmEstResult, V, &vr, &vc)) return error(301);
-    if (p > matsize || k > matsize) return error(908);
+    if (p > memlimits.matsize || k > memlimits.matsize) return error(908);
     const auto nz = nonzeros(H, p, k);
     std::vector<double> W;
     if (const int rc = alloc_work(W); rc) return rc;
@@ -822,7 +822,7 @@ int sshwrk(const anovadf& r, int a, std::vector<double>& H, int* p) {
     std::vector<double> L, V;
     int d = 0, dr = 0, vr = 0, vc = 0;
     if (!ano_loadmat("L", kDmEstResult, L, &dr, &d) || !ano_loadmat("VCE", kDmEstResult, V, &vr, &vc)) return error(301);
-    if (d > matsize) return error(908);
+    if (d > memlimits.matsize) return error(908);
     const int base = r.constant ? 1 : 2;
     std::vector<int> sel;
     int pos = 0;
@@ -849,7 +849,7 @@ int sshwrk(const anovadf& r, int a, std::vector<double>& H, int* p) {
             if (brk()) return brk();
             const int c = t.col(cc) - base;
             if (!(V[static_cast<std::size_t>(c) * d + c] == 0.0) && std::find(sel.begin(), sel.end(), c) == sel.end()) {
-                if (static_cast<int>(rows.size()) >= matsize) return error(908);
+                if (static_cast<int>(rows.size()) >= memlimits.matsize) return error(908);
                 rows.push_back(c);
             }
         }
@@ -980,7 +980,7 @@ int anotabvals(const anovadf& r, bool post, std::vector<termrow>& rows) {
 }
 
 void seperat(int w) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(25 - w);
     char buf[80];
     std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 52}\n", w);
@@ -988,19 +988,19 @@ void seperat(int w) {
 }
 
 void seperat0() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(25);
     spouttml("{c |}\n");
 }
 
 // lead blanks, the label, pad blanks and "=" as text; the value follows.
 void hdrfield(int lead, const char* label, int pad) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(lead);
     spout21(label);
     dupblnk(pad);
     spout21("=");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 }  // namespace
@@ -1058,14 +1058,14 @@ void anostub(const R& r, int off, const std::vector<std::string>& names, std::st
 }
 
 void ano_stubpieces(const std::string s[4]) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (int i = 0; i < 4 && !s[i].empty(); ++i) {
         if (i > 0) newline();
         char buf[64];
         std::snprintf(buf, sizeof buf, "%24s {c |} ", s[i].c_str());
         spouttml(buf);
     }
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 void ano_line(const std::string s[4], int df, int dfden, double ss, double F) {
@@ -1089,7 +1089,7 @@ void ano_line(const std::string s[4], int df, int dfden, double ss, double F) {
 
 int ano_prtot(int kind, int w) {
     newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     std::string h = std::string(18, ' ') + "Source {c |}";
     h += kind == 1 ? "  Partial SS    " : "    Seq. SS     ";
     h += "df       MS           F     Prob > F\n";

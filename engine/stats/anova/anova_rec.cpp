@@ -104,7 +104,7 @@ int addterm_u(Rec& r, int e, const float* keys, int col) {
         if (const std::uint32_t b = breakflags.stopflag.load(std::memory_order_relaxed); b) return -static_cast<int>(b);
         put<float>(list, static_cast<std::size_t>(p + 4 + 6 * i), keys[i]);
     }
-    if (col >= matsize) return -error(146);
+    if (col >= memlimits.matsize) return -error(146);
     anostovn(list + p, col);
     ++r.ncols;
     return col;

@@ -122,10 +122,10 @@ int getdf(const anovadf& r, int off, int* df) {
     matdf v;
     if (!matset_f("VCE", kDmEstResult, &v)) return error(301);
     const int k = v.rows;
-    if (p >= matsize || static_cast<std::size_t>(p) * static_cast<std::size_t>(k) > H.size()) return error(908);
+    if (p >= memlimits.matsize || static_cast<std::size_t>(p) * static_cast<std::size_t>(k) > H.size()) return error(908);
     std::vector<double> Z;
     try {
-        Z.assign(static_cast<std::size_t>(matsize) * static_cast<std::size_t>(matsize), 0.0);
+        Z.assign(static_cast<std::size_t>(memlimits.matsize) * static_cast<std::size_t>(memlimits.matsize), 0.0);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -143,12 +143,12 @@ int getdf(const anovadf& r, int off, int* df) {
             const double* g = H.data() + static_cast<std::size_t>(j) * k;
             double s = 0;
             for (int m = 0; m < k; ++m) s += w[static_cast<std::size_t>(m)] * g[m];
-            Z[static_cast<std::size_t>(i) * matsize + j] = Z[static_cast<std::size_t>(j) * matsize + i] = s;
+            Z[static_cast<std::size_t>(i) * memlimits.matsize + j] = Z[static_cast<std::size_t>(j) * memlimits.matsize + i] = s;
         }
     }
     if (const int rc = matrin(Z.data(), 0, p - 1, -1); rc) return rc;
     for (int i = 0; i < p; ++i)
-        if (Z[static_cast<std::size_t>(i) * matsize + i] != 0.0) ++*df;
+        if (Z[static_cast<std::size_t>(i) * memlimits.matsize + i] != 0.0) ++*df;
     return brk();
 }
 
@@ -220,7 +220,7 @@ int setfa1(std::vector<obsrec>& s, int unit, const std::vector<int>& repvars) {
 // weight w counts as w subjects.
 int getS(const std::vector<obsrec>& s, int depvar, int J, std::vector<double>& S, bool* computed) {
     *computed = false;
-    if (J >= matsize) return 9131;
+    if (J >= memlimits.matsize) return 9131;
     const std::size_t Jz = static_cast<std::size_t>(J);
     std::vector<double> u, v;
     try {
@@ -532,7 +532,7 @@ void prtoprep(const anovadf& r, int beto, double Nbse, double dfbse, const std::
               int nrep) {
     const auto names = ano_names(r, true);
     const termview t{r.termlist.data() + beto};
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     newline();
     spout21("Between-subjects error term:  ");
@@ -555,17 +555,17 @@ void prtoprep(const anovadf& r, int beto, double Nbse, double dfbse, const std::
     char buf[64];
     dupblnk(21);
     spout21("Levels:  ");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     const int n = ismiss(Nbse) ? 0 : static_cast<int>(Nbse);
     std::snprintf(buf, sizeof buf, "%d", n);
     spout21(buf);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(10 - static_cast<int>(std::strlen(buf)));
     spout21("(");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     std::snprintf(buf, sizeof buf, "%d", ismiss(dfbse) ? 0 : static_cast<int>(dfbse));
     spout21(buf);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(" df)");
     newline();
     dupblnk(5);
@@ -585,10 +585,10 @@ void prtoprep(const anovadf& r, int beto, double Nbse, double dfbse, const std::
 }
 
 void epsline(const char* label, double e) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(42);
     spout21(label);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     if (ismiss(e)) {
         dupblnk(3);
         spout21(".");
@@ -602,23 +602,23 @@ int prtotrep(const anovadf& r, int within, int w, double hf, double gg, double b
     const auto names = ano_names(r, true);
     const termview t{r.termlist.data() + within};
     newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(t.nvar() == 1 ? "Repeated variable: " : "Repeated variables: ");
     spout21(termtext(r, within, names).c_str());
     newline();
     epsline("Huynh-Feldt epsilon        = ", hf);
     if (!ismiss(hf) && hf > 1.0) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         dupblnk(42);
         spout21("*Huynh-Feldt epsilon reset to ");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spout21("1.0000");
         newline();
     }
     epsline("Greenhouse-Geisser epsilon = ", gg);
     epsline("Box's conservative epsilon = ", box);
     newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(44);
     spouttml("{hline 12} Prob > F {hline 12}\n");
     const int rc = spouttml(

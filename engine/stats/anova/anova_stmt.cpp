@@ -118,16 +118,16 @@ int stutil(R& r, const char* buf, std::uint8_t cls) {
 template <class R>
 std::unique_ptr<R> ano_newrecord() {
     auto r = std::make_unique<R>();
-    const auto ms = static_cast<std::size_t>(matsize);
-    r->varcap = r->workcap = matsize;
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
+    r->varcap = r->workcap = memlimits.matsize;
     r->varno.assign(ms, 0);
     r->varkind.assign(ms, kAnoUnclassified);
     if constexpr (std::is_same_v<R, manovadf>) {
-        r->depcap = matsize;
+        r->depcap = memlimits.matsize;
         r->depvars.assign(ms, 0);
         r->ymean.assign(ms, 0.0);
     }
-    r->termcap = std::clamp<std::int32_t>(88 * matsize, 40000, 4194304);
+    r->termcap = std::clamp<std::int32_t>(88 * memlimits.matsize, 40000, 4194304);
     r->termlist.assign(static_cast<std::size_t>(r->termcap), 0);
     r->constant = 1;
     return r;

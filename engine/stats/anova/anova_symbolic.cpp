@@ -136,7 +136,7 @@ int anova_symbolic(const anovadf& rec, const std::vector<std::string>& names, co
     }
     retval_clear();
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (const int rc = spouttml("\n"); rc) return rc;
     for (const entry& e : rows) {
         if (brk()) return brk();

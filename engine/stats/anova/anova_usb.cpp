@@ -65,7 +65,7 @@ bool fixlist(std::vector<std::uint8_t>& list, int termlen, int nterms, int nvars
             std::uint8_t* cell = e + 14 + 3 * n + k * (6 * n + 2);
             if (swap) swap16(cell);
             const int col = anoldvn(cell);
-            if (col < 0 || col >= matsize) return false;
+            if (col < 0 || col >= memlimits.matsize) return false;
             for (int i = 0; i < n; ++i) {
                 if (swap) {
                     swap16(cell + 2 + 6 * i);

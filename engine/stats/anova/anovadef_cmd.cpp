@@ -105,7 +105,7 @@ int doit_t(const Rec& r, int k, int base, const char* stripe, bool show, int nde
     dpc_off dpc;
     if (show) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (spout21("\n") || spout21(" Order of columns in the design matrix\n")) return 1;
     }
     for (int n = 1; n <= k; ++n) {
@@ -113,9 +113,9 @@ int doit_t(const Rec& r, int k, int base, const char* stripe, bool show, int nde
         const column c = column_at(r, n, base);
         if (show) {
             outlev_keeper keep;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (spouttml(("{ralign 8:" + std::to_string(n) + ":}").c_str())) return 1;
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             if (spouttml(("{col 10}" + label(c, names, "_cons") + "\n").c_str())) return 1;
         } else if (const int rc = retval_set_local(("tid" + std::to_string(n)).c_str(), label(c, names, "1").c_str());
                    rc) {
@@ -124,7 +124,7 @@ int doit_t(const Rec& r, int k, int base, const char* stripe, bool show, int nde
     }
     if (show && ndeps_note > 1) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::string t = " repeated for each of the " + std::to_string(ndeps_note) + " dependent variables\n";
         if (spout21(t.c_str())) return 1;
     }

@@ -32,7 +32,7 @@ namespace {
 
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 // The matrix family of the stores below, set back to the estimation family.
@@ -100,7 +100,7 @@ int manohermi(manovadf& r, std::vector<double>& X) {
         put_simple_mstripe(bn, i, "", "", dataset.varlist[r.depvars[static_cast<std::size_t>(i)] - 1]);
     }
     if (d > 0 && (!vecstor("mns", X.data() + at(nd, 0), lo, hi) ||
-                  !matstorx("xTy", kMatFull, X.data(), matsize, lo, hi, 0, nd - 1)))
+                  !matstorx("xTy", kMatFull, X.data(), memlimits.matsize, lo, hi, 0, nd - 1)))
         return fail();
     if (!symatstor("Sigma", X.data(), 0, nd - 1)) return fail();
     // The model block before inversion, and X'Y and Y'Y, kept apart.
@@ -117,7 +117,7 @@ int manohermi(manovadf& r, std::vector<double>& X) {
     // The inverse moved to rows and columns 0..d-1 of a matsize-wide array.
     std::vector<double> G;
     try {
-        G.assign(static_cast<std::size_t>(matsize) * static_cast<std::size_t>(matsize), 0.0);
+        G.assign(static_cast<std::size_t>(memlimits.matsize) * static_cast<std::size_t>(memlimits.matsize), 0.0);
     } catch (const std::bad_alloc&) {
         ab_est(0);
         return error(909);
@@ -138,13 +138,13 @@ int manohermi(manovadf& r, std::vector<double>& X) {
     if (brk()) return fail();
     clean_smp(X.data(), d - 1);
     if (brk()) return fail();
-    if (d > 0 && !matstorx("mL", kMatSparse, X.data(), matsize, 0, d - 1, 0, d - 1)) return fail();
+    if (d > 0 && !matstorx("mL", kMatSparse, X.data(), memlimits.matsize, 0, d - 1, 0, d - 1)) return fail();
     // B = (X'X)- X'Y.
     mult_smp(X.data(), G.data(), XY.data(), nd, d, nd);
     if (brk()) return fail();
     {
         family_keeper fk(kDmEMatrix);
-        if (d > 0 && (!matstorx("B", kMatFull, X.data(), matsize, 0, d - 1, 0, nd - 1) || make_std_mstripe("B", kDmEMatrix) ||
+        if (d > 0 && (!matstorx("B", kMatFull, X.data(), memlimits.matsize, 0, d - 1, 0, nd - 1) || make_std_mstripe("B", kDmEMatrix) ||
                       matstripeyvars(r, "B", kDmEMatrix, 1)))
             return fail();
     }
@@ -182,7 +182,7 @@ int fixvandb(const manovadf& r) {
         if (r.constant) b[static_cast<std::size_t>(j) * d] += r.ymean[static_cast<std::size_t>(j)];
     }
     const int q = d * nd;
-    if (matsize < q) return error(908);
+    if (memlimits.matsize < q) return error(908);
     if (G.rows * G.cols * E.rows * E.cols != q * q || G.rows != G.cols || E.rows != E.cols) return 9328;
     if (q > 0 && !matstorx("_b", kMatFull, b.data(), q, 0, 0, 0, q - 1)) return fail();
     std::vector<double> V(static_cast<std::size_t>(q) * static_cast<std::size_t>(q));

@@ -77,7 +77,7 @@ int getdata(mvdata& m) {
 int hsscp(const mvdata& m, const std::vector<double>& C, int n, bool printdrop, std::vector<double>& Hs, int* rank) {
     *rank = 0;
     const int k = m.k, p = m.p;
-    if (n > matsize) return error(908);
+    if (n > memlimits.matsize) return error(908);
     std::vector<double> Zp(static_cast<std::size_t>(n) * (n + 1) / 2), RB(static_cast<std::size_t>(n) * static_cast<std::size_t>(p), 0.0);
     if (const int rc = matabamult(Zp.data(), C.data(), k, m.G.data(), k, n, k); rc) return rc;
     // RB = C B, rows in parallel.
@@ -95,11 +95,11 @@ int hsscp(const mvdata& m, const std::vector<double>& C, int n, bool printdrop, 
     if (brk()) return brk();
     std::vector<double> W;
     try {
-        W.assign(static_cast<std::size_t>(matsize) * static_cast<std::size_t>(matsize), 0.0);
+        W.assign(static_cast<std::size_t>(memlimits.matsize) * static_cast<std::size_t>(memlimits.matsize), 0.0);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    const auto at = [](int r, int c) { return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c); };
+    const auto at = [](int r, int c) { return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c); };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) W[at(i, j)] = W[at(j, i)] = Zp[pk(i, j)];
     if (const int rc = matrin(W.data(), 0, n - 1, -1); rc) return rc;
@@ -252,7 +252,7 @@ int manoltoh() {
     std::vector<double> L;
     int R = 0, C = 0;
     if (!dense("mL", kDmEstResult, L, &R, &C)) return 0;
-    if (R > matsize || C > matsize) return error(908);
+    if (R > memlimits.matsize || C > memlimits.matsize) return error(908);
     std::vector<double> kept;
     int n = 0;
     for (int j = 0; j < R; ++j) {

@@ -26,7 +26,7 @@ inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_
 
 // A rule of the stub width w with the joint tee at column 26.
 void rule(int w, const char* tee) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(25 - w);
     char buf[80];
     std::snprintf(buf, sizeof buf, "{hline %d}%s{hline 50}\n", w, tee);
@@ -46,7 +46,7 @@ std::string num(const char* fmt, double x) { return sreforms(fmt, x); }
 }  // namespace
 
 void tseperat() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(25);
     spouttml("{c LT}{hline 50}\n");
 }
@@ -54,7 +54,7 @@ void tseperat() {
 void bseperat(int w) { rule(w, "{c BT}"); }
 
 int mprtot(int w) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("\n");
     dupblnk(27);
     spout21("W = Wilks' lambda      L = Lawley-Hotelling trace\n");
@@ -66,17 +66,17 @@ int mprtot(int w) {
 }
 
 void mline(const char* name, int kind, const std::string s[4], int df, bool show) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (show) {
         matdf h;
         matset_f(name, kind, &h);
         static const char letters[] = {'W', 'P', 'L', 'R'};
         for (int i = 0; i < 4; ++i) {
             if (i) spout21("\n");
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spouttml((stub24(s[i]) + "{c |} ").c_str());
             spout21((std::string(1, letters[i]) + " ").c_str());
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             const bool has = h.obj && h.rows == 4 && h.cols == 6;
             auto el = [&](int c) { return has ? matel(h, i, c) : misval; };
             std::string t = num("%8.4f", el(0));
@@ -90,21 +90,21 @@ void mline(const char* name, int kind, const std::string s[4], int df, bool show
             t += num("%7.1f", el(2)) + " " + num("%7.1f", el(3)) + " " + num("%8.2f", el(1)) + num("%7.4f", el(4)) + " ";
             t += el(5) == 1.0 ? 'e' : (i == 3 ? 'u' : 'a');
             spout21(t.c_str());
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
         }
     } else if (!s[0].empty()) {
         bool first = true;
         for (int i = 0; i < 4; ++i) {
             if (s[i].empty()) continue;
             if (!first) spout21("\n");
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spouttml((stub24(s[i]) + "{c |} " + std::string(10, ' ')).c_str());
             if (first) {
                 char b[16];
                 std::snprintf(b, sizeof b, " %6d", df);
-                c_outlev = 0;
+                outlevs.c_outlev = 0;
                 spout21(b);
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
             }
             first = false;
         }
@@ -119,11 +119,11 @@ int manotab(const manovadf& r) {
     const int dfm = static_cast<int>(estval_get_double("df_m"));
     const auto names = ano_names(r, true);
     const int w = findstublen(r, names);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("\n");
     dupblnk(27);
     spout21("Number of obs =");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     char nb[32];
     std::snprintf(nb, sizeof nb, "%8d\n", static_cast<int>(estval_get_double("N")));
     spout21(nb);
@@ -173,7 +173,7 @@ int manotab(const manovadf& r) {
     mline(nullptr, 0, label("Total").data(), dfr + dfm, false);
     bseperat(w);
     dupblnk(25);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("  e = exact, a = approximate, u = upper bound on F\n");
     return brk();
 }

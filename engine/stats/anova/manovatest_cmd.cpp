@@ -99,11 +99,11 @@ int ytransinternal(const manovadf& r, const char* name) {
     if (!dmfind("_bn", kDmEstNames, &n)) return error(301);
     const auto ynames = mano_ynames(r);
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml(h.rows >= 2 ? "\n Transformations of the dependent variables\n" : "\n Transformation of the dependent variables\n");
     for (int i = 0; i < h.rows; ++i) {
         if (brk()) return brk();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spouttml((rownum(i + 1) + combination(h, i, ynames) + "\n{p_end}\n").c_str());
     }
     return brk();
@@ -144,11 +144,11 @@ int xcontrastin(const manovadf& r, const char* name) {
     std::vector<std::string> cn;
     for (int j = 0; j < k; ++j) cn.push_back(manoterm(r, j, vn));
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml(h.rows == 1 ? "\n Test constraint\n" : "\n Test constraints\n");
     for (int i = 0; i < h.rows; ++i) {
         if (brk()) return brk();
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spouttml((rownum(i + 1) + combination(h, i, cn) + " = 0\n{p_end}\n").c_str());
     }
     return brk();
@@ -164,7 +164,7 @@ int showtest(const mvtestdf& o, const std::string l[4], const std::string e[4], 
     mline(nullptr, 0, e, dfden, false);
     bseperat(w + 1);
     dupblnk(25);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(kFoot);
     const std::int32_t saved = curcmd.dynmattype;
     curcmd.dynmattype = kDmRMatrix;
@@ -181,7 +181,7 @@ int showtest(const mvtestdf& o, const std::string l[4], const std::string e[4], 
 int sizecheck(const manovadf& r) {
     int k = 0;
     if (!dmfind("manova", kDmEstResult, &k)) return error(301);
-    if (static_cast<double>(k) * estval_get_double("k_eq") > matsize) return error(908);
+    if (static_cast<double>(k) * estval_get_double("k_eq") > memlimits.matsize) return error(908);
     return 0;
 }
 

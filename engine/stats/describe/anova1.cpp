@@ -40,7 +40,7 @@ int getvar(const tascelldf& c, double* n, double* v) {
 }
 
 void line(double df, double ss, double ms) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     dupblnk(5);
     reforms("%11.0g", ss);
     char buf[32];
@@ -63,20 +63,20 @@ int bartline(int df, double chi2, double p) {
         const std::string part = t.substr(a, b - a);
         if (piece == 0) {
             // "chi2(" up to the separator, then the degrees of freedom
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21(part.c_str());
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             spout21(std::to_string(df).c_str());
         } else if (piece == 2 || piece == 4) {
             // the format, then whatever follows it (the line end)
             std::size_t e = 1;
             while (e < part.size() && std::strchr("0123456789.,-fgec", part[e])) ++e;
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             reforms(part.substr(0, e).c_str(), piece == 2 ? chi2 : p);
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (e < part.size() && spout21(part.c_str() + e) != 0) return 1;
         } else {
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (spout21(part.c_str()) != 0) return 1;
         }
         ++piece;
@@ -105,7 +105,7 @@ void setwidth(char* fmt, int w) {
 }
 
 int rule() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml("{hline 72}\n");
 }
 
@@ -129,7 +129,7 @@ std::string label12(std::int32_t var) {
 
 void dotitle(std::int32_t resp, std::int32_t grp) {
     const std::string A = label12(resp), B = label12(grp), C = "Comparison of";
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (C.size() + A.size() + B.size() + 5 < 78) {
         centreline(C + " " + A + " by " + B);
         return;
@@ -154,7 +154,7 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
     if (newline() != 0) return 1;
     dotitle(t->sumv, t->rowv);
     const char* mname = strlist_text(method == 1 ? 33 : method == 2 ? 34 : 35);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     centre(mname);
     char dfmt[kFmtSize], gfmt[kFmtSize];
     suform(dataset.fmtlist[t->sumv - 1], "%8.0g", dfmt);
@@ -164,7 +164,7 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
     const vallabdf* vl =
         (o->f[kTasLabel] && !t->rowstr && dataset.lbllist[t->rowv - 1][0]) ? vlfind(dataset.lbllist[t->rowv - 1]) : nullptr;
     auto glabel = [&](int g) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (t->rowstr)
             tbreformstr(t->rowv, t->cells[g].obs, 8);
         else
@@ -174,11 +174,11 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
     for (int c0 = 0; c0 < k - 1; c0 += per) {
         const int c1 = std::min(k - 1, c0 + per);
         if (c0 > 0 && newline() != 0) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spoutstr(36);
         spouttml("{c |}");
         if (newline() != 0) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spoutstr(37);
         spouttml("{c |}");
         for (int j = c0; j < c1; ++j) {
@@ -188,7 +188,7 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
         if (newline() != 0) return 1;
         char buf[64];
         std::snprintf(buf, sizeof buf, "{hline 9}{c +}{hline %d}\n", 11 * (c1 - c0));
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (spouttml(buf) != 0) return 1;
         for (int r = c0 + 1; r < k; ++r) {
             glabel(r);
@@ -197,18 +197,18 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
             const int jend = std::min(c1, r);
             for (int j = c0; j < jend; ++j) {
                 dupblnk(3);
-                c_outlev = 0;
+                outlevs.c_outlev = 0;
                 reforms(dfmt, t->cells[r].sum - t->cells[j].sum);
             }
             if (newline() != 0) return 1;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             dupblnk(9);
             spouttml("{c |}");
             for (int j = c0; j < jend; ++j) {
                 const double tt = std::fabs(t->cells[r].sum - t->cells[j].sum) /
                                   std::sqrt((1 / t->cells[j].w + 1 / t->cells[r].w) * msw);
                 const double p = siglev(tt, k, dfw, method);
-                c_outlev = 0;
+                outlevs.c_outlev = 0;
                 if (p < stmissing) {
                     dupblnk(2);
                     reforms("%9.3f", p);
@@ -219,7 +219,7 @@ int tasmc(int method, const tastabdf* t, const tasoptdf* o, double dfw, double m
             }
             if (newline() != 0) return 1;
             if (r < k - 1) {
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
                 dupblnk(9);
                 spouttml("{c |}");
                 if (newline() != 0) return 1;
@@ -295,9 +295,9 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
     sum_post("chi2bart", chi2bart, 10);
     sum_post("df_bart", dfbart, 11);
     if (o->f[kTasAnova]) {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (newline() != 0) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         dupblnk(24);
         spoutstr(23);
         dupblnk(4);
@@ -313,7 +313,7 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
         dupblnk(5);
         spout21("Prob > F");
         if (newline() != 0 || rule() != 0) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spoutstr(24);
         line(dfm, mss, msb);
         if (F < stmissing) {
@@ -323,11 +323,11 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
             reforms("%7.4f", pF);
         }
         if (newline() != 0) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spoutstr(25);
         line(dfr, rss, msw);
         if (newline() != 0 || rule() != 0) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         dupblnk(4);
         spout21("Total");
         dupblnk(5);
@@ -335,12 +335,12 @@ int tasano(tastabdf* t, const tasoptdf* o, const tasstatdf* total, double wss) {
         if (newline() != 0) return 1;
         if (dfbart != 0) {
             if (newline() != 0) return 1;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spoutstr(27);
             if (bartline(static_cast<int>(dfbart), chi2bart, pbart) != 0) return 1;
             if (single + multiple > 0) {
                 if (newline() != 0) return 1;
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
                 spout21("note: ");
                 spoutstr(28);
                 if (single) unused_cells(single, 29);

@@ -80,7 +80,7 @@ std::string stubname(const corrnamedf& n) { return n.op.empty() ? n.name : n.op 
 // One panel header line of per-column texts, then a line end, 13 blanks
 // and the bar.
 int header_cont() {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21("\n")) return 1;
     return spouttml("             {c |}");
 }
@@ -94,20 +94,20 @@ struct corrviewdf {
 };
 
 int eqline(const corrviewdf& v, int c0, int c1) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21(" ")) return 1;
     std::string prev;
     for (int j = c0; j < c1; ++j) {
         const std::string& eq = (*v.names)[static_cast<std::size_t>(j)].eq;
         if (eq == prev) {
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (spout21("         ")) return 1;
             continue;
         }
         const std::string a = abvar(eq.c_str(), 8);
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         if (spout21(a.c_str())) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (spout21((":" + std::string(8 - std::min<std::size_t>(8, a.size()), ' ')).c_str())) return 1;
         prev = eq;
     }
@@ -115,7 +115,7 @@ int eqline(const corrviewdf& v, int c0, int c1) {
 }
 
 int opline(const corrviewdf& v, int c0, int c1) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     std::string line = " ";
     for (int j = c0; j < c1; ++j) {
         std::string op = (*v.names)[static_cast<std::size_t>(j)].op;
@@ -133,7 +133,7 @@ int opline(const corrviewdf& v, int c0, int c1) {
 int panel(const corrviewdf& v, int c0, int c1) {
     const std::size_t ms = v.ms;
     double* M = v.M;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spouttml("             {c |}")) return 1;
     if (v.haseq && eqline(v, c0, c1)) return 1;
     if (v.anyop && opline(v, c0, c1)) return 1;
@@ -153,15 +153,15 @@ int panel(const corrviewdf& v, int c0, int c1) {
         const corrnamedf& rn = (*v.names)[static_cast<std::size_t>(i)];
         if (v.coef && rn.eq != preveq) {
             const std::string a = abvar(rn.eq.c_str(), 12);
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             if (spout21(a.c_str())) return 1;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (spout21(std::string(13 - std::min<std::size_t>(13, a.size()), ' ').c_str())) return 1;
             if (spouttml("{c |}\n")) return 1;
         }
         preveq = rn.eq;
         if (divarstub(stubname(rn).c_str(), 14)) return 1;
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         std::string cells;
         const int last = std::min(i, c1 - 1);
         for (int j = c0; j <= last; ++j) {
@@ -185,7 +185,7 @@ int panel(const corrviewdf& v, int c0, int c1) {
         cells += "\n";
         if (spout21(cells.c_str())) return 1;
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spout21("\n");
 }
 
@@ -226,7 +226,7 @@ int load_coef(double* M, std::size_t ms, int* k, std::vector<corrnamedf>* names,
         family_keeper fam(kDmEstResult);
         matdf h;
         if (!matset("VCE", &h)) return error(301);
-        if (h.rows != *k || h.cols != *k || *k > matsize) return error(908);
+        if (h.rows != *k || h.cols != *k || *k > memlimits.matsize) return error(908);
         if (matload("VCE", M)) return error(908);
     }
     if ((cls == 1 || cls == 8) && rs && rs->hascons && M[(*k - 1) * ms + (*k - 1)] == 0) --*k;
@@ -258,7 +258,7 @@ int corrwrk() {
     } else if (vlist.vrange && vlist.lnvar > 0) {
         return error(101);
     }
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::unique_ptr<double[]> Mp(new (std::nothrow) double[ms * ms]);
     if (!Mp) return error(909);
     double* M = Mp.get();
@@ -284,7 +284,7 @@ int corrwrk() {
     if (!cov)
         for (int i = s; i < k; ++i) M[i * ms + i] = stsqrt(M[i * ms + i]);
 
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21("\n")) return 1;
     const corrviewdf v{M, ms, s, k, cov, coef, anyop, haseq, &names};
     const int per = wrap ? k : std::max(1, (outpage.talvo_linewidth - 14) / 9);

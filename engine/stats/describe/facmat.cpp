@@ -39,8 +39,8 @@ dmat firstcols(const dmat& a, int c) {
 }
 
 int syminv(const dmat& a, dmat* out) {
-    const auto ms = static_cast<std::size_t>(matsize);
-    if (a.r > matsize) return error(908);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
+    if (a.r > memlimits.matsize) return error(908);
     std::vector<double> w(ms * ms, 0.0);
     for (int i = 0; i < a.r; ++i)
         for (int j = 0; j < a.r; ++j) w[static_cast<std::size_t>(i) * ms + j] = a(i, j);

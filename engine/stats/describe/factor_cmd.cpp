@@ -95,11 +95,11 @@ std::string num(const char* fmt, double v) {
 }
 
 int text(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spout21(s);
 }
 int result(const std::string& s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     return spout21(s.c_str());
 }
 
@@ -118,7 +118,7 @@ int prevals(const facrecdf& f, const std::vector<double>& ev) {
     if (f.method != kFacPc) cols.replace(0, 9, "  Factor ");
     if (f.method == kFacMl) cols.replace(13, 10, "Variance  ");
     if (text(cols.c_str())) return 1;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spouttml("{hline 66}\n")) return 1;
     double T = 0;
     for (double v : ev)
@@ -164,7 +164,7 @@ int preval(const facrecdf& f, int kind) {
     for (int c0 = 0; c0 < total; c0 += 6) {
         const int c1 = std::min(total, c0 + 6);
         if (text(("\n               " + title + "\n").c_str())) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (spouttml("    Variable {c |}")) return 1;
         std::string h;
         for (int c = c0; c < c1; ++c) {
@@ -180,13 +180,13 @@ int preval(const facrecdf& f, int kind) {
         if (text((h + "\n").c_str())) return 1;
         char rule[64];
         std::snprintf(rule, sizeof rule, "{hline 13}{c +}{hline %d}\n", 11 * (c1 - c0) - 1);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (spouttml(rule)) return 1;
         for (int i = 0; i < f.p; ++i) {
             char nb[64];
             std::snprintf(nb, sizeof nb, "%12s ", abvar(names + static_cast<std::ptrdiff_t>(i) * kNameBytes, 12));
             if (text(nb)) return 1;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (spouttml("{c |} ")) return 1;
             std::string row;
             for (int c = c0; c < c1; ++c) {
@@ -216,7 +216,7 @@ struct facworkdf {
 // The sweep inverse of a p x p matrix; the diagonal of the inverse (0 for a
 // dropped variable). 0 or a code.
 int invdiag(const std::vector<double>& a, std::int32_t p, std::vector<double>* d) {
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> w(ms * ms, 0.0);
     for (std::int32_t i = 0; i < p; ++i)
         for (std::int32_t j = 0; j < p; ++j) w[static_cast<std::size_t>(i) * ms + j] = a[static_cast<std::size_t>(i * p + j)];
@@ -231,7 +231,7 @@ int invdiag(const std::vector<double>& a, std::int32_t p, std::vector<double>* d
 // uniquenesses.
 int part1(facworkdf& w) {
     facrecdf& f = w.f;
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     std::unique_ptr<double[]> Mp(new (std::nothrow) double[ms * ms]);
     if (!Mp) return error(909);
     double* M = Mp.get();
@@ -251,7 +251,7 @@ int part1(facworkdf& w) {
         w.names.emplace_back(nm);
     }
     if (keep.empty()) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("all variables dropped because of zero variance\n");
         return 498;
     }
@@ -288,7 +288,7 @@ int part1(facworkdf& w) {
     }
     if (collinear) {
         if (f.method == kFacMl) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("collinear variables specified\n");
             return 459;
         }
@@ -456,7 +456,7 @@ int factorcmd() {
         double k = 0;
         if (findoptv("citerate", 3, &k, 1, 0) == 1) {
             if (k < -1) {
-                c_outlev = 3;
+                outlevs.c_outlev = 3;
                 spout21("ipfiterate() must be nonnegative\n");
                 return 198;
             }

@@ -34,11 +34,11 @@ namespace {
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 void text(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(s);
 }
 void result(const std::string& s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(s.c_str());
 }
 std::string num(const char* fmt, double v) {
@@ -166,7 +166,7 @@ int faclf(mlprobdf* ctx, double* b, double* fv, double* g, double* H, int mode) 
             A(j, k) = a * a;
         }
     if (const int rc = part2(s, b, gr, A); rc) return rc;
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     for (int j = 0; j < p; ++j) {
         g[j] = gr[static_cast<std::size_t>(j)];
         for (int k = 0; k < p; ++k) H[static_cast<std::size_t>(j) * ms + static_cast<std::size_t>(k)] = A(j, k);
@@ -189,7 +189,7 @@ std::vector<double> randpsi(int p) {
 // One fit from start (myopt, with the lowering of a defaulted factor
 // count); psi receives the solution. 0 or a framework code.
 int myopt(mlfitdf& s, mlprobdf* ctx, const std::vector<double>& start, std::vector<double>* psi) {
-    const auto ms = static_cast<std::size_t>(matsize);
+    const auto ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> b(ms, 0.0), g(ms, 0.0), H(ms * ms, 0.0);
     for (;;) {
         std::copy(start.begin(), start.end(), b.begin());
@@ -215,7 +215,7 @@ int myopt(mlfitdf& s, mlprobdf* ctx, const std::vector<double>& start, std::vect
             continue;
         }
         if (ctx->stop == 3) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             if (!ctx->log) spout21(", ");
             spout21("convergence not achieved\n");
             spoutflush();

@@ -62,7 +62,7 @@ struct fepathdf {
 
 int memlimit(int kmem) {
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     spouttml("{p}\n");
     spouttml("exceeded memory limits using\n");
     char buf[64];
@@ -438,7 +438,7 @@ int fecounter::endstage() const {
     else
         std::snprintf(buf, sizeof buf, "{col 11}enumerations = %dx10^6 + %d\n", millions, units);
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     const int rc = spouttml(buf);
     spoutflush();
     return rc;
@@ -461,7 +461,7 @@ int fexact_p(int* t, int R, int C, int kmem, int nolog, double* p) {
             for (int j = i + 1; j <= n; ++j) std::swap(tcell(t, i, j), tcell(t, j, i));
         std::swap(R, C);
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     auto st = std::make_unique<fexactdf>();
     st->R = R;
     st->C = C;

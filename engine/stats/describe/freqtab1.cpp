@@ -37,7 +37,7 @@ namespace talvo {
 namespace {
 
 int txt(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml(s);
 }
 
@@ -371,7 +371,7 @@ int tab1(unsigned char* resultsflag) {
         outlev_keeper keep;
         return noobsnoerr();
     }
-    const bool show = freq && s_outlev < 3;
+    const bool show = freq && outlevs.s_outlev < 3;
     if (freq && newline() != 0 && breakflags.stopflag.load(std::memory_order_relaxed)) return 1;
     if (sortflag)
         tbsrtbycnt(var, isstr, list.data(), order.data(), count, counts.data());
@@ -401,7 +401,7 @@ int tab1(unsigned char* resultsflag) {
         char fmt[kFmtSize];
         suformd(dataset.fmtlist[var - 1], "%9.0g", fmt);
         tabstub(var, J, "", 0);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         dupblnk(6);
         spout21("Freq.");
         if (!plot) {
@@ -416,14 +416,14 @@ int tab1(unsigned char* resultsflag) {
             const int k = order[static_cast<std::size_t>(r)];
             const std::int32_t obs = list[static_cast<std::size_t>(k)];
             const double c = counts[static_cast<std::size_t>(k)];
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (isstr)
                 tbreformstr(var, obs, J - 1);
             else
                 reformld(fmt, vltab, J - 1, talvo_data(var, obs));
             spout21(" ");
             spouttml("{c |}");
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             tabcomma(11, c);
             spout21(" ");
             if (!plot) {
@@ -433,7 +433,7 @@ int tab1(unsigned char* resultsflag) {
                 spout21(" ");
                 reforms("%11.2f", cum);
             } else {
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
                 spouttml("{c |}");
                 const double stars =
                     largest > 65 - J ? std::floor(c * (65 - J) / largest + 0.5) : std::floor(c);
@@ -442,11 +442,11 @@ int tab1(unsigned char* resultsflag) {
             if (newline() != 0) return 1;
         }
         if (drawl2(plot, J) != 0) return 1;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         dupblnk(J - 6);
         spout21("Total ");
         spouttml("{c |}");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         tabcomma(11, total);
         spout21(" ");
         if (!plot && n != 0) reforms("%11.2f", 100.0);

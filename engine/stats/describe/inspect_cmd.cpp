@@ -103,7 +103,7 @@ int pass2(std::int32_t v, std::int32_t marker, inspectdf& d) {
 }
 
 void res(const char* s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(s);
 }
 
@@ -117,35 +117,35 @@ void indvobs(std::int32_t n) {
 }
 
 int obsline(std::int32_t all, std::int32_t integers) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     indvobs(all);
     dupblnk(5);
     indvobs(integers);
     dupblnk(6);
     indvobs(all - integers);
     const int brk = newline();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return brk;
 }
 
 void histline(const inspectdf& d, int level) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("{c |}");
     dupblnk(2);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     for (int i = 0; i < 5; ++i) {
         const char* mark = d.bars[i] >= level ? "#" : (level == 1 && i < d.nbins) ? "." : " ";
         spout21(mark);
         dupblnk(3);
     }
     dupblnk(6);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
 }
 
 int report(std::int32_t v, const inspectdf& d) {
     outlev_keeper keep;
     sum_clear_r();
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     newline();
     const std::string name = dataset.varlist[v - 1];
     const int nl = static_cast<int>(name.size());
@@ -154,7 +154,7 @@ int report(std::int32_t v, const inspectdf& d) {
     res((name + ":  " + lab).c_str());
     const int w = nl + 3 + static_cast<int>(std::strlen(lab));
     dupblnk(std::max(0, 48 - w));
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21("Number of Observations");
     newline();
     char buf[96];
@@ -199,12 +199,12 @@ int report(std::int32_t v, const inspectdf& d) {
     histline(d, 1);
     spout21("Missing");
     dupblnk(8);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     indvobs(d.missing);
     if (newline() != 0 && breakpending()) return breakcode();
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml("{c +}{hline 22}{col 45}{hline 5}\n");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     // With no non-missing value the range is shown as "." twice.
     const double mn = N > 0 ? d.mn : stmissing, mx = N > 0 ? d.mx : stmissing;
     std::string lo = sreforms("%9.0g", mn);
@@ -233,7 +233,7 @@ int report(std::int32_t v, const inspectdf& d) {
     if (!d.vltab) {
         sum_post("N_undoc", stmissing, 8);
     } else {
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         newline();
         dupblnk(6);
         spout21(name.c_str());

@@ -210,7 +210,7 @@ int kdwork(bool squared) {
             c.kern = k.fn;
         }
     if (nk > 1) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("only one kernel may be specified\n");
         return 198;
     }
@@ -226,7 +226,7 @@ int kdwork(bool squared) {
     if (n == 0) return error(2000);
     if (!c.weighted || wgt.wgttype == wgt_iweight) S = c.weighted ? 1.0 : static_cast<double>(n);
     if (c.h < 0) {
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("option width() requires positive values\n");
         return 198;
     }

@@ -148,40 +148,40 @@ valsums block_sums(const dblvec& x, bool about_mean, double mean) {
 }
 
 int txt(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml(s);
 }
 
 // The label followed by pad + 4 blanks; the percentile, pad + 6 blanks and
 // the extreme when one is given.
 void rptpcn(const char* label, const char* fmt, double p, const double* ext, int pad) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(label);
     dupblnk(pad + 4);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     reforms(fmt, p);
     dupblnk(pad + 6);
     if (ext) reforms(fmt, *ext);
 }
 
 void bspb(int a, const char* word, int b) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(a);
     spout21(word);
     dupblnk(b);
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
 }
 
 void centred(const std::string& text) {
     const int len = static_cast<int>(text.size());
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     dupblnk(std::max(0, (61 - len) / 2));
     spout21(text.c_str());
     newline();
 }
 
 void title(int i, std::int32_t v) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     char lab[100] = "";
     const std::int32_t under = realvarlist(i);
@@ -500,7 +500,7 @@ int univar(int fmtflag) {
 
 int pctcheck(int m, const double* p) {
     outlev_keeper keep;
-    c_outlev = 3;
+    outlevs.c_outlev = 3;
     for (int j = 0; j < m; ++j) {
         if (!(p[j] > 0 && p[j] < 100)) {
             spout21("percentiles must be between 0 and 100\n");

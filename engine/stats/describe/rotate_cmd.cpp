@@ -70,7 +70,7 @@ void fixbadB(const dmat& Ld, dmat& M, dmat& L, int c) {
 }
 
 void text(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(s);
 }
 
@@ -130,7 +130,7 @@ int rotate1(facrecdf* f, int display) {
                 for (double e : v) crit += std::sqrt(std::max(e, 0.0));
                 if (f->trace) {
                     text("criterion = ");
-                    c_outlev = 0;
+                    outlevs.c_outlev = 0;
                     spout21(sreforms("%12.7f", crit));
                     text("\n");
                 }

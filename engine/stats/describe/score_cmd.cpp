@@ -33,7 +33,7 @@ namespace {
 constexpr int kNameBytes = 33;
 
 void text(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(s);
 }
 

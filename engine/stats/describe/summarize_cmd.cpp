@@ -485,18 +485,18 @@ int multipass(const obsset& os, const std::vector<std::int32_t>& vars, double* w
 bool weightcol() { return wgt.weclause && (wgt.wgttype == wgt_aweight || wgt.wgttype == wgt_iweight); }
 
 int txt(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml(s);
 }
 
 int res(const char* s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     return spout21(s);
 }
 
 // x in fmt, then two blanks.
 int reformsb(const char* fmt, double x) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     reforms(fmt, x);
     return spout21("  ");
 }
@@ -511,7 +511,7 @@ int divline(int sep, int i, bool wcol) {
 
 int header(bool wcol) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     newline();
     std::string h = "    Variable {c |}     ";
     if (!wcol) h += "  ";
@@ -625,7 +625,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep, const obsset& os, double* 
         }
         reformsb(f, a.mn);
         dupblnk(pad);
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         reforms(f, a.mx);
         if (newline() != 0 && breakpending()) return breakcode();
     }

@@ -120,7 +120,7 @@ int dotab(std::int32_t rv, std::int32_t cv, int missing, std::int32_t subpop, do
 }
 
 int txt(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml(s);
 }
 
@@ -228,7 +228,7 @@ int display(const tab2optdf& o, const double* t, int R, int C, const std::vector
         const int c1 = std::min(C, c0 + P), np = c1 - c0;
         if (newline() != 0) return 1;
         tabstub(rl.var, W + 1, title, 11 * np);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         for (int jd = c0; jd < c1; ++jd) {
             spout21(" ");
             cl.put(co[static_cast<std::size_t>(jd)], 9);
@@ -242,7 +242,7 @@ int display(const tab2optdf& o, const double* t, int R, int C, const std::vector
             const int i = ro[static_cast<std::size_t>(id)];
             if (id == R || (id > 0 && o.items >= 2))
                 if (drawline(np, W) != 0) return 1;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (id < R) {
                 rl.put(i, W);
                 spout21(" ");
@@ -254,7 +254,7 @@ int display(const tab2optdf& o, const double* t, int R, int C, const std::vector
             bool first = true;
             auto itemline = [&](auto entry) -> int {
                 if (!first) {
-                    c_outlev = 1;
+                    outlevs.c_outlev = 1;
                     dupblnk(W + 1);
                     spouttml("{c |}");
                 }
@@ -262,10 +262,10 @@ int display(const tab2optdf& o, const double* t, int R, int C, const std::vector
                 for (int jd = c0; jd <= c1; ++jd) {
                     const int jpos = jd == c1 ? total : jd;
                     if (jd == c1) {
-                        c_outlev = 1;
+                        outlevs.c_outlev = 1;
                         spouttml("{c |}");
                     }
-                    c_outlev = 0;
+                    outlevs.c_outlev = 0;
                     entry(i, co[static_cast<std::size_t>(jpos)]);
                     spout21(" ");
                 }

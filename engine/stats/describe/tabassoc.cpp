@@ -145,22 +145,22 @@ double getchi(int kind, const int* t, int R, int C) {
 int tab2prl(const char* label, int labw, int df, int kind, double value, double second) {
     outlev_keeper keep;
     const int lw = labw > 0 ? labw : static_cast<int>(std::strlen(label));
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (df >= 0) {
         const int digits = static_cast<int>(std::to_string(df).size());
         dupblnk(23 - lw - digits);
         spouttml(label);
         spout21("(");
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         spout21(std::to_string(df).c_str());
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(")");
     } else {
         dupblnk(25 - lw);
         spouttml(label);
     }
     spout21(" = ");
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     if (kind == kPrlExact) {
         dupblnk(16);
         reforms("%5.3f", value);
@@ -168,9 +168,9 @@ int tab2prl(const char* label, int labw, int df, int kind, double value, double 
         reforms("%8.4f", value);
         if (second < stmissing) {
             dupblnk(2);
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spout21(kind == kPrlPr ? " Pr = " : "ASE = ");
-            c_outlev = 0;
+            outlevs.c_outlev = 0;
             reforms("%5.3f", second);
         }
     }

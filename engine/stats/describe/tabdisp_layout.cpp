@@ -26,15 +26,15 @@ inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
 
 void txt(const std::string& s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spout21(s.c_str());
 }
 void tml(const std::string& s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     spouttml(s.c_str());
 }
 void res(const std::string& s) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     spout21(s.c_str());
 }
 
@@ -465,7 +465,7 @@ int table3(tabdispdf& t) {
     if (fit3(t) == 0) {
         txt(std::string("note: table too wide, ") + dataset.varlist[t.scol.var - 1] + " moved to by()\n");
         if (t.nby == 4) {
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("too many by() variables\n");
             return 103;
         }

@@ -222,13 +222,13 @@ std::string glbl(std::int32_t var) {
 }
 
 int txt(const char* s) {
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spouttml(s);
 }
 
 // The statistics line of a one-way table.
 int rpt1l(const tasstatdf& s, const tasoptdf* o, const tasfmt& f) {
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     if (o->f[kTasMeans]) {
         dupblnk(2);
         reforms(f.statfmt, s.mean);
@@ -261,7 +261,7 @@ int rpt1(tastabdf* t, const tasoptdf* o, tasstatdf* total, double* wss) {
         if (newline() != 0) return 1;
         const std::string title = "Summary of " + glbl(t->sumv);
         tabstub(t->rowv, S, title.c_str(), A);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const char* heads[4] = {"Mean", "Std. Dev.", "Freq.", "Obs."};
         const int on[4] = {o->f[kTasMeans], o->f[kTasStandard], o->f[kTasFreq], o->f[kTasObs]};
         for (int k = 0; k < 4; ++k)
@@ -282,7 +282,7 @@ int rpt1(tastabdf* t, const tasoptdf* o, tasstatdf* total, double* wss) {
         fillstat(&s, t, &c);
         w += s.ss;
         if (shown) {
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (t->rowstr) {
                 tbreformstr(t->rowv, c.obs, S - 1);
             } else {
@@ -328,7 +328,7 @@ void tabhead(const tastabdf* t, const tasoptdf* o) {
         list += names[k];
     }
     const std::string rest = "of " + glbl(t->sumv);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (list.size() + 1 + rest.size() < 75) {
         centre75(list + " " + rest);
     } else {
@@ -362,13 +362,13 @@ int rpt2(tastabdf* t, const tasoptdf* o) {
             const int on[4] = {o->f[kTasMeans], o->f[kTasStandard], o->f[kTasFreq], o->f[kTasObs]};
             if (!on[which]) continue;
             if (!firstline) {
-                c_outlev = 1;
+                outlevs.c_outlev = 1;
                 dupblnk(R + 1);
                 spouttml("{c |}");
             }
             firstline = false;
             auto put = [&](const tasstatdf& s) {
-                c_outlev = 0;
+                outlevs.c_outlev = 0;
                 if (which == 0) reforms(f.statfmt, s.mean);
                 if (which == 1) reforms(f.statfmt, s.sd);
                 if (which == 2) reforms("%10.0g", s.freq);
@@ -378,7 +378,7 @@ int rpt2(tastabdf* t, const tasoptdf* o) {
                 put(s);
                 spout21(" ");
             }
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             spouttml("{c |}");
             put(tot);
             if (newline() != 0) return 1;
@@ -389,7 +389,7 @@ int rpt2(tastabdf* t, const tasoptdf* o) {
         const int c1 = std::min(nc, c0 + per), nb = c1 - c0;
         if (newline() != 0) return 1;
         tabstub(t->rowv, R + 1, title.c_str(), 10 * nb);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         for (int j = c0; j < c1; ++j) {
             spout21(" ");
             if (t->colstr)
@@ -427,7 +427,7 @@ int rpt2(tastabdf* t, const tasoptdf* o) {
             fillstat(&rs, t, &acc);
             if (!firstrow && f.nstat > 1 && txt(line2) != 0) return 1;
             firstrow = false;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             if (t->rowstr) {
                 tbreformstr(t->rowv, robs, R);
             } else {

@@ -186,7 +186,7 @@ int tbreformstr(std::int32_t var, std::int32_t obs, int width) {
 
 int tabstub(std::int32_t var, int W, const char* title, int T) {
     outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     char lab[100];
     getvarlab(var, lab);
     if (lab[0] == '\0') std::snprintf(lab, sizeof lab, "%s", dataset.varlist[var - 1]);

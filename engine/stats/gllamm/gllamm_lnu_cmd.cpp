@@ -164,8 +164,8 @@ int gllamm_lnu_u(gllammlnudf& r) {
         for (i32 o = f0; o <= f1; ++o)
             if (talvo_data(r.lintprv, o) < 1e-307) {
                 outlev_keeper keep;
-                c_outlev = 0;
-                std::snprintf(outbuf, sizeof outbuf, "overflow at level %d ", L - 1);
+                outlevs.c_outlev = 0;
+                std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "overflow at level %d ", L - 1);
                 spout21o();
                 const double m = stmissing;
                 sclrsv(r.lnf, &m);

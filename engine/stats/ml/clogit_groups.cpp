@@ -35,7 +35,7 @@ int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_r
 // Text at the text level, one line at a time.
 int say(const std::string& t) {
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     for (std::size_t p = 0; p < t.size();) {
         std::size_t e = t.find('\n', p);
         e = e == std::string::npos ? t.size() : e + 1;

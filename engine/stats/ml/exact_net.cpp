@@ -517,7 +517,7 @@ int exEnumerate(exnetdf* net, exsummdf* s, const exdatadf& d, int log, int* last
     }
     if (log) {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (!net->poisson) spouttml("\n");
         spouttml("{text}Enumerating sample-space combinations:\n");
     }

@@ -207,7 +207,7 @@ int estimate(mlprobdf* ctx, mlopts_t& op) {
     rec.hascns = static_cast<unsigned char>(op.cns[0] != '\0');
     if (const int rc = outcomes(*ctx, &rec); rc) return rc < 0 ? skip2000(rc) : rc;
     const int neq = rec.kout - 1, K = neq * m;
-    if (K >= matsize) return error(908);
+    if (K >= memlimits.matsize) return error(908);
     {
         const recipedf* r = realrcp(0);
         stccpy(ctx->depvar, dataset.varlist[realvarlist(0) - 1], sizeof ctx->depvar);
@@ -220,7 +220,7 @@ int estimate(mlprobdf* ctx, mlopts_t& op) {
     run.m = m;
     for (int a = 0; a < nreg; ++a) run.vars.push_back(vlist.varlist_vr[static_cast<std::size_t>(a + 1)]);
     // Starting values: the constant-only fit.
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> b, g, H;
     try {
         b.assign(ms, 0.0);
@@ -282,7 +282,7 @@ int estimate(mlprobdf* ctx, mlopts_t& op) {
         } catch (const std::bad_alloc&) {
             return error(909);
         }
-        mlcns_var(cns, H.data(), matsize, V.data(), matsize);
+        mlcns_var(cns, H.data(), memlimits.matsize, V.data(), memlimits.matsize);
         H.swap(V);
     }
     const double df_m = nfree - (ctx->cons ? neq : 0);
@@ -322,7 +322,7 @@ int muout(int rrr) {
     std::memcpy(&ctx, sc, sizeof ctx);
     std::memcpy(&rec, sr, sizeof rec);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (s_outlev >= 3) return brkflag();
+    if (outlevs.s_outlev >= 3) return brkflag();
     if (const int rc = oo_ml1(&ctx, "Multinomial logistic regression"); rc) return rc;
     if (const int rc = oo_ml2(&ctx); rc) return rc;
     if (rec.hascns)
@@ -341,7 +341,7 @@ int muout(int rrr) {
     if (const int rc = oo_close(); rc) return rc;
     {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::string t = "(" + std::string(ctx.depvar) + "==" + veqno(neq) + " is the base outcome)\n";
         if (const int rc = spout21(t.c_str()); rc) return rc;
     }

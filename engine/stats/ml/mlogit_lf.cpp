@@ -143,7 +143,7 @@ int mlpass(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
     }
     if (!(*f < dmiss())) *f = dmiss();
     if (!mode) return brk();
-    const int ms = matsize;
+    const int ms = memlimits.matsize;
     if (run.cns) {
         mlcns_free(*run.cns, gk.data(), Hk.data(), K, g, H, ms);
         return brk();

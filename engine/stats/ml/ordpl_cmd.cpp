@@ -376,7 +376,7 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
         if (talvo_data(estsample.fastaccess0, j) != 1) continue;
         const double w = ctx->weighted ? talvo_data(estsample.fastaccess2, j) : 1.0;
         if (const int rc = ordcat_add(&cat, talvo_data(yv, j), w); rc) return rc;
-        if (vlist.lnvar + cat.J > matsize) return error(908);
+        if (vlist.lnvar + cat.J > memlimits.matsize) return error(908);
         tot += w;
     }
     for (int m = 0; m < cat.J; ++m) cat.prop[m] /= tot;
@@ -465,7 +465,7 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
 // The table of cut-point intervals and observed proportions.
 int dotab(const ordcatdf& cat, const char* depvar) {
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     char buf[200];
     const std::string dep = abbrev_name(depvar, 12);
     std::snprintf(buf, sizeof buf, "\n%12s {c |}      Probability            Observed\n", dep.c_str());
@@ -507,9 +507,9 @@ int ordplout(int model, int coef, int table, int eform) {
     ordcatdf cat;
     std::memcpy(&ctx, saved, sizeof ctx);
     std::memcpy(&cat, scat, sizeof cat);
-    if (ctx.k > matsize) return error(908);
+    if (ctx.k > memlimits.matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (coef && s_outlev < 3) {
+    if (coef && outlevs.s_outlev < 3) {
         const char* title = model == kOlogit ? "Ordered logit estimates" : "Ordered probit estimates";
         if (const int rc = oo_mlhead(&ctx, title); rc) return rc;
         if (const int rc = oo_chdr(eform ? "Odds Ratio" : "Coef."); rc) return rc;

@@ -71,7 +71,7 @@ int poollf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
     std::vector<double> work;
     for (const clgrpdf& G : R.groups) {
         if (breakpending()) return brk();
-        clgroup_eval(R, G, b, mode, f, g, H, matsize, work, nullptr);
+        clgroup_eval(R, G, b, mode, f, g, H, memlimits.matsize, work, nullptr);
     }
     if (!(*f < dmiss())) *f = dmiss();
     return qdvclos(ctx, H, mode);
@@ -129,7 +129,7 @@ int initbeta(mlprobdf* ctx, double* b, double* g, double* H) {
     const auto* s = static_cast<const mstripedf*>(dmfind0("colnames", kDmEstNames));
     if (!matset_f("_b", kDmEstResult, &h) || !s) return nostart();
     const std::int32_t ns = dm_length(s);
-    if (h.cols > matsize || ns != h.cols) return nostart();
+    if (h.cols > memlimits.matsize || ns != h.cols) return nostart();
     int at = 0;
     for (int j = 0; j < p; ++j) {
         const char* want = dataset.varlist[vlist.varlist_vr[static_cast<std::size_t>(j + 1)] - 1];
@@ -200,7 +200,7 @@ int poolout(int display, int eform) {
     mlprobdf ctx;
     std::memcpy(&ctx, saved, sizeof ctx);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (!display || s_outlev >= 3) return brk();
+    if (!display || outlevs.s_outlev >= 3) return brk();
     if (const int rc = oo_ml1(&ctx, "Conditional (fixed-effects) logistic regression"); rc) return rc;
     if (const int rc = oo_ml2(&ctx); rc) return rc;
     if (const int rc = oo_init(); rc) return rc;

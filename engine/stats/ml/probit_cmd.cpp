@@ -66,7 +66,7 @@ constexpr int kLogit = 4;
 constexpr int kBinSplit = 100;
 
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 // The accumulators of one share of a pass: f, the gradient, the upper
@@ -268,7 +268,7 @@ int outcome_table(const mlprobdf& ctx) {
     if (wl) t += dbl3(false, ctx.wcell[0] + ctx.wcell[2], ctx.wcell[1] + ctx.wcell[3]);
     t += "\n";
     const outlev_keeper keep;
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     // One line at a time, as the other tables are written.
     for (std::size_t p = 0; p < t.size();) {
         const std::size_t e = t.find('\n', p);
@@ -289,7 +289,7 @@ int coef_output(const mlprobdf& ctx, int eform, int alttitle, int grouped) {
     if (const int rc = oo_close(); rc) return rc;
     if (ctx.N_cdf + ctx.N_cds > 0) {
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         const std::string t = "Note: " + std::to_string(ctx.N_cdf) + " failure" + (ctx.N_cdf == 1 ? "" : "s") +
                               " and " + std::to_string(ctx.N_cds) + " success" + (ctx.N_cds == 1 ? "" : "es") +
                               " completely determined.\n";
@@ -304,9 +304,9 @@ int output(int which, int coef, int tab, int eform, int alttitle, int grouped) {
     const void* saved = dmfind0("probit", kDmEstResult);
     if (!saved) return error(301);
     std::memcpy(&ctx, saved, sizeof ctx);
-    if (ctx.k > matsize) return error(908);
+    if (ctx.k > memlimits.matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (s_outlev >= 3) return 0;
+    if (outlevs.s_outlev >= 3) return 0;
     if (coef)
         if (const int rc = coef_output(ctx, eform, alttitle, grouped); rc) return rc;
     return tab ? outcome_table(ctx) : 0;
@@ -361,7 +361,7 @@ int estimate_binary(int which, robdf* rob) {
         stccpy(ctx.depop, r ? rcpstr(r, 0) : "", sizeof ctx.depop);
     }
     // Starting values: 0, the constant at the inverse of the success share.
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> b(ms, 0.0), g(ms, 0.0), H(ms * ms, 0.0);
     double obar = 0;
     if (ctx.offset > 0) {

@@ -222,7 +222,7 @@ bool qless(const qcand& a, const qcand& b) { return a.t < b.t || (a.t == b.t && 
 
 int say(const std::string& t, int level) {
     const outlev_keeper keep;
-    c_outlev = static_cast<unsigned char>(level);
+    outlevs.c_outlev = static_cast<unsigned char>(level);
     return spouttml(t.c_str());
 }
 
@@ -493,7 +493,7 @@ int quant1c(const qsample& S, const std::vector<double>& beta, const std::vector
     const double delta = res(j1) - res(j2);
     const double fr = delta > 0 ? ((std::min(above, h) + std::min(below, h) - k) / W) / delta : delta;
     // Posting.
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> V(ms * ms, 0.0);
     std::vector<std::string> tail;
     if (ctx.cons) tail.emplace_back("_cons");
@@ -595,7 +595,7 @@ int quant() {
         if (const int rc = rcpfixvarlist(); rc) return rc;
         if (const int rc = setfa(1, 3, 0, 0, 0); rc) return ret2000(rc);
         if (const int rc = qdvredux(1, &ctx, 1); rc) return ret2000(rc);
-        if (vlist.lnvar > matsize) return error(908);
+        if (vlist.lnvar > memlimits.matsize) return error(908);
         stccpy(ctx.depvar, dataset.varlist[realvarlist(0) - 1], sizeof ctx.depvar);
         const int rc = quant1(ctx);
         return rc < 0 ? 0 : rc;

@@ -65,7 +65,7 @@ constexpr int kTobSplit = 100;
 constexpr double kLn2pi = 1.8378770664093454836;
 
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 inline double dmiss() { return misval_code(0); }
 
@@ -524,9 +524,9 @@ int tobout(int coef) {
     tobcensdf rec;
     std::memcpy(&ctx, saved, sizeof ctx);
     std::memcpy(&rec, srec, sizeof rec);
-    if (ctx.k > matsize) return error(908);
+    if (ctx.k > memlimits.matsize) return error(908);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (coef && s_outlev < 3) {
+    if (coef && outlevs.s_outlev < 3) {
         const bool tob = ctx.model == kTobit;
         if (const int rc = oo_ml1(&ctx, tob ? "Tobit estimates" : "Censored normal regression"); rc) return rc;
         if (const int rc = oo_ml2(&ctx); rc) return rc;

@@ -399,7 +399,7 @@ int geebeta() {
         if (!names[i][0] || std::strlen(names[i]) > 32) return error(198);
     }
     q.n = findopta("n", 1, -1);
-    if (const int rc = chkrange("n()", q.n, 1, matsize); rc) return rc;
+    if (const int rc = chkrange("n()", q.n, 1, memlimits.matsize); rc) return rc;
     q.th = std::max(0, onevar("th", 1));
     if (const int rc = chkopt(); rc) return rc;
     const int nx = vlist.vrange ? vlist.lnvar : 0;
@@ -418,7 +418,7 @@ int geebeta() {
     q.corr = gee_corrcode(w);
     q.L.k = macnum("S_X_nba");
     q.L.Q = macnum("S_X_pow");
-    if (q.k > matsize) return error(908);
+    if (q.k > memlimits.matsize) return error(908);
     return geebeta_u(q);
 }
 
@@ -554,9 +554,9 @@ int geeucorr() {
     const int th = onevar("th", 1), l = onevar("l", 1), by = onevar("by", 2);
     if (th < 0 || l <= 0 || by <= 0) return error(198);
     const int b = findopta("b", 1, -1);
-    if (const int rc = chkrange("b()", b, 0, matsize); rc) return rc;
+    if (const int rc = chkrange("b()", b, 0, memlimits.matsize); rc) return rc;
     const int n = findopta("n", 1, -1);
-    if (const int rc = chkrange("n()", n, 1, matsize); rc) return rc;
+    if (const int rc = chkrange("n()", n, 1, memlimits.matsize); rc) return rc;
     const bool fixsing = findopt("fixsing", 7, 0) == 1;
     if (const int rc = chkopt(); rc) return rc;
     const int code = gee_corrcode(ty);

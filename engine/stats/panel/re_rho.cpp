@@ -78,7 +78,7 @@ int re_loadb(const char* name, std::vector<double>* b) {
         const dynmattype_guard um(kDmMatrix);
         if (const int rc = ismatname(name, &h); rc) return rc;
     }
-    if (h.kind != kMatFull || static_cast<std::int64_t>(h.rows) * h.cols > matsize)
+    if (h.kind != kMatFull || static_cast<std::int64_t>(h.rows) * h.cols > memlimits.matsize)
         return errmsgline(std::string("could not load vector ") + name + " ", 198);
     if (!h.data || h.rows < 1 || h.cols < 1) return errmsgline(std::string("could not load matrix ") + name, 198);
     if (h.rows != 1) return errmsgline("rowsof(beta) not 1 ", 198);

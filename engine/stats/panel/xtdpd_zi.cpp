@@ -183,7 +183,7 @@ int mkzvari() {
     if (const int rc = readvars(ind, &z.indvars); rc) return rc;
     if (const int rc = readvars(inst, &z.instvars); rc) return rc;
     const std::int64_t L = static_cast<std::int64_t>(z.gmmvar.size() + z.indvars.size() + z.instvars.size());
-    if (L > matsize) {
+    if (L > memlimits.matsize) {
         error(908);
         outlev_keeper keep;
         spouterr(("matsize must be at least " + std::to_string(L) + "\n").c_str());

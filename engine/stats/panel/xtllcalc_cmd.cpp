@@ -139,7 +139,7 @@ int run_serial(panelrun& r, redf& rec) {
     rec.nodeprod = pd.nodevar;
     re_fill_sign(r.ev.y1, pd.signvar, r.panels.front().first, r.panels.back().last);
     const std::size_t K = r.G.size();
-    const std::size_t ld = std::max<std::size_t>(K, static_cast<std::size_t>(matsize));
+    const std::size_t ld = std::max<std::size_t>(K, static_cast<std::size_t>(memlimits.matsize));
     std::vector<double> g(K), h;
     try {
         h.resize(K * ld);
@@ -204,7 +204,7 @@ int xtllcalc_u_smp(xtllrq& rq) {
     dynmattype_guard family(kDmMatrix);
     matdf bh;
     if (const int rc = ismatname(rq.b, &bh); rc) return rc;
-    if (bh.kind != kMatFull || static_cast<std::int64_t>(bh.rows) * bh.cols > matsize)
+    if (bh.kind != kMatFull || static_cast<std::int64_t>(bh.rows) * bh.cols > memlimits.matsize)
         return errmsgline(std::string("could not load vector ") + rq.b + " ", 198);
     if (bh.rows != 1) return errmsgline("rowsof(beta) not 1 ", 198);
     const int K = bh.cols;

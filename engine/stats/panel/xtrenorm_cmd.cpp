@@ -141,7 +141,7 @@ int xtestlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode)
     xtrerun& run = *static_cast<xtrerun*>(ctx->own);
     redf& rc = *run.rec;
     const int K = ctx->k;
-    const std::size_t Ks = static_cast<std::size_t>(K), ms = static_cast<std::size_t>(matsize);
+    const std::size_t Ks = static_cast<std::size_t>(K), ms = static_cast<std::size_t>(memlimits.matsize);
     const int todo = mode ? 1 : 0;
     if (todo) {
         for (std::size_t i = 0; i < Ks; ++i) {
@@ -206,7 +206,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
             found = ismatname(rc.bname, &h);
         }
         if (found || h.kind != kMatFull || h.rows != 1 || h.cols != k) return error(198);
-        if (k > matsize) return error(908);
+        if (k > memlimits.matsize) return error(908);
         for (int j = 0; j < k; ++j) b[static_cast<std::size_t>(j)] = matel(h, 0, j);
     }
     rc.rebuild = 0;
@@ -230,7 +230,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
     // The likelihood depends on the standard deviations through their
     // absolute values: post them positive, V turned to match.
     if (rc.neq == 3) {
-        const std::size_t ms = static_cast<std::size_t>(matsize);
+        const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
         for (int a = rc.v; a < k; ++a) {
             const std::size_t as = static_cast<std::size_t>(a);
             if (b[as] >= 0) continue;

@@ -102,7 +102,7 @@ inline double wcount(double w, bool aw, bool wt) { return (wt && !aw) ? w : 1.0;
 std::size_t padded(std::size_t n) { return (n + 7) / 8 * 8 + 8; }
 
 void init_m(double* M, float* minv, float* maxv, int V) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     for (int i = 0; i <= V; ++i) {
         for (int j = 0; j <= i; ++j) M[i * ms + j] = 0.0;
         minv[i] = fltmis;
@@ -113,7 +113,7 @@ void init_m(double* M, float* minv, float* maxv, int V) {
 // Applies the correction of the centred sums (rows and columns 1..V) for
 // the deviation sums D[1..V]; W is M[0].
 void centre_fix(double* M, int V, const double* D) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const double W = M[0];
     if (!(W > 0)) return;
     for (int i = 1; i <= V; ++i) {
@@ -123,7 +123,7 @@ void centre_fix(double* M, int V, const double* D) {
 }
 
 void mirror(double* M, int V) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     for (int i = 1; i <= V; ++i)
         for (int j = 0; j < i; ++j) M[j * ms + i] = M[i * ms + j];
 }
@@ -131,7 +131,7 @@ void mirror(double* M, int V) {
 int print_sumw(double sw) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sw);
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     return spout21(buf);
 }
 
@@ -303,16 +303,16 @@ int buildraw_mp(int* nobsout, double* M, float* minv, float* maxv, unsigned char
 
 int buildraw_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
                   unsigned char dev) {
-    if (xprod_nterms() + 1 > matsize) return error(908);
-    safe_ptr<double> x = safe_array<double>(matsize);
+    if (xprod_nterms() + 1 > memlimits.matsize) return error(908);
+    safe_ptr<double> x = safe_array<double>(memlimits.matsize);
     if (!x) return error(909);
     return brwrk_nsmp(nobsout, M, minv, maxv, minmax, mode, dev, x.get());
 }
 
 int buildraw_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char minmax, int mode,
                  unsigned char dev, int expected) {
-    if (xprod_nterms() + 1 > matsize) return error(908);
-    safe_ptr<double> x = safe_array<double>(matsize);
+    if (xprod_nterms() + 1 > memlimits.matsize) return error(908);
+    safe_ptr<double> x = safe_array<double>(memlimits.matsize);
     if (!x) return error(909);
     if (xprod_nterms() > kRowSplitTerms)
         return brwrk_var_smp(nobsout, M, minv, maxv, minmax, mode, dev, x.get(), expected);
@@ -476,7 +476,7 @@ inline void centre_obs(double* x, const double* m, int V, double wp, double* D) 
 // Adds a block's partial (rows 1..V, with column 0 and row 0 when raw) into M
 // and, when given, its deviation sums into D.
 void fold_block(double* M, const double* P, std::size_t LD, int V, bool raw, double* D, const double* Dp) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     if (raw) M[0] += P[0];
     for (int i = 1; i <= V; ++i) {
         const double* Pi = P + i * LD;
@@ -496,7 +496,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
     g_terms.load();
     accumlast.xprod_last_path = xprod_path::serial;
     const int V = xprod_nterms();
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const std::size_t V1 = static_cast<std::size_t>(V) + 1;
     int localn = 0;
     int* np = nobsout ? nobsout : &localn;
@@ -621,7 +621,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
               unsigned char dev, double* x, int expected) {
     g_terms.load();
     const int V = xprod_nterms();
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     sampledf L;
     if (const int rc = make_lists(L, &expected); rc) return rc;
     const int n = static_cast<int>(L.os.n);
@@ -754,7 +754,7 @@ int brwrk_var_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned ch
                   unsigned char dev, double* x, int expected) {
     g_terms.load();
     const int V = xprod_nterms();
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     sampledf L;
     if (const int rc = make_lists(L, &expected); rc) return rc;
     int blk = 1, flag = 0;

@@ -118,8 +118,8 @@ int buildobswgtlist2(std::int32_t* list, double* weights, std::int32_t first, st
 int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned char minmax, int extravar,
               int keepmarker) {
     const int V = vlist.lnvar;
-    if (V + 1 > matsize) return error(908);
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    if (V + 1 > memlimits.matsize) return error(908);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     if (const int rc = createfa0(keepmarker); rc) return rc;
     {
         const int l = addwrkvar(kTypeLong, 1);
@@ -284,7 +284,7 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
     if (aw) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)\n", sumraw);
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout21(buf);
         if (sumraw == 0.0) return 0;
         scale = static_cast<double>(nkept) / sumraw;

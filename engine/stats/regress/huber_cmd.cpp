@@ -44,13 +44,13 @@ namespace {
 constexpr std::int32_t kEstHuber = 12;
 
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 int huber_table(const char* eform, const std::string& group) {
     if (!group.empty()) {
         outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         if (const int rc = spout21(("Grouping variable: " + group + "\n").c_str()); rc) return rc;
     }
     const regsumdf* r = est_regress();
@@ -273,7 +273,7 @@ int huber() {
 }
 
 int huberoutwrk(huberaccdf* acc, regsumdf* rec) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> R1, R2, b;
     std::vector<double> xsum(ms, 0.0);
     try {

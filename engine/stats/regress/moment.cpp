@@ -42,10 +42,10 @@ void colfmt(char* dest, std::size_t size, std::int32_t v, bool usefmt) {
 }
 
 int table_out(const double* M, const float* minv, const float* maxv, bool usefmt, bool centred) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const double W = M[0];
     char buf[256];
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21("\n")) return 1;
     if (spouttml("    Variable {c |}")) return 1;
     std::snprintf(buf, sizeof buf, "%13s%13s", "Mean", "Std. Dev.");
@@ -56,7 +56,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
     if (spouttml(buf)) return 1;
     for (std::int32_t j = 1; j <= vlist.lnvar; ++j) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(j - 1)];
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         std::snprintf(buf, sizeof buf, "%12s ", v > 0 ? abvar(dataset.varlist[v - 1], 12) : "");
         if (spout21(buf)) return 1;
         if (spouttml("{c |} ")) return 1;
@@ -66,7 +66,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
         const double q = M[j * ms + j] / (W - 1);
         const double sd = centred ? stsqrt(q) : stsqrt(q - m * m * W / (W - 1));
         const double vals[4] = {m, sd, static_cast<double>(minv[j]), static_cast<double>(maxv[j])};
-        c_outlev = 0;
+        outlevs.c_outlev = 0;
         std::string line;
         for (int c = 0; c < 4; ++c) {
             char num[512];
@@ -76,9 +76,9 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
         line += "\n";
         if (spout21(line.c_str())) return 1;
     }
-    c_outlev = 1;
+    outlevs.c_outlev = 1;
     if (spout21("\n")) return 1;
-    c_outlev = 0;
+    outlevs.c_outlev = 0;
     return 0;
 }
 
@@ -86,7 +86,7 @@ int table_out(const double* M, const float* minv, const float* maxv, bool usefmt
 
 int buildmtx(int keepmarker, double* M, unsigned char printobs, unsigned char table, unsigned char usefmt,
              const unsigned char* dev, int extravar) {
-    const std::size_t n = static_cast<std::size_t>(matsize > 0 ? matsize : 1);
+    const std::size_t n = static_cast<std::size_t>(memlimits.matsize > 0 ? memlimits.matsize : 1);
     std::unique_ptr<float, void (*)(void*)> mn(static_cast<float*>(safemalloc(n * sizeof(float))), safefree);
     std::unique_ptr<float, void (*)(void*)> mx(static_cast<float*>(safemalloc(n * sizeof(float))), safefree);
     if (!mn || !mx) return error(909);
@@ -98,7 +98,7 @@ int bmwrk(int keepmarker, double* M, unsigned char printobs, unsigned char table
     // The matrix and its work vectors have matsize entries per row: the
     // varlist and, with expanded terms, the term count must leave room for
     // the constant.
-    if (vlist.lnvar >= matsize || xprod_nterms() + 1 > matsize) return error(908);
+    if (vlist.lnvar >= memlimits.matsize || xprod_nterms() + 1 > memlimits.matsize) return error(908);
     const bool iw = wgt.weclause && wgt.wgttype == wgt_iweight;
     if (!(iw && *dev == 0)) estsample.anysumok = 0;
     M[0] = 0;
@@ -111,8 +111,8 @@ int bmwrk(int keepmarker, double* M, unsigned char printobs, unsigned char table
         return 2000;
     }
     if (!iw && W > 2147483647.0) return error(1400);
-    c_outlev = 1;
-    if ((printobs || table) && s_outlev < 3) {
+    outlevs.c_outlev = 1;
+    if ((printobs || table) && outlevs.s_outlev < 3) {
         char num[512];
         safereforms(num, "%12.0g", iw ? W : stround(W, 1));
         const char* s = num;
@@ -131,7 +131,7 @@ int buildrc(double* M, unsigned char table, unsigned char usefmt, unsigned char 
             unsigned char keepdiag) {
     const unsigned char dev = 0;
     if (const int rc = buildmtx(1, M, 1, table, usefmt, &dev, 0); rc) return rc;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     const int V = xprod_nterms();
     const double W = M[0];
     const double f = W / (W - 1);

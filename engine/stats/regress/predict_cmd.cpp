@@ -74,7 +74,7 @@ int load_rules(predreqdf* rq) {
     int n = 0;
     const auto* recs = static_cast<const rulesdf*>(dmfind("rules", kDmEstResult, &n));
     if (!recs || n <= 0) return 0;
-    if (n > matsize) return error(908);
+    if (n > memlimits.matsize) return error(908);
     for (int i = 0; i < n; ++i) {
         const rulesdf& r = recs[i];
         if (r.kind == 4) continue;
@@ -85,7 +85,7 @@ int load_rules(predreqdf* rq) {
         const int v = findvarnoab(name, 0);
         if (v <= 0) {
             const outlev_keeper keep;
-            c_outlev = 1;
+            outlevs.c_outlev = 1;
             const std::string t =
                 std::string("(note: assuming ") + name + " == " + est_fmt("%9.0g", r.value) + ")\n";
             spout21(t.c_str());
@@ -181,7 +181,7 @@ int predict_wrk() {
     if (const int rc = parse({.vable = perm_required, .vexists = 0, .opable = perm_allowed}); rc) return rc;
     predreqdf rq;
     try {
-        const auto ms = static_cast<std::size_t>(matsize);
+        const auto ms = static_cast<std::size_t>(memlimits.matsize);
         rq.V.assign(ms * ms, 0.0);
         rq.x.assign(ms, 0.0);
         rq.b.assign(ms, 0.0);
@@ -189,7 +189,7 @@ int predict_wrk() {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    rq.ldv = matsize;
+    rq.ldv = memlimits.matsize;
     char cname[40] = {0};
     findargn("constant", 3, cname, 34, 1);
     if (cname[0]) {
@@ -275,7 +275,7 @@ int predict_wrk() {
     if (rq.needV) {
         matdf vh;
         if (!matset_f("VCE", kDmEstResult, &vh)) return error(321);
-        if (vh.rows > matsize || vh.cols > matsize) return error(908);
+        if (vh.rows > memlimits.matsize || vh.cols > memlimits.matsize) return error(908);
         if (matload("VCE", rq.V.data())) return error(908);
         rq.s = 1;
     }
@@ -317,7 +317,7 @@ int predict_wrk() {
         rq.k = kk;
     }
     if (rq.k <= 0 && cls != 3 && cls != 4 && cls != 7 && cls != 9) rq.k = bh.rows * bh.cols;
-    if (rq.k > matsize) return error(908);
+    if (rq.k > memlimits.matsize) return error(908);
 
     int rc = 0;
     if (cls == 2) rc = anopred_smp(v, &rq);
@@ -332,7 +332,7 @@ int predict_wrk() {
     if (label)
         if (const char* l = stat_label(rq.reqstat, rq.model))
             if (const int lrc = putvarlab(v, l); lrc) return lrc;
-    if (s_outlev < 3) missmsg(static_cast<std::int32_t>(rq.nmiss > 2147483647 ? 2147483647 : rq.nmiss), 1);
+    if (outlevs.s_outlev < 3) missmsg(static_cast<std::int32_t>(rq.nmiss > 2147483647 ? 2147483647 : rq.nmiss), 1);
     dataset.i_nvar = dataset.nvar;
     return 0;
 }

@@ -74,7 +74,7 @@ int initregload(const predreqdf& rq, const predcolsdf& cols) {
 int load_coefs(predreqdf* rq, bool asvec) {
     matdf h;
     if (!matset_f("_b", kDmEstResult, &h)) return error(301);
-    if (static_cast<std::int64_t>(h.rows) * h.cols > matsize) return error(908);
+    if (static_cast<std::int64_t>(h.rows) * h.cols > memlimits.matsize) return error(908);
     const int rc = asvec ? matloadasvec("_b", rq->b.data()) : matload("_b", rq->b.data());
     return rc ? error(908) : 0;
 }

@@ -47,7 +47,7 @@ constexpr int kXbChunk = 64;  // observations whose predictions are formed toget
 
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 // Splits "L2D.gdp" at its last period into the operator text "L2D" and the
@@ -556,7 +556,7 @@ int reg_passes(const double* b, int k, int nreg, bool cons, double* rss, std::in
 }
 
 int regwork_alloc(regworkdf* w) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     w->A.reset(new (std::nothrow) double[ms * ms]);
     w->p.reset(new (std::nothrow) double[ms]);
     w->b.reset(new (std::nothrow) double[ms]);
@@ -608,7 +608,7 @@ int post_regsum(const regsumdf& r) {
 // --- step 1 --------------------------------------------------------------------------------
 
 int savevar(const double* A, int n, int centred) {
-    std::unique_ptr<double[]> s(new (std::nothrow) double[static_cast<std::size_t>(matsize)]);
+    std::unique_ptr<double[]> s(new (std::nothrow) double[static_cast<std::size_t>(memlimits.matsize)]);
     if (!s) return error(909);
     const double N = A[0];
     if (N <= 0) return error(2000), 2000;
@@ -642,7 +642,7 @@ void editxx(const double* A, int last) {
 int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
     (void)work;
     int v = vlist.lnvar;
-    if (v > matsize - 2) return error(908);
+    if (v > memlimits.matsize - 2) return error(908);
     const unsigned char centred = ro->constant && !ro->hascons;
     // The sample's list serves the moment pass and the passes of reg2; it
     // goes when this step fails.
@@ -711,7 +711,7 @@ int reg1(const regoptdf* ro, int clustvar, double* A, double* work) {
         } catch (const std::bad_alloc&) {
             return error(909);
         }
-        if (symatswap("VCE", A, matsize, 2, v, w.data()) != 0) return error(9613);
+        if (symatswap("VCE", A, memlimits.matsize, 2, v, w.data()) != 0) return error(9613);
     } else if (!symatstor("VCE", A, 2, v)) {
         return ab_est(0);
     }
@@ -791,8 +791,8 @@ void backsolve(const double* A, int kp, const double* z, double* b) {
 }
 
 int calcbetabs(double* b, int kp, double* A, double* p) {
-    std::unique_ptr<double[]> sc(new (std::nothrow) double[static_cast<std::size_t>(matsize)]);
-    std::unique_ptr<double[]> z(new (std::nothrow) double[static_cast<std::size_t>(matsize)]);
+    std::unique_ptr<double[]> sc(new (std::nothrow) double[static_cast<std::size_t>(memlimits.matsize)]);
+    std::unique_ptr<double[]> z(new (std::nothrow) double[static_cast<std::size_t>(memlimits.matsize)]);
     if (!sc || !z) return error(909);
     if (matloadasvec("xTy", p)) return error(301);
     scalemat(A, kp, sc.get());

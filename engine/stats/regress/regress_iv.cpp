@@ -38,7 +38,7 @@ namespace {
 
 inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 inline std::size_t at(int r, int c) {
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(matsize) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(memlimits.matsize) + static_cast<std::size_t>(c);
 }
 
 // The name with its operator text of element i: the identity of an element.
@@ -126,12 +126,12 @@ int iv_prepare(const regoptdf* ro, int* f, int* h) {
     if (ro->checkorder && ninst < nreg) return error(481);
     idlist(f, h);
     // The constant is added at index lnvar + 1 of the moment matrix.
-    if (vlist.lnvar > matsize - 2) return error(908);
+    if (vlist.lnvar > memlimits.matsize - 2) return error(908);
     return 0;
 }
 
 int reg1iv(const regoptdf* ro, robdf* rob, int f, int h) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::unique_ptr<double[]> A(new (std::nothrow) double[ms * ms]);
     std::unique_ptr<double[]> W(new (std::nothrow) double[ms * ms]);
     if (!A || !W) return error(909);
@@ -240,7 +240,7 @@ int reg1iv(const regoptdf* ro, robdf* rob, int f, int h) {
 
 int reg2iv(const regoptdf* ro, robdf* rob, int f) {
     (void)f;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     regworkdf wk;
     regsumdf r;
     int k = 0;

@@ -87,7 +87,7 @@ int findbaseline(coxprobdf& cp) {
 // specified, or -rc of making a variable.
 int findinflu_u(const char* word, int K) {
     if (vlist.lnvar <= 1) return 0;
-    std::vector<char> buf(static_cast<std::size_t>(33) * static_cast<std::size_t>(matsize) + 1);
+    std::vector<char> buf(static_cast<std::size_t>(33) * static_cast<std::size_t>(memlimits.matsize) + 1);
     findargn(word, 3, buf.data(), buf.size() - 1, K);
     std::string arg = buf.data();
     if (arg.empty() || !make_vars()) return 0;

@@ -45,7 +45,7 @@ double dot() { return misval_code(0); }
 // G/(G-1) unless noadjust; posts the variance label and cluster results.
 int cox_robust(coxprobdf& cp, const coxresults& res, double N, double* V) {
     const int K = cp.kbase();
-    const std::size_t k = static_cast<std::size_t>(K), ms = static_cast<std::size_t>(matsize);
+    const std::size_t k = static_cast<std::size_t>(K), ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> M(k * k, 0.0);
     const auto outer = [&](const double* s) {
         for (std::size_t a = 0; a < k; ++a)
@@ -144,7 +144,7 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
     const int k = cp.p + cp.ntvc + cp.ngroups;
     cp.ncoef = k;
     ml.k = k;
-    if (k > matsize) return error(908);
+    if (k > memlimits.matsize) return error(908);
     ml.cons = 0;
     for (int c = 0; c < k; ++c) b[c] = 0;
     if (!cp.matfrom.empty()) {
@@ -159,7 +159,7 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
     double f0 = 0;
     if (const int rc = cox2lf(&ml, b, &f0, g, V, 0); rc) return rc;
     cp.plainsum = 1;
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     if (cp.evalonly) {
         double f1 = 0;
         if (const int rc = cox2lf(&ml, b, &f1, g, V, 1); rc) return rc;
@@ -279,7 +279,7 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
 }  // namespace
 
 int doestimation(mlprobdf& ml, coxprobdf& cp) {
-    const std::size_t ms = static_cast<std::size_t>(matsize);
+    const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::vector<double> b, g, V;
     try {
         b.assign(ms, 0.0);

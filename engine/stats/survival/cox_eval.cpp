@@ -465,7 +465,7 @@ int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
     const std::size_t kk = static_cast<std::size_t>(k);
     coxevaldf& last = cp.lastev;
     const auto out = [&](const double* gg, const double* hh) {
-        const std::size_t ms = static_cast<std::size_t>(matsize);
+        const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
         for (std::size_t i = 0; i < kk; ++i) {
             g[i] = gg[i];
             for (std::size_t j = 0; j <= i; ++j) {

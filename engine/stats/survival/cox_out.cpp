@@ -43,7 +43,7 @@ int cox2out(int coef, int hr, int header) {
     mlprobdf ml;
     std::memcpy(&ml, saved, sizeof ml);
     if (const int rc = set_old_usresult(); rc) return rc;
-    if (s_outlev >= 3) return brk();
+    if (outlevs.s_outlev >= 3) return brk();
     const std::string strata = emac("strata", 170);
     const std::string t0 = emac("t0", 33);
     const std::string tvid = t0.empty() ? emac("tvid", 33) : std::string();
@@ -78,7 +78,7 @@ int cox2out(int coef, int hr, int header) {
     if (estres.lastest == 24) {
         if (const int rc = text("\n"); rc) return rc;
         const outlev_keeper keep;
-        c_outlev = 1;
+        outlevs.c_outlev = 1;
         spout_setcoloroflev();
         char open[40];
         std::snprintf(open, sizeof open, "{p 0 6 0 %i}\n", std::min(outpage.talvo_linewidth, 78));

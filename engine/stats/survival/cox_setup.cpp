@@ -230,7 +230,7 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
             if (g > top) top = g;
         }
         // The group count sizes the coefficient vector.
-        if (top + static_cast<double>(vlist.lnvar) + cp.ntvc > static_cast<double>(matsize)) return error(908);
+        if (top + static_cast<double>(vlist.lnvar) + cp.ntvc > static_cast<double>(memlimits.matsize)) return error(908);
         cp.ngroups = static_cast<std::int32_t>(top);
         for (std::size_t i = 0; i < cp.obs.size(); ++i) cp.grp[i] = static_cast<std::int32_t>(talvo_data(cp.gampenvar, cp.obs[i]));
     } else {

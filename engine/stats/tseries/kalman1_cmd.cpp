@@ -128,7 +128,7 @@ int kalman1_u() {
     if (int rc = conform_add(R.rows == H.cols && R.cols == H.cols, "H", "R")) return rc;
     if (int rc = conform_add(Q.rows == F.cols && Q.cols == F.cols, "F", "Q")) return rc;
     if (b.rows != 1) return error(503);
-    if (b.cols > matsize) return error(908);
+    if (b.cols > memlimits.matsize) return error(908);
     // The recursion filters one observed series: H must be a column.
     if (H.cols != 1) {
         level3("H must have one column: one observed series\n");

@@ -15,8 +15,8 @@ namespace {
 int plain503(const char* text) {
     {
         outlev_keeper keep;
-        c_outlev = 3;
-        std::snprintf(outbuf, sizeof outbuf, "%s", text);
+        outlevs.c_outlev = 3;
+        std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%s", text);
         spout21o();
         spoutflush();
     }
@@ -24,7 +24,7 @@ int plain503(const char* text) {
 }
 
 void putoutint(int n) {
-    std::snprintf(outbuf, sizeof outbuf, "%d", n);
+    std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%d", n);
     spout21o();
 }
 
@@ -56,7 +56,7 @@ struct wr {
 int dim_error(const char* what) {
     {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout_setcoloroflev();
         spouttml("{p 0 4}\n");
         spouttml(what);
@@ -70,7 +70,7 @@ int dim_error(const char* what) {
 int misalloc_error(const char* what, int er, int ec, int rr, int rc) {
     {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout_setcoloroflev();
         spouttml("{p 0 4}\n");
         spouttml(what);
@@ -179,7 +179,7 @@ int smprod2(const matdf& a, const matdf& b, double c) {
     if (!same_shape(a, b)) {
         {
             outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("output matrix not conformable\n");
             spout21("    scalar times matrix cannot be computed\n");
             spoutflush();
@@ -227,14 +227,14 @@ int iprod(const matdf& a, const matdf& b, double* x) {
         rc = notvec_error("second matrix");
     } else if (a.cols != b.cols) {
         outlev_keeper keep;
-        c_outlev = 3;
+        outlevs.c_outlev = 3;
         spout21("the two vectors do not have the same length\n");
         rc = 503;
     }
     if (rc) {
         {
             outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("    cannot compute inner product\n");
             spoutflush();
         }

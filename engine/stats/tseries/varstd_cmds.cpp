@@ -258,7 +258,7 @@ int fevdstd_w(const fevdopts& o) {
             if (!(m > 0)) {
                 {
                     outlev_keeper keep;
-                    c_outlev = 3;
+                    outlevs.c_outlev = 3;
                     spout21((kFevdPfx + "mse is not greater than zero\n").c_str());
                     spoutflush();
                 }
@@ -386,7 +386,7 @@ int sfevdstd_w2(const sfevdopts& o) {
     if (RK != g) {
         {
             outlev_keeper keep;
-            c_outlev = 3;
+            outlevs.c_outlev = 3;
             spout21("svarq4j has different number of rows than svargi\n");
             spoutflush();
         }
