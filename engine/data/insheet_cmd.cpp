@@ -25,6 +25,7 @@
 #include "engine/data/file_open.h"
 #include "engine/data/text_reader.h"
 #include "engine/core/base/vallab.h"
+#include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/memory.h"
@@ -75,7 +76,7 @@ struct insheetdf {
     // reading the input again. One area per segment; block b's cell of column
     // i, line r at vals[b][r * valcols + i], for the first valcols columns
     // (a line's values side by side, as both passes go through them).
-    std::vector<std::unique_ptr<double[]>> areas;
+    std::vector<safe_ptr<double>> areas;
     std::vector<double*> vals;
     int valcols = 0;
     std::atomic<bool> novals{false};
@@ -249,8 +250,7 @@ int scan(insheetdf& d) {
             for (const std::int64_t m : most) total += m * d.valcols;
             if ((d.valbytes += total * static_cast<std::int64_t>(sizeof(double))) > d.valbudget) {
                 d.novals = true;
-            } else if (std::unique_ptr<double[]> area(new (std::nothrow) double[static_cast<std::size_t>(total)]);
-                       area == nullptr) {
+            } else if (safe_ptr<double> area = safe_big_array<double>(total); area == nullptr) {
                 d.novals = true;
             } else {
                 double* at = area.get();
@@ -307,7 +307,7 @@ int scan(insheetdf& d) {
     for (const coltypedf& t : d.types) strings = strings || t.cls >= 6;
     if (strings || d.novals.load() || d.valcols < d.ncols) {
         d.novals = true;
-        std::vector<std::unique_ptr<double[]>>().swap(d.areas);
+        std::vector<safe_ptr<double>>().swap(d.areas);
     }
     return 0;
 }
@@ -415,7 +415,7 @@ int readfile(insheetdf& d) {
             stored[b] = want[b];
         });
         if (breakpending()) rc = breakcode();
-        std::vector<std::unique_ptr<double[]>>().swap(d.areas);
+        std::vector<safe_ptr<double>>().swap(d.areas);
     }
     textbufdf buf;
     for (const textsegdf& seg : d.segs) {

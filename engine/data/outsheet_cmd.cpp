@@ -77,10 +77,14 @@ struct sheetvardf {
     numfmtplan plan;
 };
 
-// Observations formatted at a time by one share, and blocks formatted
-// between two writes.
+// Observations formatted at a time by one share, and the most blocks
+// formatted between two writes; a smaller file takes rounds of a sixteenth
+// of its blocks (as many as there are shares at least), so that its writing
+// and the writing back to disk start early and the last round, written
+// after all the formatting, is short.
 constexpr std::int32_t kSheetBlock = 4096;
 constexpr std::int64_t kSheetRound = 64;
+constexpr std::int64_t kSheetRounds = 16;
 
 // The text of a block's lines, written in place: room is made before each
 // cell for the most it may take. A cache line of its own: the shares write
@@ -230,18 +234,19 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     }
     const std::int64_t nblocks = (n + kSheetBlock - 1) / kSheetBlock;
     const int T = smp_split(n, kSheetBlock).T;
+    const std::int64_t per = std::clamp<std::int64_t>(nblocks / kSheetRounds, T, kSheetRound);
     // Two sets of texts: while the shares format a round of blocks into one,
     // one task writes the round before from the other, in order.
     std::vector<sheettext> text[2];
-    for (auto& t : text) t.resize(static_cast<std::size_t>(std::min(nblocks, kSheetRound)));
+    for (auto& t : text) t.resize(static_cast<std::size_t>(std::min(nblocks, per)));
     std::int64_t pending = 0;  // blocks of the round before, in text[(round + 1) % 2]
     auto writeout = [&](const std::vector<sheettext>& done) {
         for (std::int64_t k = 0; k < pending; ++k) w.write(done[static_cast<std::size_t>(k)].data(), done[static_cast<std::size_t>(k)].size());
         w.startwriteback();
     };
-    for (std::int64_t b0 = 0, round = 0; b0 < nblocks; b0 += kSheetRound, ++round) {
+    for (std::int64_t b0 = 0, round = 0; b0 < nblocks; b0 += per, ++round) {
         if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
-        const std::int64_t nb = std::min(kSheetRound, nblocks - b0);
+        const std::int64_t nb = std::min(per, nblocks - b0);
         std::vector<sheettext>& now = text[round % 2];
         const std::vector<sheettext>& before = text[(round + 1) % 2];
         // Task 0 writes the round before (taken first, so that the writing
@@ -272,7 +277,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         if (w.failed) return fail(699);
         pending = nb;
     }
-    writeout(text[(nblocks / kSheetRound + (nblocks % kSheetRound != 0 ? 1 : 0) + 1) % 2]);
+    writeout(text[(nblocks / per + (nblocks % per != 0 ? 1 : 0) + 1) % 2]);
     if (w.failed) return fail(699);
     return out.commit(false, 699);
 }

@@ -16,6 +16,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/files/dta_io.h"
 #include "engine/data/generate.h"
+#include "engine/data/sample.h"
 #include "engine/lang/lexical.h"
 #include "engine/statfn/numtext.h"
 
@@ -342,11 +343,14 @@ char* textbufdf::room(std::size_t n) {
     if (n > size_) {
         p_.reset();
         size_ = 0;
-        p_.reset(new char[n]);
-        size_ = n;
+        // Large pages: the buffer is touched once per segment by the reads.
+        p_.reset(static_cast<char*>(safemalloc_big(n)));
+        size_ = p_ != nullptr ? n : 0;
     }
     return p_.get();
 }
+
+void textbufdf::freer::operator()(char* p) const noexcept { safefree(p); }
 
 const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,
                              const char** readable) {
@@ -356,6 +360,7 @@ const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int
         return src.text->data() + off;
     }
     char* const at = buf.room(static_cast<std::size_t>(n + kTextPad));
+    if (at == nullptr) return nullptr;
     std::memset(at + n, 0, kTextPad);
     *readable = at + n + kTextPad;
     constexpr std::int64_t piece = std::int64_t{4} << 20;

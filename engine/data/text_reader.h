@@ -173,8 +173,10 @@ inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls
     if (k10 > 0 && N != 0) {
         if (k10 >= static_cast<int>(std::size(tens))) return std::max(cls, frac);
         const std::uint64_t p10 = tens[k10];
-        // A float column changes only for a whole number beyond the longs.
-        if (cls == 4 && !dbl && N / 2147483621 < p10) return cls;
+        // A float column changes only for a whole number beyond the longs:
+        // N / 10^k10 below 2147483621 (N <= 2^53, so from 10^10 on always;
+        // a product, as a division per cell costs more than the rest).
+        if (cls == 4 && !dbl && (k10 >= 10 || N < p10 * 2147483621ull)) return cls;
         if (N % p10 != 0) return std::max(cls, frac);
         whole = N / p10;
     }
@@ -280,7 +282,10 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    std::unique_ptr<char[]> p_;
+    struct freer {
+        void operator()(char* p) const noexcept;
+    };
+    std::unique_ptr<char[], freer> p_;
     std::size_t size_ = 0;
 };
 const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,
