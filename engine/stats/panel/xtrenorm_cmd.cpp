@@ -9,9 +9,14 @@
 //       probit|logit|poisson|cloglog|regress|intreg [cvar(var) quad(#)
 //       ll_0(#) norefine noconstant nodisplay level(#) maximise options]
 //
-// The caller sorts by panel and passes the sample as one in range.
+// The caller sorts by panel and passes the sample as one in range. The
+// linear model's panels are cut into fixed blocks (of about equal
+// observation counts, not depending on the number of threads) whose sums
+// are formed in panel order and added in block order, over shares of the
+// blocks, so its results have the same bits at any number of processors.
 #include "engine/stats/panel/xtrenorm_cmd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -25,6 +30,7 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
 #include "engine/est/est_post.h"
@@ -64,25 +70,30 @@ struct xtrerun {
     repaneldf pd;
     std::vector<double> g, H;        // one panel's gradient and negative Hessian (stride K)
     std::int32_t f0 = 0, f1 = 0;
+    // the linear model's fixed blocks of panels bstart[b] ... bend[b]-1
+    std::vector<int> bstart, bend;
 };
 
 // The linear predictor of every observation of the range from b.
 void buildxb(const xtrerun& run, const double* b) {
     const redf& r = *run.rec;
     const std::size_t nc = run.covs.size();
-    for (std::int32_t j = run.f0; j <= run.f1; ++j) {
-        double xb = r.offset ? talvo_data(r.offset, j) : 0.0;
-        for (std::size_t c = 0; c < nc; ++c) xb += b[c] * talvo_data(run.covs[c], j);
-        if (r.cons) xb += b[nc];
-        store(r.xbvar, j, xb);
-    }
+    const std::int64_t n = run.f1 - run.f0 + 1;
+    for_each_share(smp_split(n, 8192), n, run.f0, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int32_t j = static_cast<std::int32_t>(lo); j < hi; ++j) {
+            double xb = r.offset ? talvo_data(r.offset, j) : 0.0;
+            for (std::size_t c = 0; c < nc; ++c) xb += b[c] * talvo_data(run.covs[c], j);
+            if (r.cons) xb += b[nc];
+            store(r.xbvar, j, xb);
+        }
+    });
 }
 
 // One panel of the linear model in closed form: -w times the panel's log
 // likelihood's gradient into g and Hessian into the upper triangle of H
-// (stride ms); the log likelihood added to *ll.
-int funcregress(xtrerun& run, const grpinfodf& P, const double* b, int todo, double* ll, double* g, double* H,
-                std::size_t ms) {
+// (stride ms); the log likelihood added to *ll. X is the caller's scratch.
+int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int todo, double* ll, double* g, double* H,
+                std::size_t ms, std::vector<double>& X) {
     const redf& rc = *run.rec;
     const int a = rc.v;
     const double w = talvo_data(rc.wvar, P.first);
@@ -102,8 +113,7 @@ int funcregress(xtrerun& run, const grpinfodf& P, const double* b, int todo, dou
     const double t = u / o;
     const std::size_t as = static_cast<std::size_t>(a), nc = run.covs.size();
     auto xv = [&](std::size_t r, std::int32_t j) { return r < nc ? talvo_data(run.covs[r], j) : 1.0; };
-    std::vector<double>& X = run.g;  // X_r then E_r
-    X.assign(2 * as, 0.0);
+    X.assign(2 * as, 0.0);  // X_r then E_r
     for (std::int32_t j = P.first; j <= P.last; ++j) {
         if (const int r = brk(); r) return r;
         const double e = talvo_data(rc.depvar, j) - talvo_data(rc.xbvar, j);
@@ -136,6 +146,43 @@ int funcregress(xtrerun& run, const grpinfodf& P, const double* b, int todo, dou
     return 0;
 }
 
+// The linear model over all panels: each fixed block's log likelihood,
+// gradient and upper Hessian (stride K) summed in panel order by whichever
+// share takes the block, then the blocks added in block order into *ll, g
+// and H (stride ms). 0 or the break code.
+int regress_lf(const xtrerun& run, const double* b, int todo, double* ll, double* g, double* H, std::size_t ms) {
+    const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
+    const int nb = static_cast<int>(run.bstart.size());
+    const int T = std::min(panel_threads(static_cast<std::int32_t>(run.panels.size())), nb);
+    std::vector<double> bll, bg, bH;
+    std::vector<std::vector<double>> scratch;
+    try {
+        bll.assign(static_cast<std::size_t>(nb), 0.0);
+        bg.assign(static_cast<std::size_t>(nb) * Ks, 0.0);
+        bH.assign(static_cast<std::size_t>(nb) * Ks * Ks, 0.0);
+        scratch.resize(static_cast<std::size_t>(std::max(T, 1)));
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    for_each_block(nb, T, [&](int t, std::int64_t blk) {
+        const std::size_t k = static_cast<std::size_t>(blk);
+        for (int i = run.bstart[k]; i < run.bend[k]; ++i)
+            if (funcregress(run, run.panels[static_cast<std::size_t>(i)], b, todo, &bll[k], &bg[k * Ks],
+                            &bH[k * Ks * Ks], Ks, scratch[static_cast<std::size_t>(t)]))
+                return;
+    });
+    if (const int r = brk(); r) return r;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(nb); ++k) {
+        *ll += bll[k];
+        if (!todo) continue;
+        for (std::size_t i = 0; i < Ks; ++i) {
+            g[i] += bg[k * Ks + i];
+            for (std::size_t j = i; j < Ks; ++j) H[i * ms + j] += bH[(k * Ks + i) * Ks + j];
+        }
+    }
+    return 0;
+}
+
 // The maximiser's evaluator: f = -log L, g its gradient and H its Hessian.
 int xtestlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
     xtrerun& run = *static_cast<xtrerun*>(ctx->own);
@@ -158,30 +205,30 @@ int xtestlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode)
     double ll = 0;
     rc.ncd = 0;
     run.ev.b = b;
-    for (const grpinfodf& P : run.panels) {
-        if (const int r = brk(); r) return r;
-        if (rc.family == kReRegress) {
-            if (const int r = funcregress(run, P, b, todo, &ll, g, H, ms); r) return r;
-            continue;
-        }
-        run.pd.load(run.ev, P.first, P.last, -1);
-        if (todo) {
-            run.g.assign(Ks, 0.0);
-            run.H.assign(Ks * Ks, 0.0);
-        }
-        double l = 0;
-        if (const int r = re_panel_eval(run.ev, run.pd, 0, 1, 0, todo, &l, run.g.data(), run.H.data(), &rc.ncd); r)
-            return r;
-        if (l >= stmissing) {
-            ll = stmissing;
-            break;
-        }
-        ll += l;
-        if (todo)
-            for (std::size_t i = 0; i < Ks; ++i) {
-                g[i] -= run.g[i];
-                for (std::size_t j = i; j < Ks; ++j) H[i * ms + j] += run.H[i * Ks + j];
+    if (rc.family == kReRegress) {
+        if (const int r = regress_lf(run, b, todo, &ll, g, H, ms); r) return r;
+    } else {
+        for (const grpinfodf& P : run.panels) {
+            if (const int r = brk(); r) return r;
+            run.pd.load(run.ev, P.first, P.last, -1);
+            if (todo) {
+                run.g.assign(Ks, 0.0);
+                run.H.assign(Ks * Ks, 0.0);
             }
+            double l = 0;
+            if (const int r = re_panel_eval(run.ev, run.pd, 0, 1, 0, todo, &l, run.g.data(), run.H.data(), &rc.ncd); r)
+                return r;
+            if (l >= stmissing) {
+                ll = stmissing;
+                break;
+            }
+            ll += l;
+            if (todo)
+                for (std::size_t i = 0; i < Ks; ++i) {
+                    g[i] -= run.g[i];
+                    for (std::size_t j = i; j < Ks; ++j) H[i * ms + j] += run.H[i * Ks + j];
+                }
+        }
     }
     *f = ll >= stmissing || !std::isfinite(ll) ? stmissing : -ll;
     rc.rebuild = 1;
@@ -297,7 +344,10 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
     const int xb = addwrkvar(kTypeDouble, 1);
     if (xb < 0) return -xb;
     rec.xbvar = xb;
-    for (std::int32_t j = 1; j <= dataset.nobs; ++j) store(estsample.fastaccess0, j, j >= run.f0 && j <= run.f1 ? 1 : 0);
+    for_each_share(smp_split(dataset.nobs, 8192), dataset.nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t j = lo; j < hi; ++j)
+            store(estsample.fastaccess0, static_cast<std::int32_t>(j), j >= run.f0 && j <= run.f1 ? 1 : 0);
+    });
     for (int c = 0; c < ncov; ++c) run.covs.push_back(vlist.varlist_vr[static_cast<std::size_t>(ndep + c)]);
     xtevaldf& ev = run.ev;
     ev.family = rec.family;
@@ -316,6 +366,11 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
         if (const int rc = gh_rule(rec.nquad, &ev.x, &ev.w); rc) return rc;
     std::int32_t np = 0, mx = 0;
     if (const int rc = getgrpinfo(run.f0, run.f1, rec.ivar, &run.panels, &np, &mx); rc) return rc;
+    if (rec.family == kReRegress && np > 0) {
+        const std::size_t Ks = static_cast<std::size_t>(ev.K);
+        const int nb = std::min<int>(np, smp_blocks_for((Ks * Ks + Ks + 1) * sizeof(double)));
+        if (computeworkload(nb, run.panels, np, &run.bstart, &run.bend)) return error(909);
+    }
     ctx->model = 23;
     ctx->nanc = rec.neq - 1;
     ctx->k = ev.K;

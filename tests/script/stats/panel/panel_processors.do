@@ -1,6 +1,8 @@
 * The panel engines give the same bits at 1, 2 and 8 processors: xtgee
 * (the panels of _GEEBT in fixed blocks; 36,000 panels make three),
-* _XTLLCalc with adaptive quadrature and _GetAdap.
+* _XTLLCalc with adaptive quadrature, _GetAdap, and xtreg, mle (its
+* panels in fixed blocks too: all of b, V and ll, with and without the
+* constant, and on a subsample of panels of one and two).
 set memory 200m
 clear
 set obs 72000
@@ -17,6 +19,16 @@ generate double ll = .
 generate double s = 1
 generate double h = 0
 matrix b = (.5, -.4, .2, .1)
+* two lists the same word for word (a comparison of whole strings would
+* see only their first 244 characters)
+program define samebits
+    args a b
+    local n : word count `a'
+    assert `n' == `: word count `b''
+    forvalues i = 1/`n' {
+        assert "`: word `i' of `a''" == "`: word `i' of `b''"
+    }
+end
 program define fits, rclass
     local r
     quietly xtgee y x1 x2, i(id) family(binomial) link(logit) corr(exchangeable) robust
@@ -27,6 +39,23 @@ program define fits, rclass
     local r `r' `=string(ll[_N], "%21x")' `=string(g[1,2], "%21x")' `=string(H[2,1], "%21x")' `=string(s[5], "%21x")'
     quietly _GetAdap y x1 x2, shat(s) hh(h) ivar(id) b(b) logit
     local r `r' `=string(s[7], "%21x")' `=string(h[9], "%21x")'
+    forvalues f = 1/2 {
+        if `f' == 1 quietly xtreg yn x1 x2, i(id) mle
+        else quietly xtreg yn x1 x2 if mod(_n * 13, 7) != 0, i(id) mle noconstant
+        tempname B V
+        matrix `B' = e(b)
+        matrix `V' = e(V)
+        forvalues j = 1/`=colsof(`V')' {
+            local x : display %21x `B'[1,`j']
+            local r `r' `x'
+            forvalues k = 1/`j' {
+                local x : display %21x `V'[`j',`k']
+                local r `r' `x'
+            }
+        }
+        local x : display %21x e(ll)
+        local r `r' `x' `e(N)' `e(N_g)'
+    }
     return local r `r'
 end
 quietly set processors 1
@@ -35,10 +64,10 @@ local one `r(r)'
 foreach p in 2 8 {
     quietly set processors `=min(`p', c(processors_max))'
     fits
-    assert "`r(r)'" == "`one'"
+    samebits `"`r(r)'"' `"`one'"'
 }
 local n : word count `one'
-assert `n' == 11
+assert `n' == 11 + (5 + 15 + 3) + (4 + 10 + 3)
 * Large counts (fixtures/long_panels.do), whose likelihoods the fits scale
 * (logF()): 300 panels of 4, and 100 panels of 10 with counts near 10^4,
 * whose posterior moments are not found and whose points come from
@@ -67,7 +96,7 @@ local one `r(r)'
 foreach p in 2 8 {
     quietly set processors `=min(`p', c(processors_max))'
     fits2
-    assert "`r(r)'" == "`one'"
+    samebits `"`r(r)'"' `"`one'"'
 }
 local n : word count `one'
 assert `n' == 9
