@@ -234,7 +234,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     }
     const std::int64_t nblocks = (n + kSheetBlock - 1) / kSheetBlock;
     const int T = smp_split(n, kSheetBlock).T;
-    const std::int64_t per = std::clamp<std::int64_t>(nblocks / kSheetRounds, T, kSheetRound);
+    const std::int64_t per = std::clamp<std::int64_t>(nblocks / kSheetRounds, std::min<std::int64_t>(T, kSheetRound), kSheetRound);
     // Two sets of texts: while the shares format a round of blocks into one,
     // one task writes the round before from the other, in order.
     std::vector<sheettext> text[2];

@@ -342,15 +342,12 @@ std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<ce
 char* textbufdf::room(std::size_t n) {
     if (n > size_) {
         p_.reset();
-        size_ = 0;
         // Large pages: the buffer is touched once per segment by the reads.
-        p_.reset(static_cast<char*>(safemalloc_big(n)));
+        p_ = safe_big_array<char>(static_cast<std::int64_t>(n));
         size_ = p_ != nullptr ? n : 0;
     }
     return p_.get();
 }
-
-void textbufdf::freer::operator()(char* p) const noexcept { safefree(p); }
 
 const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,
                              const char** readable) {

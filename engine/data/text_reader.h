@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/data/sample.h"
 #include "engine/statfn/numtext.h"
 
 namespace talvo {
@@ -282,10 +283,7 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    struct freer {
-        void operator()(char* p) const noexcept;
-    };
-    std::unique_ptr<char[], freer> p_;
+    safe_ptr<char> p_;
     std::size_t size_ = 0;
 };
 const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,

@@ -251,7 +251,7 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
             mo_freemat(r);
             return;
         }
-    } else if (p.ranges.size() == 1 && p.sel == kSelNone) {
+    } else if (p.ranges.size() == 1) {
         // One range of observations: its rows filled by shares.
         double* d = dbl(r);
         const i32 first = p.ranges[0].first;
