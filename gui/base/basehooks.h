@@ -25,7 +25,6 @@ struct basehooksdf {
     // recent-files command of the User menus.
     std::function<tvkit::menu*(std::string_view title)> app_menu;
     std::function<tvkit::window*()> toolbar_window;
-    std::function<bool()> toolbar_visible;
     std::function<void(int tag, bool on)> toolbar_enable;
     std::function<void()> open_document;
     std::function<bool(bool saveAs)> save_document;

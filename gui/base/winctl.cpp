@@ -51,7 +51,7 @@ tvkit::rect TVWindowController::windowWillUseStandardFrame(const tvkit::rect& D,
 
 tvkit::rect TVWindowController::standardFrameClearOfToolbar(const tvkit::window& w, const tvkit::rect& screen) {
     tvkit::window* bar = basehooks.toolbar_window ? basehooks.toolbar_window() : nullptr;
-    if (bar == nullptr || bar == &w || !(basehooks.toolbar_visible && basehooks.toolbar_visible()))
+    if (bar == nullptr || bar == &w || !bar->visible())
         return windowWillUseStandardFrame(screen, nullptr);
     const tvkit::rect T = bar->frame();
     return windowWillUseStandardFrame(screen, &T);

@@ -114,7 +114,6 @@ void install_application_hooks() {
         auto* c = talvo_gui::TVMainToolbarController::sharedInstance();
         return c ? &c->window() : nullptr;
     };
-    h.toolbar_visible = talvo_gui::TVMainToolbarController::isVisible;
     h.toolbar_enable = talvo_gui::TVMainToolbarController::viewWithTagSetEnabled;
     h.open_document = [] { (void)talvo_gui::TVFileMenuDelegate::openDocument(); };
     h.save_document = talvo_gui::TVFileMenuDelegate::saveAndOutputFilename;
