@@ -165,6 +165,29 @@ TEST(wi_renderer, scrollback_drops_old_lines) {
     EXPECT_EQ(held.back(), "output line 200");
 }
 
+// A command's echo completes the partial prompt line in place: once the
+// window is full, that line too is brought into view (the timer armed),
+// not left undrawn until more output comes.
+TEST(wi_renderer, a_completed_line_past_the_window_is_shown) {
+    textwin_test::app();
+    record r(32000, 5);
+    fake_keys k;
+    install_fake(k, r);
+    for (int i = 1; i <= 8; ++i) {
+        auto t = package("{res}line " + std::to_string(i) + "\n");
+        wi_renderer(&r.wi, t[0].data(), 1);
+    }
+    wi_end_scrolltimer(&r.wi);
+    r.wi.pendlines = 0;
+    auto prompt = package("{com}. \n"), echo = package("{com}. sleep 6000\n");
+    wi_renderer(&r.wi, prompt[0].data(), 2);
+    wi_end_scrolltimer(&r.wi);
+    r.wi.pendlines = 0;
+    wi_renderer(&r.wi, echo[0].data(), 1);
+    EXPECT_EQ(r.lines().back(), ". sleep 6000");
+    EXPECT_TRUE(r.wi.scrolltimer) << "the echoed line waits for more output to be shown";
+}
+
 TEST(wi_winreinit, rows_columns_and_the_engine_page) {
     record r;
     const int saved_page = talvo::outpage.talvo_pagesize, saved_width = talvo::outpage.talvo_linewidth;
