@@ -211,6 +211,31 @@ void stop_graph_windows() {
 
 gview_hooks& gviewhooks() { return recs.view_hooks; }
 
+namespace {
+TVGraphWindowController* key_graph_controller() {
+    tvkit::window* key = tvkit::application::shared().key_window();
+    if (key == nullptr) return nullptr;
+    std::lock_guard<std::recursive_mutex> hold(TVGraphWindowController::graph_list_lock());
+    for (TVGraphWindowController* c : TVGraphWindowController::graph_list())
+        if (&c->window() == key) return c;
+    return nullptr;
+}
+}  // namespace
+
+bool key_graph_validate(const std::string& selector, bool* valid) {
+    TVGraphWindowController* c = key_graph_controller();
+    if (c == nullptr) return false;
+    *valid = c->validateItem(selector);
+    return true;
+}
+
+bool key_graph_perform(const std::string& selector) {
+    TVGraphWindowController* c = key_graph_controller();
+    if (c == nullptr) return false;
+    if (c->validateItem(selector) && !c->performEditorItem(selector, 0)) graph_perform(c->ginfo(), selector);
+    return true;
+}
+
 bool graphics_on() { return startup.graphics != 0; }
 
 void install_graph_windows() {
