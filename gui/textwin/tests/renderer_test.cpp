@@ -206,6 +206,29 @@ TEST(wi_winreinit, rows_columns_and_the_engine_page) {
     talvo::outpage.talvo_linewidth = saved_width;
 }
 
+// Fewer rows (a larger font, a lower window) keep the last line in view
+// when it was in view; a view scrolled back stays where it was.
+TEST(wi_winreinit, fewer_rows_keep_the_end_in_view) {
+    textwin_test::app();
+    record r(32000, 20);
+    fake_keys k;
+    install_fake(k, r);
+    for (int i = 1; i <= 12; ++i) {
+        auto t = package("{res}line " + std::to_string(i) + "\n");
+        wi_renderer(&r.wi, t[0].data(), 1);
+    }
+    wi_end_scrolltimer(&r.wi);
+    const int saved_page = talvo::outpage.talvo_pagesize, saved_width = talvo::outpage.talvo_linewidth;
+    EXPECT_EQ(r.wi.topline, 0);  // all twelve lines fit
+    wi_winreinit(&r.wi, 16 * 5, 3 + 8 * 80);
+    EXPECT_EQ(r.wi.topline, 12 - 5) << "the last lines went out of view";
+    r.wi.topline = 2;  // scrolled back to read
+    wi_winreinit(&r.wi, 16 * 4, 3 + 8 * 80);
+    EXPECT_EQ(r.wi.topline, 2);
+    talvo::outpage.talvo_pagesize = saved_page;
+    talvo::outpage.talvo_linewidth = saved_width;
+}
+
 TEST(wi_setstatwintext, texts_of_link_kinds) {
     const struct {
         int kind;
