@@ -38,6 +38,16 @@ void install_fake(fake_keys& k, record& r) {
     wiservices.keys_waiting = [] { return keys->waiting; };
 }
 
+// Lines "line 1" to "line n" through the renderer, its scroll timer then
+// ended.
+void fill_lines(record& r, int n) {
+    for (int i = 1; i <= n; ++i) {
+        auto t = package("{res}line " + std::to_string(i) + "\n");
+        wi_renderer(&r.wi, t[0].data(), 1);
+    }
+    wi_end_scrolltimer(&r.wi);
+}
+
 }  // namespace
 
 TEST(wi_renderer, records_of_partial_complete_and_more_lines) {
@@ -173,11 +183,7 @@ TEST(wi_renderer, a_completed_line_past_the_window_is_shown) {
     record r(32000, 5);
     fake_keys k;
     install_fake(k, r);
-    for (int i = 1; i <= 8; ++i) {
-        auto t = package("{res}line " + std::to_string(i) + "\n");
-        wi_renderer(&r.wi, t[0].data(), 1);
-    }
-    wi_end_scrolltimer(&r.wi);
+    fill_lines(r, 8);
     r.wi.pendlines = 0;
     auto prompt = package("{com}. \n"), echo = package("{com}. sleep 6000\n");
     wi_renderer(&r.wi, prompt[0].data(), 2);
@@ -213,11 +219,7 @@ TEST(wi_winreinit, fewer_rows_keep_the_end_in_view) {
     record r(32000, 20);
     fake_keys k;
     install_fake(k, r);
-    for (int i = 1; i <= 12; ++i) {
-        auto t = package("{res}line " + std::to_string(i) + "\n");
-        wi_renderer(&r.wi, t[0].data(), 1);
-    }
-    wi_end_scrolltimer(&r.wi);
+    fill_lines(r, 12);
     const int saved_page = talvo::outpage.talvo_pagesize, saved_width = talvo::outpage.talvo_linewidth;
     EXPECT_EQ(r.wi.topline, 0);  // all twelve lines fit
     wi_winreinit(&r.wi, 16 * 5, 3 + 8 * 80);
