@@ -406,6 +406,11 @@ int initwebdownload(webdf& w) {
 int syswebget(webdf& w, int noisy) {
     if (webhooks.syswebget_double) return webhooks.syswebget_double(w, noisy);
     if (webrun.seriousweberror) return webrun.seriousweberror;
+    // However the request ends (a host not found, a refused connection),
+    // the status line gives back the working folder.
+    struct status_back {
+        ~status_back() { entertain(nullptr); }
+    } status_at_end;
     entertain("looking up host...");
     const bool viaproxy = netset.usehttpproxy;
     const std::string host = viaproxy ? netset.httpproxyhost : std::string(w.host);

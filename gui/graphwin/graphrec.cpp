@@ -211,19 +211,41 @@ void stop_graph_windows() {
 
 gview_hooks& gviewhooks() { return recs.view_hooks; }
 
+namespace {
+// The controller of the key window when it is a graph window, else null.
+TVGraphWindowController* key_graph_controller() {
+    tvkit::window* key = tvkit::application::shared().key_window();
+    if (key == nullptr) return nullptr;
+    std::lock_guard<std::recursive_mutex> hold(TVGraphWindowController::graph_list_lock());
+    for (TVGraphWindowController* c : TVGraphWindowController::graph_list())
+        if (&c->window() == key) return c;
+    return nullptr;
+}
+}  // namespace
+
+bool key_graph_validate(const std::string& selector, bool* valid) {
+    TVGraphWindowController* c = key_graph_controller();
+    if (c == nullptr) return false;
+    *valid = c->validateItem(selector);
+    return true;
+}
+
+bool key_graph_perform(const std::string& selector) {
+    TVGraphWindowController* c = key_graph_controller();
+    if (c == nullptr) return false;
+    if (c->validateItem(selector) && !c->performEditorItem(selector, 0)) graph_perform(c->ginfo(), selector);
+    return true;
+}
+
 bool graphics_on() { return startup.graphics != 0; }
 
 void install_graph_windows() {
     // The User menus' "XEQ save", "savegr" and "printgr": the key graph, the
     // front graph.
     talvo_gui::usermenuhooks.save_key_window.push_back([](bool saveAs) {
-        tvkit::window* key = tvkit::application::shared().key_window();
-        for (TVGraphWindowController* c : TVGraphWindowController::graph_list())
-            if (&c->window() == key) {
-                get_grsave_command(c->ginfo(), saveAs ? 1 : 0);
-                return true;
-            }
-        return false;
+        TVGraphWindowController* c = key_graph_controller();
+        if (c != nullptr) get_grsave_command(c->ginfo(), saveAs ? 1 : 0);
+        return c != nullptr;
     });
     talvo_gui::basehooks.save_top_graph = [] {
         const auto& list = TVGraphWindowController::graph_list();

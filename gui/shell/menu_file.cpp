@@ -14,6 +14,7 @@
 #include "engine/core/base/dataset.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
@@ -152,6 +153,9 @@ tvkit::menu& file_menu() {
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;
         if (s == "quitTalvo:" || s == "copyTableOptions:") return true;
+        // A key graph window saves its graph.
+        if (bool valid = false; (s == "saveDocument:" || s == "saveDocumentAs:") && talvo::key_graph_validate(s, &valid))
+            return valid;
         if (is_talvo_modal()) return false;
         if (s == "saveDocument:") return talvo::datastate.updata != 0 && talvo::dataset.nvar > 0;
         if (s == "saveDocumentAs:") return talvo::dataset.nvar > 0;
@@ -163,6 +167,7 @@ tvkit::menu& file_menu() {
         else if (s == "doFile:") TVFileMenuDelegate::doFile();
         else if (s == "filename:") TVFileMenuDelegate::filename();
         else if (s == "changeWorkingDirectory:") TVFileMenuDelegate::changeWorkingDirectory();
+        else if ((s == "saveDocument:" || s == "saveDocumentAs:") && talvo::key_graph_perform(s)) return;
         else if (s == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
         else if (s == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
         else if (s == "copyTableOptions:") copyTableOptions();

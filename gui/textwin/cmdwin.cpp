@@ -425,7 +425,9 @@ bool TVCommandView::doCommandBySelector(const tvkit::key_event& k, const char* s
 }
 
 void TVCommandView::commandViewKeyDown(const tvkit::key_event& k) {
-    if (modal()) return;
+    // A key that neither edits nor types (Control or Shift pressed alone on
+    // the way to a menu's key) leaves the keyboard with its window.
+    if (modal() || (k.code == 0 && k.text.empty())) return;
     if (cmdwin.win) cmdwin.win->make_key_and_order_front();
     if (k.code != 0) {
         const bool control = k.command && k.code >= 1 && k.code <= 26;

@@ -82,7 +82,10 @@ int wi_renderer(void* user, unsigned char* tpl, int code) {
                     {v.x, double(wi->lineheight * (wi->nlines - base - 1)), v.w, double(wi->lineheight)});
                 wi->view->rehover();  // the row under the mouse may hold a link now
             }
-        } else if (!wi->scrolltimer && (code == tmlrq_partial || code == tmlrq_more)) {
+        } else if (!wi->scrolltimer) {
+            // A partial line, a pause, or a line completed in place (a
+            // command's echo after its prompt) is shown now, not only when
+            // more output follows.
             arm_scrolltimer(wi);
         }
     }

@@ -140,7 +140,10 @@ int winlu(const char* text) {
     outlevs.c_outlev = 1;
     spouttml("{hline}\n");
     spouttml(("search for {hi:" + words + "}{right:(manual:  {hi:[R] search})}\n").c_str());
-    spouttml("{hline}\n\n");
+    // The blank line as a piece of its own: a line feed inside a piece is
+    // no line end, and after the full-width rule it would wrap to "> ".
+    spouttml("{hline}\n");
+    spouttml("\n");
     spouttml(("{p 8 19} Keywords:  {res}" + words + "{txt}{p_end}\n").c_str());
     const bool local = !net || all;
     if (local) {

@@ -2,6 +2,8 @@
 // view size or font, and the line look-up shared by the renderer and view.
 #include "gui/textwin/wininfo.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "engine/output/output.h"
@@ -78,7 +80,12 @@ void wi_zap_wins() {
 
 void wi_winreinit(wininfodf* wi, int height, int width) {
     if (!wi || height < 20 || wi->lineheight <= 0 || wi->charwidth <= 0) return;
+    // A view that showed the last line (following the output, not scrolled
+    // back) shows it still with fewer rows: a larger font or a lower window
+    // does not leave the prompt below the foot.
+    const bool at_end = wi->follow && wi->topline + wi->nrows >= wi->nlines;
     wi->nrows = (height - wi->topmargin) / wi->lineheight;
+    if (at_end) wi->topline = std::max(wi_base(wi), wi->nlines - wi->nrows);
     wi_setupscroll(wi);
     wi->ncols = (width - wi->leftmargin) / wi->charwidth;
     if (wi->wintype != 0) return;

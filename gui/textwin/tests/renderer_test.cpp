@@ -38,6 +38,16 @@ void install_fake(fake_keys& k, record& r) {
     wiservices.keys_waiting = [] { return keys->waiting; };
 }
 
+// Lines "line 1" to "line n" through the renderer, its scroll timer then
+// ended.
+void fill_lines(record& r, int n) {
+    for (int i = 1; i <= n; ++i) {
+        auto t = package("{res}line " + std::to_string(i) + "\n");
+        wi_renderer(&r.wi, t[0].data(), 1);
+    }
+    wi_end_scrolltimer(&r.wi);
+}
+
 }  // namespace
 
 TEST(wi_renderer, records_of_partial_complete_and_more_lines) {
@@ -165,6 +175,25 @@ TEST(wi_renderer, scrollback_drops_old_lines) {
     EXPECT_EQ(held.back(), "output line 200");
 }
 
+// A command's echo completes the partial prompt line in place: once the
+// window is full, that line too is brought into view (the timer armed),
+// not left undrawn until more output comes.
+TEST(wi_renderer, a_completed_line_past_the_window_is_shown) {
+    textwin_test::app();
+    record r(32000, 5);
+    fake_keys k;
+    install_fake(k, r);
+    fill_lines(r, 8);
+    r.wi.pendlines = 0;
+    auto prompt = package("{com}. \n"), echo = package("{com}. sleep 6000\n");
+    wi_renderer(&r.wi, prompt[0].data(), 2);
+    wi_end_scrolltimer(&r.wi);
+    r.wi.pendlines = 0;
+    wi_renderer(&r.wi, echo[0].data(), 1);
+    EXPECT_EQ(r.lines().back(), ". sleep 6000");
+    EXPECT_TRUE(r.wi.scrolltimer) << "the echoed line waits for more output to be shown";
+}
+
 TEST(wi_winreinit, rows_columns_and_the_engine_page) {
     record r;
     const int saved_page = talvo::outpage.talvo_pagesize, saved_width = talvo::outpage.talvo_linewidth;
@@ -179,6 +208,25 @@ TEST(wi_winreinit, rows_columns_and_the_engine_page) {
     r.wi.wintype = 1;  // a Viewer leaves the engine's page alone
     wi_winreinit(&r.wi, 16 * 10, 3 + 8 * 50);
     EXPECT_EQ(talvo::outpage.talvo_pagesize, 28);
+    talvo::outpage.talvo_pagesize = saved_page;
+    talvo::outpage.talvo_linewidth = saved_width;
+}
+
+// Fewer rows (a larger font, a lower window) keep the last line in view
+// when it was in view; a view scrolled back stays where it was.
+TEST(wi_winreinit, fewer_rows_keep_the_end_in_view) {
+    textwin_test::app();
+    record r(32000, 20);
+    fake_keys k;
+    install_fake(k, r);
+    fill_lines(r, 12);
+    const int saved_page = talvo::outpage.talvo_pagesize, saved_width = talvo::outpage.talvo_linewidth;
+    EXPECT_EQ(r.wi.topline, 0);  // all twelve lines fit
+    wi_winreinit(&r.wi, 16 * 5, 3 + 8 * 80);
+    EXPECT_EQ(r.wi.topline, 12 - 5) << "the last lines went out of view";
+    r.wi.topline = 2;  // scrolled back to read
+    wi_winreinit(&r.wi, 16 * 4, 3 + 8 * 80);
+    EXPECT_EQ(r.wi.topline, 2);
     talvo::outpage.talvo_pagesize = saved_page;
     talvo::outpage.talvo_linewidth = saved_width;
 }
