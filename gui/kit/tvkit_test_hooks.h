@@ -41,7 +41,8 @@ void post_key(const key_stroke& k);
 // windows named by its identifier or "tag.N"; "@dump controls W F", each
 // control's name, enabled, state, text, value and chosen item; "@clipboard TEXT"
 // with \t and \n, and "@dump clipboard F"; "@dump menubar W F", each entry
-// of a window's menu bar with its x and y ranges in the window; "@await F",
+// of a window's menu bar with its x and y ranges in the window and the
+// number of menus it shows; "@await F",
 // the steps after it waiting until a file F of the output folder exists,
 // for a run driven from outside as a person would; after a line typed
 // with "@async", a step that fails, finding no window, is tried again at
