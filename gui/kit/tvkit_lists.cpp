@@ -120,13 +120,10 @@ void placed_widget::let_go() {
     if (h->w) delete h->w.data();
 }
 
-namespace {
-// w becomes the toolkit widget behind p, watched for its going.
-void hold(placed_widget& p, QWidget* w) {
-    p.h->w = w;
-    p.h->gone = watch(w, &p);
+void placed_widget::hold(QWidget* w) {
+    h->w = w;
+    h->gone = watch(w, this);
 }
-}  // namespace
 
 void placed_widget::set_frame(rect r) {
     if (h->w) h->w->setGeometry(qrect(r));
@@ -335,7 +332,7 @@ list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
         select(rows);
         if (on_selection_changed) on_selection_changed();
     };
-    hold(*this, v);
+    hold(v);
     v->show();
 }
 
@@ -478,7 +475,7 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
     b->focused = [this, p] {
         if (!p->borrowing && on_focus) on_focus();
     };
-    hold(*this, b);
+    hold(b);
     b->show();
 }
 
@@ -654,7 +651,7 @@ colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>(
     d->w = w;
     w->setGeometry(qrect(f));
     w->clicked = [this] { click(); };
-    hold(*this, w);
+    hold(w);
     w->show();
 }
 colour_widget::~colour_widget() {

@@ -15,6 +15,8 @@
 
 #include "gui/kit/tvkit.h"
 
+class QWidget;
+
 namespace tvkit {
 
 // What the widgets below do alike through the toolkit widget behind them:
@@ -35,14 +37,18 @@ public:
     void focus();
     bool has_focus() const;
 
-    struct held;  // the toolkit widget
-    std::unique_ptr<held> h;
-
 protected:
     placed_widget();
     ~placed_widget();
+    // w becomes the toolkit widget behind this one, watched for its going:
+    // once, in the constructors.
+    void hold(QWidget* w);
     // The toolkit widget deleted, without on_gone: first in the destructors.
     void let_go();
+
+private:
+    struct held;  // the toolkit widget
+    std::unique_ptr<held> h;
 };
 
 class list_widget : public placed_widget {
