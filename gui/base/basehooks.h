@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace tvkit {
 class menu;
@@ -16,14 +15,19 @@ class window;
 
 namespace talvo_gui {
 
+// The application's menus the base puts in the menu bars and whose keys
+// every window answers, each made on first use.
+struct appmenusdf {
+    std::function<tvkit::menu&()> file, print, tools, window, help, log;
+};
+
 struct basehooksdf {
-    // The application: its menus by title ("File", "Print", "Tools",
-    // "Window", "Help", "Log"), the toolbar window (null when there is none)
-    // and whether it is shown, a toolbar button enabled, the File menu's
-    // Open and Save (Save As with the flag; false when it did not save), the
-    // preferences written, the Preferences window opened at a pane, the
-    // recent-files command of the User menus.
-    std::function<tvkit::menu*(std::string_view title)> app_menu;
+    // The application: its menus, the toolbar window (null when there is
+    // none) and whether it is shown, a toolbar button enabled, the File
+    // menu's Open and Save (Save As with the flag; false when it did not
+    // save), the preferences written, the Preferences window opened at a
+    // pane, the recent-files command of the User menus.
+    appmenusdf menus;
     std::function<tvkit::window*()> toolbar_window;
     std::function<void(int tag, bool on)> toolbar_enable;
     std::function<void()> open_document;

@@ -4,9 +4,9 @@
 #include "gui/base/menubar.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "gui/kit/tvkit.h"
@@ -40,18 +40,20 @@ tvkit::menu_bar_entry entry(tvkit::window& w, const char* title, tvkit::menu* (*
             }};
 }
 
-// The application's menu of a title (none in a program without it).
-tvkit::menu* app_menu(std::string_view title) { return basehooks.app_menu ? basehooks.app_menu(title) : nullptr; }
+// One of the application's menus (none in a program without it).
+tvkit::menu* app_menu(const std::function<tvkit::menu&()>& made) { return made ? &made() : nullptr; }
 
-tvkit::menu* file() { return app_menu("File"); }
+tvkit::menu* file() { return app_menu(basehooks.menus.file); }
 tvkit::menu* edit() { return &edit_menu(); }
 tvkit::menu* data() { return &TVUserMenuController::sharedInstance().hMenuData()->kit(); }
 tvkit::menu* graphics() { return &TVUserMenuController::sharedInstance().hMenuGraphics()->kit(); }
 tvkit::menu* statistics() { return &TVUserMenuController::sharedInstance().hMenuStats()->kit(); }
 tvkit::menu* user() { return &TVUserMenuController::sharedInstance().hMenuUser()->kit(); }
-tvkit::menu* tools() { return app_menu("Tools"); }
-tvkit::menu* windows() { return app_menu("Window"); }
-tvkit::menu* help() { return app_menu("Help"); }
+tvkit::menu* tools() { return app_menu(basehooks.menus.tools); }
+tvkit::menu* windows() { return app_menu(basehooks.menus.window); }
+tvkit::menu* help() { return app_menu(basehooks.menus.help); }
+tvkit::menu* log() { return app_menu(basehooks.menus.log); }
+tvkit::menu* print() { return app_menu(basehooks.menus.print); }
 
 // The window's own menus that stand in the bar by themselves.
 constexpr const char* kOwnTitles[] = {"View", "Graph", "Object", "Play"};
@@ -82,8 +84,8 @@ tvkit::menu& edit_menu() {
 
 void add_menu_keys(tvkit::window& w) {
     std::vector<tvkit::menu*> menus;
-    for (const char* title : {"File", "Edit", "Tools", "Window", "Help", "Log", "Print"})
-        if (tvkit::menu* m = std::string_view(title) == "Edit" ? &edit_menu() : app_menu(title)) menus.push_back(m);
+    for (tvkit::menu* (*app)() : {file, edit, tools, windows, help, log, print})
+        if (tvkit::menu* m = app()) menus.push_back(m);
     w.add_key_menus(menus);
 }
 

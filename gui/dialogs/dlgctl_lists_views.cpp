@@ -443,12 +443,12 @@ public:
 
 protected:
     void attached(tvkit::window& w) override {
-        well_ = std::make_unique<tvkit::colour_widget>(w, window_frame());
+        well_ = std::make_unique<tvkit::colour_well>(w, window_frame(), tvkit::colour_pick::once);
         well_->set_colour(colour_);
         well_->set_enabled(enabled_);
         if (!tip_.empty()) well_->set_tool_tip(tip_);
-        well_->on_changed = [this] {
-            colour_ = well_->colour();
+        well_->action = [this](tvkit::colour_well& c) {
+            colour_ = c.colour();
             cpic_msg_push(ci_from_view(this, true));
         };
         placed();
@@ -463,7 +463,7 @@ private:
     std::string tip_;
     tvkit::rgb colour_{255, 255, 255};
     bool enabled_ = true;
-    std::unique_ptr<tvkit::colour_widget> well_;
+    std::unique_ptr<tvkit::colour_well> well_;
 };
 
 }  // namespace

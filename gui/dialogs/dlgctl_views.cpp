@@ -577,7 +577,7 @@ protected:
     void placed() override {
         if (!well_) return;
         well_->set_frame(window_frame());
-        well_->set_hidden(!shown());
+        well_->set_visible(shown());
     }
 private:
     std::unique_ptr<tvkit::colour_well> well_;

@@ -11,6 +11,8 @@
 
 #include "gui/kit/tvkit_views.h"
 
+class QWidget;
+
 namespace tvkit {
 
 // --- controls -----------------------------------------------------------------------------------
@@ -114,27 +116,63 @@ public:
     std::unique_ptr<impl> d;
 };
 
-// Colours are 8-bit RGB, without alpha. The shared colour panel sends its
-// colour to the active colour well; in tests `set_panel_colour` stands for
-// the user's choice in the panel.
-class colour_well {
+// What the widgets placed in a window's content do alike through the toolkit
+// widget behind them (the list and combo widgets of tvkit_lists.h, the
+// colour well): its frame, whether it shows, takes input, its tip and the
+// keyboard. on_gone runs when that widget goes with its parent; these then
+// do nothing.
+class placed_widget {
 public:
-    colour_well(window& w, rect frame);  // flipped
+    placed_widget(const placed_widget&) = delete;
+    placed_widget& operator=(const placed_widget&) = delete;
+    std::function<void()> on_gone;
+
+    void set_frame(rect r);
+    void set_visible(bool on);
+    void set_enabled(bool on);
+    bool enabled() const;
+    void set_tool_tip(const std::string& bytes);
+    void focus();
+    bool has_focus() const;
+
+protected:
+    placed_widget();
+    ~placed_widget();
+    // w becomes the toolkit widget behind this one, watched for its going:
+    // once, in the constructors.
+    void hold(QWidget* w);
+    // The toolkit widget deleted, without on_gone: first in the destructors.
+    void let_go();
+
+private:
+    struct held;  // the toolkit widget
+    std::unique_ptr<held> h;
+};
+
+// Colours are 8-bit RGB, without alpha. A colour well: its colour drawn over
+// its face. Its user's click either binds the shared colour panel to it
+// (colour_pick::panel: the well becomes the active one and the panel shows;
+// a second click lets it go), the panel then sending each colour the user
+// picks to the active well and running its action; or asks for one colour
+// (colour_pick::once; in tests the queued answer "color=R,G,B" is the
+// choice, "cancel" none) and runs the action when one is chosen. In tests
+// `set_panel_colour` stands for the user's choice in the panel.
+enum class colour_pick { panel, once };
+class colour_well : public placed_widget {
+public:
+    colour_well(window& w, rect frame, colour_pick how = colour_pick::panel);  // flipped
     ~colour_well();
-    colour_well(const colour_well&) = delete;
-    colour_well& operator=(const colour_well&) = delete;
     rgb colour() const;
     void set_colour(rgb c);  // components clamped to 0..255
-    // A click: the well becomes active and shows the shared panel.
+    // A click as the user makes it.
+    void click();
+    // The shared panel bound to the well, and let go.
     void activate();
     void deactivate();
     bool active() const;
+    // A well disabled lets the panel go.
     void set_enabled(bool on);
-    // Frame (flipped content coordinates), shown state and tool tip.
-    void set_frame(rect r);
-    void set_hidden(bool h);
-    void set_tool_tip(const std::string& bytes);
-    std::function<void(colour_well&)> action;  // a colour came from the panel
+    std::function<void(colour_well&)> action;  // a colour came from the user
     struct impl;
     std::unique_ptr<impl> d;
 };

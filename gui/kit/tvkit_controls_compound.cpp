@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -144,10 +145,12 @@ void show_panel() {
 }
 }  // namespace
 
+// The well's face: a button (held down while the panel is bound to it)
+// with the colour inside.
 class well_widget : public QPushButton {
 public:
-    using QPushButton::QPushButton;
-    rgb colour{255, 255, 255};
+    well_widget(QWidget* parent, const rgb& c) : QPushButton(parent), colour(c) {}
+    const rgb& colour;
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPushButton::paintEvent(e);
@@ -157,33 +160,56 @@ protected:
 };
 
 struct colour_well::impl {
-    well_widget* w = nullptr;
+    QPointer<well_widget> w;
+    rgb colour{255, 255, 255};
+    colour_pick how = colour_pick::panel;
 };
 
-colour_well::colour_well(window& w, rect f) : d(std::make_unique<impl>()) {
-    d->w = new well_widget(w.d->content);
-    d->w->setCheckable(true);
-    d->w->setGeometry(qrect(f));
-    QObject::connect(d->w, &QPushButton::clicked, d->w, [this] {
-        if (active()) deactivate();
-        else activate();
-    });
-    d->w->show();
+colour_well::colour_well(window& w, rect f, colour_pick how) : d(std::make_unique<impl>()) {
+    d->how = how;
+    auto* b = new well_widget(w.d->content, d->colour);
+    d->w = b;
+    b->setCheckable(how == colour_pick::panel);
+    // A well that asks for one colour at a time never takes the keyboard.
+    if (how == colour_pick::once) b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(qrect(f));
+    QObject::connect(b, &QPushButton::clicked, b, [this] { click(); });
+    hold(b);
+    b->show();
 }
 colour_well::~colour_well() {
     if (panel().active == this) panel().active = nullptr;
-    delete d->w;
+    let_go();
 }
-void colour_well::set_frame(rect r) { d->w->setGeometry(qrect(r)); }
-void colour_well::set_hidden(bool h) { d->w->setHidden(h); }
-void colour_well::set_tool_tip(const std::string& bytes) { d->w->setToolTip(qt_text(bytes)); }
-rgb colour_well::colour() const { return d->w->colour; }
+rgb colour_well::colour() const { return d->colour; }
 void colour_well::set_colour(rgb c) {
-    d->w->colour = clamped(c);
-    d->w->update();
+    d->colour = clamped(c);
+    if (d->w) d->w->update();
+}
+void colour_well::click() {
+    if (!d->w || !d->w->isEnabled()) return;
+    if (d->how == colour_pick::panel) {
+        if (active()) deactivate();
+        else activate();
+        return;
+    }
+    rgb c;
+    if (test_mode()) {
+        std::string a;
+        if (!take_answer(&a) || a.rfind("color=", 0) != 0) return;
+        std::istringstream in(a.substr(6));
+        char comma = 0;
+        if (!(in >> c.r >> comma >> c.g >> comma >> c.b)) return;
+    } else {
+        const QColor q = QColorDialog::getColor(QColor(d->colour.r, d->colour.g, d->colour.b), d->w);
+        if (!q.isValid()) return;
+        c = {q.red(), q.green(), q.blue()};
+    }
+    set_colour(c);
+    if (action) action(*this);
 }
 void colour_well::activate() {
-    if (!d->w->isEnabled()) return;
+    if (!d->w || !d->w->isEnabled()) return;
     colour_panel_state& p = panel();
     if (p.active && p.active != this) p.active->deactivate();
     p.active = this;
@@ -193,12 +219,12 @@ void colour_well::activate() {
 }
 void colour_well::deactivate() {
     if (panel().active == this) panel().active = nullptr;
-    d->w->setChecked(false);
+    if (d->w) d->w->setChecked(false);
 }
 bool colour_well::active() const { return panel().active == this; }
 void colour_well::set_enabled(bool on) {
     if (!on) deactivate();
-    d->w->setEnabled(on);
+    placed_widget::set_enabled(on);
 }
 
 bool colour_panel_shown() { return panel().shown; }

@@ -1,12 +1,12 @@
 // List widgets inside views (see tvkit_lists.h): a list of rows drawn by
 // the layer (texts asked only for the rows shown, rows added below them
-// costing no redraw), combo boxes over an item model or a source, and a colour
-// well that asks the colour panel (or the tests' answer) for its colour.
+// costing no redraw), combo boxes over an item model or a source, and what
+// the placed widgets share (the colour well's own part is with the colour
+// panel, tvkit_controls_compound.cpp).
 #include "gui/kit/tvkit_lists.h"
 
 #include <QAbstractListModel>
 #include <QAbstractScrollArea>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -120,13 +119,10 @@ void placed_widget::let_go() {
     if (h->w) delete h->w.data();
 }
 
-namespace {
-// w becomes the toolkit widget behind p, watched for its going.
-void hold(placed_widget& p, QWidget* w) {
-    p.h->w = w;
-    p.h->gone = watch(w, &p);
+void placed_widget::hold(QWidget* w) {
+    h->w = w;
+    h->gone = watch(w, this);
 }
-}  // namespace
 
 void placed_widget::set_frame(rect r) {
     if (h->w) h->w->setGeometry(qrect(r));
@@ -335,7 +331,7 @@ list_widget::list_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
         select(rows);
         if (on_selection_changed) on_selection_changed();
     };
-    hold(*this, v);
+    hold(v);
     v->show();
 }
 
@@ -478,7 +474,7 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
     b->focused = [this, p] {
         if (!p->borrowing && on_focus) on_focus();
     };
-    hold(*this, b);
+    hold(b);
     b->show();
 }
 
@@ -623,68 +619,6 @@ double plain_combo_look_ms(window& parent, rect f, const std::vector<std::string
     const auto t0 = std::chrono::steady_clock::now();
     look_to_end(&b);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// --- colour wells
-
-namespace {
-class well : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor colour{255, 255, 255};
-    std::function<void()> clicked;
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(128, 128, 128));
-        p.fillRect(rect().adjusted(2, 2, -2, -2), colour);
-    }
-    void mousePressEvent(QMouseEvent*) override {
-        if (isEnabled() && clicked) clicked();
-    }
-};
-}  // namespace
-
-struct colour_widget::impl {
-    QPointer<well> w;
-};
-
-colour_widget::colour_widget(window& parent, rect f) : d(std::make_unique<impl>()) {
-    auto* w = new well(parent.d->content);
-    d->w = w;
-    w->setGeometry(qrect(f));
-    w->clicked = [this] { click(); };
-    hold(*this, w);
-    w->show();
-}
-colour_widget::~colour_widget() {
-    let_go();
-}
-rgb colour_widget::colour() const {
-    if (!d->w) return {};
-    return {d->w->colour.red(), d->w->colour.green(), d->w->colour.blue()};
-}
-void colour_widget::set_colour(rgb c) {
-    if (!d->w) return;
-    d->w->colour = QColor(std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255));
-    d->w->update();
-}
-void colour_widget::click() {
-    if (!d->w || !d->w->isEnabled()) return;
-    rgb c;
-    if (test_mode()) {
-        std::string a;
-        if (!take_answer(&a) || a.rfind("color=", 0) != 0) return;
-        std::istringstream in(a.substr(6));
-        char comma = 0;
-        if (!(in >> c.r >> comma >> c.g >> comma >> c.b)) return;
-    } else {
-        const QColor q = QColorDialog::getColor(d->w->colour, d->w);
-        if (!q.isValid()) return;
-        c = {q.red(), q.green(), q.blue()};
-    }
-    set_colour(c);
-    if (on_changed) on_changed();
 }
 
 }  // namespace tvkit

@@ -1,9 +1,9 @@
 // tvkit: list widgets placed in a window's content (the parts of a dialog's
-// list views): a list of rows with single or multiple selection, a combo box
-// (a field with a pop-up list, or a pop-up of fixed items) whose items may
-// come from a source asked only for the rows shown, and a colour well over
-// the shared colour answer of tests. Frames are in the window's flipped
-// content coordinates. Selections and texts set by the program are never reported;
+// list views): a list of rows with single or multiple selection, and a combo
+// box (a field with a pop-up list, or a pop-up of fixed items) whose items
+// may come from a source asked only for the rows shown; both are placed
+// widgets (tvkit_controls.h). Frames are in the window's flipped content
+// coordinates. Selections and texts set by the program are never reported;
 // the user's clicks and choices are (and scripts make them as the user does).
 // A parent deleted first takes the toolkit widget with it and then calls
 // on_gone, as for tvkit::widget.
@@ -16,34 +16,6 @@
 #include "gui/kit/tvkit.h"
 
 namespace tvkit {
-
-// What the widgets below do alike through the toolkit widget behind them:
-// its frame, whether it shows, takes input, its tip and the keyboard.
-// on_gone runs when that widget goes with its parent; these then do
-// nothing.
-class placed_widget {
-public:
-    placed_widget(const placed_widget&) = delete;
-    placed_widget& operator=(const placed_widget&) = delete;
-    std::function<void()> on_gone;
-
-    void set_frame(rect r);
-    void set_visible(bool on);
-    void set_enabled(bool on);
-    bool enabled() const;
-    void set_tool_tip(const std::string& bytes);
-    void focus();
-    bool has_focus() const;
-
-    struct held;  // the toolkit widget
-    std::unique_ptr<held> h;
-
-protected:
-    placed_widget();
-    ~placed_widget();
-    // The toolkit widget deleted, without on_gone: first in the destructors.
-    void let_go();
-};
 
 class list_widget : public placed_widget {
 public:
@@ -120,21 +92,5 @@ public:
 // list model holding the names, made in the window, its list opened and
 // scrolled to its end and closed as open_list_to_end does; milliseconds.
 double plain_combo_look_ms(window& parent, rect frame, const std::vector<std::string>& names);
-
-// A colour well: the colour drawn over its whole face inside a thin frame.
-// A click by the user opens the colour panel (in tests the queued answer
-// "color=R,G,B" is the panel's choice, "cancel" none); a colour chosen
-// there is the well's and on_changed runs.
-class colour_widget : public placed_widget {
-public:
-    colour_widget(window& parent, rect frame);
-    ~colour_widget();
-    rgb colour() const;
-    void set_colour(rgb c);
-    void click();
-    std::function<void()> on_changed;
-    struct impl;
-    std::unique_ptr<impl> d;
-};
 
 }  // namespace tvkit

@@ -177,8 +177,11 @@ bool dump_menu_bar(window& w, const std::string& file) {
     const QList<QAction*> acts = bar->actions();
     for (qsizetype k = 0; k < acts.size() && std::size_t(k) < bar->entries().size(); ++k) {
         const QRect r = bar->actionGeometry(acts[k]);
-        f << bar->entries()[std::size_t(k)].title << '\t' << r.left() << '\t' << r.right() + 1 << '\t' << r.top()
-          << '\t' << r.bottom() + 1 << '\n';
+        const menu_bar_entry& e = bar->entries()[std::size_t(k)];
+        const std::vector<menu*> menus = e.menus ? e.menus() : std::vector<menu*>{};
+        const auto held = std::count_if(menus.begin(), menus.end(), [](const menu* m) { return m != nullptr; });
+        f << e.title << '\t' << r.left() << '\t' << r.right() + 1 << '\t' << r.top() << '\t' << r.bottom() + 1 << '\t'
+          << held << '\n';
     }
     return bool(f);
 }

@@ -297,7 +297,7 @@ bool script_runner::run(bool engine_waiting) {
             }
             async_ = false;
             engine_waiting = false;
-            async_until_ = real_ms() + 10000;
+            async_until_ = real_ms() + kAsyncRetryMs;
             continue;
         }
         ++next_;
@@ -341,8 +341,9 @@ bool script_runner::step(const std::string& s) {
     }
     if (op == "@idle" && n <= 2) {
         // Until the engine next waits for input, at most S seconds of the
-        // real clock (60 by default): a longer wait fails the step.
-        const double secs = n == 2 ? std::atof(w[1].c_str()) : 60;
+        // real clock (kIdleDefaultSecs by default): a longer wait fails the
+        // step.
+        const double secs = n == 2 ? std::atof(w[1].c_str()) : kIdleDefaultSecs;
         if (!(secs > 0)) return false;
         paused_ = true;
         idle_until_ = real_ms() + secs * 1000;
@@ -400,7 +401,7 @@ bool script_runner::step(const std::string& s) {
                     (own ? own : win)->make_key_and_order_front();
                     QWidget* wq = widget_of(*c);
                     wq->setFocus();
-                    hold_until([p = QPointer<QWidget>(wq)] { return !p || p->hasFocus(); }, 2000);
+                    hold_until([p = QPointer<QWidget>(wq)] { return !p || p->hasFocus(); }, kFocusHoldMs);
                 }
                 return true;
             }

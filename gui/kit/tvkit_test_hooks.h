@@ -41,12 +41,13 @@ void post_key(const key_stroke& k);
 // windows named by its identifier or "tag.N"; "@dump controls W F", each
 // control's name, enabled, state, text, value and chosen item; "@clipboard TEXT"
 // with \t and \n, and "@dump clipboard F"; "@dump menubar W F", each entry
-// of a window's menu bar with its x and y ranges in the window; "@await F",
+// of a window's menu bar with its x and y ranges in the window and the
+// number of menus it shows; "@await F",
 // the steps after it waiting until a file F of the output folder exists,
 // for a run driven from outside as a person would; after a line typed
 // with "@async", a step that fails, finding no window, is tried again at
-// each pass until the engine waits for input again, for at most 10 s, so
-// it waits for the window the command opens; the answer of a sheet begun
+// each pass until the engine waits for input again, for at most
+// kAsyncRetryMs, so it waits for the window the command opens; the answer of a sheet begun
 // holds the next steps, and the end, until it has run). A step the
 // layer does not know goes to `extra` (true when handled), and so does
 // "@dump menu" of a menu no window holds; a line not
@@ -74,6 +75,12 @@ public:
     void hold_until(std::function<bool()> done, double ms);
     // The runner of this program's test script (null without one).
     static script_runner* current();
+    // Its timings on the real clock: how long a step after an "@async"
+    // line is tried again, how long "@idle" waits without a limit given,
+    // and how long "@focus" waits for the control to take the keyboard.
+    static constexpr double kAsyncRetryMs = 10000;
+    static constexpr double kIdleDefaultSecs = 60;
+    static constexpr double kFocusHoldMs = 2000;
 private:
     bool step(const std::string& s);
     std::vector<std::string> steps_;

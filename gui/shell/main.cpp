@@ -101,15 +101,12 @@ void install_application_hooks() {
     // What the windows' base reaches of the application: its menus, the
     // toolbar, the File menu's documents and the preferences.
     auto& h = talvo_gui::basehooks;
-    h.app_menu = [](std::string_view title) -> tvkit::menu* {
-        if (title == "File") return &talvo_gui::file_menu();
-        if (title == "Print") return &talvo_gui::print_menu();
-        if (title == "Tools") return &talvo_gui::tools_menu();
-        if (title == "Window") return &talvo_gui::window_menu();
-        if (title == "Help") return &talvo_gui::help_menu();
-        if (title == "Log") return &talvo_gui::log_menu();
-        return nullptr;
-    };
+    h.menus = {.file = talvo_gui::file_menu,
+               .print = talvo_gui::print_menu,
+               .tools = talvo_gui::tools_menu,
+               .window = talvo_gui::window_menu,
+               .help = talvo_gui::help_menu,
+               .log = talvo_gui::log_menu};
     h.toolbar_window = []() -> tvkit::window* {
         auto* c = talvo_gui::TVMainToolbarController::sharedInstance();
         return c ? &c->window() : nullptr;

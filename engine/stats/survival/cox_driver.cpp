@@ -181,7 +181,8 @@ int doestwrk(mlprobdf& ml, coxprobdf& cp, double* b, double* g, double* V) {
         return brk();
     }
     // Each trial point the maximiser accepts by its value is asked for
-    // again with derivatives: a value-only evaluation forms them at once.
+    // again with derivatives: the first value-only evaluation of a step
+    // forms them at once.
     struct keep_guard {
         coxprobdf& c;
         explicit keep_guard(coxprobdf& cc) : c(cc) { c.keepderiv = 1; }

@@ -159,7 +159,7 @@ struct riskscan {
     // Record q into the sums: its exit adds, its entry removes.
     void put(coxaccdf& a, std::int32_t q, linevec& row) const {
         const std::int32_t i = cp.member(q);
-        cp.row(i, 0, row.data());
+        if (a.deriv) cp.row(i, 0, row.data());
         const double e = lp.rel(i, 0);
         a.add(row.data(), cp.isexit(q) ? e : -e);
     }
@@ -178,8 +178,10 @@ struct riskscan {
         for (std::int32_t j = q; j < e; ++j) {
             const std::int32_t m = cp.member(j);
             const double wm = cp.w[static_cast<std::size_t>(m)];
-            cp.row(m, 0, B.row.data());
-            for (std::size_t c = 0; c < K; ++c) B.xsum[c] += wm * B.row[c];
+            if (S.deriv) {
+                cp.row(m, 0, B.row.data());
+                for (std::size_t c = 0; c < K; ++c) B.xsum[c] += wm * B.row[c];
+            }
             xb += wm * lp.index(m, 0);
             wsum += wm;
             if (!efr) continue;
@@ -475,6 +477,12 @@ int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
             }
         }
     };
+    // A value-only call forms the derivatives at once only for the first
+    // trial point after a derivative call (a full step, which is mostly
+    // accepted); the halved steps after a refused one are valued alone, and
+    // the point accepted among them takes its derivative pass when asked.
+    const bool speculate = cp.keepderiv && last.after_deriv;
+    last.after_deriv = mode != 0;
     // The maximiser asks for the derivatives at the point whose value it
     // has just accepted: they come from that same pass.
     if (mode && cp.keepderiv && last.valid && last.plain == cp.plainsum && last.b.size() == kk &&
@@ -484,13 +492,13 @@ int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
         return 0;
     }
     last.valid = false;
-    const bool deriv = mode != 0 || cp.keepderiv;
+    const bool deriv = mode != 0 || speculate;
     coxaccdf acc;
     acc.init(k, deriv, cp.plainsum != 0);
     if (const int rc = cox2pass(b, acc); rc) return rc;
     *f = -acc.lnf;
     if (mode) out(acc.g.data(), acc.H.data());
-    if (cp.keepderiv) {
+    if (cp.keepderiv && deriv) {
         last.b.assign(b, b + k);
         last.g.assign(acc.g.begin(), acc.g.end());
         last.H.assign(acc.H.begin(), acc.H.end());

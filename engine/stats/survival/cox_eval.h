@@ -12,9 +12,10 @@ namespace talvo {
 // likelihood at b; with mode, g its gradient and H its Hessian (the whole
 // matrix, stride matsize). 0, the break code, or the code of a failed
 // recursion of the exact partial likelihood (9377-9379). While the
-// problem's keepderiv is set, a value-only call forms the derivatives too
-// and keeps them, and a call with mode at those same coefficients (and
-// kind of sums) returns them without a pass.
+// problem's keepderiv is set, a value-only call right after a call with
+// mode forms the derivatives too and keeps them (one after a value-only
+// call, a halved step, does not), and a call with mode at those same
+// coefficients (and kind of sums) returns them without a pass.
 int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode);
 // The same pass into an accumulator (k = coxstate.prob->ncoef) without the copy out.
 int cox2pass(const double* b, coxaccdf& acc);

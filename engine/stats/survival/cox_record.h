@@ -29,6 +29,7 @@ inline constexpr int kCodeCens = 3;
 // lower triangle of the Hessian (k x k), and the kind of sums used.
 struct coxevaldf {
     bool valid = false;
+    bool after_deriv = false;  // the last call asked for the derivatives
     unsigned char plain = 0;
     std::vector<double> b, g, H;
     double f = 0;
@@ -66,7 +67,7 @@ struct coxprobdf {
 
     // Flags.
     unsigned char plainsum = 0;   // risk-set sums by plain addition (else compensated)
-    unsigned char keepderiv = 0;  // value-only evaluations also form and keep the derivatives
+    unsigned char keepderiv = 0;  // a step's first value-only evaluation also forms and keeps the derivatives
     coxevaldf lastev;             // what the last such evaluation found
     unsigned char refine = 1;
     unsigned char testb = 0;      // the baseline survivor is always solved iteratively

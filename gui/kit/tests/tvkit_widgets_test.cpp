@@ -197,7 +197,7 @@ TEST(TvkitLists, ShareTheirPlacingAndGoWithTheirWindow) {
     w->make_key_and_order_front();
     auto l = std::make_unique<tvkit::list_widget>(*w, tvkit::rect{10, 10, 200, 100});
     auto c = std::make_unique<tvkit::combo_widget>(*w, tvkit::rect{10, 120, 200, 22}, true);
-    auto k = std::make_unique<tvkit::colour_widget>(*w, tvkit::rect{10, 150, 40, 20});
+    auto k = std::make_unique<tvkit::colour_well>(*w, tvkit::rect{10, 150, 40, 20});
     auto early = std::make_unique<tvkit::list_widget>(*w, tvkit::rect{10, 180, 200, 60});
     int gone[4] = {};
     const std::vector<tvkit::placed_widget*> all{l.get(), c.get(), k.get(), early.get()};

@@ -19,26 +19,17 @@
 #
 # Screenshots (first-start, menu-file, regress, preferences, dataeditor,
 # doedit) are kept in the folder desktop/ where the test runs.
-gui=$1 sysdir=$3 src=$4
-for tool in xvfb-run openbox xdotool xwininfo xprop import; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "SKIP: python3-pil is not installed"; exit 77; }
-if [[ -z $TALVO_DESKTOP_X ]]; then
-  TALVO_DESKTOP_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-unset QT_QPA_PLATFORM TALVO_GUI_OUT DBUS_SESSION_BUS_ADDRESS
+. "$4/gui/kit/tests/desktop.inc"
+needs_pil
 shots=$PWD/desktop
 rm -rf "$shots"
 mkdir -p "$shots"
-out=$(mktemp -d)
-wm=
-trap '[[ -n $wm ]] && kill $wm 2>/dev/null; [[ -n $KEEP ]] || rm -rf "$out"' EXIT
+# The session: the steps below run inside the X server, each failure told
+# on the session's error output (shown by finish) and counted.
+cat >"$out/drive.sh" <<'D'
+unset QT_QPA_PLATFORM TALVO_GUI_OUT DBUS_SESSION_BUS_ADDRESS
+shots=$PWD/desktop
 fails=0
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-openbox >/dev/null 2>&1 &
-wm=$!
-
 # waitfor FILE [SECONDS]: until the file exists (false after the time).
 waitfor() {
   local k
@@ -92,6 +83,7 @@ gone() {  # gone REGEX: the window went within 10 s
   done
   return 1
 }
+# shot NAME: the screen, kept as desktop/NAME.png.
 shot() { import -window root "$shots/$1.png"; }
 # click X Y: a press and release of the left button there.
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.15; }
@@ -155,10 +147,11 @@ start() {  # start STEPS: talvo-gui in the fresh home, its own folder
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out XDG_CONFIG_HOME=$out/.config TALVO_GUI_SCRIPT=$out/$1 \
     timeout 120 "$gui" >"$out/gui.txt" 2>"$out/gui.err" &
    echo $! >"$out/gui.pid")
+  guipid=$(cat "$out/gui.pid")  # for the session's end (stop_gui)
 }
 printf '* A do-file\nexuse orchards, clear\nsummarize harvest area\nregress harvest area trees workers\n' >"$out/demo.do"
 start steps.txt
-waitfor mb_results.txt 30 || { fail "no windows: $(cat "$out/gui.err")"; exit 1; }
+waitfor mb_results.txt 30 || { fail "no windows: $(cat "$out/gui.err")"; return 1; }
 results=$(win '^Results') command=$(win '^Command$') || fail "no Results or Command window"
 sleep 0.5
 shot first-start
@@ -411,5 +404,8 @@ waitfor r6.txt || fail "no dump the second time"
 grep -qx 'trees 99' "$out/r6.txt" || fail "the recent file reopened: $(grep -E '^(trees|\. use)' "$out/r6.txt")"
 keys ctrl+q
 for _ in $(seq 100); do kill -0 "$(cat "$out/gui.pid")" 2>/dev/null || break; sleep 0.1; done
-((fails == 0)) || { echo "--- screenshots in $shots"; cat "$out/gui.err" | grep -v XDG_RUNTIME | head -20; }
-exit $((fails > 0))
+((fails == 0)) || { echo "--- screenshots in $shots"; cat "$out/gui.err" | grep -v XDG_RUNTIME | head -20; } >&2
+return $((fails > 0))
+D
+desktop_session || fail "the session: exit $?"
+finish

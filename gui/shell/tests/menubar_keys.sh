@@ -41,6 +41,12 @@ app="File Edit Data Graphics Statistics User Tools Window Help"
 [[ $(titles mb_viewer.txt) == "$app" ]] || fail "Viewer: $(titles mb_viewer.txt)"
 [[ $(titles mb_editor.txt) == "File Edit View Data Graphics Statistics User Tools Window Help" ]] ||
   fail "Data Editor: $(titles mb_editor.txt)"
+# Every entry shows a menu: the window's own of its title or the
+# application's (the menus the base is handed).
+empty() { awk -F'\t' '$6 < 1 {print $1}' "$out/$1" | paste -sd' '; }
+for f in mb_results.txt mb_viewer.txt mb_editor.txt; do
+  [[ -z $(empty $f) ]] || fail "$f: no menu under $(empty $f)"
+done
 # The entries side by side in their order.
 awk -F'\t' 'NR > 1 && $2 < last {bad = 1} {last = $3} END {exit bad}' "$out/mb_results.txt" ||
   fail "the entries overlap: $(cat "$out/mb_results.txt")"
@@ -56,4 +62,5 @@ printf 'exuse orchards, clear\ngraph7 harvest area\n@dump menubar Graph mb_graph
 run_gui o2.txt -q || fail "talvo-gui exit $? (graph)"
 [[ $(titles mb_graph.txt) == "File Edit Data Graphics Statistics User Graph Object Play Tools Window Help" ]] ||
   fail "graph window: $(titles mb_graph.txt)"
+[[ -z $(empty mb_graph.txt) ]] || fail "graph window: no menu under $(empty mb_graph.txt)"
 finish

@@ -40,6 +40,17 @@ near e(ll_0) -22.4256011298150 1e-9
 assert e(N) == 15 & e(df_m) == 2 & e(chi2type) == "LR"
 assert "`e(cmd)'" == "cox" & "`e(predict)'" == "cox_p" & "`e(properties)'" == "b V"
 assert "`e(ties)'" == "breslow" & "`e(method)'" == "breslow" & "`e(depvar)'" == "t"
+* A start far from the optimum: its steps are halved (each halved point
+* valued alone), and the fit is the same.
+matrix s = (4, -4)
+quietly cox t x1 x2, dead(d) matfrom(s)
+matrix V = e(V)
+near _b[x1] -.0898659630609 1e-7
+near _b[x2] -.100987146165 1e-7
+near V[1,1] .153435270573 1e-7
+near V[2,1] -.0278452044725 1e-7
+near V[2,2] .377592989245 1e-7
+near e(ll) -22.3802032400052 1e-9
 quietly cox t x1 x2, dead(d) efron
 matrix V = e(V)
 near _b[x1] -.0952586129654 1e-7
