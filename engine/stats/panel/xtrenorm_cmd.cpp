@@ -61,10 +61,13 @@ namespace {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // One share's scratch for the linear model: a panel's rows of covariates
-// (the constant last), its residuals and its column sums. Sized by the
-// largest panel on first use and kept for the whole fit.
-struct regscratch {
-    std::vector<double> x, e, X;
+// (the constant last), its residuals and its column sums, and the sums of
+// the block at hand (g and the upper Hessian H, stride K), which go to the
+// block's partial when it is done, so that shares never write next to each
+// other's lines panel by panel. Sized on first use and kept for the whole
+// fit; each share's own line.
+struct alignas(64) regscratch {
+    std::vector<double> x, e, X, g, H;
 };
 
 // The estimation of one command: the evaluator's view, the panels and the
@@ -83,6 +86,12 @@ struct xtrerun {
     // per fit
     std::vector<int> bstart, bend;
     int nthreads = 1;
+    // the columns of the covariates, outcome, offset and weight when the
+    // observations are in place (mapj the identity), read without the
+    // variable lookup of each cell
+    bool direct = false;
+    std::vector<datacolumn> xcols;
+    datacolumn ycol{}, ocol{}, wcol{};
     std::vector<double> bll, bg, bH;
     std::vector<regscratch> scratch;
 };
@@ -118,21 +127,33 @@ int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int tod
     if (S.e.size() < n) S.e.resize(n);
     double* const x = S.x.data();
     double* const e = S.e.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t j = P.first + static_cast<std::int32_t>(i);
-        double* const xi = x + i * as;
-        double xb = rc.offset ? talvo_data(rc.offset, j) : 0.0;
-        for (std::size_t c = 0; c < nc; ++c) {
-            xi[c] = talvo_data(run.covs[c], j);
-            xb += b[c] * xi[c];
+    auto gather = [&](auto&& cell_x, auto&& cell_y, auto&& cell_o) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int32_t j = P.first + static_cast<std::int32_t>(i);
+            double* const xi = x + i * as;
+            double xb = rc.offset ? cell_o(j) : 0.0;
+            for (std::size_t c = 0; c < nc; ++c) {
+                xi[c] = cell_x(c, j);
+                xb += b[c] * xi[c];
+            }
+            if (rc.cons) {
+                xi[nc] = 1.0;
+                xb += b[nc];
+            }
+            e[i] = cell_y(j) - xb;
         }
-        if (rc.cons) {
-            xi[nc] = 1.0;
-            xb += b[nc];
-        }
-        e[i] = talvo_data(rc.depvar, j) - xb;
+    };
+    double w;
+    if (run.direct) {
+        gather([&](std::size_t c, std::int32_t j) { return run.xcols[c].get(j); },
+               [&](std::int32_t j) { return run.ycol.get(j); }, [&](std::int32_t j) { return run.ocol.get(j); });
+        w = run.wcol.get(P.first);
+    } else {
+        gather([&](std::size_t c, std::int32_t j) { return talvo_data(run.covs[c], j); },
+               [&](std::int32_t j) { return talvo_data(rc.depvar, j); },
+               [&](std::int32_t j) { return talvo_data(rc.offset, j); });
+        w = talvo_data(rc.wvar, P.first);
     }
-    const double w = talvo_data(rc.wvar, P.first);
     const double su = std::fabs(b[a]), se = std::fabs(b[a + 1]);
     const double qu = b[a] >= 0 ? 1 : -1, qe = b[a + 1] >= 0 ? 1 : -1;
     const double u = su * su, v = se * se;
@@ -189,6 +210,15 @@ int regress_alloc(xtrerun& run) {
         run.bg.assign(nb * Ks, 0.0);
         run.bH.assign(nb * Ks * Ks, 0.0);
         run.scratch.resize(static_cast<std::size_t>(run.nthreads));
+        run.direct = dataset.mapj_identity;
+        if (run.direct) {
+            const redf& rc = *run.rec;
+            run.xcols.clear();
+            for (const std::int32_t v : run.covs) run.xcols.push_back(data_column(v));
+            run.ycol = data_column(rc.depvar);
+            run.wcol = data_column(rc.wvar);
+            if (rc.offset) run.ocol = data_column(rc.offset);
+        }
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -204,14 +234,16 @@ int regress_lf(xtrerun& run, const double* b, int todo, double* ll, double* g, d
     const int nb = static_cast<int>(run.bstart.size());
     for_each_block_taken(nb, run.nthreads, [&](int t, std::int64_t blk) {
         const std::size_t k = static_cast<std::size_t>(blk);
-        double* const pg = &run.bg[k * Ks];
-        double* const pH = &run.bH[k * Ks * Ks];
-        run.bll[k] = 0;
-        std::fill(pg, pg + Ks, 0.0);
-        std::fill(pH, pH + Ks * Ks, 0.0);
         regscratch& S = run.scratch[static_cast<std::size_t>(t)];
+        S.g.assign(Ks, 0.0);
+        S.H.assign(Ks * Ks, 0.0);
+        double l = 0;
         for (int i = run.bstart[k]; i < run.bend[k]; ++i)
-            if (funcregress(run, run.panels[static_cast<std::size_t>(i)], b, todo, &run.bll[k], pg, pH, Ks, S)) return;
+            if (funcregress(run, run.panels[static_cast<std::size_t>(i)], b, todo, &l, S.g.data(), S.H.data(), Ks, S))
+                return;
+        run.bll[k] = l;
+        std::copy(S.g.begin(), S.g.end(), run.bg.begin() + static_cast<std::ptrdiff_t>(k * Ks));
+        std::copy(S.H.begin(), S.H.end(), run.bH.begin() + static_cast<std::ptrdiff_t>(k * Ks * Ks));
     });
     if (const int r = brk(); r) return r;
     for (std::size_t k = 0; k < static_cast<std::size_t>(nb); ++k) {
@@ -384,8 +416,13 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
     if (rec.family != kReRegress)
         if (const int rc = quad_limit(rec.nquad); rc) return rc;
     estsample.fastaccess2 = rec.wvar;
-    const int xb = addwrkvar(kTypeDouble, 1);
-    if (xb < 0) return -xb;
+    // the linear model forms its residuals panel by panel and needs no
+    // variable of the linear predictor
+    int xb = 0;
+    if (rec.family != kReRegress) {
+        xb = addwrkvar(kTypeDouble, 1);
+        if (xb < 0) return -xb;
+    }
     rec.xbvar = xb;
     for_each_share(smp_split(dataset.nobs, 8192), dataset.nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j)
