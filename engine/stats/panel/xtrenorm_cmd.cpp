@@ -60,6 +60,9 @@ namespace {
 
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
+// How many records ahead the linear model's reads ask for theirs.
+constexpr std::int32_t kAhead = 64;
+
 // One share's scratch for the linear model: a panel's rows of covariates
 // (the constant last), its residuals and its column sums, and the sums of
 // the block at hand (g and the upper Hessian H, stride K), which go to the
@@ -145,6 +148,9 @@ int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int tod
     };
     double w;
     if (run.direct) {
+        // the records ahead asked for while this panel is read: a panel is a
+        // few records, too short a run for the loads to stream by themselves
+        for (std::size_t i = 0; i < n; ++i) run.ycol.prefetch(P.first + static_cast<std::int32_t>(i) + kAhead);
         gather([&](std::size_t c, std::int32_t j) { return run.xcols[c].get(j); },
                [&](std::int32_t j) { return run.ycol.get(j); }, [&](std::int32_t j) { return run.ocol.get(j); });
         w = run.wcol.get(P.first);
