@@ -60,9 +60,6 @@ namespace {
 
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
-// How many records ahead the linear model's reads ask for theirs.
-constexpr std::int32_t kAhead = 64;
-
 // One share's scratch for the linear model: a panel's rows of covariates
 // (the constant last), its residuals and its column sums, and the sums of
 // the block at hand (g and the upper Hessian H, stride K), which go to the
@@ -89,12 +86,11 @@ struct xtrerun {
     // per fit
     std::vector<int> bstart, bend;
     int nthreads = 1;
-    // the columns of the covariates, outcome, offset and weight when the
-    // observations are in place (mapj the identity), read without the
-    // variable lookup of each cell
-    bool direct = false;
-    std::vector<datacolumn> xcols;
-    datacolumn ycol{}, ocol{}, wcol{};
+    // the linear model's data read once per fit: each observation's row of
+    // covariates and constant (stride v), outcome and offset, and each
+    // panel's weight; empty when there was no room (the cells are then read
+    // on every evaluation)
+    std::vector<double> px, py, po, pw;
     std::vector<double> bll, bg, bH;
     std::vector<regscratch> scratch;
 };
@@ -114,50 +110,54 @@ void buildxb(const xtrerun& run, const double* b) {
     });
 }
 
-// One panel of the linear model in closed form: -w times the panel's log
-// likelihood's gradient into g and Hessian into the upper triangle of H
-// (stride ms); the log likelihood added to *ll. The panel's covariates are
-// read once into S, and its residuals formed there from b (the linear
-// predictor in the order buildxb forms it).
-int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int todo, double* ll, double* g, double* H,
+// One panel (number p) of the linear model in closed form: -w times the
+// panel's log likelihood's gradient into g and Hessian into the upper
+// triangle of H (stride ms); the log likelihood added to *ll. The residuals
+// are formed in S from b (the linear predictor in the order buildxb forms
+// it), from the rows read once per fit or else from the cells.
+int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, double* ll, double* g, double* H,
                 std::size_t ms, regscratch& S) {
     if (const int r = brk(); r) return r;
+    const grpinfodf& P = run.panels[p];
     const redf& rc = *run.rec;
     const int a = rc.v;
     const std::size_t as = static_cast<std::size_t>(a), nc = run.covs.size();
     const std::size_t n = static_cast<std::size_t>(P.last - P.first + 1);
-    if (S.x.size() < n * as) S.x.resize(n * as);
     if (S.e.size() < n) S.e.resize(n);
-    double* const x = S.x.data();
     double* const e = S.e.data();
-    auto gather = [&](auto&& cell_x, auto&& cell_y, auto&& cell_o) {
+    const double* x;  // the panel's rows, stride as
+    double w;
+    if (!run.px.empty()) {
+        const std::size_t r0 = static_cast<std::size_t>(P.first - run.f0);
+        x = run.px.data() + r0 * as;
+        const double* const y = run.py.data() + r0;
+        const double* const off = run.po.empty() ? nullptr : run.po.data() + r0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double* const xi = x + i * as;
+            double xb = off ? off[i] : 0.0;
+            for (std::size_t c = 0; c < nc; ++c) xb += b[c] * xi[c];
+            if (rc.cons) xb += b[nc];
+            e[i] = y[i] - xb;
+        }
+        w = run.pw[p];
+    } else {
+        if (S.x.size() < n * as) S.x.resize(n * as);
+        double* const xs = S.x.data();
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t j = P.first + static_cast<std::int32_t>(i);
-            double* const xi = x + i * as;
-            double xb = rc.offset ? cell_o(j) : 0.0;
+            double* const xi = xs + i * as;
+            double xb = rc.offset ? talvo_data(rc.offset, j) : 0.0;
             for (std::size_t c = 0; c < nc; ++c) {
-                xi[c] = cell_x(c, j);
+                xi[c] = talvo_data(run.covs[c], j);
                 xb += b[c] * xi[c];
             }
             if (rc.cons) {
                 xi[nc] = 1.0;
                 xb += b[nc];
             }
-            e[i] = cell_y(j) - xb;
+            e[i] = talvo_data(rc.depvar, j) - xb;
         }
-    };
-    double w;
-    if (run.direct) {
-        // the records ahead asked for while this panel is read: a panel is a
-        // few records, too short a run for the loads to stream by themselves
-        for (std::size_t i = 0; i < n; ++i) run.ycol.prefetch(P.first + static_cast<std::int32_t>(i) + kAhead);
-        gather([&](std::size_t c, std::int32_t j) { return run.xcols[c].get(j); },
-               [&](std::int32_t j) { return run.ycol.get(j); }, [&](std::int32_t j) { return run.ocol.get(j); });
-        w = run.wcol.get(P.first);
-    } else {
-        gather([&](std::size_t c, std::int32_t j) { return talvo_data(run.covs[c], j); },
-               [&](std::int32_t j) { return talvo_data(rc.depvar, j); },
-               [&](std::int32_t j) { return talvo_data(rc.offset, j); });
+        x = xs;
         w = talvo_data(rc.wvar, P.first);
     }
     const double su = std::fabs(b[a]), se = std::fabs(b[a + 1]);
@@ -205,7 +205,52 @@ int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int tod
     return 0;
 }
 
-// The linear model's blocks, threads, partials and scratch, once per fit.
+// The linear model's rows read from the data once per fit, over shares of
+// the observations and of the panels; false (nothing kept) when there is
+// no room for them.
+bool regress_pack(xtrerun& run) {
+    const redf& rc = *run.rec;
+    const std::size_t as = static_cast<std::size_t>(run.ev.v), nc = run.covs.size();
+    const std::int64_t n = run.f1 - run.f0 + 1;
+    const std::size_t ns = static_cast<std::size_t>(n), np = run.panels.size();
+    try {
+        run.px.resize(ns * as);
+        run.py.resize(ns);
+        if (rc.offset) run.po.resize(ns);
+        run.pw.resize(np);
+    } catch (const std::bad_alloc&) {
+        run.px = {};
+        run.py = {};
+        run.po = {};
+        run.pw = {};
+        return false;
+    }
+    const bool direct = dataset.mapj_identity;
+    std::vector<datacolumn> cols;
+    if (direct)
+        for (const std::int32_t v : run.covs) cols.push_back(data_column(v));
+    const datacolumn ycol = data_column(rc.depvar);
+    const datacolumn ocol = rc.offset ? data_column(rc.offset) : datacolumn{};
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) {
+            const std::int32_t j = run.f0 + static_cast<std::int32_t>(k);
+            double* const xi = run.px.data() + static_cast<std::size_t>(k) * as;
+            for (std::size_t c = 0; c < nc; ++c) xi[c] = direct ? cols[c].get(j) : talvo_data(run.covs[c], j);
+            if (rc.cons) xi[nc] = 1.0;
+            run.py[static_cast<std::size_t>(k)] = direct ? ycol.get(j) : talvo_data(rc.depvar, j);
+            if (rc.offset) run.po[static_cast<std::size_t>(k)] = direct ? ocol.get(j) : talvo_data(rc.offset, j);
+        }
+    });
+    const std::int64_t npl = static_cast<std::int64_t>(np);
+    for_each_share(smp_split(npl, 8192), npl, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t i = lo; i < hi; ++i)
+            run.pw[static_cast<std::size_t>(i)] = talvo_data(rc.wvar, run.panels[static_cast<std::size_t>(i)].first);
+    });
+    return true;
+}
+
+// The linear model's blocks, threads, partials and scratch, and its rows,
+// once per fit.
 int regress_alloc(xtrerun& run) {
     const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
     const std::size_t nb = run.bstart.size();
@@ -216,18 +261,10 @@ int regress_alloc(xtrerun& run) {
         run.bg.assign(nb * Ks, 0.0);
         run.bH.assign(nb * Ks * Ks, 0.0);
         run.scratch.resize(static_cast<std::size_t>(run.nthreads));
-        run.direct = dataset.mapj_identity;
-        if (run.direct) {
-            const redf& rc = *run.rec;
-            run.xcols.clear();
-            for (const std::int32_t v : run.covs) run.xcols.push_back(data_column(v));
-            run.ycol = data_column(rc.depvar);
-            run.wcol = data_column(rc.wvar);
-            if (rc.offset) run.ocol = data_column(rc.offset);
-        }
     } catch (const std::bad_alloc&) {
         return error(909);
     }
+    regress_pack(run);
     return 0;
 }
 
@@ -245,7 +282,7 @@ int regress_lf(xtrerun& run, const double* b, int todo, double* ll, double* g, d
         S.H.assign(Ks * Ks, 0.0);
         double l = 0;
         for (int i = run.bstart[k]; i < run.bend[k]; ++i)
-            if (funcregress(run, run.panels[static_cast<std::size_t>(i)], b, todo, &l, S.g.data(), S.H.data(), Ks, S))
+            if (funcregress(run, static_cast<std::size_t>(i), b, todo, &l, S.g.data(), S.H.data(), Ks, S))
                 return;
         run.bll[k] = l;
         std::copy(S.g.begin(), S.g.end(), run.bg.begin() + static_cast<std::ptrdiff_t>(k * Ks));
