@@ -39,16 +39,13 @@ program define xtreg, eclass
 	if `N' < max(`k', 1) {
 		error 2001
 	}
-	tempvar order key one first
+	tempvar order key one
 	tempname b
 	quietly generate long `order' = _n
 	quietly generate byte `key' = !`touse'
 	sort `key' `i', stable
 	quietly {
 		generate byte `one' = 1
-		by `key' `i': generate byte `first' = _n == 1 & `touse'
-		count if `first'
-		local N_g = r(N)
 		regress `y' `x' in 1/`N', `constant'
 		matrix `b' = e(b)
 		local s = e(rmse)/sqrt(2)
@@ -80,7 +77,7 @@ program define xtreg, eclass
 	matrix colnames `bb' = `names'
 	matrix colnames `VV' = `names'
 	matrix rownames `VV' = `names'
-	foreach s in N ll df_m chi2 {
+	foreach s in N ll df_m chi2 N_g {
 		tempname s_`s'
 		scalar `s_`s'' = e(`s')
 	}
@@ -98,7 +95,7 @@ program define xtreg, eclass
 	ereturn local properties "b V"
 	ereturn local depvar "`y'"
 	ereturn local cmd "xtreg"
-	ereturn scalar N_g = `N_g'
+	ereturn scalar N_g = scalar(`s_N_g')
 	ereturn scalar sigma_u = _b[sigma_u:_cons]
 	ereturn scalar sigma_e = _b[sigma_e:_cons]
 	ereturn scalar rho = e(sigma_u)^2/(e(sigma_u)^2 + e(sigma_e)^2)

@@ -18,6 +18,9 @@ assert "`e(cmd)'" == "xtreg"
 quietly xtreg yn x if id != 3 in 1/300, i(id) mle
 count if e(sample)
 assert e(N) == r(N)
+* the panels counted are those with observations in the sample
+quietly tabulate id if e(sample)
+assert e(N_g) == r(r) & e(N_g) < 50
 * panels of unequal sizes (1, 3, 5, 2, 9 and 4 observations in turn) and
 * two covariates against lmer (tests/oracles/xtreg_unbalanced.R); lmer's
 * standard errors hold the variances fixed, the full inverse Hessian's
