@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -88,9 +89,10 @@ struct xtrerun {
     int nthreads = 1;
     // the linear model's data read once per fit: each observation's row of
     // covariates and constant (stride v), outcome and offset, and each
-    // panel's weight; empty when there was no room (the cells are then read
-    // on every evaluation)
-    std::vector<double> px, py, po, pw;
+    // panel's weight; null when there was no room (the cells are then read
+    // on every evaluation). Left unset until the shares fill them, so that
+    // their pages are first touched on all the threads.
+    std::unique_ptr<double[]> px, py, po, pw;
     std::vector<double> bll, bg, bH;
     std::vector<regscratch> scratch;
 };
@@ -127,11 +129,11 @@ int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, do
     double* const e = S.e.data();
     const double* x;  // the panel's rows, stride as
     double w;
-    if (!run.px.empty()) {
+    if (run.px) {
         const std::size_t r0 = static_cast<std::size_t>(P.first - run.f0);
-        x = run.px.data() + r0 * as;
-        const double* const y = run.py.data() + r0;
-        const double* const off = run.po.empty() ? nullptr : run.po.data() + r0;
+        x = run.px.get() + r0 * as;
+        const double* const y = run.py.get() + r0;
+        const double* const off = run.po ? run.po.get() + r0 : nullptr;
         for (std::size_t i = 0; i < n; ++i) {
             const double* const xi = x + i * as;
             double xb = off ? off[i] : 0.0;
@@ -214,15 +216,15 @@ bool regress_pack(xtrerun& run) {
     const std::int64_t n = run.f1 - run.f0 + 1;
     const std::size_t ns = static_cast<std::size_t>(n), np = run.panels.size();
     try {
-        run.px.resize(ns * as);
-        run.py.resize(ns);
-        if (rc.offset) run.po.resize(ns);
-        run.pw.resize(np);
+        run.px = std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(ns * as, 1));
+        run.py = std::make_unique_for_overwrite<double[]>(ns);
+        if (rc.offset) run.po = std::make_unique_for_overwrite<double[]>(ns);
+        run.pw = std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(np, 1));
     } catch (const std::bad_alloc&) {
-        run.px = {};
-        run.py = {};
-        run.po = {};
-        run.pw = {};
+        run.px.reset();
+        run.py.reset();
+        run.po.reset();
+        run.pw.reset();
         return false;
     }
     const bool direct = dataset.mapj_identity;
@@ -234,7 +236,7 @@ bool regress_pack(xtrerun& run) {
     for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t k = lo; k < hi; ++k) {
             const std::int32_t j = run.f0 + static_cast<std::int32_t>(k);
-            double* const xi = run.px.data() + static_cast<std::size_t>(k) * as;
+            double* const xi = run.px.get() + static_cast<std::size_t>(k) * as;
             for (std::size_t c = 0; c < nc; ++c) xi[c] = direct ? cols[c].get(j) : talvo_data(run.covs[c], j);
             if (rc.cons) xi[nc] = 1.0;
             run.py[static_cast<std::size_t>(k)] = direct ? ycol.get(j) : talvo_data(rc.depvar, j);
