@@ -79,11 +79,11 @@ const char* findbuiltin(const char* word);
 
 // 1 when observations a and b are in the same group of the by variables.
 bool same_bygroup(std::int32_t a, std::int32_t b);
-// The parallel paths' split: thread t (0-based) owns chunk t of B
-// observations and starts at its chunk's first observation, or, when that
-// observation continues the group of the one before, just past that group
-// (nobs + 1 when nothing is left). A thread finishes every group it starts.
-std::int32_t by_thread_start(int t, std::int64_t B);
+// The parallel paths' split: chunk t (0-based) of B observations starts at
+// its first observation, or, when that observation continues the group of
+// the one before, just past that group (nobs + 1 when nothing is left). A
+// chunk finishes every group it starts.
+std::int32_t by_thread_start(std::int64_t t, std::int64_t B);
 
 // Binds byprefix and installs the program-level services (sortpreserve and
 // the by environment).

@@ -430,7 +430,9 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
             if (sums) std::copy(su, su + V1, sums + u * static_cast<std::int64_t>(V1));
         };
         if (sumbytes)
-            for_each_block(nu, s.T, [&](int, std::int64_t b) {
+            // a block's list, count and sums are its own: each goes to
+            // whichever share is free next
+            for_each_block_taken(nu, s.T, [&](int, std::int64_t b) {
                 const smpsharedf r = ob.obs(b);
                 unit(b, r.lo, r.hi);
             });

@@ -39,16 +39,19 @@ program define xtreg, eclass
 	if `N' < max(`k', 1) {
 		error 2001
 	}
-	tempvar order key one first
+	* the sample first, in panel order; the marker, 1 throughout the
+	* sample, serves as the panel weights and as e(sample)
+	tempvar order key
 	tempname b
 	quietly generate long `order' = _n
-	quietly generate byte `key' = !`touse'
-	sort `key' `i', stable
+	if `N' == _N {
+		sort `i', stable
+	}
+	else {
+		quietly generate byte `key' = !`touse'
+		sort `key' `i', stable
+	}
 	quietly {
-		generate byte `one' = 1
-		by `key' `i': generate byte `first' = _n == 1 & `touse'
-		count if `first'
-		local N_g = r(N)
 		regress `y' `x' in 1/`N', `constant'
 		matrix `b' = e(b)
 		local s = e(rmse)/sqrt(2)
@@ -57,7 +60,7 @@ program define xtreg, eclass
 		}
 		matrix `b' = `b', (`s', `s')
 	}
-	capture noisily _XTRENORM `y' `x' in 1/`N', i(`i') w(`one') b(`b') regress `constant' `log' `iterate'
+	capture noisily _XTRENORM `y' `x' in 1/`N', i(`i') w(`touse') b(`b') regress `constant' `log' `iterate'
 	local rc = _rc
 	sort `order'
 	if `rc' {
@@ -66,7 +69,6 @@ program define xtreg, eclass
 	* the standard deviations are posted under their own names, the
 	* coefficients in the outcome's equation, as xtintreg posts them
 	tempname bb VV
-	tempvar es
 	matrix `bb' = e(b)
 	matrix `VV' = e(V)
 	local names
@@ -80,15 +82,14 @@ program define xtreg, eclass
 	matrix colnames `bb' = `names'
 	matrix colnames `VV' = `names'
 	matrix rownames `VV' = `names'
-	foreach s in N ll df_m chi2 {
+	foreach s in N ll df_m chi2 N_g {
 		tempname s_`s'
 		scalar `s_`s'' = e(`s')
 	}
 	foreach m in crittype chi2type {
 		local m_`m' "`e(`m')'"
 	}
-	quietly generate byte `es' = e(sample)
-	ereturn post `bb' `VV', depname(`y') obs(`=scalar(`s_N')') esample(`es')
+	ereturn post `bb' `VV', depname(`y') obs(`=scalar(`s_N')') esample(`touse')
 	foreach s in ll df_m chi2 {
 		ereturn scalar `s' = scalar(`s_`s'')
 	}
@@ -98,7 +99,7 @@ program define xtreg, eclass
 	ereturn local properties "b V"
 	ereturn local depvar "`y'"
 	ereturn local cmd "xtreg"
-	ereturn scalar N_g = `N_g'
+	ereturn scalar N_g = scalar(`s_N_g')
 	ereturn scalar sigma_u = _b[sigma_u:_cons]
 	ereturn scalar sigma_e = _b[sigma_e:_cons]
 	ereturn scalar rho = e(sigma_u)^2/(e(sigma_u)^2 + e(sigma_e)^2)

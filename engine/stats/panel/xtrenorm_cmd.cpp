@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -60,6 +61,16 @@ namespace {
 
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
+// One share's scratch for the linear model: a panel's rows of covariates
+// (the constant last), its residuals and its column sums, and the sums of
+// the block at hand (g and the upper Hessian H, stride K), which go to the
+// block's partial when it is done, so that shares never write next to each
+// other's lines panel by panel. Sized on first use and kept for the whole
+// fit; each share's own line.
+struct alignas(64) regscratch {
+    std::vector<double> x, e, X, g, H;
+};
+
 // The estimation of one command: the evaluator's view, the panels and the
 // buffers of one evaluation.
 struct xtrerun {
@@ -70,8 +81,20 @@ struct xtrerun {
     repaneldf pd;
     std::vector<double> g, H;        // one panel's gradient and negative Hessian (stride K)
     std::int32_t f0 = 0, f1 = 0;
-    // the linear model's fixed blocks of panels bstart[b] ... bend[b]-1
+    // the linear model's fixed blocks of panels bstart[b] ... bend[b]-1, the
+    // threads that take them, each block's partial log likelihood, gradient
+    // and upper Hessian (stride K), and each share's scratch: allocated once
+    // per fit
     std::vector<int> bstart, bend;
+    int nthreads = 1;
+    // the linear model's data read once per fit: each observation's row of
+    // covariates and constant (stride v), outcome and offset, and each
+    // panel's weight; null when there was no room (the cells are then read
+    // on every evaluation). Left unset until the shares fill them, so that
+    // their pages are first touched on all the threads.
+    std::unique_ptr<double[]> px, py, po, pw;
+    std::vector<double> bll, bg, bH;
+    std::vector<regscratch> scratch;
 };
 
 // The linear predictor of every observation of the range from b.
@@ -89,38 +112,76 @@ void buildxb(const xtrerun& run, const double* b) {
     });
 }
 
-// One panel of the linear model in closed form: -w times the panel's log
-// likelihood's gradient into g and Hessian into the upper triangle of H
-// (stride ms); the log likelihood added to *ll. X is the caller's scratch.
-int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int todo, double* ll, double* g, double* H,
-                std::size_t ms, std::vector<double>& X) {
+// One panel (number p) of the linear model in closed form: -w times the
+// panel's log likelihood's gradient into g and Hessian into the upper
+// triangle of H (stride ms); the log likelihood added to *ll. The residuals
+// are formed in S from b (the linear predictor in the order buildxb forms
+// it), from the rows read once per fit or else from the cells.
+int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, double* ll, double* g, double* H,
+                std::size_t ms, regscratch& S) {
+    if (const int r = brk(); r) return r;
+    const grpinfodf& P = run.panels[p];
     const redf& rc = *run.rec;
     const int a = rc.v;
-    const double w = talvo_data(rc.wvar, P.first);
+    const std::size_t as = static_cast<std::size_t>(a), nc = run.covs.size();
+    const std::size_t n = static_cast<std::size_t>(P.last - P.first + 1);
+    if (S.e.size() < n) S.e.resize(n);
+    double* const e = S.e.data();
+    const double* x;  // the panel's rows, stride as
+    double w;
+    if (run.px) {
+        const std::size_t r0 = static_cast<std::size_t>(P.first - run.f0);
+        x = run.px.get() + r0 * as;
+        const double* const y = run.py.get() + r0;
+        const double* const off = run.po ? run.po.get() + r0 : nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double* const xi = x + i * as;
+            double xb = off ? off[i] : 0.0;
+            for (std::size_t c = 0; c < nc; ++c) xb += b[c] * xi[c];
+            if (rc.cons) xb += b[nc];
+            e[i] = y[i] - xb;
+        }
+        w = run.pw[p];
+    } else {
+        if (S.x.size() < n * as) S.x.resize(n * as);
+        double* const xs = S.x.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int32_t j = P.first + static_cast<std::int32_t>(i);
+            double* const xi = xs + i * as;
+            double xb = rc.offset ? talvo_data(rc.offset, j) : 0.0;
+            for (std::size_t c = 0; c < nc; ++c) {
+                xi[c] = talvo_data(run.covs[c], j);
+                xb += b[c] * xi[c];
+            }
+            if (rc.cons) {
+                xi[nc] = 1.0;
+                xb += b[nc];
+            }
+            e[i] = talvo_data(rc.depvar, j) - xb;
+        }
+        x = xs;
+        w = talvo_data(rc.wvar, P.first);
+    }
     const double su = std::fabs(b[a]), se = std::fabs(b[a + 1]);
     const double qu = b[a] >= 0 ? 1 : -1, qe = b[a + 1] >= 0 ? 1 : -1;
     const double u = su * su, v = se * se;
-    const double T = P.last - P.first + 1;
+    const double T = static_cast<double>(n);
     double s1 = 0, s2 = 0;
-    for (std::int32_t j = P.first; j <= P.last; ++j) {
-        const double e = talvo_data(rc.depvar, j) - talvo_data(rc.xbvar, j);
-        s1 += e;
-        s2 += e * e;
+    for (std::size_t i = 0; i < n; ++i) {
+        s1 += e[i];
+        s2 += e[i] * e[i];
     }
     const double o = v + T * u;
     *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + stlog(1 + T * u / v) + T * stlog(double2p * v));
     if (!todo) return 0;
     const double t = u / o;
-    const std::size_t as = static_cast<std::size_t>(a), nc = run.covs.size();
-    auto xv = [&](std::size_t r, std::int32_t j) { return r < nc ? talvo_data(run.covs[r], j) : 1.0; };
-    X.assign(2 * as, 0.0);  // X_r then E_r
-    for (std::int32_t j = P.first; j <= P.last; ++j) {
-        if (const int r = brk(); r) return r;
-        const double e = talvo_data(rc.depvar, j) - talvo_data(rc.xbvar, j);
+    S.X.assign(2 * as, 0.0);  // X_r then E_r
+    double* const X = S.X.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* const xi = x + i * as;
         for (std::size_t r = 0; r < as; ++r) {
-            const double x = xv(r, j);
-            X[r] += x;
-            X[as + r] += x * e;
+            X[r] += xi[r];
+            X[as + r] += xi[r] * e[i];
         }
     }
     for (std::size_t r = 0; r < as; ++r) {
@@ -128,7 +189,7 @@ int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int tod
         g[r] -= w * (Er - t * s1 * Xr) / v;
         for (std::size_t s = r; s < as; ++s) {
             double Xrs = 0;
-            for (std::int32_t j = P.first; j <= P.last; ++j) Xrs += xv(r, j) * xv(s, j);
+            for (std::size_t i = 0; i < n; ++i) Xrs += x[i * as + r] * x[i * as + s];
             H[r * ms + s] += w * (Xrs - t * Xr * X[s]) / v;
         }
         H[r * ms + as] += 2 * w * qu * su * s1 * Xr / (o * o);
@@ -146,38 +207,96 @@ int funcregress(const xtrerun& run, const grpinfodf& P, const double* b, int tod
     return 0;
 }
 
-// The linear model over all panels: each fixed block's log likelihood,
-// gradient and upper Hessian (stride K) summed in panel order by whichever
-// share takes the block, then the blocks added in block order into *ll, g
-// and H (stride ms). 0 or the break code.
-int regress_lf(const xtrerun& run, const double* b, int todo, double* ll, double* g, double* H, std::size_t ms) {
-    const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
-    const int nb = static_cast<int>(run.bstart.size());
-    const int T = std::min(panel_threads(static_cast<std::int32_t>(run.panels.size())), nb);
-    std::vector<double> bll, bg, bH;
-    std::vector<std::vector<double>> scratch;
+// The linear model's rows read from the data once per fit, over shares of
+// the observations and of the panels; false (nothing kept) when there is
+// no room for them.
+bool regress_pack(xtrerun& run) {
+    const redf& rc = *run.rec;
+    const std::size_t as = static_cast<std::size_t>(run.ev.v), nc = run.covs.size();
+    const std::int64_t n = run.f1 - run.f0 + 1;
+    const std::size_t ns = static_cast<std::size_t>(n), np = run.panels.size();
     try {
-        bll.assign(static_cast<std::size_t>(nb), 0.0);
-        bg.assign(static_cast<std::size_t>(nb) * Ks, 0.0);
-        bH.assign(static_cast<std::size_t>(nb) * Ks * Ks, 0.0);
-        scratch.resize(static_cast<std::size_t>(std::max(T, 1)));
+        run.px = std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(ns * as, 1));
+        run.py = std::make_unique_for_overwrite<double[]>(ns);
+        if (rc.offset) run.po = std::make_unique_for_overwrite<double[]>(ns);
+        run.pw = std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(np, 1));
+    } catch (const std::bad_alloc&) {
+        run.px.reset();
+        run.py.reset();
+        run.po.reset();
+        run.pw.reset();
+        return false;
+    }
+    const bool direct = dataset.mapj_identity;
+    std::vector<datacolumn> cols;
+    if (direct)
+        for (const std::int32_t v : run.covs) cols.push_back(data_column(v));
+    const datacolumn ycol = data_column(rc.depvar);
+    const datacolumn ocol = rc.offset ? data_column(rc.offset) : datacolumn{};
+    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t k = lo; k < hi; ++k) {
+            const std::int32_t j = run.f0 + static_cast<std::int32_t>(k);
+            double* const xi = run.px.get() + static_cast<std::size_t>(k) * as;
+            for (std::size_t c = 0; c < nc; ++c) xi[c] = direct ? cols[c].get(j) : talvo_data(run.covs[c], j);
+            if (rc.cons) xi[nc] = 1.0;
+            run.py[static_cast<std::size_t>(k)] = direct ? ycol.get(j) : talvo_data(rc.depvar, j);
+            if (rc.offset) run.po[static_cast<std::size_t>(k)] = direct ? ocol.get(j) : talvo_data(rc.offset, j);
+        }
+    });
+    const std::int64_t npl = static_cast<std::int64_t>(np);
+    for_each_share(smp_split(npl, 8192), npl, [&](int, std::int64_t lo, std::int64_t hi) {
+        for (std::int64_t i = lo; i < hi; ++i)
+            run.pw[static_cast<std::size_t>(i)] = talvo_data(rc.wvar, run.panels[static_cast<std::size_t>(i)].first);
+    });
+    return true;
+}
+
+// The linear model's blocks, threads, partials and scratch, and its rows,
+// once per fit.
+int regress_alloc(xtrerun& run) {
+    const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
+    const std::size_t nb = run.bstart.size();
+    run.nthreads = std::max(1, std::min(panel_threads(static_cast<std::int32_t>(run.panels.size())),
+                                        static_cast<int>(nb)));
+    try {
+        run.bll.assign(nb, 0.0);
+        run.bg.assign(nb * Ks, 0.0);
+        run.bH.assign(nb * Ks * Ks, 0.0);
+        run.scratch.resize(static_cast<std::size_t>(run.nthreads));
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    for_each_block(nb, T, [&](int t, std::int64_t blk) {
+    regress_pack(run);
+    return 0;
+}
+
+// The linear model over all panels: each fixed block's log likelihood,
+// gradient and upper Hessian (stride K) summed in panel order by whichever
+// share takes the block next, then the blocks added in block order into *ll,
+// g and H (stride ms). 0 or the break code.
+int regress_lf(xtrerun& run, const double* b, int todo, double* ll, double* g, double* H, std::size_t ms) {
+    const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
+    const int nb = static_cast<int>(run.bstart.size());
+    for_each_block_taken(nb, run.nthreads, [&](int t, std::int64_t blk) {
         const std::size_t k = static_cast<std::size_t>(blk);
+        regscratch& S = run.scratch[static_cast<std::size_t>(t)];
+        S.g.assign(Ks, 0.0);
+        S.H.assign(Ks * Ks, 0.0);
+        double l = 0;
         for (int i = run.bstart[k]; i < run.bend[k]; ++i)
-            if (funcregress(run, run.panels[static_cast<std::size_t>(i)], b, todo, &bll[k], &bg[k * Ks],
-                            &bH[k * Ks * Ks], Ks, scratch[static_cast<std::size_t>(t)]))
+            if (funcregress(run, static_cast<std::size_t>(i), b, todo, &l, S.g.data(), S.H.data(), Ks, S))
                 return;
+        run.bll[k] = l;
+        std::copy(S.g.begin(), S.g.end(), run.bg.begin() + static_cast<std::ptrdiff_t>(k * Ks));
+        std::copy(S.H.begin(), S.H.end(), run.bH.begin() + static_cast<std::ptrdiff_t>(k * Ks * Ks));
     });
     if (const int r = brk(); r) return r;
     for (std::size_t k = 0; k < static_cast<std::size_t>(nb); ++k) {
-        *ll += bll[k];
+        *ll += run.bll[k];
         if (!todo) continue;
         for (std::size_t i = 0; i < Ks; ++i) {
-            g[i] += bg[k * Ks + i];
-            for (std::size_t j = i; j < Ks; ++j) H[i * ms + j] += bH[(k * Ks + i) * Ks + j];
+            g[i] += run.bg[k * Ks + i];
+            for (std::size_t j = i; j < Ks; ++j) H[i * ms + j] += run.bH[(k * Ks + i) * Ks + j];
         }
     }
     return 0;
@@ -201,7 +320,8 @@ int xtestlf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode)
         if (t <= -14) t = -14;
         else if (t >= 14) t = 14;
     }
-    if (rc.rebuild || rc.neq == 3) buildxb(run, b);
+    // the linear model forms its residuals from b panel by panel
+    if (rc.family != kReRegress && (rc.rebuild || rc.neq == 3)) buildxb(run, b);
     double ll = 0;
     rc.ncd = 0;
     run.ev.b = b;
@@ -257,7 +377,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
         for (int j = 0; j < k; ++j) b[static_cast<std::size_t>(j)] = matel(h, 0, j);
     }
     rc.rebuild = 0;
-    buildxb(run, b.data());
+    if (rc.family != kReRegress) buildxb(run, b.data());
     if (rc.refine) {
         if (rc.neq == 2) {
             double rho0 = 0;
@@ -317,6 +437,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
     }
     if (r) return r;
     if (rc.ncd && estval_reset_scalar("N_cd", rc.ncd)) return error(950);
+    if (estval_reset_scalar("N_g", static_cast<double>(run.panels.size()))) return error(950);
     if (estval_reset_local("crittype", ctx->crit) || estval_reset_local("properties", "b V") ||
         postcmd(kCmdNames[rc.family], rc.depvar))
         return error(950);
@@ -341,8 +462,13 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
     if (rec.family != kReRegress)
         if (const int rc = quad_limit(rec.nquad); rc) return rc;
     estsample.fastaccess2 = rec.wvar;
-    const int xb = addwrkvar(kTypeDouble, 1);
-    if (xb < 0) return -xb;
+    // the linear model forms its residuals panel by panel and needs no
+    // variable of the linear predictor
+    int xb = 0;
+    if (rec.family != kReRegress) {
+        xb = addwrkvar(kTypeDouble, 1);
+        if (xb < 0) return -xb;
+    }
     rec.xbvar = xb;
     for_each_share(smp_split(dataset.nobs, 8192), dataset.nobs, 1, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j)
@@ -370,6 +496,7 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
         const std::size_t Ks = static_cast<std::size_t>(ev.K);
         const int nb = std::min<int>(np, smp_blocks_for((Ks * Ks + Ks + 1) * sizeof(double)));
         if (computeworkload(nb, run.panels, np, &run.bstart, &run.bend)) return error(909);
+        if (const int rc = regress_alloc(run); rc) return rc;
     }
     ctx->model = 23;
     ctx->nanc = rec.neq - 1;

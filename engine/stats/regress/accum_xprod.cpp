@@ -684,7 +684,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
     } else if (dev) {
         const double W = (wt && !aw) ? L.sumw : static_cast<double>(n);
         if (W <= 0) return 0;
-        for_each_block(ob.bl.nb, p, [&](int t, std::int64_t b) {
+        for_each_block_taken(ob.bl.nb, p, [&](int t, std::int64_t b) {
             double* xt = xs.data() + t * CS;
             double* Pb = Ds.data() + b * XS;
             for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
@@ -702,7 +702,11 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
         for (int j = 1; j <= V; ++j) m[static_cast<std::size_t>(j)] = M[j] = M[j * ms] / W;
         std::fill(Ds.begin(), Ds.end(), 0.0);
     }
-    for_each_block(ob.bl.nb, p, [&](int t, std::int64_t b) {
+    // Each block's sums are its own, so a block goes to whichever share is
+    // free next; with minima and maxima, which each share keeps for its
+    // blocks, the blocks are dealt in turn, so that each share sees the
+    // same ones at any load (the sign of a zero minimum is the first seen).
+    auto block = [&](int t, std::int64_t b) {
         double* xc = xs.data() + t * CS;
         double* wc = xc + kChunk * LD;
         double* Pb = P.data() + b * PS;
@@ -732,7 +736,9 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
             }
         }
         if (c) xprod_rows(Pb, LD, V, xc, LD, wc, c, !dev);
-    });
+    };
+    if (minmax) for_each_block(ob.bl.nb, p, block);
+    else for_each_block_taken(ob.bl.nb, p, block);
     if (brk()) return brk();
     for (std::size_t b = 0; b < nb; ++b)
         fold_block(M, P.data() + b * PS, LD, V, !dev, dev ? D.data() : nullptr, dev ? Ds.data() + b * XS : nullptr);

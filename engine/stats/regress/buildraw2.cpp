@@ -231,7 +231,9 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
             }
         }
     };
-    for_each_block(ob.bl.nb, T, pass1);
+    // a block's sums and marks are its own: each goes to whichever share is
+    // free next
+    for_each_block_taken(ob.bl.nb, T, pass1);
     if (brk()) return brk();
     // Combination in block order.
     std::vector<double> sum(L, 0.0), C(L * L, 0.0);
@@ -258,7 +260,7 @@ int buildraw2(double* M, float* minv, float* maxv, unsigned char dev, unsigned c
         if (Wm > 0)
             for (std::size_t i = 1; i < L; ++i) mean[i] = sum[i] / Wm;
         for (auto& P : parts) std::fill(P.M.begin(), P.M.end(), 0.0);
-        for_each_block(ob.bl.nb, T, [&](int, std::int64_t b) {
+        for_each_block_taken(ob.bl.nb, T, [&](int, std::int64_t b) {
             b2part& P = parts[static_cast<std::size_t>(b)];
             std::vector<double> x(L);
             for (std::int64_t k = cut[static_cast<std::size_t>(b)]; k < cut[static_cast<std::size_t>(b) + 1]; ++k) {

@@ -142,7 +142,7 @@ int r1r2(huberaccdf& acc, const std::vector<std::int32_t>& xvar, double* R1, dou
             P.R2.assign(K * K, 0.0);
             P.xsum.assign(K, 0.0);
         }
-        for_each_block(ob.bl.nb, sp.T, [&](int, std::int64_t b) {
+        for_each_block_taken(ob.bl.nb, sp.T, [&](int, std::int64_t b) {
             exppgmdf mi = *ifp;
             exppgmdf mw = *wep;
             const smpsharedf r = ob.obs(b);

@@ -270,7 +270,8 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
         } catch (const std::bad_alloc&) {
             return error(909);
         }
-        for_each_block(ob.bl.nb, pl.sp.T, [&](int, std::int64_t b) {
+        // Each block to whichever share is free next: its sum is its own.
+        for_each_block_taken(ob.bl.nb, pl.sp.T, [&](int, std::int64_t b) {
             // The block's sum kept here and stored at its end: neighbouring
             // blocks' sums share cache lines.
             compsum sb;

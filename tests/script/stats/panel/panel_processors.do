@@ -2,7 +2,9 @@
 * (the panels of _GEEBT in fixed blocks; 36,000 panels make three),
 * _XTLLCalc with adaptive quadrature, _GetAdap, and xtreg, mle (its
 * panels in fixed blocks too: all of b, V and ll, with and without the
-* constant, and on a subsample of panels of one and two).
+* constant, on a subsample of panels of one and two, and on panels of
+* 1, 3, 5, 2, 9 and 4 in turn), the starting regress, and sorts on keys
+* with many ties.
 set memory 200m
 clear
 set obs 72000
@@ -15,6 +17,8 @@ generate byte y = mod(_n * 104729, 2003) / 2003 < 1 / (1 + exp(-(.3 + x1 - x2 + 
 generate double yn = x1 - x2 + u + (mod(_n * 7907, 2003) / 2003 - .5) * 2
 generate double xb = .2 + x1 - .5 * x2
 generate byte w = 1
+generate long p = mod(_n - 1, 24)
+generate long idu = floor((_n - 1) / 24) * 6 + (p >= 1) + (p >= 4) + (p >= 9) + (p >= 11) + (p >= 20) + 1
 generate double ll = .
 generate double s = 1
 generate double h = 0
@@ -39,9 +43,11 @@ program define fits, rclass
     local r `r' `=string(ll[_N], "%21x")' `=string(g[1,2], "%21x")' `=string(H[2,1], "%21x")' `=string(s[5], "%21x")'
     quietly _GetAdap y x1 x2, shat(s) hh(h) ivar(id) b(b) logit
     local r `r' `=string(s[7], "%21x")' `=string(h[9], "%21x")'
-    forvalues f = 1/2 {
+    forvalues f = 1/4 {
         if `f' == 1 quietly xtreg yn x1 x2, i(id) mle
-        else quietly xtreg yn x1 x2 if mod(_n * 13, 7) != 0, i(id) mle noconstant
+        else if `f' == 2 quietly xtreg yn x1 x2 if mod(_n * 13, 7) != 0, i(id) mle noconstant
+        else if `f' == 3 quietly xtreg yn x1 x2, i(idu) mle
+        else quietly regress yn x1 x2
         tempname B V
         matrix `B' = e(b)
         matrix `V' = e(V)
@@ -55,6 +61,10 @@ program define fits, rclass
         }
         local x : display %21x e(ll)
         local r `r' `x' `e(N)' `e(N_g)'
+        if `f' == 4 {
+            local x : display %21x e(rmse)
+            local r `r' `x'
+        }
     }
     return local r `r'
 end
@@ -67,7 +77,39 @@ foreach p in 2 8 {
     samebits `"`r(r)'"' `"`one'"'
 }
 local n : word count `one'
-assert `n' == 11 + (5 + 15 + 3) + (4 + 10 + 3)
+assert `n' == 11 + (5 + 15 + 3) + (4 + 10 + 3) + (5 + 15 + 3) + (3 + 6 + 2 + 1)
+* Sorts from the same order on keys with many ties, which cross every
+* share's border: the order of the tied observations (after the shuffle
+* from the same sort seed without stable, as they were with it) is the
+* same at 1, 2 and 8 processors
+generate double r = mod(_n * 7919, 72001)
+generate byte k3 = mod(_n, 3)
+generate int k2 = floor(_n / 5000)
+foreach p in 1 2 8 {
+    quietly set processors `=min(`p', c(processors_max))'
+    sort r
+    set sortseed 7
+    sort k3
+    generate long a`p' = _n
+    sort r
+    sort k3, stable
+    generate long b`p' = _n
+    sort r
+    set sortseed 7
+    sort k2 k3
+    generate long c`p' = _n
+    sort r
+    sort k2 k3, stable
+    generate long d`p' = _n
+}
+foreach v in a b c d {
+    assert `v'1 == `v'2 & `v'1 == `v'8
+}
+* stable keeps the order of the ties
+sort r
+sort k3, stable
+assert r > r[_n - 1] if k3 == k3[_n - 1]
+drop r k3 k2 a? b? c? d?
 * Large counts (fixtures/long_panels.do), whose likelihoods the fits scale
 * (logF()): 300 panels of 4, and 100 panels of 10 with counts near 10^4,
 * whose posterior moments are not found and whose points come from
