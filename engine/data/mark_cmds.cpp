@@ -70,32 +70,68 @@ int mark_one(const markctx& c, std::int32_t j, unsigned char& out) {
     return 0;
 }
 
+// The records lie a record width apart, beyond the reach of the hardware's
+// stride detection: a loop over them fetches the record some rows ahead
+// (its used bytes) before it reads the current one.
+// Forced inline: a function whose only effect is a prefetch would count as
+// free of side effects and its call be dropped.
+constexpr std::int32_t kAhead = 32;
+inline std::int32_t used_bytes() { return std::max<std::int32_t>(usedwidth(), 1); }
+[[gnu::always_inline]] inline void fetch_record(std::int32_t j, std::int32_t to, std::int32_t used) noexcept {
+    if (j > to) return;
+    const unsigned char* p = obsptr(j);
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(p + used - 1, 1);
+}
+
 int mark_range(const markctx& c, std::int32_t var, std::int32_t from, std::int32_t to) {
+    const std::int32_t off = dataset.mapi[var - 1];
+    const std::int32_t used = used_bytes();
     for (std::int32_t j = from; j <= to; ++j) {
+        fetch_record(j + kAhead, to, used);
         unsigned char v = 0;
         if (const int rc = mark_one(c, j, v); rc != 0) return rc;
-        bstore(var, j, v);
+        obsptr(j)[off] = v;
     }
     return 0;
 }
 
-bool missing_in(std::int32_t j, bool strok) {
+// The listed variables after the marker as cells of a record: where each
+// lies and how it is stored, read once per command rather than per cell.
+struct markcell {
+    std::int32_t off;
+    unsigned char type;
+};
+
+std::vector<markcell> markout_cells() {
+    std::vector<markcell> cells;
     for (int k = 1; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v <= 0) continue;
-        if (isstrtype(dataset.typlist[v - 1])) {
-            if (!strok || *dtaptr(v, j) == '\0') return true;
-        } else if (talvo_data(v, j) >= misval_code(0)) {
+        if (v > 0) cells.push_back({dataset.mapi[v - 1], dataset.typlist[v - 1]});
+    }
+    return cells;
+}
+
+bool missing_in(const unsigned char* rec, const std::vector<markcell>& cells, bool strok) {
+    for (const markcell& c : cells) {
+        const unsigned char* p = rec + c.off;
+        if (isstrtype(c.type)) {
+            if (!strok || *p == '\0') return true;
+        } else if (decode_cell(c.type, p) >= misval_code(0)) {
             return true;
         }
     }
     return false;
 }
 
-int markout_range(std::int32_t m, bool strok, std::int32_t from, std::int32_t to) {
+int markout_range(std::int32_t m, const std::vector<markcell>& cells, bool strok, std::int32_t from, std::int32_t to) {
+    const std::int32_t moff = dataset.mapi[m - 1];
+    const std::int32_t used = used_bytes();
     for (std::int32_t j = from; j <= to; ++j) {
         if (breakpending()) return breakcode();
-        if (bdata(m, j) != 0 && missing_in(j, strok)) bstore(m, j, 0);
+        fetch_record(j + kAhead, to, used);
+        unsigned char* rec = obsptr(j);
+        if (rec[moff] != 0 && missing_in(rec, cells, strok)) rec[moff] = 0;
     }
     return 0;
 }
@@ -224,16 +260,17 @@ int markcmd() {
 
 // --- markout -----------------------------------------------------------------------
 
-int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], strok, 1, dataset.nobs); }
+int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], markout_cells(), strok, 1, dataset.nobs); }
 
 int markout_smp(bool strok) {
     const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = vlist.varlist_vr[0];
+    const std::vector<markcell> cells = markout_cells();
     std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
     for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
         rcs[static_cast<std::size_t>(t)] =
-            markout_range(m, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
+            markout_range(m, cells, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
     });
     for (const int rc : rcs)
         if (rc != 0) return rc;
