@@ -16,6 +16,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/genpar.h"
+#include "engine/data/sample.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
@@ -70,25 +71,11 @@ int mark_one(const markctx& c, std::int32_t j, unsigned char& out) {
     return 0;
 }
 
-// The records lie a record width apart, beyond the reach of the hardware's
-// stride detection: a loop over them fetches the record some rows ahead
-// (its used bytes) before it reads the current one.
-// Forced inline: a function whose only effect is a prefetch would count as
-// free of side effects and its call be dropped.
-constexpr std::int32_t kAhead = 32;
-inline std::int32_t used_bytes() { return std::max<std::int32_t>(usedwidth(), 1); }
-[[gnu::always_inline]] inline void fetch_record(std::int32_t j, std::int32_t to, std::int32_t used) noexcept {
-    if (j > to) return;
-    const unsigned char* p = obsptr(j);
-    __builtin_prefetch(p, 1);
-    __builtin_prefetch(p + used - 1, 1);
-}
-
 int mark_range(const markctx& c, std::int32_t var, std::int32_t from, std::int32_t to) {
     const std::int32_t off = dataset.mapi[var - 1];
-    const std::int32_t used = used_bytes();
+    const std::int32_t used = usedwidth();
     for (std::int32_t j = from; j <= to; ++j) {
-        fetch_record(j + kAhead, to, used);
+        fetch_obs(j + obsahead, to, used);
         unsigned char v = 0;
         if (const int rc = mark_one(c, j, v); rc != 0) return rc;
         obsptr(j)[off] = v;
@@ -126,10 +113,10 @@ bool missing_in(const unsigned char* rec, const std::vector<markcell>& cells, bo
 
 int markout_range(std::int32_t m, const std::vector<markcell>& cells, bool strok, std::int32_t from, std::int32_t to) {
     const std::int32_t moff = dataset.mapi[m - 1];
-    const std::int32_t used = used_bytes();
+    const std::int32_t used = usedwidth();
     for (std::int32_t j = from; j <= to; ++j) {
         if (breakpending()) return breakcode();
-        fetch_record(j + kAhead, to, used);
+        fetch_obs(j + obsahead, to, used);
         unsigned char* rec = obsptr(j);
         if (rec[moff] != 0 && missing_in(rec, cells, strok)) rec[moff] = 0;
     }
