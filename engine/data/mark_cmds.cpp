@@ -254,10 +254,15 @@ int markout_smp(bool strok) {
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = vlist.varlist_vr[0];
     const std::vector<markcell> cells = markout_cells();
-    std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
-        rcs[static_cast<std::size_t>(t)] =
-            markout_range(m, cells, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
+    // Each observation's marker depends on its record alone: the blocks of
+    // the observations go to whichever share is free, so that a share the
+    // machine holds up leaves the rest to the others.
+    const smpblocksdf bl = smp_blocks(dataset.nobs);
+    std::vector<int> rcs(static_cast<std::size_t>(bl.nb), 0);
+    for_each_block_taken(bl.nb, s.T, [&](int, std::int64_t b) {
+        const smpsharedf o = smp_block(bl, b, dataset.nobs, 1);
+        rcs[static_cast<std::size_t>(b)] =
+            markout_range(m, cells, strok, static_cast<std::int32_t>(o.lo), static_cast<std::int32_t>(o.hi - 1));
     });
     for (const int rc : rcs)
         if (rc != 0) return rc;

@@ -2,10 +2,10 @@
 * value of a type (. and the lettered ones) clears the marker, the largest
 * value the type holds does not, an empty text does with strok and any text
 * does without it, and a marker already 0 stays 0; the records in an order
-* of their own (after a sort) and in order alike
+* of their own (after a sort) and in order alike, in several blocks
 quietly {
   clear
-  set obs 20000
+  set obs 60000
   generate byte b = cond(mod(_n, 7) == 0, ., 100)
   generate int i = cond(mod(_n, 11) == 0, .a, 32740)
   generate long l = cond(mod(_n, 13) == 0, .z, 2147483620)
@@ -15,7 +15,7 @@ quietly {
   generate byte m0 = mod(_n, 5) != 0
   generate byte want = m0 & mod(_n, 7) & mod(_n, 11) & mod(_n, 13) & mod(_n, 17) & mod(_n, 19) & mod(_n, 23)
   generate byte wantnum = want | (mod(_n, 23) == 0 & m0 & mod(_n, 7) & mod(_n, 11) & mod(_n, 13) & mod(_n, 17) & mod(_n, 19))
-  generate long key = mod(_n * 7919, 20011)
+  generate long key = mod(_n * 7919, 60013)
 }
 foreach order in asis sorted {
   if "`order'" == "sorted" quietly sort key
