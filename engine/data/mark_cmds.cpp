@@ -211,13 +211,18 @@ int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_
     if (s.T <= 1) return markcmd_nsmp(var, zeroweight, byv, group);
     xeqrange(ifprogram());
     xeqrange(weprogram());
-    std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
+    // The programs may take observations in any order: the blocks of the
+    // observations go to whichever share is free, each with copies of its
+    // own, and the first code in observation order is the one reported.
+    const smpblocksdf bl = smp_blocks(dataset.nobs);
+    std::vector<int> rcs(static_cast<std::size_t>(bl.nb), 0);
+    for_each_block_taken(bl.nb, s.T, [&](int, std::int64_t b) {
+        const smpsharedf o = smp_block(bl, b, dataset.nobs, 1);
         exppgmdf ifp = *ifprogram();
         exppgmdf wp = *weprogram();
         const markctx c{&ifp, &wp, zeroweight, byv, group};
-        rcs[static_cast<std::size_t>(t)] =
-            mark_range(c, var, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
+        rcs[static_cast<std::size_t>(b)] =
+            mark_range(c, var, static_cast<std::int32_t>(o.lo), static_cast<std::int32_t>(o.hi - 1));
     });
     return first_code(rcs);
 }

@@ -1197,21 +1197,22 @@ void robust_fix_var(robinfodf& r) {
 // ---------------------------------------------------------------- shared
 
 std::int64_t _svy_maxid(const mobjdf* m, std::int32_t col) {
-    // The largest of each share, then of the first row and the shares: the
+    // The largest of each block, then of the first row and the blocks: the
     // same value as one pass in row order (a first row that is no number
     // is never replaced).
     const i64 n = m->rows;
     double mx = el(m, 0, col);
     if (std::isnan(mx)) return trunc64(mx);
-    const smpsplitdf sp = smp_split(n, 4096);
-    std::vector<double> part(static_cast<std::size_t>(std::max(sp.T, 1)), -std::numeric_limits<double>::infinity());
-    for_each_share(sp, n, [&](int t, i64 lo, i64 hi) {
+    const smpblocksdf bl = smp_blocks(n);
+    std::vector<double> part(static_cast<std::size_t>(bl.nb), -std::numeric_limits<double>::infinity());
+    for_each_block_taken(bl.nb, smp_split(n, 4096).T, [&](int, i64 blk) {
+        const smpsharedf o = smp_block(bl, blk, n);
         double b = -std::numeric_limits<double>::infinity();
-        for (i64 i = lo; i < hi; ++i) {
+        for (i64 i = o.lo; i < o.hi; ++i) {
             const double x = el(m, i, col);
             if (x > b) b = x;
         }
-        part[static_cast<std::size_t>(t)] = b;
+        part[static_cast<std::size_t>(blk)] = b;
     });
     for (const double b : part)
         if (b > mx) mx = b;
