@@ -10,6 +10,8 @@
 # Talvo's and R's alike; Talvo's runs at 1 and at P take turns, so that a
 # change of the machine's load weighs on both.
 #   usage: svy_mean.sh TALVO-PX SYSDIR [N [P]]
+#   (SVY_BENCH_NO_R=1 leaves R out: Talvo's times alone, for quick
+#   comparisons of two builds)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../ratio_table.sh"
 bench_init "$@"
@@ -50,5 +52,9 @@ foreach d in psu strata total ratio {
 }
 EOD
 bench_talvo "$work/bench.do" "$work/talvo.txt"
+if [[ ${SVY_BENCH_NO_R:-} ]]; then
+  cat "$work/talvo.txt"
+  exit 0
+fi
 Rscript "$here/svy_mean_peers.R" "$N" "$R" >"$work/peer.txt"
 bench_table "$P" "$work/talvo.txt" "$work/peer.txt"

@@ -16,6 +16,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/genpar.h"
+#include "engine/data/sample.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
@@ -71,31 +72,53 @@ int mark_one(const markctx& c, std::int32_t j, unsigned char& out) {
 }
 
 int mark_range(const markctx& c, std::int32_t var, std::int32_t from, std::int32_t to) {
+    const std::int32_t off = dataset.mapi[var - 1];
+    const std::int32_t used = usedwidth();
     for (std::int32_t j = from; j <= to; ++j) {
+        fetch_obs(j + obsahead, to, used);
         unsigned char v = 0;
         if (const int rc = mark_one(c, j, v); rc != 0) return rc;
-        bstore(var, j, v);
+        obsptr(j)[off] = v;
     }
     return 0;
 }
 
-bool missing_in(std::int32_t j, bool strok) {
+// The listed variables after the marker as cells of a record: where each
+// lies and how it is stored, read once per command rather than per cell.
+struct markcell {
+    std::int32_t off;
+    unsigned char type;
+};
+
+std::vector<markcell> markout_cells() {
+    std::vector<markcell> cells;
     for (int k = 1; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v <= 0) continue;
-        if (isstrtype(dataset.typlist[v - 1])) {
-            if (!strok || *dtaptr(v, j) == '\0') return true;
-        } else if (talvo_data(v, j) >= misval_code(0)) {
+        if (v > 0) cells.push_back({dataset.mapi[v - 1], dataset.typlist[v - 1]});
+    }
+    return cells;
+}
+
+bool missing_in(const unsigned char* rec, const std::vector<markcell>& cells, bool strok) {
+    for (const markcell& c : cells) {
+        const unsigned char* p = rec + c.off;
+        if (isstrtype(c.type)) {
+            if (!strok || *p == '\0') return true;
+        } else if (decode_cell(c.type, p) >= misval_code(0)) {
             return true;
         }
     }
     return false;
 }
 
-int markout_range(std::int32_t m, bool strok, std::int32_t from, std::int32_t to) {
+int markout_range(std::int32_t m, const std::vector<markcell>& cells, bool strok, std::int32_t from, std::int32_t to) {
+    const std::int32_t moff = dataset.mapi[m - 1];
+    const std::int32_t used = usedwidth();
     for (std::int32_t j = from; j <= to; ++j) {
         if (breakpending()) return breakcode();
-        if (bdata(m, j) != 0 && missing_in(j, strok)) bstore(m, j, 0);
+        fetch_obs(j + obsahead, to, used);
+        unsigned char* rec = obsptr(j);
+        if (rec[moff] != 0 && missing_in(rec, cells, strok)) rec[moff] = 0;
     }
     return 0;
 }
@@ -188,13 +211,18 @@ int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_
     if (s.T <= 1) return markcmd_nsmp(var, zeroweight, byv, group);
     xeqrange(ifprogram());
     xeqrange(weprogram());
-    std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
+    // The programs may take observations in any order: the blocks of the
+    // observations go to whichever share is free, each with copies of its
+    // own, and the first code in observation order is the one reported.
+    const smpblocksdf bl = smp_blocks(dataset.nobs);
+    std::vector<int> rcs(static_cast<std::size_t>(bl.nb), 0);
+    for_each_block_taken(bl.nb, s.T, [&](int, std::int64_t b) {
+        const smpsharedf o = smp_block(bl, b, dataset.nobs, 1);
         exppgmdf ifp = *ifprogram();
         exppgmdf wp = *weprogram();
         const markctx c{&ifp, &wp, zeroweight, byv, group};
-        rcs[static_cast<std::size_t>(t)] =
-            mark_range(c, var, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
+        rcs[static_cast<std::size_t>(b)] =
+            mark_range(c, var, static_cast<std::int32_t>(o.lo), static_cast<std::int32_t>(o.hi - 1));
     });
     return first_code(rcs);
 }
@@ -224,16 +252,22 @@ int markcmd() {
 
 // --- markout -----------------------------------------------------------------------
 
-int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], strok, 1, dataset.nobs); }
+int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], markout_cells(), strok, 1, dataset.nobs); }
 
 int markout_smp(bool strok) {
     const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = vlist.varlist_vr[0];
-    std::vector<int> rcs(static_cast<std::size_t>(s.T), 0);
-    for_each_share(s, dataset.nobs, 1, [&](int t, std::int64_t lo, std::int64_t end) {
-        rcs[static_cast<std::size_t>(t)] =
-            markout_range(m, strok, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
+    const std::vector<markcell> cells = markout_cells();
+    // Each observation's marker depends on its record alone: the blocks of
+    // the observations go to whichever share is free, so that a share the
+    // machine holds up leaves the rest to the others.
+    const smpblocksdf bl = smp_blocks(dataset.nobs);
+    std::vector<int> rcs(static_cast<std::size_t>(bl.nb), 0);
+    for_each_block_taken(bl.nb, s.T, [&](int, std::int64_t b) {
+        const smpsharedf o = smp_block(bl, b, dataset.nobs, 1);
+        rcs[static_cast<std::size_t>(b)] =
+            markout_range(m, cells, strok, static_cast<std::int32_t>(o.lo), static_cast<std::int32_t>(o.hi - 1));
     });
     for (const int rc : rcs)
         if (rc != 0) return rc;

@@ -63,6 +63,22 @@ inline int loopbreak() {
     return obsbreak();
 }
 
+// --- records fetched ahead ---------------------------------------------------
+// A walk over the records of observations in order reads places a record
+// width apart, which the hardware does not fetch ahead by itself: such a
+// walk fetches the record of observation j + obsahead (its first and its
+// last used byte, used = usedwidth()) before it reads that of j, and none
+// past its last observation `to`. Forced inline: a function whose only
+// effect is a prefetch would count as free of side effects and its call be
+// dropped.
+inline constexpr std::int32_t obsahead = 32;
+[[gnu::always_inline]] inline void fetch_obs(std::int64_t j, std::int64_t to, std::int32_t used) noexcept {
+    if (j > to) return;
+    const unsigned char* p = obsptr(static_cast<std::int32_t>(j));
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(p + (used > 0 ? used - 1 : 0), 1);
+}
+
 // --- walks ------------------------------------------------------------------
 // Calls f(j) for j = first ... last in order, testing the break flag before
 // each observation (its code is returned when set). f returns 0 to go on or

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
+#include "engine/data/sample.h"
 #include "engine/core/base/dataset.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/lang/parser.h"
@@ -252,13 +255,27 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
             return;
         }
     } else if (p.ranges.size() == 1) {
-        // One range of observations: its rows filled by shares.
+        // One range of observations: its rows filled by blocks, each block
+        // taken by whichever share is free (a share the machine holds up
+        // leaves the rest to the others), the records fetched ahead, each
+        // variable's place and storage type found once.
         double* d = dbl(r);
         const i32 first = p.ranges[0].first;
-        for_each_share(smp_split(p.count, 8192), p.count, [&](int, std::int64_t lo, std::int64_t hi) {
+        std::vector<std::pair<i32, unsigned char>> cells;
+        for (const i32 v : vars) cells.emplace_back(dataset.mapi[v - 1], dataset.typlist[v - 1]);
+        const i32 used = usedwidth();
+        const smpblocksdf bl = smp_blocks(p.count);
+        for_each_block_taken(bl.nb, smp_split(p.count, 8192).T, [&](int, std::int64_t b) {
+            const smpsharedf o = smp_block(bl, b, p.count);
+            const std::int64_t lo = o.lo, hi = o.hi;
             for (std::int64_t q = lo; q < hi; ++q) {
+                fetch_obs(first + q + obsahead, first + hi - 1, used);
+                const unsigned char* rec = obsptr(static_cast<i32>(first + q));
                 double* row = d + q * nv;
-                for (i32 c = 0; c < nv; ++c) row[c] = talvo_data(vars[static_cast<std::size_t>(c)], static_cast<i32>(first + q));
+                for (i32 c = 0; c < nv; ++c) {
+                    const auto& [off, type] = cells[static_cast<std::size_t>(c)];
+                    row[c] = decode_cell(type, rec + off);
+                }
             }
         });
     } else {

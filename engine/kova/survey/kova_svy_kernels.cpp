@@ -25,6 +25,28 @@ using dvec = std::vector<double>;
 
 namespace {
 
+// The partials of a block are written row by row by the share that runs
+// it; blocks run by different shares must never write to one cache line,
+// or each write makes the other shares fetch the line again. Partial
+// vectors (lvec) start on a line of their own and fill whole lines, and
+// the records of partials are aligned to a line (alignas(kLine)).
+constexpr std::size_t kLine = 64;
+template <class T>
+struct lineallocator {
+    using value_type = T;
+    lineallocator() noexcept = default;
+    template <class U>
+    lineallocator(const lineallocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = (n * sizeof(T) + kLine - 1) / kLine * kLine;
+        return static_cast<T*>(::operator new(bytes, std::align_val_t{kLine}));
+    }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t{kLine}); }
+    template <class U>
+    bool operator==(const lineallocator<U>&) const noexcept { return true; }
+};
+using lvec = std::vector<double, lineallocator<double>>;
+
 inline double el(const mobjdf* m, i64 i, i64 j) {
     return m->vkind ? v_el(m, static_cast<i32>(i), static_cast<i32>(j)) : dbl(m)[i * m->cols + j];
 }
@@ -64,9 +86,9 @@ void addouter(const double* u, const double* c, double* A, i64 K, double f) {
 }
 
 // One block's partials of a stage pass.
-struct stagebuf {
+struct alignas(kLine) stagebuf {
     double rc = 0;
-    dvec vst, srs1, srs2, z, u, ubar;
+    lvec vst, srs1, srs2, z, u, ubar;
     double a = 0, b = 0, c = 0, d = 0, e = 0;
     double nstr = 0, ncert = 0, nsing = 0, single = 0;
 };
@@ -399,10 +421,10 @@ struct stratpiece {
 };
 
 // The pieces of one block, with their score totals (K each, when wanted).
-struct piecebuf {
+struct alignas(kLine) piecebuf {
     int rc = 0;  // 3900 when the memory ran out
-    std::vector<stratpiece> p;
-    dvec u, z;
+    std::vector<stratpiece, lineallocator<stratpiece>> p;
+    lvec u, z;
 };
 
 // The strata of a stage: their rows, what the walk over them finds and,
@@ -764,9 +786,9 @@ namespace {
 template <class R>
 int postinit(R& r, const svyblocksdf& bl) {
     const i64 L = r.npost, N = r.nrow;
-    struct pbuf {
+    struct alignas(kLine) pbuf {
         double rc = 0, ones = 1;
-        dvec wt, size;
+        lvec wt, size;
     };
     std::vector<pbuf> pb;
     if (const int rc = blockbufs(pb, bl.nb, [&](pbuf& b) {
@@ -829,8 +851,8 @@ int postinit(R& r, const svyblocksdf& bl) {
 template <class R, class Side>
 int totalscore(R& r, const Side& sd, const svyblocksdf& bl, bool everyrow) {
     const i64 K = sd.K;
-    std::vector<dvec> acc, zz;
-    auto zeros = [K](dvec& v) { v.assign(static_cast<std::size_t>(K), 0.0); };
+    std::vector<lvec> acc, zz;
+    auto zeros = [K](lvec& v) { v.assign(static_cast<std::size_t>(K), 0.0); };
     if (const int rc = blockbufs(acc, bl.nb, zeros); rc) return rc;
     if (const int rc = blockbufs(zz, bl.nb, zeros); rc) return rc;
     run_blocks(bl, r.nrow, [&](int, i64 blk, i64 lo, i64 hi) {
@@ -846,7 +868,7 @@ int totalscore(R& r, const Side& sd, const svyblocksdf& bl, bool everyrow) {
     });
     if (svy_breakpoll()) return 1;
     double* m = dbl(r.meanscore);
-    for (const dvec& t : acc)
+    for (const lvec& t : acc)
         for (i64 j = 0; j < K; ++j) m[j] += t[static_cast<std::size_t>(j)];
     for (i64 j = 0; j < K; ++j) m[j] = r.wsum != 0 ? m[j] / r.wsum : 0.0;
     return 0;
@@ -858,9 +880,9 @@ int svy_pass1(svyinfodf& r, const svyblocksdf& bl) {
     const i64 N = r.nrow, G = r.ngroup, k = r.ny, kG = k * G, S = r.nstd, L = r.npost;
     const i64 cells = r.hasstd && r.haspost ? S * L : L;
     const bool plain = !r.hasstd && !r.haspost;
-    struct p1 {
+    struct alignas(kLine) p1 {
         double rc = 0, wsum = 0, nsub = 0, nzero = 0, wsub = 0;
-        dvec total, nobsg, sumwg, stdtotal, stdsumw, stdw, posttotal, postwtg;
+        lvec total, nobsg, sumwg, stdtotal, stdsumw, stdw, posttotal, postwtg;
     };
     std::vector<p1> pb;
     if (const int rc = blockbufs(pb, bl.nb, [&](p1& b) {
@@ -1083,9 +1105,9 @@ void svy_fix_var(svyinfodf& r) {
 
 int robust_pass1(robinfodf& r, const svyblocksdf& bl) {
     const i64 N = r.nrow, K = r.ncoef, L = r.npost;
-    struct p1 {
+    struct alignas(kLine) p1 {
         double wsum = 0, nsub = 0, wsub = 0;
-        dvec total, posttotal;
+        lvec total, posttotal;
     };
     std::vector<p1> pb;
     if (const int rc = blockbufs(pb, bl.nb, [&](p1& b) {
@@ -1175,21 +1197,22 @@ void robust_fix_var(robinfodf& r) {
 // ---------------------------------------------------------------- shared
 
 std::int64_t _svy_maxid(const mobjdf* m, std::int32_t col) {
-    // The largest of each share, then of the first row and the shares: the
+    // The largest of each block, then of the first row and the blocks: the
     // same value as one pass in row order (a first row that is no number
     // is never replaced).
     const i64 n = m->rows;
     double mx = el(m, 0, col);
     if (std::isnan(mx)) return trunc64(mx);
-    const smpsplitdf sp = smp_split(n, 4096);
-    std::vector<double> part(static_cast<std::size_t>(std::max(sp.T, 1)), -std::numeric_limits<double>::infinity());
-    for_each_share(sp, n, [&](int t, i64 lo, i64 hi) {
+    const smpblocksdf bl = smp_blocks(n);
+    std::vector<double> part(static_cast<std::size_t>(bl.nb), -std::numeric_limits<double>::infinity());
+    for_each_block_taken(bl.nb, smp_split(n, 4096).T, [&](int, i64 blk) {
+        const smpsharedf o = smp_block(bl, blk, n);
         double b = -std::numeric_limits<double>::infinity();
-        for (i64 i = lo; i < hi; ++i) {
+        for (i64 i = o.lo; i < o.hi; ++i) {
             const double x = el(m, i, col);
             if (x > b) b = x;
         }
-        part[static_cast<std::size_t>(t)] = b;
+        part[static_cast<std::size_t>(blk)] = b;
     });
     for (const double b : part)
         if (b > mx) mx = b;
