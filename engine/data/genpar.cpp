@@ -35,6 +35,9 @@ namespace {
 
 // Observations per evaluation run: one block of the evaluator's block form.
 constexpr std::int32_t kChunk = 256;
+// Observations stored straight into the records between two polls of the
+// break flag.
+constexpr std::int32_t kStoreRun = 64 * kChunk;
 
 const double kMis = misval_code(0);
 
@@ -114,14 +117,27 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
     double keep[kChunk];
     std::int32_t cnt = 0;
     std::int32_t polls = 0;
+    if (out.direct && !sel) {
+        // Straight into the records, runs of kStoreRun between polls.
+        for (std::int32_t j0 = first; j0 <= last; j0 += kStoreRun) {
+            if (share_break(polls)) break;
+            const std::int32_t j1 = static_cast<std::int32_t>(std::min<std::int64_t>(last, std::int64_t{j0} + kStoreRun - 1));
+            cnt += xeq_block_store(pgm, j0, j1, out.var, nullptr);
+        }
+        return noisy ? cnt : 0;
+    }
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
         if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
         if (sel) xeq_block_column(sel, j0, j1, keep);
+        if (out.direct) {
+            cnt += xeq_block_store(pgm, j0, j1, out.var, sel ? keep : nullptr);
+            continue;
+        }
         xeq_block_column(pgm, j0, j1, vals);
         cnt += out.put_run(j0, j1, vals, sel ? keep : nullptr, noisy);
     }
-    return cnt;
+    return noisy ? cnt : 0;
 }
 
 // replace's rule for a float or double variable at observation j with the
