@@ -5,9 +5,10 @@
 // Observations are evaluated in runs of at most kChunk through
 // xeq_block_column, which evaluates a run on the calling thread with the
 // evaluator's block form where the program allows it; the values are those
-// of xeq, observation by observation. Programs that are not parallel-safe
-// (sum(), subscripts) are evaluated one selected observation at a time, in
-// order.
+// of xeq, observation by observation. generate's values go straight into
+// the records through xeq_block_store while the observation map is the
+// identity. Programs that are not parallel-safe (sum(), subscripts) are
+// evaluated one selected observation at a time, in order.
 #include "engine/data/genpar.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ namespace {
 constexpr std::int32_t kChunk = 256;
 // Observations stored straight into the records between two polls of the
 // break flag.
-constexpr std::int32_t kStoreRun = 64 * kChunk;
+constexpr std::int32_t kStoreRun = 16 * kChunk;
 
 const double kMis = misval_code(0);
 

@@ -1,6 +1,7 @@
 // The expression evaluator (genxeq) and its entry points: xeq, sxeq, the
 // observation-selection tests, matrix evaluation, the per-command
-// initialisation and the parallel helpers.
+// initialisation, the parallel helpers, the block evaluator and the block
+// store into a variable's cells.
 #include "engine/expr/expr_eval.h"
 
 #include <cfenv>

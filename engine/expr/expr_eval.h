@@ -4,7 +4,8 @@
 // `.`; xeqmat_g and xeqmat_mat evaluate matrix expressions; the per-command
 // initialisation empties the literal pools and the sum() totals. The
 // parallel helpers run a parallel-safe program over observations on a team
-// of threads, each with its own copy of the program.
+// of threads, each with its own copy of the program; the block store
+// evaluates straight into a variable's cells in the records.
 #pragma once
 #include <omp.h>
 

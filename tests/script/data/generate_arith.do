@@ -40,6 +40,13 @@ generate double h = x + 1 if y > 2
 assert h == cond(_n == 6, 3e38, .)
 generate double k = y - 1 in 2/4
 assert k == cond(_n == 2, 2, cond(_n == 3, 3, cond(_n == 4, -1, .)))
+* longer expressions go block by block into the records, by the same rules
+generate double m3 = (x + y)*(x - y)
+assert m3 == cond(_n == 1, -3, cond(_n == 4, 6.25, .))
+generate byte q = abs(b) + 1 if i < 10
+assert q == cond(_n == 1, 2, cond(_n == 5, 6, cond(_n == 6, 3, .)))
+generate double s = sqrt(x - 2)
+assert missing(s) == inlist(_n, 1, 2, 3) & s[5] == 1e100
 * one overflow among blocks of records is `.` by itself
 clear
 quietly set obs 1000
