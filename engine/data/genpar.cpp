@@ -118,12 +118,12 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
     double keep[kChunk];
     std::int32_t cnt = 0;
     std::int32_t polls = 0;
-    if (out.direct && !sel) {
+    if (out.direct) {
         // Straight into the records, runs of kStoreRun between polls.
         for (std::int32_t j0 = first; j0 <= last; j0 += kStoreRun) {
             if (share_break(polls)) break;
             const std::int32_t j1 = static_cast<std::int32_t>(std::min<std::int64_t>(last, std::int64_t{j0} + kStoreRun - 1));
-            cnt += xeq_block_store(pgm, j0, j1, out.var, nullptr);
+            cnt += xeq_block_store(pgm, sel, j0, j1, out.var);
         }
         return noisy ? cnt : 0;
     }
@@ -131,10 +131,6 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
         if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
         if (sel) xeq_block_column(sel, j0, j1, keep);
-        if (out.direct) {
-            cnt += xeq_block_store(pgm, j0, j1, out.var, sel ? keep : nullptr);
-            continue;
-        }
         xeq_block_column(pgm, j0, j1, vals);
         cnt += out.put_run(j0, j1, vals, sel ? keep : nullptr, noisy);
     }

@@ -729,7 +729,6 @@ constexpr int kPlanLoads = 32;  // loads of the program
 struct loadplan {
     int nvars = 0;  // 0: each load reads its variable by itself
     bool alldouble = true;
-    std::int32_t target = -1;  // offset of the field the values go to next, or -1
     std::int32_t offset[kPlanVars];
     unsigned char type[kPlanVars];
     unsigned char slot[kPlanLoads];  // the variable of the program's k-th load
@@ -784,19 +783,7 @@ void loadpass(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVec])
     // The next block's records are asked for while this one is computed
     // (asking never faults, past the last record too).
     const std::int64_t ahead = static_cast<std::int64_t>(n) * w + off[0];
-    if (plan.target >= 0) {
-        // The field the block's values are stored into next is asked for
-        // with the operands, so that the record's lines come in together
-        // and the store finds them in cache.
-        const std::int32_t tgt = plan.target;
-        for (int i = 0; i < n; ++i, r += w) {
-            __builtin_prefetch(r + tgt, 1);
-            if (plan.alldouble)
-                for (int k = 0; k < nv; ++k) out[k][i] = celldetail::load<double>(r + off[k]);
-            else
-                for (int k = 0; k < nv; ++k) out[k][i] = decode_cell(plan.type[k], r + off[k]);
-        }
-    } else if (plan.alldouble) {
+    if (plan.alldouble) {
         for (int i = 0; i < n; ++i, r += w) {
             __builtin_prefetch(r + ahead);
             for (int k = 0; k < nv; ++k) out[k][i] = celldetail::load<double>(r + off[k]);
@@ -999,9 +986,13 @@ inline double arithval(const arithleaf& l, const unsigned char* r) {
 constexpr std::int64_t kArithAhead = 16;
 
 // Stores the value of plan a for observations j0 ... j0+n-1 into the cells
-// of col (`.` where keep is given and keep[i] is 0, and for a value that is
-// not finite); the number of cells that read back as missing.
-std::int32_t arithpass(const arithplan& a, const datacolumn& col, std::int32_t j0, int n, const double* keep) {
+// of col: `.` for a value that is not finite, and where the selection
+// rejects the observation (keep given and keep[i] 0, or sc given and its
+// comparison false, read in the same pass); the number of cells that read
+// back as missing.
+std::int32_t arithpass(const arithplan& a, const cmpplan* sc, const datacolumn& col, std::int32_t j0, int n,
+                       const double* keep) {
+    const bool modern = verstate.mvmodern != 0;
     const std::int64_t w = dataset.syslrecl;
     const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
     unsigned char* p = col.ptr(j0);
@@ -1024,7 +1015,13 @@ std::int32_t arithpass(const arithplan& a, const datacolumn& col, std::int32_t j
             v = arithop(a.op2, x, arithop(a.op1, y, arithval(a.leaf[2], r)));
         else
             v = arithop(a.op2, arithop(a.op1, x, y), arithval(a.leaf[2], r));
-        if (!std::isfinite(v) || (keep && keep[i] == 0)) v = kDot;
+        bool on = !keep || keep[i] != 0;
+        if (sc) {
+            const unsigned char* q = r + sc->offset;
+            const double t = sc->isdouble ? celldetail::load<double>(q) : decode_cell(sc->type, q);
+            on = (sc->konstleft ? e_cmp(sc->op, sc->k, t, modern) : e_cmp(sc->op, t, sc->k, modern)) != 0;
+        }
+        if (!on || !std::isfinite(v)) v = kDot;
         cnt += storecell(col.type, p, v) ? 1 : 0;
     }
     return cnt;
@@ -1473,12 +1470,17 @@ void xeq_columnwise(exppgmdf* pgm, std::int32_t first, std::int32_t last, Put pu
 
 // Stores vals[i] into the cells of col for observations j0 ... j0+n-1, `.`
 // where keep is given and keep[i] is 0; the number of cells that read back
-// as missing (a value beyond what the storage type holds is one).
+// as missing (a value beyond what the storage type holds is one). The
+// cells of the next block are asked for meanwhile (a plain read hint does
+// better here than one with intent to write).
 std::int32_t storecells(const datacolumn& col, std::int32_t j0, int n, const double* vals, const double* keep) {
     unsigned char* p = col.ptr(j0);
+    const std::int64_t ahead = kVec * col.stride;
     std::int32_t cnt = 0;
-    for (int i = 0; i < n; ++i, p += col.stride)
+    for (int i = 0; i < n; ++i, p += col.stride) {
+        __builtin_prefetch(p + ahead);
         cnt += storecell(col.type, p, keep && keep[i] == 0 ? kDot : vals[i]) ? 1 : 0;
+    }
     return cnt;
 }
 
@@ -1499,31 +1501,44 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
     }
 }
 
-std::int32_t xeq_block_store(exppgmdf* pgm, std::int32_t first, std::int32_t last, std::int32_t var,
-                             const double* keep) {
+std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, std::int32_t last, std::int32_t var) {
     if (last < first) return 0;
     xeqrange(pgm);
+    if (sel) xeqrange(sel);
     const datacolumn col = data_column(var);
     const arithplan ap = makearithplan(pgm);
     blockplan bp = pgm->parallelok && !ap.ok ? makeblockplan(pgm, blockable(pgm)) : blockplan{};
-    bp.load.target = dataset.mapi[var - 1];
+    // The selection: a comparison read in the arithmetic's own pass, or a
+    // block of its values evaluated first.
+    const blockplan sp = sel && sel->parallelok ? makeblockplan(sel, blockable(sel)) : blockplan{};
+    const bool fused = ap.ok && sel && sp.cmp.ok;
     double vals[kVec];
+    double keep[kVec];
     std::int32_t cnt = 0;
     for (std::int32_t b = first; b <= last; b += kVec) {
         const int n = static_cast<int>(std::min<std::int64_t>(kVec, static_cast<std::int64_t>(last) - b + 1));
-        auto put = [&vals, b](std::int32_t j, double v) { vals[j - b] = v; };
-        const double* kb = keep ? keep + (b - first) : nullptr;
+        const double* kb = nullptr;
+        if (sel && !fused) {
+            if (sel->parallelok)
+                xeq_block(sel, sp, b, b + n - 1, [&keep, b](std::int32_t j, double v) { keep[j - b] = v; });
+            else
+                for (int i = 0; i < n; ++i) keep[i] = xeqforby(sel, b + i);
+            kb = keep;
+        }
         if (ap.ok) {
             // The block's floating-point flags as xeq_block tests them.
             if (tv_fpeerror) tv_fpeerror = 0;
             if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
-            const std::int32_t c = arithpass(ap, col, b, n, kb);
+            const std::int32_t c = arithpass(ap, fused ? &sp.cmp : nullptr, col, b, n, kb);
             if (!tv_fpeerror && !std::fetestexcept(fpe_flags)) {
                 cnt += c;
                 continue;
             }
-            for (int i = 0; i < n; ++i) vals[i] = xeqforby(pgm, b + i);
-            cnt += storecells(col, b, n, vals, kb);
+            for (int i = 0; i < n; ++i) {
+                const bool on = !sel || (kb ? kb[i] != 0 : xeqforby(sel, b + i) != 0);
+                vals[i] = on ? xeqforby(pgm, b + i) : kDot;
+            }
+            cnt += storecells(col, b, n, vals, nullptr);
             continue;
         }
         if (!pgm->parallelok) {
@@ -1534,7 +1549,7 @@ std::int32_t xeq_block_store(exppgmdf* pgm, std::int32_t first, std::int32_t las
             }
             continue;
         }
-        xeq_block(pgm, bp, b, b + n - 1, put);
+        xeq_block(pgm, bp, b, b + n - 1, [&vals, b](std::int32_t j, double v) { vals[j - b] = v; });
         cnt += storecells(col, b, n, vals, kb);
     }
     return cnt;

@@ -143,12 +143,12 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
 bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
 // Evaluates pgm as xeq_block_column does and stores the value of each
 // observation j = first ... last straight into numeric variable var,
-// encoded for its storage type (`.` where keep is given and
-// keep[j - first] is 0), a block of records at a time, the block's cells
-// fetched along with the operands. The observation map must be the
-// identity. The number of stored cells that read back as missing.
-std::int32_t xeq_block_store(exppgmdf* pgm, std::int32_t first, std::int32_t last, std::int32_t var,
-                             const double* keep);
+// encoded for its storage type, `.` where the selection program sel (null:
+// every observation) gives 0; a block of records at a time, the block's
+// cells fetched along with the operands. pgm and sel are the caller's own
+// copies; the observation map must be the identity. The number of stored
+// cells that read back as missing.
+std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, std::int32_t last, std::int32_t var);
 // out[j - first] = pselobs(pgm, j) for j = first ... last.
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out);
 // The number of observations j = first ... last with pselobs(pgm, j) true;

@@ -38,6 +38,10 @@ assert g == float(2*x + y)
 * the qualifiers
 generate double h = x + 1 if y > 2
 assert h == cond(_n == 6, 3e38, .)
+generate double h2 = x + 1 if y > 2 & b < 10
+assert h2 == h
+generate double h3 = x + 1 if 2 < b
+assert h3 == cond(_n == 4, 3.5, cond(_n == 5, 1e200, .))
 generate double k = y - 1 in 2/4
 assert k == cond(_n == 2, 2, cond(_n == 3, 3, cond(_n == 4, -1, .)))
 * longer expressions go block by block into the records, by the same rules
@@ -56,6 +60,8 @@ generate double z = x*x
 assert z == cond(_n == 517, ., _n^2)
 generate double w = 3 - x/4
 assert w == 3 - _n/4 if _n != 517
+generate double z3 = x*x if x > 600
+assert z3 == cond(_n == 517 | _n <= 600, ., _n^2)
 * the same in shares on two processors
 quietly set processors `=min(2, c(processors_max))'
 generate double z2 = x*x
