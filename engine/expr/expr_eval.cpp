@@ -878,6 +878,12 @@ void cmppass(const cmpplan& c, std::int32_t j0, std::int32_t j1, Put put) {
     }
 }
 
+// storecell for the integer types.
+bool storeint(unsigned char t, unsigned char* p, double x) {
+    encode_cell(t, p, x);
+    return decode_cell(t, p) >= kDot;
+}
+
 // Stores x into the cell at p of numeric storage type t; whether the cell
 // reads back as missing (a value beyond what the type holds is).
 inline bool storecell(unsigned char t, unsigned char* p, double x) {
@@ -891,8 +897,7 @@ inline bool storecell(unsigned char t, unsigned char* p, double x) {
         celldetail::put(p, f);
         return !(f < 0x1p127f);  // as a stored float reads
     }
-    encode_cell(t, p, x);
-    return decode_cell(t, p) >= kDot;
+    return storeint(t, p, x);
 }
 
 // A program of one or two arithmetic operations (+ - * /) on variables and
