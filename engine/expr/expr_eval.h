@@ -144,8 +144,9 @@ bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, dou
 // Evaluates pgm as xeq_block_column does and stores the value of each
 // observation j = first ... last straight into numeric variable var,
 // encoded for its storage type, `.` where the selection program sel (null:
-// every observation) gives 0; a block of records at a time, the block's
-// cells fetched along with the operands. pgm and sel are the caller's own
+// every observation) gives 0; a block of records at a time, each block's
+// cells stored while its records are in cache (one or two arithmetic
+// operations record by record in one pass). pgm and sel are the caller's own
 // copies; the observation map must be the identity. The number of stored
 // cells that read back as missing.
 std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, std::int32_t last, std::int32_t var);
