@@ -1,7 +1,10 @@
 // The floor that observation records set for the everyday passes: the bare
 // loops of summarize (sum and count of one double), count (one double
 // against a constant), tabulate (counts of a 2-byte key) and generate (one
-// double from two) over N records of W bytes, at 1 thread and at all,
+// double from two; once bare and once with the work the command must do
+// for each record: missing operands give missing, a result that is not
+// finite is missing, and the missing values stored are counted) over N
+// records of W bytes, at 1 thread and at all,
 // beside the same loops over contiguous columns as a column store keeps
 // them. Nothing of the engine is used: this is what memory allows.
 // The records are laid out three ways: in ordinary 4 KiB pages; in 2 MiB
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +48,7 @@ T at(const unsigned char* p) {
 }
 
 constexpr std::size_t kHuge = std::size_t{2} << 20;
+constexpr double kMiss = 8.98846567431158e307;  // the missing value .
 
 // An anonymous mapping of at least `bytes`, its start aligned to 2 MiB, in
 // large pages or (huge false) kept in small ones.
@@ -103,7 +108,7 @@ int main(int argc, char** argv) {
 
     // The passes over records at rec; PF: the record D ahead is asked for.
     struct passes {
-        double t[4][6];  // pass x (4k_1, 4k_all, 2m_1, 2m_all, 2mpf_1, 2mpf_all)
+        double t[5][6];  // pass x (4k_1, 4k_all, 2m_1, 2m_all, 2mpf_1, 2mpf_all)
     } res{};
     auto run_rows = [&](unsigned char* rec, int col, auto pf) {
         constexpr bool PF = decltype(pf)::value;
@@ -167,6 +172,24 @@ int main(int argc, char** argv) {
                 std::memcpy(p + oz, &z, 8);
             }
         });
+        timed(4, [&] {
+            std::int64_t c = 0;
+#pragma omp parallel for reduction(+ : c) schedule(static)
+            for (std::int64_t i = 0; i < n; ++i) {
+                unsigned char* p = rec + i * W;
+                if (PF) {
+                    __builtin_prefetch(p + ahead + ox1);
+                    __builtin_prefetch(p + ahead + oz, 1);
+                }
+                const double a = at<double>(p + ox1), b = at<double>(p + ox2);
+                const double m = a >= kMiss ? kMiss : 2 * a;
+                double z = m >= kMiss || b >= kMiss ? kMiss : m + b;
+                if (!std::isfinite(z)) z = kMiss;
+                std::memcpy(p + oz, &z, 8);
+                c += z >= kMiss;
+            }
+            sink = static_cast<double>(c);
+        });
     };
     {
         area small(static_cast<std::size_t>(n * W), false);
@@ -179,7 +202,7 @@ int main(int argc, char** argv) {
         run_rows(huge.p, 2, std::false_type{});
         run_rows(huge.p, 4, std::true_type{});
     }
-    double ct[4][2];
+    double ct[5][2];
     auto timed_cols = [&](int k, auto body) {
         for (int a = 0; a < 2; ++a) {
             omp_set_num_threads(a ? all : 1);
@@ -219,13 +242,26 @@ int main(int argc, char** argv) {
 #pragma omp parallel for schedule(static)
         for (std::int64_t i = 0; i < n; ++i) cz[i] = 2 * cx1[i] + cx2[i];
     });
+    timed_cols(4, [&] {
+        std::int64_t c = 0;
+#pragma omp parallel for reduction(+ : c) schedule(static)
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double a = cx1[i], b = cx2[i];
+            const double m = a >= kMiss ? kMiss : 2 * a;
+            double z = m >= kMiss || b >= kMiss ? kMiss : m + b;
+            if (!std::isfinite(z)) z = kMiss;
+            cz[i] = z;
+            c += z >= kMiss;
+        }
+        sink = static_cast<double>(c);
+    });
 
     std::printf("N = %lld, records of %lld bytes, %d processors, prefetch %lld records ahead\n",
                 static_cast<long long>(n), static_cast<long long>(W), all, static_cast<long long>(D));
     std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s\n", "pass", "4k_1", "4k_all", "2m_1", "2m_all", "2mpf_1",
                 "2mpf_all", "cols_1", "cols_all");
-    const char* names[4] = {"sum,count of y", "count y > 30", "counts of g", "z = 2*x1 + x2"};
-    for (int k = 0; k < 4; ++k) {
+    const char* names[5] = {"sum,count of y", "count y > 30", "counts of g", "z = 2*x1 + x2", "z, checked"};
+    for (int k = 0; k < 5; ++k) {
         std::printf("%-16s", names[k]);
         for (int c = 0; c < 6; ++c) std::printf(" %8.4f", res.t[k][c]);
         std::printf(" %8.4f %8.4f\n", ct[k][0], ct[k][1]);

@@ -5,9 +5,10 @@
 // Observations are evaluated in runs of at most kChunk through
 // xeq_block_column, which evaluates a run on the calling thread with the
 // evaluator's block form where the program allows it; the values are those
-// of xeq, observation by observation. Programs that are not parallel-safe
-// (sum(), subscripts) are evaluated one selected observation at a time, in
-// order.
+// of xeq, observation by observation. generate's values go straight into
+// the records through xeq_block_store while the observation map is the
+// identity. Programs that are not parallel-safe (sum(), subscripts) are
+// evaluated one selected observation at a time, in order.
 #include "engine/data/genpar.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ namespace {
 
 // Observations per evaluation run: one block of the evaluator's block form.
 constexpr std::int32_t kChunk = 256;
+// Observations stored straight into the records between two polls of the
+// break flag.
+constexpr std::int32_t kStoreRun = 16 * kChunk;
 
 const double kMis = misval_code(0);
 
@@ -114,6 +118,15 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
     double keep[kChunk];
     std::int32_t cnt = 0;
     std::int32_t polls = 0;
+    if (out.direct) {
+        // Straight into the records, runs of kStoreRun between polls.
+        for (std::int32_t j0 = first; j0 <= last; j0 += kStoreRun) {
+            if (share_break(polls)) break;
+            const std::int32_t j1 = static_cast<std::int32_t>(std::min<std::int64_t>(last, std::int64_t{j0} + kStoreRun - 1));
+            cnt += xeq_block_store(pgm, sel, j0, j1, out.var);
+        }
+        return noisy ? cnt : 0;
+    }
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
         if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
@@ -121,7 +134,7 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
         xeq_block_column(pgm, j0, j1, vals);
         cnt += out.put_run(j0, j1, vals, sel ? keep : nullptr, noisy);
     }
-    return cnt;
+    return noisy ? cnt : 0;
 }
 
 // replace's rule for a float or double variable at observation j with the

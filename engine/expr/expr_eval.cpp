@@ -1,6 +1,7 @@
 // The expression evaluator (genxeq) and its entry points: xeq, sxeq, the
 // observation-selection tests, matrix evaluation, the per-command
-// initialisation and the parallel helpers.
+// initialisation, the parallel helpers, the block evaluator and the block
+// store into a variable's cells.
 #include "engine/expr/expr_eval.h"
 
 #include <cfenv>
@@ -877,10 +878,167 @@ void cmppass(const cmpplan& c, std::int32_t j0, std::int32_t j1, Put put) {
     }
 }
 
+// storecell for the integer types.
+bool storeint(unsigned char t, unsigned char* p, double x) {
+    encode_cell(t, p, x);
+    return decode_cell(t, p) >= kDot;
+}
+
+// Stores x into the cell at p of numeric storage type t; whether the cell
+// reads back as missing (a value beyond what the type holds is).
+inline bool storecell(unsigned char t, unsigned char* p, double x) {
+    if (t == kTypeDouble) {
+        celldetail::put(p, x);
+        return x >= kDot;
+    }
+    if (t == kTypeFloat) {
+        float f;
+        stfloat(&f, x);
+        celldetail::put(p, f);
+        return !(f < 0x1p127f);  // as a stored float reads
+    }
+    return storeint(t, p, x);
+}
+
+// A program of one or two arithmetic operations (+ - * /) on variables and
+// numbers, at least one of them a variable (`2*x1 + x2`, `x/y`, `y - 1`):
+// the commonest generate. It is evaluated record by record in one pass
+// that reads the operands, computes and stores the value while the
+// record's lines are in cache, each operation the evaluator's own.
+struct arithleaf {
+    bool konst = true;
+    unsigned char type = 0;
+    std::int32_t offset = 0;
+    double k = 0;
+};
+struct arithplan {
+    bool ok = false;
+    int nops = 0;            // 1: a op1 b; 2: see nestright
+    bool nestright = false;  // a op2 (b op1 c), else (a op1 b) op2 c
+    int op1 = 0, op2 = 0;
+    arithleaf leaf[3];       // a, b, c
+};
+
+bool is_arithop(int op) { return op == op_add || op == op_sub || op == op_mul || op == op_div; }
+
+arithplan makearithplan(const exppgmdf* pgm) {
+    arithplan a;
+    if (!dataset.mapj_identity || pgm->restype != restype_num || !pgm->parallelok) return a;
+    const std::int16_t* code = pgm->code;
+    const int last = pgm->lastcode;
+    // The code as leaves (L) and operations (O): LLO, LLOLO or LLLOO.
+    char shape[6];
+    int ops[2];
+    int nl = 0, no = 0, len = 0;
+    bool anyvar = false;
+    for (int pc = 0; pc <= last;) {
+        if (len == 5) return a;
+        const int op = code[pc++];
+        if (op == op_numvar || op == op_numlit) {
+            if (pc > last || nl == 3) return a;
+            const int arg = code[pc++];
+            arithleaf& l = a.leaf[nl++];
+            if (op == op_numvar) {
+                if (!isnumtype(dataset.typlist[arg - 1])) return a;
+                l.konst = false;
+                l.type = dataset.typlist[arg - 1];
+                l.offset = dataset.mapi[arg - 1];
+                anyvar = true;
+            } else {
+                l.k = litpool.systak[arg - 1];
+            }
+            shape[len++] = 'L';
+        } else if (is_arithop(op) && no < 2) {
+            ops[no++] = op;
+            shape[len++] = 'O';
+        } else {
+            return a;
+        }
+    }
+    shape[len] = '\0';
+    if (!anyvar) return a;
+    if (std::strcmp(shape, "LLO") == 0) {
+        a.nops = 1;
+    } else if (std::strcmp(shape, "LLOLO") == 0) {
+        a.nops = 2;
+    } else if (std::strcmp(shape, "LLLOO") == 0) {
+        a.nops = 2;
+        a.nestright = true;
+    } else {
+        return a;
+    }
+    a.op1 = ops[0];
+    a.op2 = no == 2 ? ops[1] : 0;
+    a.ok = true;
+    return a;
+}
+
+inline double arithop(int op, double x, double y) {
+    switch (op) {
+    case op_add: return e_add(x, y);
+    case op_sub: return e_sub(x, y);
+    case op_mul: return e_mul(x, y);
+    default: return e_div(x, y);
+    }
+}
+
+inline double arithval(const arithleaf& l, const unsigned char* r) {
+    if (l.konst) return l.k;
+    return l.type == kTypeDouble ? celldetail::load<double>(r + l.offset) : decode_cell(l.type, r + l.offset);
+}
+
+// Records ahead of the one computed whose lines a pass asks for.
+constexpr std::int64_t kArithAhead = 16;
+
+// Stores the value of plan a for observations j0 ... j0+n-1 into the cells
+// of col: `.` for a value that is not finite, and where the selection
+// rejects the observation (keep given and keep[i] 0, or sc given and its
+// comparison false, read in the same pass); the number of cells that read
+// back as missing.
+std::int32_t arithpass(const arithplan& a, const cmpplan* sc, const datacolumn& col, std::int32_t j0, int n,
+                       const double* keep) {
+    const bool modern = verstate.mvmodern != 0;
+    const std::int64_t w = dataset.syslrecl;
+    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
+    unsigned char* p = col.ptr(j0);
+    const std::int64_t tgt = p - r;
+    std::int32_t first = 0;
+    while (a.leaf[first].konst) ++first;
+    const std::int64_t ahead = kArithAhead * w;
+    const std::int64_t opahead = ahead + a.leaf[first].offset;
+    const std::int64_t tahead = ahead + tgt;
+    std::int32_t cnt = 0;
+    for (int i = 0; i < n; ++i, r += w, p += w) {
+        __builtin_prefetch(r + opahead);
+        __builtin_prefetch(r + tahead, 1);
+        const double x = arithval(a.leaf[0], r);
+        const double y = arithval(a.leaf[1], r);
+        double v;
+        if (a.nops == 1)
+            v = arithop(a.op1, x, y);
+        else if (a.nestright)
+            v = arithop(a.op2, x, arithop(a.op1, y, arithval(a.leaf[2], r)));
+        else
+            v = arithop(a.op2, arithop(a.op1, x, y), arithval(a.leaf[2], r));
+        bool on = !keep || keep[i] != 0;
+        if (sc) {
+            const unsigned char* q = r + sc->offset;
+            const double t = sc->isdouble ? celldetail::load<double>(q) : decode_cell(sc->type, q);
+            on = (sc->konstleft ? e_cmp(sc->op, sc->k, t, modern) : e_cmp(sc->op, t, sc->k, modern)) != 0;
+        }
+        if (!on || !std::isfinite(v)) v = kDot;
+        cnt += storecell(col.type, p, v) ? 1 : 0;
+    }
+    return cnt;
+}
+
 // The stack of the block evaluator: one vector per entry, or a constant for
-// the whole block (a literal, _N, or an operation on constants only).
+// the whole block (a literal, _N, or an operation on constants only). An
+// entry's values are read through src, which is its own vector or a block
+// of loaded values it has not changed (a variable's load is not copied).
 struct vstack {
     alignas(64) double v[kVecDepth][kVec];
+    const double* src[kVecDepth];
     double k[kVecDepth];
     bool konst[kVecDepth];
     int d = 0;
@@ -888,19 +1046,27 @@ struct vstack {
 
     double* push() {
         konst[d] = false;
+        src[d] = v[d];
         return v[d++];
+    }
+    void pushref(const double* a) {
+        konst[d] = false;
+        src[d++] = a;
     }
     void pushk(double x) {
         konst[d] = true;
         k[d++] = x;
     }
-    // Entry s as a vector.
+    // Entry s as a vector of its own.
     double* vec(int s) {
         if (konst[s]) {
             const double x = k[s];
             for (int i = 0; i < n; ++i) v[s][i] = x;
             konst[s] = false;
+        } else if (src[s] != v[s]) {
+            std::memcpy(v[s], src[s], static_cast<std::size_t>(n) * sizeof(double));
         }
+        src[s] = v[s];
         return v[s];
     }
     template <class F>
@@ -910,29 +1076,36 @@ struct vstack {
             k[s] = f(k[s]);
             return;
         }
-        double* a = v[s];
-        for (int i = 0; i < n; ++i) a[i] = f(a[i]);
+        const double* a = src[s];
+        double* o = v[s];
+        for (int i = 0; i < n; ++i) o[i] = f(a[i]);
+        src[s] = o;
     }
     // The two top entries (left below, right on top) replaced by f(left, right).
     template <class F>
     void binary(F f) {
         const int r = --d;
         const int l = r - 1;
-        double* a = v[l];
+        double* o = v[l];
         if (konst[l] && konst[r]) {
             k[l] = f(k[l], k[r]);
-        } else if (konst[l]) {
+            return;
+        }
+        if (konst[l]) {
             const double x = k[l];
-            const double* b = v[r];
-            for (int i = 0; i < n; ++i) a[i] = f(x, b[i]);
+            const double* b = src[r];
+            for (int i = 0; i < n; ++i) o[i] = f(x, b[i]);
             konst[l] = false;
         } else if (konst[r]) {
             const double y = k[r];
-            for (int i = 0; i < n; ++i) a[i] = f(a[i], y);
+            const double* a = src[l];
+            for (int i = 0; i < n; ++i) o[i] = f(a[i], y);
         } else {
-            const double* b = v[r];
-            for (int i = 0; i < n; ++i) a[i] = f(a[i], b[i]);
+            const double* a = src[l];
+            const double* b = src[r];
+            for (int i = 0; i < n; ++i) o[i] = f(a[i], b[i]);
         }
+        src[l] = o;
     }
 };
 
@@ -969,7 +1142,7 @@ void genxeq_block(const exppgmdf* pgm, const loadplan& plan, std::int32_t j0, in
         case op_numvar:
             if (plan.nvars > 0) {
                 ++pc;
-                std::memcpy(st.push(), loaded[plan.slot[nload++]], static_cast<std::size_t>(n) * sizeof(double));
+                st.pushref(loaded[plan.slot[nload++]]);
             } else {
                 loadvar(code[pc++], j0, n, st.push());
             }
@@ -993,7 +1166,7 @@ void genxeq_block(const exppgmdf* pgm, const loadplan& plan, std::int32_t j0, in
             const double y = st.k[r];
             if (st.konst[r] && !st.konst[r - 1] && y >= 1 && y <= 64 && std::floor(y) == y) {
                 --st.d;
-                vpowint(st.v[r - 1], n, static_cast<int>(y));
+                vpowint(st.vec(r - 1), n, static_cast<int>(y));
             } else {
                 st.binary(e_pow);
             }
@@ -1091,7 +1264,10 @@ void genxeq_block(const exppgmdf* pgm, const loadplan& plan, std::int32_t j0, in
         }
         }
     }
-    std::memcpy(out, st.vec(0), static_cast<std::size_t>(n) * sizeof(double));
+    if (st.konst[0])
+        std::fill(out, out + n, st.k[0]);
+    else
+        std::memcpy(out, st.src[0], static_cast<std::size_t>(n) * sizeof(double));
 }
 
 }  // namespace
@@ -1238,22 +1414,40 @@ void initialize_compexp_xeq() {
 
 namespace {
 
+// The plans of a parallel-safe program for its blocks, made once per call:
+// the one-pass comparison, or the block evaluator with its load plan, or
+// (vector false) genxeq observation by observation.
+struct blockplan {
+    bool vector = false;
+    cmpplan cmp;
+    loadplan load;
+};
+
+blockplan makeblockplan(const exppgmdf* pgm, bool vector) {
+    blockplan bp;
+    bp.vector = vector;
+    if (vector) {
+        bp.cmp = makecmpplan(pgm);
+        if (!bp.cmp.ok) bp.load = makeloadplan(pgm);
+    }
+    return bp;
+}
+
 // Evaluates observations j0..j1 of a parallel-safe program whose range is in
 // place. The floating-point flags are tested once for the block; a block in
 // which an exception was raised is evaluated again observation by
 // observation, so that exactly the observations that raised it are `.`.
 template <class Put>
-void xeq_block(exppgmdf* pgm, bool vector, std::int32_t j0, std::int32_t j1, Put put) {
+void xeq_block(exppgmdf* pgm, const blockplan& bp, std::int32_t j0, std::int32_t j1, Put put) {
     if (tv_fpeerror) tv_fpeerror = 0;
     if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
-    if (const cmpplan c = vector ? makecmpplan(pgm) : cmpplan{}; c.ok) {
-        cmppass(c, j0, j1, put);
-    } else if (vector) {
+    if (bp.cmp.ok) {
+        cmppass(bp.cmp, j0, j1, put);
+    } else if (bp.vector) {
         double vals[kVec];
-        const loadplan plan = makeloadplan(pgm);
         for (std::int32_t b = j0; b <= j1; b += kVec) {
             const int n = static_cast<int>(std::min<std::int64_t>(kVec, static_cast<std::int64_t>(j1) - b + 1));
-            genxeq_block(pgm, plan, b, n, vals);
+            genxeq_block(pgm, bp.load, b, n, vals);
             for (int i = 0; i < n; ++i) put(b + i, std::isfinite(vals[i]) ? vals[i] : kDot);
         }
     } else {
@@ -1270,13 +1464,29 @@ void xeq_block(exppgmdf* pgm, bool vector, std::int32_t j0, std::int32_t j1, Put
 template <class Put>
 void xeq_columnwise(exppgmdf* pgm, std::int32_t first, std::int32_t last, Put put) {
     if (pgm->parallelok) {
-        const bool vector = blockable(pgm);
+        const blockplan bp = makeblockplan(pgm, blockable(pgm));
         xeq_parallel_blocks(pgm, first, last, 100, [&](exppgmdf& mine, std::int32_t j0, std::int32_t j1) {
-            xeq_block(&mine, vector, j0, j1, put);
+            xeq_block(&mine, bp, j0, j1, put);
         });
     } else {
         xeq_parallel(pgm, first, last, 100, [&](exppgmdf& mine, std::int32_t j) { put(j, xeq(&mine, j)); });
     }
+}
+
+// Stores vals[i] into the cells of col for observations j0 ... j0+n-1, `.`
+// where keep is given and keep[i] is 0; the number of cells that read back
+// as missing (a value beyond what the storage type holds is one). The
+// cells of the next block are asked for meanwhile (a plain read hint does
+// better here than one with intent to write).
+std::int32_t storecells(const datacolumn& col, std::int32_t j0, int n, const double* vals, const double* keep) {
+    unsigned char* p = col.ptr(j0);
+    const std::int64_t ahead = kVec * col.stride;
+    std::int32_t cnt = 0;
+    for (int i = 0; i < n; ++i, p += col.stride) {
+        __builtin_prefetch(p + ahead);
+        cnt += storecell(col.type, p, keep && keep[i] == 0 ? kDot : vals[i]) ? 1 : 0;
+    }
+    return cnt;
 }
 
 }  // namespace
@@ -1290,16 +1500,70 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
     xeqrange(pgm);
     auto put = [out, first](std::int32_t j, double v) { out[j - first] = v; };
     if (pgm->parallelok) {
-        xeq_block(pgm, blockable(pgm), first, last, put);
+        xeq_block(pgm, makeblockplan(pgm, blockable(pgm)), first, last, put);
     } else {
         for (std::int32_t j = first; j <= last; ++j) put(j, xeqforby(pgm, j));
     }
 }
 
+std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, std::int32_t last, std::int32_t var) {
+    if (last < first) return 0;
+    xeqrange(pgm);
+    if (sel) xeqrange(sel);
+    const datacolumn col = data_column(var);
+    const arithplan ap = makearithplan(pgm);
+    blockplan bp = pgm->parallelok && !ap.ok ? makeblockplan(pgm, blockable(pgm)) : blockplan{};
+    // The selection: a comparison read in the arithmetic's own pass, or a
+    // block of its values evaluated first.
+    const blockplan sp = sel && sel->parallelok ? makeblockplan(sel, blockable(sel)) : blockplan{};
+    const bool fused = ap.ok && sel && sp.cmp.ok;
+    double vals[kVec];
+    double keep[kVec];
+    std::int32_t cnt = 0;
+    for (std::int32_t b = first; b <= last; b += kVec) {
+        const int n = static_cast<int>(std::min<std::int64_t>(kVec, static_cast<std::int64_t>(last) - b + 1));
+        const double* kb = nullptr;
+        if (sel && !fused) {
+            if (sel->parallelok)
+                xeq_block(sel, sp, b, b + n - 1, [&keep, b](std::int32_t j, double v) { keep[j - b] = v; });
+            else
+                for (int i = 0; i < n; ++i) keep[i] = xeqforby(sel, b + i);
+            kb = keep;
+        }
+        if (ap.ok) {
+            // The block's floating-point flags as xeq_block tests them.
+            if (tv_fpeerror) tv_fpeerror = 0;
+            if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
+            const std::int32_t c = arithpass(ap, fused ? &sp.cmp : nullptr, col, b, n, kb);
+            if (!tv_fpeerror && !std::fetestexcept(fpe_flags)) {
+                cnt += c;
+                continue;
+            }
+            for (int i = 0; i < n; ++i) {
+                const bool on = !sel || (kb ? kb[i] != 0 : xeqforby(sel, b + i) != 0);
+                vals[i] = on ? xeqforby(pgm, b + i) : kDot;
+            }
+            cnt += storecells(col, b, n, vals, nullptr);
+            continue;
+        }
+        if (!pgm->parallelok) {
+            // in order, each value stored before the next is evaluated
+            for (int i = 0; i < n; ++i) {
+                vals[i] = kb && kb[i] == 0 ? kDot : xeqforby(pgm, b + i);
+                cnt += storecells(col, b + i, 1, vals + i, nullptr);
+            }
+            continue;
+        }
+        xeq_block(pgm, bp, b, b + n - 1, [&vals, b](std::int32_t j, double v) { vals[j - b] = v; });
+        cnt += storecells(col, b, n, vals, kb);
+    }
+    return cnt;
+}
+
 bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
     if (!blockable(pgm)) return false;
     if (last >= first)
-        xeq_block(pgm, true, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
+        xeq_block(pgm, makeblockplan(pgm, true), first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
     return true;
 }
 

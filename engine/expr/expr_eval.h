@@ -4,7 +4,8 @@
 // `.`; xeqmat_g and xeqmat_mat evaluate matrix expressions; the per-command
 // initialisation empties the literal pools and the sum() totals. The
 // parallel helpers run a parallel-safe program over observations on a team
-// of threads, each with its own copy of the program.
+// of threads, each with its own copy of the program; the block store
+// evaluates straight into a variable's cells in the records.
 #pragma once
 #include <omp.h>
 
@@ -140,6 +141,15 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
 // nothing done, when the program cannot run on them; such programs (with
 // subscripts, for one) must be evaluated observation by observation.
 bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
+// Evaluates pgm as xeq_block_column does and stores the value of each
+// observation j = first ... last straight into numeric variable var,
+// encoded for its storage type, `.` where the selection program sel (null:
+// every observation) gives 0; a block of records at a time, each block's
+// cells stored while its records are in cache (one or two arithmetic
+// operations record by record in one pass). pgm and sel are the caller's own
+// copies; the observation map must be the identity. The number of stored
+// cells that read back as missing.
+std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, std::int32_t last, std::int32_t var);
 // out[j - first] = pselobs(pgm, j) for j = first ... last.
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out);
 // The number of observations j = first ... last with pselobs(pgm, j) true;
