@@ -35,6 +35,7 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
+#include "engine/data/sample.h"
 #include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
@@ -929,26 +930,34 @@ bool compact_range(std::int32_t f, std::int32_t l, bool parallel) {
 listorder ordered_already(const sortplan& plan, std::int32_t f, std::int64_t n, bool parallel) {
     return static_cast<listorder>(with_cmp(plan, [&](const auto& cmp) {
         using E = typename std::decay_t<decltype(cmp)>::entry;
-        const smpsplitdf s = parallel ? smp_split(n - 1, kSortSplit) : smpsplitdf{1, n - 1};
-        std::vector<unsigned char> less(static_cast<std::size_t>(std::max(s.T, 1)), 0);
+        // Pairs k, k+1 for k = 0 ... n-2, in fixed blocks taken by whichever
+        // share is free, each reading the records ahead of its walk.
+        const std::int64_t pairs = n - 1;
+        const smpsplitdf s = parallel ? smp_split(pairs, kSortSplit) : smpsplitdf{1, pairs};
+        const smpblocksdf bl = smp_blocks(pairs);
+        std::vector<unsigned char> less(static_cast<std::size_t>(bl.nb), 0);
+        const std::int32_t used = static_cast<std::int32_t>(usedwidth());
         std::atomic<bool> out{false};
-        for_each_share(s, n - 1, [&](int t, std::int64_t lo, std::int64_t hi) {
-            if (lo >= hi) return;
-            E a, b;
-            fill_entry(a, plan, static_cast<std::int32_t>(f + lo));
+        for_each_block_taken(bl.nb, s.T, [&](int, std::int64_t b) {
+            const smpsharedf o = smp_block(bl, b, pairs);
+            if (o.lo >= o.hi || out.load(std::memory_order_relaxed)) return;
+            const std::int64_t last = f + o.hi;
+            E a, e;
+            fill_entry(a, plan, static_cast<std::int32_t>(f + o.lo));
             bool lt = false;
-            for (std::int64_t k = lo; k < hi; ++k) {
+            for (std::int64_t k = o.lo; k < o.hi; ++k) {
                 if ((k & 4095) == 0 && out.load(std::memory_order_relaxed)) return;
-                fill_entry(b, plan, static_cast<std::int32_t>(f + k + 1));
-                const int c = cmp(a, b);
+                fetch_obs(f + k + 1 + obsahead, last, used);
+                fill_entry(e, plan, static_cast<std::int32_t>(f + k + 1));
+                const int c = cmp(a, e);
                 if (c > 0) {
                     out.store(true, std::memory_order_relaxed);
                     return;
                 }
                 lt = lt || c < 0;
-                a = b;
+                a = e;
             }
-            less[static_cast<std::size_t>(t)] = lt ? 1 : 0;
+            less[static_cast<std::size_t>(b)] = lt ? 1 : 0;
         });
         if (out.load()) return static_cast<int>(listorder::sorted);
         for (const unsigned char c : less)
