@@ -163,7 +163,7 @@ inline void trimcell(cellview& c) {
 // rounding below 10^-k10, the least distance of N / 10^k10 from a whole
 // number.
 inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls) {
-    constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+    static constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
                                       10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
                                       100000000000ull, 1000000000000ull, 10000000000000ull,
                                       100000000000000ull, 1000000000000000ull, 10000000000000000ull,
@@ -181,11 +181,12 @@ inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls
         if (N % p10 != 0) return std::max(cls, frac);
         whole = N / p10;
     }
+    // The ranges of byte, int and long nest; tested without branches, as
+    // whole numbers of a column fall in them at random.
     const double v = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
-    const int k = v >= -127 && v <= 100                 ? 1
-                  : v >= -32767 && v <= 32740           ? 2
-                  : v >= -2147483647.0 && v <= 2147483620.0 ? 3
-                                                        : 5;
+    const int beyond1 = (v < -127) | (v > 100), beyond2 = (v < -32767) | (v > 32740);
+    const bool beyond3 = (v < -2147483647.0) | (v > 2147483620.0);
+    const int k = beyond3 ? 5 : 1 + beyond1 + beyond2;
     return std::max(cls, k);
 }
 
@@ -247,7 +248,7 @@ inline bool checktype_short(coltypedf& t, const cellview& c, bool dbl, double* v
     const char* p = c.text;
     const char* const e = p + c.len;
     const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+    p += static_cast<int>(negative) | static_cast<int>(*p == '+');
     // ".": a missing value, not a number (checktype_value's)
     if (e - p == 1 && *p == '.') return false;
     std::uint64_t N = 0;
