@@ -407,7 +407,7 @@ TEST_F(InsheetBuffers, SmallBlocksAndSegmentsReadAsTheWhole) {
         ASSERT_EQ(dataset.nobs, 300);
         const std::string want = datasetbytes();
         drop_all(0);
-        for (const auto [step, segment] : {std::pair<int, int>{1, 1}, {5, 17}, {16, 64}, {64, 300}})
+        for (const auto& [step, segment] : {std::pair<int, int>{1, 1}, {5, 17}, {16, 64}, {64, 300}})
             for (const int p : {1, 2, 8}) {
                 textreaderhooks.step = step;
                 textreaderhooks.segment = segment;
