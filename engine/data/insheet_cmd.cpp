@@ -295,7 +295,9 @@ int scan(insheetdf& d) {
     segreaddf* cur = &two[0];
     segreaddf* ahead = &two[1];
     const int maxcols = memlimits.maxvar;
-    std::int64_t pos = d.st.datastart, seglen = segmentbytes(), linesbefore = 0;
+    // The first segment is read alone, so it is short: the parsing starts
+    // sooner and the reading of the rest runs beside it.
+    std::int64_t pos = d.st.datastart, seglen = std::max<std::int64_t>(1, segmentbytes() / 8), linesbefore = 0;
     auto seglength = [&](std::int64_t at, std::int64_t most) {
         return d.src.text != nullptr ? d.src.size - at : std::min(most, d.src.size - at);
     };
