@@ -209,6 +209,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
 // that a segment's reading runs beside the parsing of the one before.
 struct segreaddf {
     textbufdf buf;
+    char* into = nullptr;  // buf's bytes, for a file
     const char* p = nullptr;
     const char* readable = nullptr;
     std::int64_t pos = 0, len = 0;
@@ -228,29 +229,29 @@ void segbegin(const textsourcedf& src, segreaddf& g, std::int64_t pos, std::int6
     const std::int64_t K = len > 0 ? (len + stepbytes() - 1) / stepbytes() : 0;
     g.marks.assign(static_cast<std::size_t>(K), textstepdf{});
     g.ok.assign(static_cast<std::size_t>(K), 1);
+    g.into = nullptr;
     if (src.text != nullptr) {
         g.p = src.text->data() + pos;
         g.readable = src.text->data() + src.text->size();
         return;
     }
-    char* const at = g.buf.room(static_cast<std::size_t>(len + kTextPad));
-    if (at == nullptr) {
+    g.into = g.buf.room(static_cast<std::size_t>(len + kTextPad));
+    g.p = g.into;
+    if (g.into == nullptr) {
         g.rc = 909;
         g.marks.clear();
-        g.p = nullptr;
         return;
     }
-    std::memset(at + len, 0, kTextPad);
-    g.p = at;
-    g.readable = at + len + kTextPad;
+    std::memset(g.into + len, 0, kTextPad);
+    g.readable = g.into + len + kTextPad;
 }
 
-// Reads step k of a segment (from a file) and marks it.
+// Reads step k of a segment (of a file; a text is at hand) and marks it.
 void segstep(const textsourcedf& src, segreaddf& g, std::int64_t k) {
     const std::int64_t a = k * stepbytes(), m = std::min(stepbytes(), g.len - a);
     const auto i = static_cast<std::size_t>(k);
-    char* const at = const_cast<char*>(g.p) + a;
-    if (src.text == nullptr && !readexact_at(src.fd, at, m, g.pos + a)) {
+    const char* const at = g.p + a;
+    if (g.into != nullptr && !readexact_at(src.fd, g.into + a, m, g.pos + a)) {
         g.ok[i] = 0;
         return;
     }
@@ -259,7 +260,7 @@ void segstep(const textsourcedf& src, segreaddf& g, std::int64_t k) {
     int next = a + m < g.len ? 0 : -1;
     if (next == 0 && at[m - 1] == '\r') {
         unsigned char c = 0;
-        if (src.text != nullptr) c = static_cast<unsigned char>(at[m]);
+        if (g.into == nullptr) c = static_cast<unsigned char>(at[m]);
         else if (!readexact_at(src.fd, &c, 1, g.pos + a + m)) {
             g.ok[i] = 0;
             return;
