@@ -133,7 +133,8 @@ inline bool shortdecimal(const char* p, const char* e, dectextdf* d) {
 // negative): N and 10^k are exact, so the one rounding of the quotient is
 // the correct rounding of the decimal number.
 inline double exactvalue(std::uint64_t N, int k, bool negative) {
-    const double x = static_cast<double>(N) / kExactTens[k];
+    double x = static_cast<double>(N);
+    if (k > 0) x /= kExactTens[k];
     // The sign set without a branch (the signs of a column vary at random).
     std::uint64_t bits;
     std::memcpy(&bits, &x, 8);
