@@ -45,9 +45,12 @@ namespace talvo {
 namespace {
 
 // The reading's layout: blocks of about kStep bytes, read a segment of at
-// least kSegment bytes at a time (more when one line is longer).
+// least kSegment bytes at a time (more when one line is longer); tests set
+// smaller ones through the reader's hooks.
 constexpr std::int64_t kStep = std::int64_t{1} << 20;
 constexpr std::int64_t kSegment = std::int64_t{64} << 20;
+std::int64_t stepbytes() { return textreaderhooks.step > 0 ? textreaderhooks.step : kStep; }
+std::int64_t segmentbytes() { return textreaderhooks.segment > 0 ? textreaderhooks.segment : kSegment; }
 // Lines between two tests of the break flag.
 constexpr std::int64_t kBreakLines = 1024;
 
@@ -201,28 +204,119 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
     res.lines = s.lines;
 }
 
+// A segment of the input being read: its bytes (in buf for a file) and the
+// marks of its steps, each step read and marked as one piece of work, so
+// that a segment's reading runs beside the parsing of the one before.
+struct segreaddf {
+    textbufdf buf;
+    char* into = nullptr;  // buf's bytes, for a file
+    const char* p = nullptr;
+    const char* readable = nullptr;
+    std::int64_t pos = 0, len = 0;
+    bool final = false;
+    std::vector<textstepdf> marks;
+    std::vector<unsigned char> ok;
+    int rc = 0;  // 909 when buf could not be had
+    std::int64_t steps() const { return static_cast<std::int64_t>(marks.size()); }
+};
+
+// Lays out the reading of len bytes from pos on: buf made ready, steps to do.
+void segbegin(const textsourcedf& src, segreaddf& g, std::int64_t pos, std::int64_t len) {
+    g.pos = pos;
+    g.len = len;
+    g.final = pos + len == src.size;
+    g.rc = 0;
+    const std::int64_t K = len > 0 ? (len + stepbytes() - 1) / stepbytes() : 0;
+    g.marks.assign(static_cast<std::size_t>(K), textstepdf{});
+    g.ok.assign(static_cast<std::size_t>(K), 1);
+    g.into = nullptr;
+    if (src.text != nullptr) {
+        g.p = src.text->data() + pos;
+        g.readable = src.text->data() + src.text->size();
+        return;
+    }
+    g.into = g.buf.room(static_cast<std::size_t>(len + kTextPad));
+    g.p = g.into;
+    if (g.into == nullptr) {
+        g.rc = 909;
+        g.marks.clear();
+        return;
+    }
+    std::memset(g.into + len, 0, kTextPad);
+    g.readable = g.into + len + kTextPad;
+}
+
+// Reads step k of a segment (of a file; a text is at hand) and marks it.
+void segstep(const textsourcedf& src, segreaddf& g, std::int64_t k) {
+    const std::int64_t a = k * stepbytes(), m = std::min(stepbytes(), g.len - a);
+    const auto i = static_cast<std::size_t>(k);
+    const char* const at = g.p + a;
+    if (g.into != nullptr && !readexact_at(src.fd, g.into + a, m, g.pos + a)) {
+        g.ok[i] = 0;
+        return;
+    }
+    // The byte after the step matters only after a carriage return; in a
+    // file it is read here, as another share may be reading it into buf.
+    int next = a + m < g.len ? 0 : -1;
+    if (next == 0 && at[m - 1] == '\r') {
+        unsigned char c = 0;
+        if (g.into == nullptr) c = static_cast<unsigned char>(at[m]);
+        else if (!readexact_at(src.fd, &c, 1, g.pos + a + m)) {
+            g.ok[i] = 0;
+            return;
+        }
+        next = c;
+    }
+    g.marks[i] = textstep(at, m, next, g.final);
+}
+
+// Reads a whole segment on T threads.
+void segread(const textsourcedf& src, segreaddf& g, std::int64_t pos, std::int64_t len) {
+    segbegin(src, g, pos, len);
+    if (g.rc != 0) return;
+    for_each_block_taken(g.steps(), smp_split(len, static_cast<int>(stepbytes())).T,
+                         [&](int, std::int64_t k) { segstep(src, g, k); });
+}
+
+// 0, or 691 / 909 when a segment could not be read.
+int segstatus(const segreaddf& g) {
+    if (g.rc != 0) return g.rc;
+    for (const unsigned char b : g.ok)
+        if (b == 0) return 691;
+    return 0;
+}
+
 // Counts the columns and lines, infers the types with and without the first
 // line and decides whether the first line holds names; lays out the blocks
-// that the second pass reads.
+// that the second pass reads. The input is read a segment ahead: each
+// parallel region parses the blocks of one segment and reads the next.
 int scan(insheetdf& d) {
     std::vector<coltypedf> rest;
-    textbufdf buf;
+    segreaddf two[2];
+    segreaddf* cur = &two[0];
+    segreaddf* ahead = &two[1];
     const int maxcols = memlimits.maxvar;
-    std::int64_t pos = d.st.datastart, seglen = kSegment, linesbefore = 0;
+    // The first segment is read alone, so it is short: the parsing starts
+    // sooner and the reading of the rest runs beside it.
+    std::int64_t pos = d.st.datastart, seglen = std::max<std::int64_t>(1, segmentbytes() / 8), linesbefore = 0;
+    auto seglength = [&](std::int64_t at, std::int64_t most) {
+        return d.src.text != nullptr ? d.src.size - at : std::min(most, d.src.size - at);
+    };
+    if (pos < d.src.size) segread(d.src, *cur, pos, seglength(pos, seglen));
+    std::vector<std::int64_t> blocklines;
     while (pos < d.src.size) {
         if (breakpending()) return breakcode();
-        const std::int64_t len = d.src.text != nullptr ? d.src.size - pos : std::min(seglen, d.src.size - pos);
-        const bool final = pos + len == d.src.size;
-        const int T = smp_split(len, static_cast<int>(kStep)).T;
-        const char* readable = nullptr;
-        const char* p = textsource_bytes(d.src, pos, len, buf, T, &readable);
-        if (p == nullptr) {
+        const std::int64_t len = cur->len;
+        if (const int rc = segstatus(*cur); rc != 0) {
             d.st.line = static_cast<std::int32_t>(1 + linesbefore);
-            return error(691);
+            return error(rc);
         }
-        const std::vector<std::int64_t> cuts = textcuts(p, len, final, kStep, T);
+        const char* const p = cur->p;
+        const char* const readable = cur->readable;
+        const std::vector<std::int64_t> cuts = textcuts_marked(p, len, cur->final, stepbytes(), cur->marks, &blocklines);
         if (cuts.empty()) {
             seglen *= 2;  // one line longer than the segment
+            segread(d.src, *cur, pos, seglength(pos, seglen));
             continue;
         }
         const auto nb = static_cast<std::int64_t>(cuts.size()) - 1;
@@ -241,13 +335,8 @@ int scan(insheetdf& d) {
         }
         if (!d.clip && !d.novals) {
             // Room for the values of the most lines each block can hold.
-            std::vector<std::int64_t> most(static_cast<std::size_t>(nb));
-            for_each_block_taken(nb, T, [&](int, std::int64_t b) {
-                const auto k = static_cast<std::size_t>(b);
-                most[k] = countlineends(p + cuts[k], p + cuts[k + 1]) + 1;
-            });
             std::int64_t total = 0;
-            for (const std::int64_t m : most) total += m * d.valcols;
+            for (const std::int64_t m : blocklines) total += (m + 1) * d.valcols;
             if ((d.valbytes += total * static_cast<std::int64_t>(sizeof(double))) > d.valbudget) {
                 d.novals = true;
             } else if (safe_ptr<double> area = safe_big_array<double>(total); area == nullptr) {
@@ -256,12 +345,24 @@ int scan(insheetdf& d) {
                 double* at = area.get();
                 for (std::size_t k = 0; k < res.size(); ++k) {
                     res[k].vals = at;
-                    at += most[k] * d.valcols;
+                    at += (blocklines[k] + 1) * d.valcols;
                 }
                 d.areas.push_back(std::move(area));
             }
         }
-        for_each_block_taken(nb, T, [&](int, std::int64_t b) {
+        // The next segment is read while this one is parsed.
+        const std::int64_t nextpos = pos + cuts.back();
+        std::int64_t nread = 0;
+        if (nextpos < d.src.size) {
+            segbegin(d.src, *ahead, nextpos, seglength(nextpos, segmentbytes()));
+            nread = ahead->steps();
+        }
+        const int T = smp_split(len + (nread > 0 ? ahead->len : 0), static_cast<int>(stepbytes())).T;
+        for_each_block_taken(nb + nread, T, [&](int, std::int64_t b) {
+            if (b >= nb) {
+                segstep(d.src, *ahead, b - nb);
+                return;
+            }
             const auto k = static_cast<std::size_t>(b);
             scanblock(d, p + cuts[k], p + cuts[k + 1], readable, first && b == 0, maxcols, res[k]);
         });
@@ -282,8 +383,9 @@ int scan(insheetdf& d) {
             d.nlines += r.rows;
             linesbefore += r.lines;
         }
-        pos += cuts.back();
-        seglen = kSegment;
+        pos = nextpos;
+        std::swap(cur, ahead);
+        seglen = segmentbytes();
     }
     d.st.line = static_cast<std::int32_t>(1 + linesbefore);
     rest.resize(static_cast<std::size_t>(d.ncols));
@@ -417,23 +519,24 @@ int readfile(insheetdf& d) {
         if (breakpending()) rc = breakcode();
         std::vector<safe_ptr<double>>().swap(d.areas);
     }
-    textbufdf buf;
+    segreaddf g;
     for (const textsegdf& seg : d.segs) {
         if (!d.novals) break;
         if (breakpending()) {
             rc = breakcode();
             break;
         }
-        const int T = smp_split(seg.len, static_cast<int>(kStep)).T;
-        const char* readable = nullptr;
-        const char* p = textsource_bytes(d.src, seg.start, seg.len, buf, T, &readable);
-        if (p == nullptr) {
+        const int T = smp_split(seg.len, static_cast<int>(stepbytes())).T;
+        segread(d.src, g, seg.start, seg.len);
+        if (const int rrc = segstatus(g); rrc != 0) {
             std::int64_t lines = 0;
             for (std::size_t b = 0; b < seg.first; ++b) lines += d.blocks[b].lines;
             d.st.line = static_cast<std::int32_t>(1 + lines);
-            rc = error(691);
+            rc = error(rrc);
             break;
         }
+        const char* const p = g.p;
+        const char* const readable = g.readable;
         for_each_block_taken(static_cast<std::int64_t>(seg.count), T, [&](int, std::int64_t k) {
             const std::size_t b = seg.first + static_cast<std::size_t>(k);
             const textblockdf& bl = d.blocks[b];
@@ -652,7 +755,7 @@ int insheet_u() {
                 spout21(("the data do not fit: " + count + " observation" + (d.nlines == 1 ? " needs " : "s need ") +
                          need + "; set memory is " + have + "\n")
                             .c_str());
-            } else {
+            } else if (rc != 909) {
                 spout21(("error in line " + std::to_string(d.st.line) + " of file\n").c_str());
             }
         }

@@ -339,89 +339,117 @@ std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<ce
 }
 
 
+textreaderhooksdf textreaderhooks;
+
 char* textbufdf::room(std::size_t n) {
     if (n > size_) {
         p_.reset();
         // Large pages: the buffer is touched once per segment by the reads.
-        p_ = safe_big_array<char>(static_cast<std::int64_t>(n));
+        p_ = textreaderhooks.buf_alloc != nullptr ? safe_ptr<char>(static_cast<char*>(textreaderhooks.buf_alloc(n)))
+                                                   : safe_big_array<char>(static_cast<std::int64_t>(n));
         size_ = p_ != nullptr ? n : 0;
     }
     return p_.get();
 }
 
-const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,
-                             const char** readable) {
-    if (off < 0 || n < 0 || off + n > src.size) return nullptr;
-    if (src.text != nullptr) {
-        *readable = src.text->data() + src.text->size();
-        return src.text->data() + off;
+textstepdf textstep(const char* a, std::int64_t len, int next, bool final) {
+    textstepdf m;
+    const std::int64_t quotes = countbytes(a, a + len, '"', '"');
+    m.lineends = countlineends(a, a + len);
+    m.odd = (quotes & 1) != 0;
+    if (m.lineends == 0) return m;
+    // A line end at q that a block may end after (as textcuts has it).
+    auto lineend = [&](std::int64_t q) {
+        if (a[q] == '\n') return true;
+        if (a[q] != '\r') return false;
+        if (q + 1 < len) return a[q + 1] != '\n';
+        return next >= 0 ? next != '\n' : final;
+    };
+    auto mark = [&](int p, std::int64_t q) {
+        m.first[p] = q + 1;
+        m.before[p] = countlineends(a, a + q + 1);
+    };
+    if (quotes == 0) {
+        // Outside quotes throughout: the first line end, found sixteen bytes
+        // at a time; no place follows an odd number of quotes.
+        for (const char* q = a; (q = textdetail::linestop(q, a + len, a + len)) < a + len; ++q)
+            if (lineend(q - a)) {
+                mark(0, q - a);
+                break;
+            }
+        return m;
     }
-    char* const at = buf.room(static_cast<std::size_t>(n + kTextPad));
-    if (at == nullptr) return nullptr;
-    std::memset(at + n, 0, kTextPad);
-    *readable = at + n + kTextPad;
-    constexpr std::int64_t piece = std::int64_t{4} << 20;
-    const std::int64_t np = (n + piece - 1) / piece;
-    std::vector<unsigned char> ok(static_cast<std::size_t>(np), 1);
-    for_each_block_taken(np, T, [&](int, std::int64_t k) {
-        const std::int64_t a = k * piece;
-        ok[static_cast<std::size_t>(k)] = readexact_at(src.fd, at + a, std::min(piece, n - a), off + a) ? 1 : 0;
-    });
-    for (const unsigned char b : ok)
-        if (b == 0) return nullptr;
-    return at;
+    int p = 0;
+    for (std::int64_t q = 0; q < len; ++q) {
+        if (a[q] == '"') {
+            p ^= 1;
+        } else if (m.first[p] < 0 && lineend(q)) {
+            mark(p, q);
+            if (m.first[p ^ 1] >= 0) break;
+        }
+    }
+    return m;
 }
 
-std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, std::int64_t step, int T) {
-    const std::int64_t K = n > 0 ? (n + step - 1) / step : 0;
-    // A line end at q that a block may end after: a CR at the end of a piece
-    // that does not end the input may yet be followed by its LF.
-    auto lineend = [&](std::int64_t q) {
-        if (buf[q] == '\n') return true;
-        if (buf[q] != '\r') return false;
-        return q + 1 < n ? buf[q + 1] != '\n' : final;
-    };
-    // The parity of the quotes in each step, then at each step's start.
-    std::vector<unsigned char> odd(static_cast<std::size_t>(K), 0);
-    for_each_block_taken(K, T, [&](int, std::int64_t k) {
-        const std::int64_t q = countbytes(buf + k * step, buf + std::min(n, (k + 1) * step), '"', '"');
-        odd[static_cast<std::size_t>(k)] = static_cast<unsigned char>(q & 1);
-    });
-    std::vector<unsigned char> par(static_cast<std::size_t>(K) + 1, 0);
-    for (std::int64_t k = 0; k < K; ++k)
-        par[static_cast<std::size_t>(k) + 1] = par[static_cast<std::size_t>(k)] ^ odd[static_cast<std::size_t>(k)];
-    std::vector<std::int64_t> cut(static_cast<std::size_t>(K), -1);
-    for_each_block_taken(K, T, [&](int, std::int64_t k) {
-        if (k == 0) return;
-        unsigned p = par[static_cast<std::size_t>(k)];
-        for (std::int64_t q = k * step, e = std::min(n, (k + 1) * step); q < e; ++q) {
-            if (buf[q] == '"') {
-                p ^= 1;
-            } else if (p == 0 && lineend(q)) {
-                cut[static_cast<std::size_t>(k)] = q + 1;
-                return;
-            }
+std::vector<std::int64_t> textcuts_marked(const char* buf, std::int64_t n, bool final, std::int64_t step,
+                                          const std::vector<textstepdf>& marks, std::vector<std::int64_t>* lines) {
+    const auto K = static_cast<std::int64_t>(marks.size());
+    // The parity of the quotes at each step's start, the line ends before it,
+    // and the cut each step makes (with the line ends before the cut).
+    std::vector<std::int64_t> cut(static_cast<std::size_t>(K), -1), ends(static_cast<std::size_t>(K), 0);
+    unsigned par = 0;
+    std::int64_t linesbefore = 0;
+    for (std::int64_t k = 0; k < K; ++k) {
+        const textstepdf& m = marks[static_cast<std::size_t>(k)];
+        if (k > 0 && m.first[par] >= 0) {
+            cut[static_cast<std::size_t>(k)] = k * step + m.first[par];
+            ends[static_cast<std::size_t>(k)] = linesbefore + m.before[par];
         }
-    });
-    std::int64_t last = n;
+        par ^= m.odd ? 1u : 0u;
+        linesbefore += m.lineends;
+    }
+    std::int64_t last = n, lastends = linesbefore;
     if (!final) {
+        // The last line end outside quotes (par: the parity at q + 1 below).
+        auto lineend = [&](std::int64_t q) {
+            if (buf[q] == '\n') return true;
+            if (buf[q] != '\r') return false;
+            return q + 1 < n && buf[q + 1] != '\n';
+        };
         last = 0;
-        unsigned p = par[static_cast<std::size_t>(K)];  // at q + 1 below
         for (std::int64_t q = n - 1; q >= 0; --q) {
             if (buf[q] == '"') {
-                p ^= 1;
-            } else if (p == 0 && lineend(q)) {
+                par ^= 1;
+            } else if (par == 0 && lineend(q)) {
                 last = q + 1;
                 break;
             }
         }
         if (last == 0) return {};
+        lastends = linesbefore - countlineends(buf + last, buf + n);
     }
     std::vector<std::int64_t> cuts{0};
-    for (const std::int64_t c : cut)
-        if (c > 0 && c < last) cuts.push_back(c);
+    if (lines != nullptr) lines->clear();
+    std::int64_t prev = 0;
+    for (std::int64_t k = 0; k < K; ++k)
+        if (const std::int64_t c = cut[static_cast<std::size_t>(k)]; c > 0 && c < last) {
+            cuts.push_back(c);
+            if (lines != nullptr) lines->push_back(ends[static_cast<std::size_t>(k)] - prev);
+            prev = ends[static_cast<std::size_t>(k)];
+        }
     cuts.push_back(last);
+    if (lines != nullptr) lines->push_back(lastends - prev);
     return cuts;
+}
+
+std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, std::int64_t step, int T) {
+    const std::int64_t K = n > 0 ? (n + step - 1) / step : 0;
+    std::vector<textstepdf> marks(static_cast<std::size_t>(K));
+    for_each_block_taken(K, T, [&](int, std::int64_t k) {
+        const std::int64_t a = k * step, e = std::min(n, a + step);
+        marks[static_cast<std::size_t>(k)] = textstep(buf + a, e - a, e < n ? static_cast<unsigned char>(buf[e]) : -1, final);
+    });
+    return textcuts_marked(buf, n, final, step, marks, nullptr);
 }
 
 namespace {

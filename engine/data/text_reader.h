@@ -163,7 +163,7 @@ inline void trimcell(cellview& c) {
 // rounding below 10^-k10, the least distance of N / 10^k10 from a whole
 // number.
 inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls) {
-    constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+    static constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
                                       10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
                                       100000000000ull, 1000000000000ull, 10000000000000ull,
                                       100000000000000ull, 1000000000000000ull, 10000000000000000ull,
@@ -181,11 +181,12 @@ inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls
         if (N % p10 != 0) return std::max(cls, frac);
         whole = N / p10;
     }
+    // The ranges of byte, int and long nest; tested without branches, as
+    // whole numbers of a column fall in them at random.
     const double v = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
-    const int k = v >= -127 && v <= 100                 ? 1
-                  : v >= -32767 && v <= 32740           ? 2
-                  : v >= -2147483647.0 && v <= 2147483620.0 ? 3
-                                                        : 5;
+    const int beyond1 = (v < -127) | (v > 100), beyond2 = (v < -32767) | (v > 32740);
+    const bool beyond3 = (v < -2147483647.0) | (v > 2147483620.0);
+    const int k = beyond3 ? 5 : 1 + beyond1 + beyond2;
     return std::max(cls, k);
 }
 
@@ -247,7 +248,7 @@ inline bool checktype_short(coltypedf& t, const cellview& c, bool dbl, double* v
     const char* p = c.text;
     const char* const e = p + c.len;
     const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+    p += static_cast<int>(negative) | static_cast<int>(*p == '+');
     // ".": a missing value, not a number (checktype_value's)
     if (e - p == 1 && *p == '.') return false;
     std::uint64_t N = 0;
@@ -270,24 +271,28 @@ struct textsourcedf {
     int fd = -1;
     std::int64_t size = 0;
 };
-// Bytes off ... off+n-1 of the input: a pointer into the text, or read into
-// buf, in pieces on T threads; null after a read error or a short read.
-// *readable: the end of the bytes that may be read, at least kTextPad past
-// the n when they were read into buf.
+// Bytes that may be read past those of the input read into a buffer (the
+// cells' digits are read in groups of eight).
 inline constexpr std::int64_t kTextPad = 64;
 // The bytes of a segment read from a file: grown without being cleared, so
 // that its pages are first touched by the threads that read into them.
 class textbufdf {
 public:
-    char* room(std::size_t n);  // at least n bytes, the contents not kept
+    char* room(std::size_t n);  // at least n bytes, the contents not kept; null when refused
     std::size_t size() const { return size_; }
 
 private:
     safe_ptr<char> p_;
     std::size_t size_ = 0;
 };
-const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int64_t n, textbufdf& buf, int T,
-                             const char** readable);
+// The allocator of the input buffers (safemalloc_big; tests put a refusing
+// one in), and the bytes of insheet's blocks and segments (0: its own, 1 MB
+// and 64 MB; tests make them small to meet their edges often).
+struct textreaderhooksdf {
+    void* (*buf_alloc)(std::size_t) = nullptr;
+    std::int64_t step = 0, segment = 0;
+};
+extern textreaderhooksdf textreaderhooks;
 
 // Where buf[0 .. n), which starts at a line start, may be cut into blocks
 // that read as the whole does: just after a line end (LF, or CR without LF)
@@ -299,6 +304,26 @@ const char* textsource_bytes(const textsourcedf& src, std::int64_t off, std::int
 // when buf is not final and holds no such place. Counted on T threads; the
 // same cuts at any T.
 std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, std::int64_t step, int T);
+// What one step of such a buffer tells the cuts, found from its own bytes
+// alone, so that each step can be read and marked on its own thread: the
+// parity of its quotes, its line feeds and carriage returns, and for a step
+// that starts outside quotes (0) or inside them (1) the first place in it
+// that may be a cut (-1 when none) with the line ends before that place.
+struct textstepdf {
+    std::int64_t lineends = 0;
+    std::int64_t first[2] = {-1, -1};
+    std::int64_t before[2] = {0, 0};
+    bool odd = false;
+};
+// The marks of the len bytes at a, a step of a buffer: next is the byte
+// after the step (asked for only when the step ends in a carriage return),
+// or -1 when the buffer ends there; final as for textcuts.
+textstepdf textstep(const char* a, std::int64_t len, int next, bool final);
+// textcuts of buf from the marks of its steps (step bytes each, the last
+// shorter); when lines is given, it receives for each block the line feeds
+// and carriage returns in it (countlineends of the block).
+std::vector<std::int64_t> textcuts_marked(const char* buf, std::int64_t n, bool final, std::int64_t step,
+                                          const std::vector<textstepdf>& marks, std::vector<std::int64_t>* lines);
 // The separator of the data: '\t' or ',', or 0 when it cannot be decided.
 int findsep(chstreamdf& s);
 // Widens the column's class to hold the cell; dbl makes floats double.

@@ -73,17 +73,16 @@ inline constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The value of the n <= 8 decimal digits at p (eight bytes at p are read);
-// false when one of them is not a digit.
+// false when one of them is not a digit. Without branches on n, as the
+// lengths of the cells of a column vary at random.
 inline bool digits8(const char* p, int n, std::uint64_t* v) {
-    if (n == 0) {
-        *v = 0;
-        return true;
-    }
     std::uint64_t x;
     std::memcpy(&x, p, 8);
     // The n digits moved to the end of the eight bytes, zeros before them
-    // (the first digit is the lowest byte).
-    if (const int s = 8 * (8 - n); s > 0) x = (x << s) | (0x3030303030303030ull >> (64 - s));
+    // (the first digit is the lowest byte); no digits: eight zeros.
+    const int s = 8 * (8 - n);
+    const std::uint64_t moved = x << (s & 63), zeros = 0x3030303030303030ull >> ((64 - s) & 63);
+    x = (n > 0 ? moved : 0) | (s > 0 ? zeros : 0);
     if ((((x + 0x4646464646464646ull) | (x - 0x3030303030303030ull)) & 0x8080808080808080ull) != 0) return false;
     x = (x & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
     x = (x & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
@@ -96,22 +95,22 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
 // digits as N and the number of them after the period as k. False for any
 // other text.
 inline bool shortdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
-    constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    static constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const auto m = static_cast<int>(e - p);
     if (m < 1 || m > 17) return false;
-    // The first period (a second one fails the digits below).
-    int dot = -1;
+    // The first period (a second one fails the digits below); m when none.
 #if defined(__SSE2__)
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('.'))));
-    if (m < 16) bits &= (1u << m) - 1;
-    if (bits != 0) dot = __builtin_ctz(bits);
-    else if (m == 17 && p[16] == '.') dot = 16;
+    bits |= static_cast<unsigned>(p[16] == '.') << 16;
+    bits &= (1u << m) - 1;
+    const int dot = __builtin_ctz(bits | (1u << m));
 #else
-    for (int i = 0; i < m && dot < 0; ++i)
+    int dot = m;
+    for (int i = m - 1; i >= 0; --i)
         if (p[i] == '.') dot = i;
 #endif
-    const int ni = dot < 0 ? m : dot, nf = dot < 0 ? 0 : m - dot - 1;
+    const int ni = dot, nf = dot < m ? m - dot - 1 : 0;
     std::uint64_t a = 0, f = 0;
     if (ni > 8 || nf > 8 || ni + nf == 0 || !digits8(p, ni, &a) || !digits8(p + ni + 1, nf, &f)) return false;
     N = a * tens[nf] + f;
@@ -136,7 +135,13 @@ inline bool shortdecimal(const char* p, const char* e, dectextdf* d) {
 inline double exactvalue(std::uint64_t N, int k, bool negative) {
     double x = static_cast<double>(N);
     if (k > 0) x /= kExactTens[k];
-    return negative ? -x : x;
+    // The sign set without a branch (the signs of a column vary at random).
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, 8);
+    bits ^= static_cast<std::uint64_t>(negative) << 63;
+    double y;
+    std::memcpy(&y, &bits, 8);
+    return y;
 }
 
 // chkifint, then the integer value clamped to the 32-bit range; a non-zero

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -12,10 +13,14 @@
 
 #include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
+#include "engine/data/drop_keep.h"
+#include "engine/data/insheet_cmd.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
 #include "engine/data/text_reader.h"
+#include "engine/core/base/settings.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/register.h"
 #include "engine/lang/parser.h"
 #include "tests/unit/test_support.h"
 
@@ -317,6 +322,102 @@ TEST_F(MkfltnoTest, NumbersLabelsAndAutomaticCodes) {
     // The readers name the cell; braces in the field stay literal text.
     EXPECT_EQ(mkfltno("{x}", &z, labs, 0, false, 12), -1);
     EXPECT_NE(printed().find("'{x}' cannot be read as a number for sex[12]"), std::string::npos);
+}
+
+// insheet reads into buffers that must be had: when one is refused, the
+// command fails with 909 (no room), not as if the file could not be read,
+// and keeps no part of the data. The buffers of both passes: a numeric file
+// is read once; a string column makes the second pass read it again.
+class InsheetBuffers : public testsup::CommandLoopTest {
+protected:
+    InsheetBuffers() : CommandLoopTest(16 << 20, testsup::no_input_readcons) {}
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CommandLoopTest::SetUp());
+        builtin_binder b;
+        register_builtins_insheet(b);
+        register_builtins_settings(b);
+        ASSERT_TRUE(dir.make("talvo_insheet"));
+    }
+    void TearDown() override {
+        textreaderhooks = textreaderhooksdf{};
+        CommandLoopTest::TearDown();
+    }
+    testsup::scratch_dir dir;
+    static inline int calls = 0, refusefrom = 0;
+    static void* refusing(std::size_t n) { return ++calls >= refusefrom ? nullptr : safemalloc_big(n); }
+};
+
+TEST_F(InsheetBuffers, RefusedBufferIsNoRoom) {
+    struct row {
+        const char* text;
+        int refusefrom;  // the buffer refused, counted from 1
+    };
+    for (const row& r : {row{"a,b\n1,2\n3,4\n", 1}, row{"a,b\n1,x\n3,y\n", 1}, row{"a,b\n1,x\n3,y\n", 2}}) {
+        const std::string path = dir / "t.csv";
+        std::ofstream(path) << r.text;
+        calls = 0;
+        refusefrom = r.refusefrom;
+        textreaderhooks.buf_alloc = refusing;
+        EXPECT_EQ(line("insheet using " + path + ", comma"), 909) << r.text << r.refusefrom;
+        EXPECT_EQ(dataset.nvar, 0) << r.text << r.refusefrom;
+        EXPECT_EQ(dataset.nobs, 0) << r.text << r.refusefrom;
+        EXPECT_NE(printed().find("op. sys. refuses to provide memory"), std::string::npos);
+        textreaderhooks = textreaderhooksdf{};
+        ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.text;
+        EXPECT_EQ(dataset.nobs, 2);
+        drop_all(0);
+    }
+}
+
+// The dataset as insheet left it: names, types and every record's bytes.
+std::string datasetbytes() {
+    std::string all;
+    for (std::int32_t v = 0; v < dataset.nvar; ++v) all += std::string(dataset.varlist[v]) + ' ' + std::to_string(dataset.typlist[v]) + ';';
+    const auto w = static_cast<std::size_t>(usedwidth());
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) all.append(reinterpret_cast<const char*>(obsptr(j)), w);
+    return all;
+}
+
+// Read in blocks and segments of a few bytes, at 1, 2 and 8 processors, a
+// file gives the dataset it gives read whole: cuts and segment ends fall
+// inside quoted cells, between CR and LF, and inside lines longer than a
+// segment; numeric files (values kept from the first pass) and files with
+// a string column (read again) alike.
+TEST_F(InsheetBuffers, SmallBlocksAndSegmentsReadAsTheWhole) {
+    std::mt19937_64 rng(21);
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    for (const bool strings : {false, true}) {
+        std::string text = strings ? "id,x,s\n" : "id,x,y\n";
+        for (int i = 1; i <= 300; ++i) {
+            text += std::to_string(i) + ",";
+            text += rng() % 7 == 0 ? "" : rng() % 9 == 0 ? "." : std::to_string(static_cast<double>(rng() % 100000) / 64);
+            if (strings) {
+                const int k = static_cast<int>(rng() % 5);
+                text += k == 0 ? ",\"a,b\nc\"" : k == 1 ? ",\"x\r\ny, " + std::string(rng() % 40, 'z') + "\"" : k == 2 ? ",plain" : ",";
+            } else {
+                text += rng() % 3 == 0 ? ",\"" + std::to_string(i * 3) + "\"" : ", " + std::to_string(i % 17) + " ";
+            }
+            text += ends[rng() % 3];
+            if (rng() % 25 == 0) text += "\n";
+        }
+        const std::string path = dir / "t.csv";
+        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_EQ(line("set processors 1"), 0);
+        ASSERT_EQ(line("insheet using " + path + ", comma"), 0);
+        ASSERT_EQ(dataset.nobs, 300);
+        const std::string want = datasetbytes();
+        drop_all(0);
+        for (const auto& [step, segment] : {std::pair<int, int>{1, 1}, {5, 17}, {16, 64}, {64, 300}})
+            for (const int p : {1, 2, 8}) {
+                textreaderhooks.step = step;
+                textreaderhooks.segment = segment;
+                ASSERT_EQ(line("set processors " + std::to_string(p)), 0);
+                ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << step << ' ' << segment << ' ' << p;
+                EXPECT_EQ(datasetbytes(), want) << strings << ' ' << step << ' ' << segment << ' ' << p;
+                drop_all(0);
+            }
+        textreaderhooks = textreaderhooksdf{};
+    }
 }
 
 }  // namespace
