@@ -1,5 +1,5 @@
 # Sourced by the side-by-side benchmarks that time Talvo at one processor
-# and at P beside a peer program in the same run (cox, svy_mean, kmeans).
+# and at P beside a peer program in the same run (cox, svy_mean, kmeans, re_gee, xtreg_mle).
 #   bench_init TALVO-PX SYSDIR [N [P]]: sets prog, sysdir, N (default 10^6),
 #     P (default 8), R (BENCH_REPS, default 3: the runs of which a time is
 #     the least) and a work folder removed at exit.

@@ -6,15 +6,13 @@
 # the machine's load (xtgee's time the least of BENCH_REPS runs, default
 # 3); then lme4's lmer(REML = FALSE) and geepack's geeglm on the same data.
 #   usage: re_gee.sh TALVO-PX SYSDIR [G]
-set -u
-prog=$(realpath "$1") sysdir=$(realpath "$2")/
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../ratio_table.sh"
+bench_init "$1" "$2"
 G=${3:-100000}
 n=$((G * 8))
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 all=${BENCH_PROCS:-8}
-reps=${BENCH_REPS:-3}
+reps=$R
 cat >"$work/bench.do" <<EOD
 set memory 2000m
 clear

@@ -5,16 +5,14 @@
 # the machine's load; then lme4's lmer(REML = FALSE) on the same data and
 # the ratios.
 #   usage: xtreg_mle.sh TALVO-PX SYSDIR [G [T]]
-set -u
-prog=$(realpath "$1") sysdir=$(realpath "$2")/
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../ratio_table.sh"
+bench_init "$1" "$2"
 G=${3:-200000}
 T=${4:-5}
 n=$((G * T))
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 all=${BENCH_PROCS:-8}
-reps=${BENCH_REPS:-3}
+reps=$R
 cat >"$work/bench.do" <<EOD
 set memory 2000m
 clear
