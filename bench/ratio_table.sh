@@ -1,8 +1,9 @@
 # Sourced by the side-by-side benchmarks that time Talvo at one processor
-# and at P beside a peer program in the same run (cox, svy_mean, kmeans, re_gee, xtreg_mle).
+# and at P beside a peer program in the same run (cox, svy_mean, kmeans,
+# re_gee, xtreg_mle).
 #   bench_init TALVO-PX SYSDIR [N [P]]: sets prog, sysdir, N (default 10^6),
-#     P (default 8), R (BENCH_REPS, default 3: the runs of which a time is
-#     the least) and a work folder removed at exit.
+#     P (default BENCH_PROCS, else 8), R (BENCH_REPS, default 3: the runs of
+#     which a time is the least) and a work folder removed at exit.
 #   bench_talvo DOFILE OUT: runs the do-file in the work folder and keeps its
 #     lines "T <task> <procs> <seconds> [values...]" (and any "X ..." lines
 #     of times without a peer) in OUT, the machine's
@@ -13,7 +14,7 @@
 bench_init() {
   set -u
   prog=$(realpath "$1") sysdir=$(realpath "$2")/
-  N=${3:-1000000} P=${4:-8} R=${BENCH_REPS:-3}
+  N=${3:-1000000} P=${4:-${BENCH_PROCS:-8}} R=${BENCH_REPS:-3}
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 }

@@ -11,8 +11,6 @@ source "$here/../ratio_table.sh"
 bench_init "$1" "$2"
 G=${3:-100000}
 n=$((G * 8))
-all=${BENCH_PROCS:-8}
-reps=$R
 cat >"$work/bench.do" <<EOD
 set memory 2000m
 clear
@@ -33,7 +31,7 @@ generate double yn = xb + u + (mod(_n * 7907, 2003) / 2003 - .5) * 2
 generate double s = 1
 generate double h = 0
 matrix b = J(1, 7, .1)
-foreach procs in 1 $all {
+foreach procs in 1 $P {
   set processors \`procs'
   timer clear
   timer on 1
@@ -42,7 +40,7 @@ foreach procs in 1 $all {
   quietly timer list
   display "_GetAdap logit procs \`procs' panels $G: " %8.3f r(t1) " s"
 }
-foreach procs in 1 $all {
+foreach procs in 1 $P {
   set processors \`procs'
   timer clear
   timer on 1
@@ -51,10 +49,10 @@ foreach procs in 1 $all {
   quietly timer list
   display "xtreg, mle procs \`procs' panels $G: " %8.3f r(t1) " s"
 }
-foreach procs in 1 $all {
+foreach procs in 1 $P {
   set processors \`procs'
   local best = .
-  forvalues rep = 1/$reps {
+  forvalues rep = 1/$R {
     timer clear
     timer on 1
     quietly xtgee y \`xs', i(id) family(binomial) link(logit) corr(exchangeable) robust

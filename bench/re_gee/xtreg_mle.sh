@@ -11,8 +11,6 @@ bench_init "$1" "$2"
 G=${3:-200000}
 T=${4:-5}
 n=$((G * T))
-all=${BENCH_PROCS:-8}
-reps=$R
 cat >"$work/bench.do" <<EOD
 set memory 2000m
 clear
@@ -24,8 +22,8 @@ generate double u = (mod(id * 37, 11) - 5) / 5
 generate double y = .2 + x1 - .5 * x2 + u + (mod(_n * 7907, 2003) / 2003 - .5) * 2
 local best1 = .
 local bestp = .
-forvalues rep = 1/$reps {
-  foreach procs in 1 $all {
+forvalues rep = 1/$R {
+  foreach procs in 1 $P {
     set processors \`procs'
     timer clear
     timer on 1
@@ -37,8 +35,8 @@ forvalues rep = 1/$reps {
   }
 }
 display "xtreg, mle procs 1 panels $G of $T: " %8.3f \`best1' " s"
-display "xtreg, mle procs $all panels $G of $T: " %8.3f \`bestp' " s"
-display "xtreg, mle speed-up at $all: " %8.2f \`best1' / \`bestp'
+display "xtreg, mle procs $P panels $G of $T: " %8.3f \`bestp' " s"
+display "xtreg, mle speed-up at $P: " %8.2f \`best1' / \`bestp'
 EOD
 echo "load before: $(uptime)"
 out=$(cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep "^xtreg")
@@ -47,6 +45,6 @@ echo "$out"
 peer=$(Rscript "$here/xtreg_mle_peer.R" "$G" "$T")
 echo "$peer"
 t1=$(echo "$out" | awk '/procs 1 /{print $(NF-1)}')
-tp=$(echo "$out" | awk '/procs '"$all"' /{print $(NF-1)}')
+tp=$(echo "$out" | awk '/procs '"$P"' /{print $(NF-1)}')
 tr=$(echo "$peer" | awk '{print $NF}')
-awk -v a="$t1" -v b="$tp" -v r="$tr" 'BEGIN{printf "ratio to lmer: %.3f at 1, %.3f at '"$all"'\n", a / r, b / r}'
+awk -v a="$t1" -v b="$tp" -v r="$tr" 'BEGIN{printf "ratio to lmer: %.3f at 1, %.3f at '"$P"'\n", a / r, b / r}'
