@@ -73,20 +73,6 @@ struct cellio {
     std::int32_t put_run(std::int32_t j0, std::int32_t j1, const double* vals, const double* keep,
                          bool count) const noexcept {
         std::int32_t cnt = 0;
-        if (direct && col.type == kTypeDouble) {
-            unsigned char* p = col.ptr(j0);
-            // The cells of the next run are asked for while this run's are
-            // stored (asking never faults; a plain read hint does better here
-            // than one with intent to write).
-            const std::int64_t ahead = kChunk * col.stride;
-            for (std::int32_t j = j0; j <= j1; ++j, p += col.stride) {
-                __builtin_prefetch(p + ahead);
-                const double x = keep && keep[j - j0] == 0 ? kMis : vals[j - j0];
-                celldetail::put(p, x);
-                cnt += x >= kMis ? 1 : 0;
-            }
-            return count ? cnt : 0;
-        }
         for (std::int32_t j = j0; j <= j1; ++j) {
             const double x = keep && keep[j - j0] == 0 ? kMis : vals[j - j0];
             put(j, x);
