@@ -13,6 +13,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/worksplit.h"
+#include "engine/data/sample.h"
 #include "engine/kova/vm/kova_opsupport.h"
 #include "engine/statfn/svy_rules.h"
 
@@ -28,24 +29,9 @@ namespace {
 // The partials of a block are written row by row by the share that runs
 // it; blocks run by different shares must never write to one cache line,
 // or each write makes the other shares fetch the line again. Partial
-// vectors (lvec) start on a line of their own and fill whole lines, and
+// vectors (linevec) start on a line of their own and fill whole lines, and
 // the records of partials are aligned to a line (alignas(kLine)).
 constexpr std::size_t kLine = 64;
-template <class T>
-struct lineallocator {
-    using value_type = T;
-    lineallocator() noexcept = default;
-    template <class U>
-    lineallocator(const lineallocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        const std::size_t bytes = (n * sizeof(T) + kLine - 1) / kLine * kLine;
-        return static_cast<T*>(::operator new(bytes, std::align_val_t{kLine}));
-    }
-    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t{kLine}); }
-    template <class U>
-    bool operator==(const lineallocator<U>&) const noexcept { return true; }
-};
-using lvec = std::vector<double, lineallocator<double>>;
 
 inline double el(const mobjdf* m, i64 i, i64 j) {
     return m->vkind ? v_el(m, static_cast<i32>(i), static_cast<i32>(j)) : dbl(m)[i * m->cols + j];
@@ -88,7 +74,7 @@ void addouter(const double* u, const double* c, double* A, i64 K, double f) {
 // One block's partials of a stage pass.
 struct alignas(kLine) stagebuf {
     double rc = 0;
-    lvec vst, srs1, srs2, z, u, ubar;
+    linevec vst, srs1, srs2, z, u, ubar;
     double a = 0, b = 0, c = 0, d = 0, e = 0;
     double nstr = 0, ncert = 0, nsing = 0, single = 0;
 };
@@ -423,8 +409,8 @@ struct stratpiece {
 // The pieces of one block, with their score totals (K each, when wanted).
 struct alignas(kLine) piecebuf {
     int rc = 0;  // 3900 when the memory ran out
-    std::vector<stratpiece, lineallocator<stratpiece>> p;
-    lvec u, z;
+    std::vector<stratpiece, line_alloc<stratpiece>> p;
+    linevec u, z;
 };
 
 // The strata of a stage: their rows, what the walk over them finds and,
@@ -788,7 +774,7 @@ int postinit(R& r, const svyblocksdf& bl) {
     const i64 L = r.npost, N = r.nrow;
     struct alignas(kLine) pbuf {
         double rc = 0, ones = 1;
-        lvec wt, size;
+        linevec wt, size;
     };
     std::vector<pbuf> pb;
     if (const int rc = blockbufs(pb, bl.nb, [&](pbuf& b) {
@@ -851,8 +837,8 @@ int postinit(R& r, const svyblocksdf& bl) {
 template <class R, class Side>
 int totalscore(R& r, const Side& sd, const svyblocksdf& bl, bool everyrow) {
     const i64 K = sd.K;
-    std::vector<lvec> acc, zz;
-    auto zeros = [K](lvec& v) { v.assign(static_cast<std::size_t>(K), 0.0); };
+    std::vector<linevec> acc, zz;
+    auto zeros = [K](linevec& v) { v.assign(static_cast<std::size_t>(K), 0.0); };
     if (const int rc = blockbufs(acc, bl.nb, zeros); rc) return rc;
     if (const int rc = blockbufs(zz, bl.nb, zeros); rc) return rc;
     run_blocks(bl, r.nrow, [&](int, i64 blk, i64 lo, i64 hi) {
@@ -868,7 +854,7 @@ int totalscore(R& r, const Side& sd, const svyblocksdf& bl, bool everyrow) {
     });
     if (svy_breakpoll()) return 1;
     double* m = dbl(r.meanscore);
-    for (const lvec& t : acc)
+    for (const linevec& t : acc)
         for (i64 j = 0; j < K; ++j) m[j] += t[static_cast<std::size_t>(j)];
     for (i64 j = 0; j < K; ++j) m[j] = r.wsum != 0 ? m[j] / r.wsum : 0.0;
     return 0;
@@ -882,7 +868,7 @@ int svy_pass1(svyinfodf& r, const svyblocksdf& bl) {
     const bool plain = !r.hasstd && !r.haspost;
     struct alignas(kLine) p1 {
         double rc = 0, wsum = 0, nsub = 0, nzero = 0, wsub = 0;
-        lvec total, nobsg, sumwg, stdtotal, stdsumw, stdw, posttotal, postwtg;
+        linevec total, nobsg, sumwg, stdtotal, stdsumw, stdw, posttotal, postwtg;
     };
     std::vector<p1> pb;
     if (const int rc = blockbufs(pb, bl.nb, [&](p1& b) {
@@ -1107,7 +1093,7 @@ int robust_pass1(robinfodf& r, const svyblocksdf& bl) {
     const i64 N = r.nrow, K = r.ncoef, L = r.npost;
     struct alignas(kLine) p1 {
         double wsum = 0, nsub = 0, wsub = 0;
-        lvec total, posttotal;
+        linevec total, posttotal;
     };
     std::vector<p1> pb;
     if (const int rc = blockbufs(pb, bl.nb, [&](p1& b) {
