@@ -64,19 +64,23 @@ inline int loopbreak() {
 }
 
 // --- records fetched ahead ---------------------------------------------------
-// A walk over the records of observations in order reads places a record
-// width apart, which the hardware does not fetch ahead by itself: such a
-// walk fetches the record of observation j + obsahead (its first and its
-// last used byte, used = usedwidth()) before it reads that of j, and none
-// past its last observation `to`. Forced inline: a function whose only
+// A walk over the records of observations reads places a record width
+// apart, which the hardware does not fetch ahead by itself: such a walk
+// asks for the record of the observation obsahead places on
+// (prefetch_obs: its first byte and its last, or its last used byte when
+// used = usedwidth() is given) before it reads the present one; fetch_obs
+// asks for that of j only while j is not past the walk's last
+// observation `to`. Forced inline: a function whose only
 // effect is a prefetch would count as free of side effects and its call be
 // dropped.
 inline constexpr std::int32_t obsahead = 32;
+[[gnu::always_inline]] inline void prefetch_obs(std::int32_t obs, std::int32_t used = 0) noexcept {
+    const unsigned char* p = obsptr(obs);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + (used > 0 ? used : dataset.syslrecl) - 1);
+}
 [[gnu::always_inline]] inline void fetch_obs(std::int64_t j, std::int64_t to, std::int32_t used) noexcept {
-    if (j > to) return;
-    const unsigned char* p = obsptr(static_cast<std::int32_t>(j));
-    __builtin_prefetch(p, 1);
-    __builtin_prefetch(p + (used > 0 ? used - 1 : 0), 1);
+    if (j <= to) prefetch_obs(static_cast<std::int32_t>(j), used);
 }
 
 // --- walks ------------------------------------------------------------------

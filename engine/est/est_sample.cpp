@@ -419,7 +419,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
             from[static_cast<std::size_t>(u)] = lo - ifin.nobs1;
             std::int32_t* out = list ? list + (lo - ifin.nobs1) : nullptr;
             for (std::int64_t j = lo; j < hi; ++j) {
-                if (j + prefetch_ahead < hi) prefetch_obs(static_cast<std::int32_t>(j + prefetch_ahead));
+                if (j + obsahead < hi) prefetch_obs(static_cast<std::int32_t>(j + obsahead));
                 if (!one(&mi, &mw, static_cast<std::int32_t>(j), sums ? xv + 1 : nullptr)) continue;
                 if (out) out[c] = static_cast<std::int32_t>(j);
                 if (su)

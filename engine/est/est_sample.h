@@ -103,15 +103,6 @@ struct samplelistdf {
 };
 extern samplelistdf samplelist;
 
-// Asks for the record of observation obs ahead of its use (its first and
-// last bytes: a record may straddle cache lines); passes over the sample
-// look prefetch_ahead observations ahead.
-inline void prefetch_obs(std::int32_t obs) noexcept {
-    const unsigned char* r = obsptr(obs);
-    __builtin_prefetch(r);
-    __builtin_prefetch(r + dataset.syslrecl - 1);
-}
-inline constexpr int prefetch_ahead = 32;
 // A negative code becomes 2000; under by, 2000 and 2001 become 0.
 int ret2000(int rc);
 // ret2000 for an estimation step, with the 0 of a by-group that is skipped

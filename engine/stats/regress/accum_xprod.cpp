@@ -553,7 +553,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
             std::fill(Dp.begin(), Dp.end(), 0.0);
             const smpsharedf r = ob.obs(b);
             for (std::int64_t obs = r.lo; obs < r.hi; ++obs) {
-                if (obs + prefetch_ahead < r.hi) prefetch_obs(static_cast<std::int32_t>(obs + prefetch_ahead));
+                if (obs + obsahead < r.hi) prefetch_obs(static_cast<std::int32_t>(obs + obsahead));
                 if (!useobs(static_cast<std::int32_t>(obs), x, mode)) continue;
                 if (brk()) return brk();
                 double wp = 1.0;
@@ -578,7 +578,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         int c = 0;
         for (std::int64_t o = r.lo; o < r.hi; ++o) {
             const auto obs = static_cast<std::int32_t>(o);
-            if (o + prefetch_ahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + prefetch_ahead));
+            if (o + obsahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + obsahead));
             double* xr = xc.data() + static_cast<std::size_t>(c) * LD;
             if (!useobs(obs, xr, mode)) continue;
             if (brk()) return brk();
@@ -689,7 +689,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
             double* Pb = Ds.data() + b * XS;
             for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
                 if (brk()) return;
-                if (k + prefetch_ahead < cut[b + 1]) prefetch_obs(list[k + prefetch_ahead]);
+                if (k + obsahead < cut[b + 1]) prefetch_obs(list[k + obsahead]);
                 useobs_smp(list[k], xt, mode);
                 const double wp = wprime(k);
                 for (int j = 1; j <= V; ++j) Pb[j] += wp * xt[j];
@@ -717,7 +717,7 @@ int brwrk_smp(int* nobsout, double* M, float* minv, float* maxv, unsigned char m
         for (std::int64_t k = cut[b]; k < cut[b + 1]; ++k) {
             if (brk()) return;
             const std::int32_t obs = list[k];
-            if (k + prefetch_ahead < cut[b + 1]) prefetch_obs(list[k + prefetch_ahead]);
+            if (k + obsahead < cut[b + 1]) prefetch_obs(list[k + obsahead]);
             double* xt = xc + static_cast<std::size_t>(c) * LD;
             useobs_smp(obs, xt, mode);
             const double wp = wprime(k);

@@ -172,7 +172,7 @@ void fitdata::xb_many(const std::int32_t* obs, int c, double* out) const noexcep
     int k = 0;
     // Four observations as two pairs, so that the two running sums overlap.
     for (; k + 3 < c; k += 4) {
-        for (int a = k + prefetch_ahead; a < k + prefetch_ahead + 4 && a < c; ++a) prefetch_obs(obs[a]);
+        for (int a = k + obsahead; a < k + obsahead + 4 && a < c; ++a) prefetch_obs(obs[a]);
         const unsigned char* r0 = obsptr(obs[k]);
         const unsigned char* r1 = obsptr(obs[k + 1]);
         const unsigned char* r2 = obsptr(obs[k + 2]);
@@ -250,7 +250,7 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
             int c = 0;
             for (std::int64_t o = r.lo; o < r.hi; ++o) {
                 const auto obs = static_cast<std::int32_t>(o);
-                if (o + prefetch_ahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + prefetch_ahead));
+                if (o + obsahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + obsahead));
                 if (!insample(obs)) continue;
                 chunk[c] = obs;
                 if (++c == kXbChunk) {
