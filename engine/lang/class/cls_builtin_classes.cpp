@@ -16,6 +16,7 @@
 #include "engine/lang/class/cls_return.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/class/cls_run.h"
+#include "engine/lang/strutil.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
@@ -190,19 +191,8 @@ bool read_number(const std::string& w, double* z) {
     return *end == '\0' && errno == 0 && std::isfinite(*z);
 }
 
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t p = 0;
-    while ((p = line.find_first_not_of(" \t", p)) != std::string::npos) {
-        const std::size_t e = line.find_first_of(" \t", p);
-        out.push_back(line.substr(p, e == std::string::npos ? std::string::npos : e - p));
-        p = e;
-    }
-    return out;
-}
-
 int style_restyle(const std::string& line) {
-    const std::vector<std::string> w = words_of(line);
+    const std::vector<std::string> w = blank_words(line);
     double n = 0;
     if (w.empty() || !read_number(w[0], &n) || n != std::floor(n) || std::fabs(n) > 2147483647.0)
         return error(198);
@@ -219,7 +209,7 @@ int style_unabbrev(const std::string& line) {
 // ---------------------------------------------------------------- grid
 
 int grid_shift_at(const std::string& line) {
-    const std::vector<std::string> w = words_of(line);
+    const std::vector<std::string> w = blank_words(line);
     double z = 0;
     if (w.size() != 3 || w[0].size() >= 504 || w[1].size() >= 33 || !read_number(w[2], &z)) return error(198);
     return us_shift_at_ic(w[0], w[1], z);
@@ -326,7 +316,7 @@ int setstyle_wrk(const std::string& name) {
         if (const int rc = run_member("_populate_stylenames", ""); rc > 0) return rc;
 
     std::string style = name;
-    if (words_of(name).front() == "scheme") {
+    if (blank_words(name).front() == "scheme") {
         retval_clear();
         clsresult r;
         const int rc = cls_run_memberpgm("style", p + " " + name, s, &r);
