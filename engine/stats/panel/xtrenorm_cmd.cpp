@@ -65,8 +65,8 @@ int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_r
 // (the constant last), its residuals and its column sums, and the sums of
 // the block at hand (g and the upper Hessian H, stride K), which go to the
 // block's partial when it is done, so that shares never write next to each
-// other's lines panel by panel. Sized on first use and kept for the whole
-// fit; each share's own line.
+// other's lines panel by panel. Sized once per fit for the largest panel,
+// before the evaluations; each share's own line.
 struct alignas(64) regscratch {
     std::vector<double> x, e, X, g, H;
 };
@@ -175,7 +175,7 @@ int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, do
     *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + stlog(1 + T * u / v) + T * stlog(double2p * v));
     if (!todo) return 0;
     const double t = u / o;
-    S.X.assign(2 * as, 0.0);  // X_r then E_r
+    std::fill(S.X.begin(), S.X.end(), 0.0);  // X_r then E_r
     double* const X = S.X.data();
     for (std::size_t i = 0; i < n; ++i) {
         const double* const xi = x + i * as;
@@ -253,20 +253,30 @@ bool regress_pack(xtrerun& run) {
 
 // The linear model's blocks, threads, partials and scratch, and its rows,
 // once per fit.
-int regress_alloc(xtrerun& run) {
+int regress_alloc(xtrerun& run, std::int32_t mx) {
     const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
     const std::size_t nb = run.bstart.size();
     run.nthreads = std::max(1, std::min(panel_threads(static_cast<std::int32_t>(run.panels.size())),
                                         static_cast<int>(nb)));
+    const bool packed = regress_pack(run);
+    const std::size_t as = static_cast<std::size_t>(run.ev.v), n = static_cast<std::size_t>(std::max(mx, 1));
     try {
         run.bll.assign(nb, 0.0);
         run.bg.assign(nb * Ks, 0.0);
         run.bH.assign(nb * Ks * Ks, 0.0);
         run.scratch.resize(static_cast<std::size_t>(run.nthreads));
+        // the evaluations only reuse what is sized here: nothing is
+        // allocated inside the parallel region
+        for (regscratch& S : run.scratch) {
+            S.e.resize(n);
+            if (!packed) S.x.resize(n * as);
+            S.X.resize(2 * as);
+            S.g.resize(Ks);
+            S.H.resize(Ks * Ks);
+        }
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    regress_pack(run);
     return 0;
 }
 
@@ -280,8 +290,8 @@ int regress_lf(xtrerun& run, const double* b, int todo, double* ll, double* g, d
     for_each_block_taken(nb, run.nthreads, [&](int t, std::int64_t blk) {
         const std::size_t k = static_cast<std::size_t>(blk);
         regscratch& S = run.scratch[static_cast<std::size_t>(t)];
-        S.g.assign(Ks, 0.0);
-        S.H.assign(Ks * Ks, 0.0);
+        std::fill(S.g.begin(), S.g.end(), 0.0);
+        std::fill(S.H.begin(), S.H.end(), 0.0);
         double l = 0;
         for (int i = run.bstart[k]; i < run.bend[k]; ++i)
             if (funcregress(run, static_cast<std::size_t>(i), b, todo, &l, S.g.data(), S.H.data(), Ks, S))
@@ -496,7 +506,7 @@ int xtestset(mlprobdf* ctx, redf& rec, xtrerun& run) {
         const std::size_t Ks = static_cast<std::size_t>(ev.K);
         const int nb = std::min<int>(np, smp_blocks_for((Ks * Ks + Ks + 1) * sizeof(double)));
         if (computeworkload(nb, run.panels, np, &run.bstart, &run.bend)) return error(909);
-        if (const int rc = regress_alloc(run); rc) return rc;
+        if (const int rc = regress_alloc(run, mx); rc) return rc;
     }
     ctx->model = 23;
     ctx->nanc = rec.neq - 1;
