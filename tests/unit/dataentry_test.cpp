@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/processors.h"
 #include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/drop_keep.h"
@@ -408,7 +409,8 @@ TEST_F(InsheetBuffers, SmallBlocksAndSegmentsReadAsTheWhole) {
         const std::string want = datasetbytes();
         drop_all(0);
         for (const auto& [step, segment] : {std::pair<int, int>{1, 1}, {5, 17}, {16, 64}, {64, 300}})
-            for (const int p : {1, 2, 8}) {
+            for (const int asked : {1, 2, 8}) {
+                const int p = std::min(asked, machine_processors());
                 textreaderhooks.step = step;
                 textreaderhooks.segment = segment;
                 ASSERT_EQ(line("set processors " + std::to_string(p)), 0);
