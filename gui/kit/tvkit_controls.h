@@ -138,6 +138,8 @@ public:
 protected:
     placed_widget();
     ~placed_widget();
+    // Runs when the widget is disabled, before the toolkit widget is.
+    virtual void on_disable() {}
     // w becomes the toolkit widget behind this one, watched for its going:
     // once, in the constructors.
     void hold(QWidget* w);
@@ -170,11 +172,13 @@ public:
     void activate();
     void deactivate();
     bool active() const;
-    // A well disabled lets the panel go.
-    void set_enabled(bool on);
     std::function<void(colour_well&)> action;  // a colour came from the user
     struct impl;
     std::unique_ptr<impl> d;
+
+private:
+    // A well disabled lets the panel go.
+    void on_disable() override { deactivate(); }
 };
 bool colour_panel_shown();
 rgb panel_colour();

@@ -222,11 +222,6 @@ void colour_well::deactivate() {
     if (d->w) d->w->setChecked(false);
 }
 bool colour_well::active() const { return panel().active == this; }
-void colour_well::set_enabled(bool on) {
-    if (!on) deactivate();
-    placed_widget::set_enabled(on);
-}
-
 bool colour_panel_shown() { return panel().shown; }
 rgb panel_colour() { return panel().colour; }
 void set_panel_colour(rgb c) {

@@ -131,6 +131,7 @@ void placed_widget::set_visible(bool on) {
     if (h->w) h->w->setVisible(on);
 }
 void placed_widget::set_enabled(bool on) {
+    if (!on) on_disable();
     if (h->w) h->w->setEnabled(on);
 }
 bool placed_widget::enabled() const { return h->w && h->w->isEnabled(); }

@@ -17,7 +17,6 @@ namespace tvkit {
 
 namespace {
 
-
 std::string rest_after(const std::string& s, std::size_t nwords) {
     std::size_t i = 0;
     for (std::size_t k = 0; k < nwords; ++k) {
