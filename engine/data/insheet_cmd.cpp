@@ -78,9 +78,11 @@ struct insheetdf {
     // take at most valbudget bytes: the second pass then stores them without
     // reading the input again. One area per segment; block b's cell of column
     // i, line r at vals[b][r * valcols + i], for the first valcols columns
-    // (a line's values side by side, as both passes go through them).
-    std::vector<safe_ptr<double>> areas;
-    std::vector<double*> vals;
+    // (a line's values side by side, as both passes go through them), as
+    // valwords; the values kept whole in spills[b], in the order of the words.
+    std::vector<safe_ptr<std::uint32_t>> areas;
+    std::vector<std::uint32_t*> vals;
+    std::vector<std::vector<double>> spills;
     int valcols = 0;
     std::atomic<bool> novals{false};
     std::int64_t valbytes = 0, valbudget = 0;
@@ -129,13 +131,30 @@ int readline(insheetdf& d, std::vector<std::string>& cells, std::size_t& ncells,
 
 int breakcode() { return static_cast<int>(breakflags.stopflag.load()); }
 
+// A cell's value as the first pass keeps it, in 32 bits, so that the values
+// of a file take half the memory (and the time to fill and read it) that
+// doubles would: the common number N / 10^k with N < 2^27 and k < 8 as its
+// sign, k and N below the top bit; with the top bit, the empty cell or the
+// next of the block's values kept whole.
+constexpr std::uint32_t kWordEmpty = 0x80000000u, kWordSpill = 0x80000001u;
+constexpr std::uint64_t kWordDigits = std::uint64_t{1} << 27;
+inline std::uint32_t valword(std::uint64_t N, int k, bool negative) {
+    return static_cast<std::uint32_t>(negative) << 30 | static_cast<std::uint32_t>(k) << 27 | static_cast<std::uint32_t>(N);
+}
+// The value of a word; spill walks the values kept whole.
+inline double wordvalue(std::uint32_t w, const double*& spill) {
+    if ((w & kWordEmpty) != 0) return w == kWordEmpty ? misval_code(0) : *spill++;
+    return exactvalue(w & (kWordDigits - 1), static_cast<int>(w >> 27 & 7u), (w >> 30 & 1u) != 0);
+}
+
 // What the first pass finds in one block.
 struct blockscandf {
     std::int64_t lines = 0, rows = 0;
     int ncols = 0;
     std::vector<coltypedf> types;     // of the lines other than the input's first
     std::vector<std::string> header;  // the input's first line, in its first block
-    double* vals = nullptr;  // where the values of the block's lines go, a line at a time (null: none)
+    std::uint32_t* vals = nullptr;  // where the values of the block's lines go, a line at a time (null: none)
+    std::vector<double> spill;      // the values not held by their words, in order
     std::int64_t toomany = -1;        // line ends read to the end of a line of too many cells
     bool broken = false;
 };
@@ -159,31 +178,59 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
     bool header = first;
     bool keep = res.vals != nullptr;
     const auto ncv = static_cast<std::size_t>(d.valcols);
+    const bool dbl = d.dbl;
+    const char sep = d.sep;
     const auto drop = [&] {
         keep = false;
         d.novals.store(true, std::memory_order_relaxed);
     };
+    // The counts and types are kept here and handed to res at the end: the
+    // results of neighbouring blocks share cache lines, and other threads
+    // are writing theirs.
+    std::vector<coltypedf> types;
+    std::int64_t rows = 0;
+    int ncols = 0;
+    std::uint32_t* v = res.vals;  // this line's values: column i at v[i]
+    std::vector<double> spill;
+    const auto whole = [&](double x) {
+        if (x == misval_code(0)) return kWordEmpty;
+        spill.push_back(x);
+        return kWordSpill;
+    };
     std::int32_t polls = 0;
     for (;;) {
         if (keep && d.novals.load(std::memory_order_relaxed)) drop();
-        double* const v = keep ? res.vals + res.rows * d.valcols : nullptr;  // column i at v[i]
         std::size_t n = 0;
         if (header) {
-            n = forline_span(s, d.sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& c) {
+            n = forline_span(s, sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& c) {
                 res.header.emplace_back(c.text, static_cast<std::size_t>(c.len));
-                if (keep && i < ncv) v[i] = cellvalue(c);
+                if (keep && i < ncv) v[i] = whole(cellvalue(c));
             });
             header = false;
         } else {
-            n = forline_span(s, d.sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& c) {
-                if (i >= res.types.size()) res.types.resize(i + 1);
-                coltypedf& t = res.types[i];
+            // A cell that reads as a plain number has no blanks: the others
+            // are trimmed when that fails.
+            n = forline_span<false>(s, sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& cell) {
+                if (i >= types.size()) types.resize(i + 1);
+                coltypedf& t = types[i];
+                std::uint64_t N;
+                int k;
+                bool negative;
+                if (checktype_parts(t, cell, dbl, N, k, negative)) {
+                    if (keep) {
+                        if (i >= ncv) drop();
+                        else v[i] = N < kWordDigits && k < 8 ? valword(N, k, negative) : whole(exactvalue(N, k, negative));
+                    }
+                    return;
+                }
+                cellview c = cell;
+                textdetail::trimcell(c);
+                c.room -= static_cast<std::size_t>(c.text - cell.text);
                 double x;
-                if (!checktype_short(t, c, d.dbl, &x))
-                    checktype_value(t, c.text, static_cast<std::size_t>(c.len), d.dbl, c.room, &x);
+                checktype_value(t, c.text, static_cast<std::size_t>(c.len), dbl, c.room, &x);
                 if (keep) {
                     if (t.cls >= 6 || i >= ncv) drop();
-                    else v[i] = x;
+                    else v[i] = whole(x);
                 }
             });
         }
@@ -194,13 +241,19 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
             break;
         }
         if (keep)
-            for (std::size_t i = n; i < ncv; ++i) v[i] = misval_code(0);
-        res.ncols = std::max(res.ncols, nc);
-        if (++res.rows % kBreakLines == 0 && share_break(polls)) {
+            for (std::size_t i = n; i < ncv; ++i) v[i] = kWordEmpty;
+        v += ncv;
+        ncols = std::max(ncols, nc);
+        if (++rows % kBreakLines == 0 && share_break(polls)) {
             res.broken = true;
             break;
         }
     }
+    for (coltypedf& t : types) foldtype(t);
+    res.rows = rows;
+    res.ncols = ncols;
+    res.types = std::move(types);
+    res.spill = std::move(spill);
     res.lines = s.lines;
 }
 
@@ -337,12 +390,12 @@ int scan(insheetdf& d) {
             // Room for the values of the most lines each block can hold.
             std::int64_t total = 0;
             for (const std::int64_t m : blocklines) total += (m + 1) * d.valcols;
-            if ((d.valbytes += total * static_cast<std::int64_t>(sizeof(double))) > d.valbudget) {
+            if ((d.valbytes += total * static_cast<std::int64_t>(sizeof(std::uint32_t))) > d.valbudget) {
                 d.novals = true;
-            } else if (safe_ptr<double> area = safe_big_array<double>(total); area == nullptr) {
+            } else if (safe_ptr<std::uint32_t> area = safe_big_array<std::uint32_t>(total); area == nullptr) {
                 d.novals = true;
             } else {
-                double* at = area.get();
+                std::uint32_t* at = area.get();
                 for (std::size_t k = 0; k < res.size(); ++k) {
                     res[k].vals = at;
                     at += (blocklines[k] + 1) * d.valcols;
@@ -380,9 +433,12 @@ int scan(insheetdf& d) {
             for (std::size_t i = 0; i < r.types.size(); ++i) rest[i] = mergetype(rest[i], r.types[i]);
             d.blocks.push_back({pos + cuts[k], pos + cuts[k + 1], r.lines, r.rows});
             d.vals.push_back(r.vals);
+            d.valbytes += static_cast<std::int64_t>(r.spill.size() * sizeof(double));
+            d.spills.push_back(std::move(r.spill));
             d.nlines += r.rows;
             linesbefore += r.lines;
         }
+        if (d.valbytes > d.valbudget) d.novals = true;
         pos = nextpos;
         std::swap(cur, ahead);
         seglen = segmentbytes();
@@ -409,7 +465,8 @@ int scan(insheetdf& d) {
     for (const coltypedf& t : d.types) strings = strings || t.cls >= 6;
     if (strings || d.novals.load() || d.valcols < d.ncols) {
         d.novals = true;
-        std::vector<safe_ptr<double>>().swap(d.areas);
+        std::vector<safe_ptr<std::uint32_t>>().swap(d.areas);
+        std::vector<std::vector<double>>().swap(d.spills);
     }
     return 0;
 }
@@ -503,21 +560,28 @@ int readfile(insheetdf& d) {
     if (!d.novals) {
         // Every value is at hand: each block's lines stored from them.
         const smpsplitdf sp = smp_split(d.nlines, static_cast<int>(kBreakLines));
-        for_each_block_taken(static_cast<std::int64_t>(nb), sp.T, [&](int, std::int64_t k) {
+        // (flatten: the decoding and storing of a cell inlined in the loop)
+        for_each_block_taken(static_cast<std::int64_t>(nb), sp.T, [&](int, std::int64_t k) __attribute__((flatten)) {
             const auto b = static_cast<std::size_t>(k);
             if (breakpending()) return;
-            const double* const v = d.vals[b];
-            const auto ncv = static_cast<std::int64_t>(d.valcols);
+            const std::uint32_t* v = d.vals[b];
+            const double* spill = d.spills[b].data();
+            const auto ncv = static_cast<std::size_t>(d.valcols);
             const std::int64_t skip = b == 0 && d.names == 1 ? 1 : 0;
-            for (std::int64_t row = skip; row < d.blocks[b].rows; ++row) {
+            for (std::size_t i = 0; i < ncv * static_cast<std::size_t>(skip); ++i) wordvalue(v[i], spill);
+            v += ncv * static_cast<std::size_t>(skip);
+            for (std::int64_t row = skip; row < d.blocks[b].rows; ++row, v += ncv) {
                 unsigned char* rec = obsptr(static_cast<std::int32_t>(firstobs[b] + row - skip));
-                for (std::size_t i = 0; i < cols.size(); ++i)
-                    encode_cell(cols[i].type, rec + cols[i].offset, v[row * ncv + static_cast<std::int64_t>(i)]);
+                for (std::size_t i = 0; i < ncv; ++i) {
+                    const double z = wordvalue(v[i], spill);
+                    if (i < cols.size()) encode_cell(cols[i].type, rec + cols[i].offset, z);
+                }
             }
             stored[b] = want[b];
         });
         if (breakpending()) rc = breakcode();
-        std::vector<safe_ptr<double>>().swap(d.areas);
+        std::vector<safe_ptr<std::uint32_t>>().swap(d.areas);
+        std::vector<std::vector<double>>().swap(d.spills);
     }
     segreaddf g;
     for (const textsegdf& seg : d.segs) {

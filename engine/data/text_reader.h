@@ -48,6 +48,9 @@ struct celldf {
 struct coltypedf {
     int cls = 1;
     int longest = 0;
+    // The least and greatest whole numbers checktype_short took and has not
+    // yet put in cls (none when lo > hi): foldtype puts them in.
+    std::int64_t lo = INT64_MAX, hi = INT64_MIN;
 };
 
 int getactualchar(chstreamdf& s);
@@ -196,7 +199,10 @@ inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls
 // Calls cell(i, c) for the cells i = 0, 1, ... of the next line of a span
 // as readline_span reads them, at most cap + 1 of them; c's text is valid
 // during the call only. The number of cells, as readline_span gives it.
-template <class Cell>
+// Without Trim, the unquoted cells of a line without quotes and carriage
+// returns keep their leading and trailing blanks (for a caller that trims
+// only the cells that are not plain numbers).
+template <bool Trim = true, class Cell>
 std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
     if (s.pendeof) return 0;
     if (s.last == '\n' && !textdetail::skiplead(s)) return 0;
@@ -215,7 +221,7 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
             const char* const q = textdetail::bytestop(c0, end, r, sep);
             c.text = c0;
             c.len = static_cast<int>(q - c0 < kCellMax ? q - c0 : kCellMax);
-            textdetail::trimcell(c);
+            if constexpr (Trim) textdetail::trimcell(c);
             c.room = static_cast<std::size_t>(r - c.text);
             c.eol = q == end;
             c0 = q + 1;
@@ -242,22 +248,53 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
 
 // checktype_value of the common cell, inline: a number of at most eight
 // digits before and after a period, with a sign or not; false, and nothing
-// done, for any other cell (or a column already a string).
-inline bool checktype_short(coltypedf& t, const cellview& c, bool dbl, double* value) {
+// done, for any other cell (or a column already a string). The number is
+// N / 10^k, negated when negative.
+inline bool checktype_parts(coltypedf& t, const cellview& c, bool dbl, std::uint64_t& N, int& k, bool& negative) {
     if (t.cls >= 6 || c.len < 1 || c.room < static_cast<std::size_t>(c.len) + 32) return false;
     const char* p = c.text;
     const char* const e = p + c.len;
-    const bool negative = *p == '-';
+    negative = *p == '-';
     p += static_cast<int>(negative) | static_cast<int>(*p == '+');
     // ".": a missing value, not a number (checktype_value's)
     if (e - p == 1 && *p == '.') return false;
-    std::uint64_t N = 0;
-    int k = 0;
+    N = 0;
+    k = 0;
     if (!shortdigits(p, e, N, k) || N > (std::uint64_t{1} << 53)) return false;
-    *value = exactvalue(N, k, negative);
     t.longest = t.longest > c.len ? t.longest : c.len;
-    t.cls = textdetail::exactclass(N, k, negative, dbl, t.cls);
+    if (k == 0) {
+        // A whole number: the class of the column's range is found once, by
+        // foldtype, since the ranges of byte, int and long nest.
+        const auto w = static_cast<std::int64_t>(N);
+        const std::int64_t sv = negative ? -w : w;
+        t.lo = sv < t.lo ? sv : t.lo;
+        t.hi = sv > t.hi ? sv : t.hi;
+    } else {
+        t.cls = textdetail::exactclass(N, k, negative, dbl, t.cls);
+    }
     return true;
+}
+
+// checktype_parts with the number's value in *value.
+inline bool checktype_short(coltypedf& t, const cellview& c, bool dbl, double* value) {
+    std::uint64_t N;
+    int k;
+    bool negative;
+    if (!checktype_parts(t, c, dbl, N, k, negative)) return false;
+    *value = exactvalue(N, k, negative);
+    return true;
+}
+
+// The class of t with the whole numbers checktype_short kept aside: the
+// same as had each of them gone into cls when it was read.
+inline void foldtype(coltypedf& t) {
+    if (t.lo <= t.hi && t.cls < 6) {
+        const auto mag = [](std::int64_t v) { return static_cast<std::uint64_t>(v < 0 ? -v : v); };
+        t.cls = textdetail::exactclass(mag(t.lo), 0, t.lo < 0, false, t.cls);
+        t.cls = textdetail::exactclass(mag(t.hi), 0, t.hi < 0, false, t.cls);
+    }
+    t.lo = INT64_MAX;
+    t.hi = INT64_MIN;
 }
 
 // The line feeds and carriage returns in a ... e: one less than the most

@@ -72,14 +72,13 @@ bool dectext_value(const dectextdf& d, double* out);
 inline constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The value of the n <= 8 decimal digits at p (eight bytes at p are read);
-// false when one of them is not a digit. Without branches on n, as the
-// lengths of the cells of a column vary at random.
-inline bool digits8(const char* p, int n, std::uint64_t* v) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    // The n digits moved to the end of the eight bytes, zeros before them
-    // (the first digit is the lowest byte); no digits: eight zeros.
+// The value of the n <= 8 decimal digits in the low n bytes of x (the
+// first digit the lowest byte); false when one of them is not a digit.
+// Without branches on n, as the lengths of the cells of a column vary at
+// random.
+inline bool digits8w(std::uint64_t x, int n, std::uint64_t* v) {
+    // The n digits moved to the end of the eight bytes, zeros before them;
+    // no digits: eight zeros.
     const int s = 8 * (8 - n);
     const std::uint64_t moved = x << (s & 63), zeros = 0x3030303030303030ull >> ((64 - s) & 63);
     x = (n > 0 ? moved : 0) | (s > 0 ? zeros : 0);
@@ -88,6 +87,13 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
     x = (x & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
     *v = (x & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
     return true;
+}
+
+// The value of the n <= 8 decimal digits at p (eight bytes at p are read).
+inline bool digits8(const char* p, int n, std::uint64_t* v) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return digits8w(x, n, v);
 }
 
 // A number of at most eight digits before and after an optional period and
@@ -111,8 +117,21 @@ inline bool shortdigits(const char* p, const char* e, std::uint64_t& N, int& k) 
         if (p[i] == '.') dot = i;
 #endif
     const int ni = dot, nf = dot < m ? m - dot - 1 : 0;
+    if (ni + nf == 0) return false;
+    if (ni + nf <= 8) {
+        // At most eight digits in all: those after the period moved up to
+        // those before it, and read as one group.
+        std::uint64_t lo, hi;
+        std::memcpy(&lo, p, 8);
+        std::memcpy(&hi, p + ni + 1, 8);
+        const int sh = 8 * ni;
+        const std::uint64_t keep = sh >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (sh & 63)) - 1;
+        const std::uint64_t up = sh >= 64 ? 0 : hi << (sh & 63);
+        k = nf;
+        return digits8w((lo & keep) | up, ni + nf, &N);
+    }
     std::uint64_t a = 0, f = 0;
-    if (ni > 8 || nf > 8 || ni + nf == 0 || !digits8(p, ni, &a) || !digits8(p + ni + 1, nf, &f)) return false;
+    if (ni > 8 || nf > 8 || !digits8(p, ni, &a) || !digits8(p + ni + 1, nf, &f)) return false;
     N = a * tens[nf] + f;
     k = nf;
     return true;

@@ -258,7 +258,9 @@ TEST(TextReaderTypes, ClassesAndValuesFollowTheRule) {
                 checktype_value(fast, room.data(), cell.size(), dbl, room.size(), &vf);
             ASSERT_EQ(got.cls, want.cls) << cell;
             ASSERT_EQ(got.longest, want.longest) << cell;
-            ASSERT_EQ(fast.cls, want.cls) << cell;
+            coltypedf folded = fast;  // the whole numbers kept aside put in; fast keeps gathering
+            foldtype(folded);
+            ASSERT_EQ(folded.cls, want.cls) << cell;
             if (want.cls < 6) {
                 if (!cell.empty() && cnvstoz(cell.c_str(), &ref, 1) != 0) ref = misval_code(0);
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(ref)) << cell;
