@@ -240,9 +240,10 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
             res.toomany = s.lines;
             break;
         }
-        if (keep)
+        if (keep) {
             for (std::size_t i = n; i < ncv; ++i) v[i] = kWordEmpty;
-        v += ncv;
+            v += ncv;
+        }
         ncols = std::max(ncols, nc);
         if (++rows % kBreakLines == 0 && share_break(polls)) {
             res.broken = true;

@@ -239,7 +239,8 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     // one task writes the round before from the other, in order.
     std::vector<sheettext> text[2];
     for (auto& t : text) t.resize(static_cast<std::size_t>(std::min(nblocks, per)));
-    std::int64_t pending = 0;  // blocks of the round before, in text[(round + 1) % 2]
+    std::int64_t pending = 0;                        // blocks of the round before, in *last
+    const std::vector<sheettext>* last = &text[1];  // the texts of the round before
     auto writeout = [&](const std::vector<sheettext>& done) {
         for (std::int64_t k = 0; k < pending; ++k) w.write(done[static_cast<std::size_t>(k)].data(), done[static_cast<std::size_t>(k)].size());
         w.startwriteback();
@@ -248,7 +249,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
         const std::int64_t nb = std::min(per, nblocks - b0);
         std::vector<sheettext>& now = text[round % 2];
-        const std::vector<sheettext>& before = text[(round + 1) % 2];
+        const std::vector<sheettext>& before = *last;
         // Task 0 writes the round before (taken first, so that the writing
         // runs beside all of the formatting); the others format a block each.
         const std::int64_t w0 = pending > 0 ? 1 : 0;
@@ -276,8 +277,9 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
         if (w.failed) return fail(699);
         pending = nb;
+        last = &now;
     }
-    writeout(text[(nblocks / per + (nblocks % per != 0 ? 1 : 0) + 1) % 2]);
+    writeout(*last);
     if (w.failed) return fail(699);
     return out.commit(false, 699);
 }
