@@ -295,29 +295,36 @@ void readcell_span(textspan& s, char sep, cellview& c, char* scratch) {
 
 namespace {
 
-// The bytes in a ... e equal to c1 or c2.
-std::int64_t countbytes(const char* a, const char* e, char c1, char c2) {
-    std::int64_t n = 0;
+// The double quotes (into *quotes) and the line feeds and carriage returns
+// (the result) in a ... e, in one pass; quotes null: the line ends alone.
+std::int64_t countmarks(const char* a, const char* e, std::int64_t* quotes) {
+    std::int64_t n = 0, q = 0;
 #if defined(__SSE2__)
     // Byte counters that a match steps by one, summed before they overflow.
-    const __m128i v1 = _mm_set1_epi8(c1), v2 = _mm_set1_epi8(c2), zero = _mm_setzero_si128();
+    const __m128i vn = _mm_set1_epi8('\n'), vr = _mm_set1_epi8('\r'), vq = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
     while (e - a >= 16) {
-        __m128i acc = zero;
+        __m128i ends = zero, marks = zero;
         for (int k = 0; k < 255 && e - a >= 16; ++k, a += 16) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-            acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_cmpeq_epi8(b, v1), _mm_cmpeq_epi8(b, v2)));
+            ends = _mm_sub_epi8(ends, _mm_or_si128(_mm_cmpeq_epi8(b, vn), _mm_cmpeq_epi8(b, vr)));
+            if (quotes != nullptr) marks = _mm_sub_epi8(marks, _mm_cmpeq_epi8(b, vq));
         }
-        const __m128i sums = _mm_sad_epu8(acc, zero);
-        n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+        const __m128i se = _mm_sad_epu8(ends, zero), sq = _mm_sad_epu8(marks, zero);
+        n += _mm_cvtsi128_si32(se) + _mm_extract_epi16(se, 4);
+        q += _mm_cvtsi128_si32(sq) + _mm_extract_epi16(sq, 4);
     }
 #endif
-    for (; a < e; ++a) n += *a == c1 || *a == c2 ? 1 : 0;
+    for (; a < e; ++a) {
+        n += *a == '\n' || *a == '\r' ? 1 : 0;
+        q += *a == '"' ? 1 : 0;
+    }
+    if (quotes != nullptr) *quotes = q;
     return n;
 }
 
 }  // namespace
 
-std::int64_t countlineends(const char* a, const char* e) { return countbytes(a, e, '\n', '\r'); }
+std::int64_t countlineends(const char* a, const char* e) { return countmarks(a, e, nullptr); }
 
 std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<cellview>& cells,
                           std::vector<char>& arena) {
@@ -354,8 +361,8 @@ char* textbufdf::room(std::size_t n) {
 
 textstepdf textstep(const char* a, std::int64_t len, int next, bool final) {
     textstepdf m;
-    const std::int64_t quotes = countbytes(a, a + len, '"', '"');
-    m.lineends = countlineends(a, a + len);
+    std::int64_t quotes = 0;
+    m.lineends = countmarks(a, a + len, &quotes);
     m.odd = (quotes & 1) != 0;
     if (m.lineends == 0) return m;
     // A line end at q that a block may end after (as textcuts has it).
