@@ -168,7 +168,7 @@ tvkit::menu& file_menu() {
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;
         if (s == "quitTalvo:" || s == "copyTableOptions:") return true;
-        // A key window that saves itself (a graph window) has Save and Save As.
+        // A key window that saves itself answers for Save and Save As.
         if (bool enabled = false; is_save(s) && key_window_validate(s == "saveDocumentAs:", &enabled)) return enabled;
         if (is_talvo_modal()) return false;
         if (s == "saveDocument:") return talvo::datastate.updata != 0 && talvo::dataset.nvar > 0;
