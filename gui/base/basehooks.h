@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tvkit {
 class menu;
@@ -19,6 +20,20 @@ namespace talvo_gui {
 // every window answers, each made on first use.
 struct appmenusdf {
     std::function<tvkit::menu&()> file, print, tools, window, help, log;
+};
+
+// A window of a part above that saves itself while it is key (the Review
+// window, a Do-file Editor document, a graph window). Each member answers
+// false when the key window is not its part's, and an empty member never
+// claims it. The File menu's Save and Save As (saveAs) ask the list in turn:
+// validate's *enabled tells whether the item is enabled for the key window,
+// perform runs it. The User menus' "XEQ save" and "XEQ saveas" ask xeq
+// (true: it saved). When no entry claims the key window, they save the
+// dataset.
+struct keysavedf {
+    std::function<bool(bool saveAs, bool* enabled)> validate;
+    std::function<bool(bool saveAs)> perform;
+    std::function<bool(bool saveAs)> xeq;
 };
 
 struct basehooksdf {
@@ -52,6 +67,8 @@ struct basehooksdf {
     std::function<void()> show_hidden_graphs;
     std::function<void()> save_top_graph;
     std::function<void()> print_top_graph;
+    // The windows that save themselves while key, in the order asked.
+    std::vector<keysavedf> key_save;
 };
 extern basehooksdf basehooks;
 

@@ -121,8 +121,8 @@ void TVUserMenuItem::handleXEQ() {
         aboutTalvo();
     } else if (is("saveas") || (is("save") && !is("savegr"))) {
         const bool as = is("saveas");
-        for (const auto& h : usermenuhooks.save_key_window)
-            if (h(as)) return;
+        for (const keysavedf& h : basehooks.key_save)
+            if (h.xeq && h.xeq(as)) return;
         if (basehooks.save_document) basehooks.save_document(as);
     } else if (is("savegr")) {
         if (basehooks.save_top_graph) basehooks.save_top_graph();

@@ -4,7 +4,6 @@
 // (`wmenu`) command appends and clears, what an item does when chosen, and
 // the `window fopen` / `window fsave` file-name commands.
 #pragma once
-#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,10 +92,6 @@ struct usermenuhooksdf {
     int (*dberror)(int rc, const char* name) = nullptr;
     // Reads the menu-definition files into the menus (maketalvomenus).
     int (*menupop)() = nullptr;
-    // "XEQ save" and "XEQ saveas" for a key window of another part (the
-    // Review window, a Do-file Editor document, a graph), each asked in turn with
-    // the save-as flag: true when the key window was its own and it saved.
-    std::vector<std::function<bool(bool saveAs)>> save_key_window;
 };
 extern usermenuhooksdf usermenuhooks;
 

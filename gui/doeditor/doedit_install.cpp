@@ -13,9 +13,9 @@
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
-#include "gui/base/usermenus.h"
 #include "gui/textwin/reviewwin.h"
 
 namespace talvo_doedit {
@@ -111,15 +111,16 @@ void install_doeditor(tvkit::script_runner* script) {
                                       [](bool flag) { TVDoEditDocument::resetUsingDefaults(flag); }});
     talvo_gui::appstate.edit_file = edit_file;
     // A user item's "XEQ save" (in place) or "XEQ saveas" with a document's
-    // window key.
-    talvo_gui::usermenuhooks.save_key_window.push_back([](bool as) {
+    // window key (File > Save and Save As there are its window's own menu's,
+    // shown before the application's).
+    talvo_gui::basehooks.key_save.push_back({nullptr, nullptr, [](bool as) {
         for (TVDoEditDocument* d : doedit_documents())
             if (d->window().is_key()) {
                 as ? d->saveDocumentAs() : d->saveDocument();
                 return true;
             }
         return false;
-    });
+    }});
     // The Review window's Send to Do-file Editor: the commands go into a new
     // untitled document at its caret, as text (no auto-indent between them).
     talvo::reviewset.new_dofile_with_text = [](const std::string& text) {

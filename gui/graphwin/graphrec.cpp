@@ -22,7 +22,6 @@
 #include "gui/graphwin/gwin_cmds.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/base/basehooks.h"
-#include "gui/base/usermenus.h"
 
 namespace talvo {
 
@@ -223,30 +222,31 @@ TVGraphWindowController* key_graph_controller() {
 }
 }  // namespace
 
-bool key_graph_validate(const std::string& selector, bool* valid) {
-    TVGraphWindowController* c = key_graph_controller();
-    if (c == nullptr) return false;
-    *valid = c->validateItem(selector);
-    return true;
-}
-
-bool key_graph_perform(const std::string& selector) {
-    TVGraphWindowController* c = key_graph_controller();
-    if (c == nullptr) return false;
-    if (c->validateItem(selector) && !c->performEditorItem(selector, 0)) graph_perform(c->ginfo(), selector);
-    return true;
-}
-
 bool graphics_on() { return startup.graphics != 0; }
 
 void install_graph_windows() {
-    // The User menus' "XEQ save", "savegr" and "printgr": the key graph, the
+    // With a graph window key, File > Save and Save As are the graph's, as
+    // its toolbar's are (through the editor while it edits), and so are the
+    // User menus' "XEQ save" and "XEQ saveas"; "savegr" and "printgr": the
     // front graph.
-    talvo_gui::usermenuhooks.save_key_window.push_back([](bool saveAs) {
-        TVGraphWindowController* c = key_graph_controller();
-        if (c != nullptr) get_grsave_command(c->ginfo(), saveAs ? 1 : 0);
-        return c != nullptr;
-    });
+    const auto selector = [](bool saveAs) { return saveAs ? "saveDocumentAs:" : "saveDocument:"; };
+    talvo_gui::basehooks.key_save.push_back(
+        {[selector](bool saveAs, bool* enabled) {
+             TVGraphWindowController* c = key_graph_controller();
+             if (c != nullptr) *enabled = c->validateItem(selector(saveAs));
+             return c != nullptr;
+         },
+         [selector](bool saveAs) {
+             TVGraphWindowController* c = key_graph_controller();
+             if (c != nullptr && c->validateItem(selector(saveAs)) && !c->performEditorItem(selector(saveAs), 0))
+                 graph_perform(c->ginfo(), selector(saveAs));
+             return c != nullptr;
+         },
+         [](bool saveAs) {
+             TVGraphWindowController* c = key_graph_controller();
+             if (c != nullptr) get_grsave_command(c->ginfo(), saveAs ? 1 : 0);
+             return c != nullptr;
+         }});
     talvo_gui::basehooks.save_top_graph = [] {
         const auto& list = TVGraphWindowController::graph_list();
         if (!list.empty()) get_grsave_command(list.front()->ginfo(), 1);

@@ -48,12 +48,6 @@ int get_grsave_command(ginfodf* gi, int saveas);
 // running it (false for another selector).
 bool graph_action_enabled(const ginfodf* gi, const std::string& selector);
 bool graph_perform(ginfodf* gi, const std::string& selector);
-// The same actions of the application's menus (File > Save, Save As) when
-// a graph window is key: they are the graph's, not the dataset's. False
-// when the key window is no graph window; else *valid tells whether the
-// action is enabled, and key_graph_perform runs it.
-bool key_graph_validate(const std::string& selector, bool* valid);
-bool key_graph_perform(const std::string& selector);
 
 // Save and open panels for other windows. With filters the format pop-up
 // offers them, *selected (in and out) being its item; true with the path

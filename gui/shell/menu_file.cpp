@@ -14,10 +14,10 @@
 #include "engine/core/base/dataset.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
-#include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
@@ -44,6 +44,21 @@ std::string global_macro(const char* name) {
     talvo::macload(payload, len, out.data());
     out.resize(std::strlen(out.c_str()));
     return out;
+}
+
+bool is_save(const std::string& selector) { return selector == "saveDocument:" || selector == "saveDocumentAs:"; }
+
+// Save or Save As for the key window when a part above claims it (true);
+// else the dataset's.
+bool key_window_validate(bool saveAs, bool* enabled) {
+    for (const keysavedf& h : basehooks.key_save)
+        if (h.validate && h.validate(saveAs, enabled)) return true;
+    return false;
+}
+bool key_window_perform(bool saveAs) {
+    for (const keysavedf& h : basehooks.key_save)
+        if (h.perform && h.perform(saveAs)) return true;
+    return false;
 }
 
 }  // namespace
@@ -153,9 +168,8 @@ tvkit::menu& file_menu() {
     m->validate = [](const tvkit::menu_item& it) {
         const std::string& s = it.selector;
         if (s == "quitTalvo:" || s == "copyTableOptions:") return true;
-        // A key graph window saves its graph.
-        if (bool valid = false; (s == "saveDocument:" || s == "saveDocumentAs:") && talvo::key_graph_validate(s, &valid))
-            return valid;
+        // A key window that saves itself answers for Save and Save As.
+        if (bool enabled = false; is_save(s) && key_window_validate(s == "saveDocumentAs:", &enabled)) return enabled;
         if (is_talvo_modal()) return false;
         if (s == "saveDocument:") return talvo::datastate.updata != 0 && talvo::dataset.nvar > 0;
         if (s == "saveDocumentAs:") return talvo::dataset.nvar > 0;
@@ -167,7 +181,7 @@ tvkit::menu& file_menu() {
         else if (s == "doFile:") TVFileMenuDelegate::doFile();
         else if (s == "filename:") TVFileMenuDelegate::filename();
         else if (s == "changeWorkingDirectory:") TVFileMenuDelegate::changeWorkingDirectory();
-        else if ((s == "saveDocument:" || s == "saveDocumentAs:") && talvo::key_graph_perform(s)) return;
+        else if (is_save(s) && key_window_perform(s == "saveDocumentAs:")) return;
         else if (s == "saveDocument:") TVFileMenuDelegate::saveAndOutputFilename(false);
         else if (s == "saveDocumentAs:") TVFileMenuDelegate::saveAndOutputFilename(true);
         else if (s == "copyTableOptions:") copyTableOptions();

@@ -15,9 +15,9 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/basehooks.h"
 #include "gui/base/extensions.h"
 #include "gui/base/prefstore.h"
-#include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"
@@ -438,12 +438,13 @@ bool review_script_step(const std::string& step) {
 void install_review_window(tvkit::script_runner* script) {
     talvo_gui::appstate.window_setups.push_back(
         [] { make_list_window(reviewwin.win, reviewwin.controller, reviewwin.view, review_spec()); });
-    // A user item's "XEQ save" with the Review window key saves its rows.
-    talvo_gui::usermenuhooks.save_key_window.push_back([](bool) {
+    // A user item's "XEQ save" with the Review window key saves its rows
+    // (File > Save there saves the dataset).
+    talvo_gui::basehooks.key_save.push_back({nullptr, nullptr, [](bool) {
         if (!reviewwin.win || !reviewwin.win->is_key() || !reviewwin.view) return false;
         reviewwin.view->saveReview(true);
         return true;
-    });
+    }});
     frontend().rollin_review = rollin_review;
     frontend().record_rc_value = record_rc_value;
     if (script) {
