@@ -68,9 +68,13 @@ int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_r
 // block at hand (g and the upper Hessian H, stride K), which go to the
 // block's partial when it is done, so that shares never write next to each
 // other's lines panel by panel. Sized once per fit for the largest panel,
-// before the evaluations; each share's own line.
+// before the evaluations; each share's own line. Within a block, the size
+// of the last panel and its log(1 + T sigma_u^2 / sigma_e^2), which panels
+// of the same size share.
 struct alignas(64) regscratch {
     std::vector<double> x, y, o, e, X, C, g, H;
+    std::size_t ln = 0;
+    double lg = 0;
 };
 
 // The estimation of one command: the evaluator's view, the panels and the
@@ -100,6 +104,7 @@ struct xtrerun {
     std::unique_ptr<double[]> px, py, po, pw, pc;
     std::vector<double> bll, bg, bH;
     std::vector<regscratch> scratch;
+    double l2v = 0;  // the evaluation's log(2 pi sigma_e^2), the same for every panel
 };
 
 // The length of a panel's cross products over rows of as columns: the
@@ -189,7 +194,11 @@ int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, do
         s2 += e[i] * e[i];
     }
     const double o = v + T * u;
-    *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + stlog(1 + T * u / v) + T * stlog(double2p * v));
+    if (n != S.ln) {
+        S.ln = n;
+        S.lg = stlog(1 + T * u / v);
+    }
+    *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + S.lg + T * run.l2v);
     if (!todo) return 0;
     const double t = u / o;
     const double* Xrs;  // the upper triangle of the cross products
@@ -332,9 +341,12 @@ int regress_alloc(xtrerun& run, std::int32_t mx) {
 int regress_lf(xtrerun& run, const double* b, int todo, double* ll, double* g, double* H, std::size_t ms) {
     const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
     const int nb = static_cast<int>(run.bstart.size());
+    const double se = std::fabs(b[run.rec->v + 1]);
+    run.l2v = stlog(double2p * (se * se));
     for_each_block_taken(nb, run.nthreads, [&](int t, std::int64_t blk) {
         const std::size_t k = static_cast<std::size_t>(blk);
         regscratch& S = run.scratch[static_cast<std::size_t>(t)];
+        S.ln = 0;
         std::fill(S.g.begin(), S.g.end(), 0.0);
         std::fill(S.H.begin(), S.H.end(), 0.0);
         double l = 0;
