@@ -2,8 +2,9 @@
 # Benchmark of xtreg ..., mle on G panels of T (default 200,000 of 5) with
 # two covariates: the least of BENCH_REPS runs (default 3) at one processor
 # and at P (default 8; BENCH_PROCS sets it), the runs taken in turn, with
-# the machine's load; then lme4's lmer(REML = FALSE) on the same data and
-# the ratios.
+# the machine's load; then lme4's lmer(REML = FALSE) on the same data, and
+# the shared table of the times, the ratios to lmer at 1 and at P, the
+# speed-up and the log likelihoods of both.
 #   usage: xtreg_mle.sh TALVO-PX SYSDIR [G [T]]
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../ratio_table.sh"
@@ -30,21 +31,17 @@ forvalues rep = 1/$R {
     quietly xtreg y x1 x2, i(id) mle
     timer off 1
     quietly timer list
-    if \`procs' == 1 local best1 = min(\`best1', r(t1))
+    if \`procs' == 1 {
+      local best1 = min(\`best1', r(t1))
+      scalar ll1 = e(ll)
+    }
     else local bestp = min(\`bestp', r(t1))
   }
 }
-display "xtreg, mle procs 1 panels $G of $T: " %8.3f \`best1' " s"
-display "xtreg, mle procs $P panels $G of $T: " %8.3f \`bestp' " s"
-display "xtreg, mle speed-up at $P: " %8.2f \`best1' / \`bestp'
+display "T xtreg_mle 1 " %9.3f \`best1' " " %20.6f ll1
+display "T xtreg_mle $P " %9.3f \`bestp'
 EOD
-echo "load before: $(uptime)"
-out=$(cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep "^xtreg")
-echo "load after:  $(uptime)"
-echo "$out"
-peer=$(Rscript "$here/xtreg_mle_peer.R" "$G" "$T")
-echo "$peer"
-t1=$(echo "$out" | awk '/procs 1 /{print $(NF-1)}')
-tp=$(echo "$out" | awk '/procs '"$P"' /{print $(NF-1)}')
-tr=$(echo "$peer" | awk '{print $NF}')
-awk -v a="$t1" -v b="$tp" -v r="$tr" 'BEGIN{printf "ratio to lmer: %.3f at 1, %.3f at '"$P"'\n", a / r, b / r}'
+echo "xtreg, mle on $G panels of $T"
+bench_talvo "$work/bench.do" "$work/talvo.txt"
+Rscript "$here/xtreg_mle_peer.R" "$G" "$T" >"$work/peer.txt"
+bench_table "$P" "$work/talvo.txt" "$work/peer.txt"

@@ -62,13 +62,19 @@ namespace {
 int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // One share's scratch for the linear model: a panel's rows of covariates
-// (the constant last), its residuals and its column sums, and the sums of
-// the block at hand (g and the upper Hessian H, stride K), which go to the
+// (the constant last), outcomes and offsets when they are read from the
+// cells, its residuals, its column sums and sums of rows times residuals,
+// its cross products when they are not kept per fit, and the sums of the
+// block at hand (g and the upper Hessian H, stride K), which go to the
 // block's partial when it is done, so that shares never write next to each
 // other's lines panel by panel. Sized once per fit for the largest panel,
-// before the evaluations; each share's own line.
+// before the evaluations; each share's own line. Within a block, the size
+// of the last panel and its log(1 + T sigma_u^2 / sigma_e^2), which panels
+// of the same size share.
 struct alignas(64) regscratch {
-    std::vector<double> x, e, X, g, H;
+    std::vector<double> x, y, o, e, X, C, g, H;
+    std::size_t ln = 0;
+    double lg = 0;
 };
 
 // The estimation of one command: the evaluator's view, the panels and the
@@ -90,12 +96,33 @@ struct xtrerun {
     // the linear model's data read once per fit: each observation's row of
     // covariates and constant (stride v), outcome and offset, and each
     // panel's weight; null when there was no room (the cells are then read
-    // on every evaluation). Left unset until the shares fill them, so that
-    // their pages are first touched on all the threads.
-    std::unique_ptr<double[]> px, py, po, pw;
+    // on every evaluation). Beside them each panel's cross products (stride
+    // crosslen), null on short panels, when they would take more room than
+    // the rows, or when there was none (they are then formed on every
+    // evaluation). Left unset until the shares fill them, so that their
+    // pages are first touched on all the threads.
+    std::unique_ptr<double[]> px, py, po, pw, pc;
     std::vector<double> bll, bg, bH;
     std::vector<regscratch> scratch;
+    double l2v = 0;  // the evaluation's log(2 pi sigma_e^2), the same for every panel
 };
+
+// The length of a panel's cross products over rows of as columns: the
+// upper triangle of the rows' products.
+std::size_t crosslen(std::size_t as) { return as * (as + 1) / 2; }
+
+// The cross products of a panel's n rows x (stride as), which do not depend
+// on b, into c (crosslen(as)): the sum of each product of columns r <= s,
+// row by row, each taken in observation order.
+void panel_cross(const double* x, std::size_t n, std::size_t as, double* c) {
+    double* q = c;
+    for (std::size_t r = 0; r < as; ++r)
+        for (std::size_t s = r; s < as; ++s) {
+            double t = 0;
+            for (std::size_t i = 0; i < n; ++i) t += x[i * as + r] * x[i * as + s];
+            *q++ = t;
+        }
+}
 
 // The linear predictor of every observation of the range from b.
 void buildxb(const xtrerun& run, const double* b) {
@@ -114,9 +141,11 @@ void buildxb(const xtrerun& run, const double* b) {
 
 // One panel (number p) of the linear model in closed form: -w times the
 // panel's log likelihood's gradient into g and Hessian into the upper
-// triangle of H (stride ms); the log likelihood added to *ll. The residuals
-// are formed in S from b (the linear predictor in the order buildxb forms
-// it), from the rows read once per fit or else from the cells.
+// triangle of H (stride ms); the log likelihood added to *ll. The panel's
+// rows are those read once per fit, or else are read from the cells into S;
+// the residuals are formed in S from b (the linear predictor in the order
+// buildxb forms it), and the cross products are those kept per fit, or else
+// are formed in S.
 int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, double* ll, double* g, double* H,
                 std::size_t ms, regscratch& S) {
     if (const int r = brk(); r) return r;
@@ -125,42 +154,35 @@ int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, do
     const int a = rc.v;
     const std::size_t as = static_cast<std::size_t>(a), nc = run.covs.size();
     const std::size_t n = static_cast<std::size_t>(P.last - P.first + 1);
-    if (S.e.size() < n) S.e.resize(n);
-    double* const e = S.e.data();
-    const double* x;  // the panel's rows, stride as
+    const double *x, *y, *off;  // the panel's rows (stride as), outcomes and offsets
     double w;
     if (run.px) {
         const std::size_t r0 = static_cast<std::size_t>(P.first - run.f0);
         x = run.px.get() + r0 * as;
-        const double* const y = run.py.get() + r0;
-        const double* const off = run.po ? run.po.get() + r0 : nullptr;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double* const xi = x + i * as;
-            double xb = off ? off[i] : 0.0;
-            for (std::size_t c = 0; c < nc; ++c) xb += b[c] * xi[c];
-            if (rc.cons) xb += b[nc];
-            e[i] = y[i] - xb;
-        }
+        y = run.py.get() + r0;
+        off = run.po ? run.po.get() + r0 : nullptr;
         w = run.pw[p];
     } else {
-        if (S.x.size() < n * as) S.x.resize(n * as);
-        double* const xs = S.x.data();
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t j = P.first + static_cast<std::int32_t>(i);
-            double* const xi = xs + i * as;
-            double xb = rc.offset ? talvo_data(rc.offset, j) : 0.0;
-            for (std::size_t c = 0; c < nc; ++c) {
-                xi[c] = talvo_data(run.covs[c], j);
-                xb += b[c] * xi[c];
-            }
-            if (rc.cons) {
-                xi[nc] = 1.0;
-                xb += b[nc];
-            }
-            e[i] = talvo_data(rc.depvar, j) - xb;
+            double* const xi = S.x.data() + i * as;
+            for (std::size_t c = 0; c < nc; ++c) xi[c] = talvo_data(run.covs[c], j);
+            if (rc.cons) xi[nc] = 1.0;
+            S.y[i] = talvo_data(rc.depvar, j);
+            if (rc.offset) S.o[i] = talvo_data(rc.offset, j);
         }
-        x = xs;
+        x = S.x.data();
+        y = S.y.data();
+        off = rc.offset ? S.o.data() : nullptr;
         w = talvo_data(rc.wvar, P.first);
+    }
+    double* const e = S.e.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* const xi = x + i * as;
+        double xb = off ? off[i] : 0.0;
+        for (std::size_t c = 0; c < nc; ++c) xb += b[c] * xi[c];
+        if (rc.cons) xb += b[nc];
+        e[i] = y[i] - xb;
     }
     const double su = std::fabs(b[a]), se = std::fabs(b[a + 1]);
     const double qu = b[a] >= 0 ? 1 : -1, qe = b[a + 1] >= 0 ? 1 : -1;
@@ -172,26 +194,34 @@ int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, do
         s2 += e[i] * e[i];
     }
     const double o = v + T * u;
-    *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + stlog(1 + T * u / v) + T * stlog(double2p * v));
+    if (n != S.ln) {
+        S.ln = n;
+        S.lg = stlog(1 + T * u / v);
+    }
+    *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + S.lg + T * run.l2v);
     if (!todo) return 0;
     const double t = u / o;
+    const double* Xrs;  // the upper triangle of the cross products
+    if (run.pc) {
+        Xrs = run.pc.get() + p * crosslen(as);
+    } else {
+        panel_cross(x, n, as, S.C.data());
+        Xrs = S.C.data();
+    }
     std::fill(S.X.begin(), S.X.end(), 0.0);  // X_r then E_r
     double* const X = S.X.data();
+    double* const E = X + as;
     for (std::size_t i = 0; i < n; ++i) {
         const double* const xi = x + i * as;
         for (std::size_t r = 0; r < as; ++r) {
             X[r] += xi[r];
-            X[as + r] += xi[r] * e[i];
+            E[r] += xi[r] * e[i];
         }
     }
     for (std::size_t r = 0; r < as; ++r) {
-        const double Xr = X[r], Er = X[as + r];
+        const double Xr = X[r], Er = E[r];
         g[r] -= w * (Er - t * s1 * Xr) / v;
-        for (std::size_t s = r; s < as; ++s) {
-            double Xrs = 0;
-            for (std::size_t i = 0; i < n; ++i) Xrs += x[i * as + r] * x[i * as + s];
-            H[r * ms + s] += w * (Xrs - t * Xr * X[s]) / v;
-        }
+        for (std::size_t s = r; s < as; ++s) H[r * ms + s] += w * (*Xrs++ - t * Xr * X[s]) / v;
         H[r * ms + as] += 2 * w * qu * su * s1 * Xr / (o * o);
         H[r * ms + as + 1] += (2 * w * qe / (se * v)) * (Er - (2 * v + T * u) * u * s1 * Xr / (o * o));
     }
@@ -208,8 +238,10 @@ int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, do
 }
 
 // The linear model's rows read from the data once per fit, over shares of
-// the observations and of the panels; false (nothing kept) when there is
-// no room for them.
+// the observations, then over shares of the panels their weights and, when
+// the panels have 5 observations or more on average and their cross
+// products take no more room than the rows, those; false (nothing kept)
+// when there is no room for the rows.
 bool regress_pack(xtrerun& run) {
     const redf& rc = *run.rec;
     const std::size_t as = static_cast<std::size_t>(run.ev.v), nc = run.covs.size();
@@ -226,6 +258,17 @@ bool regress_pack(xtrerun& run) {
         run.po.reset();
         run.pw.reset();
         return false;
+    }
+    // the cross products pay for their room and their reading on every
+    // evaluation only on panels of several observations (timed with three
+    // columns: a loss on panels of 2 to 4, a gain from 5)
+    const std::size_t cs = crosslen(as);
+    if (ns >= 5 * np && np * cs <= ns * as) {
+        try {
+            run.pc = std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(np * cs, 1));
+        } catch (const std::bad_alloc&) {
+            run.pc.reset();
+        }
     }
     const bool direct = dataset.mapj_identity;
     std::vector<datacolumn> cols;
@@ -245,14 +288,20 @@ bool regress_pack(xtrerun& run) {
     });
     const std::int64_t npl = static_cast<std::int64_t>(np);
     for_each_share(smp_split(npl, 8192), npl, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (std::int64_t i = lo; i < hi; ++i)
-            run.pw[static_cast<std::size_t>(i)] = talvo_data(rc.wvar, run.panels[static_cast<std::size_t>(i)].first);
+        for (std::int64_t i = lo; i < hi; ++i) {
+            const std::size_t p = static_cast<std::size_t>(i);
+            const grpinfodf& P = run.panels[p];
+            run.pw[p] = talvo_data(rc.wvar, P.first);
+            if (run.pc)
+                panel_cross(run.px.get() + static_cast<std::size_t>(P.first - run.f0) * as,
+                            static_cast<std::size_t>(P.last - P.first + 1), as, run.pc.get() + p * cs);
+        }
     });
     return true;
 }
 
-// The linear model's blocks, threads, partials and scratch, and its rows,
-// once per fit.
+// The linear model's blocks, threads, partials and scratch, and its rows
+// and cross products, once per fit.
 int regress_alloc(xtrerun& run, std::int32_t mx) {
     const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
     const std::size_t nb = run.bstart.size();
@@ -268,9 +317,14 @@ int regress_alloc(xtrerun& run, std::int32_t mx) {
         // the evaluations only reuse what is sized here: nothing is
         // allocated inside the parallel region
         for (regscratch& S : run.scratch) {
+            if (!packed) {
+                S.x.resize(n * as);
+                S.y.resize(n);
+                if (run.rec->offset) S.o.resize(n);
+            }
             S.e.resize(n);
-            if (!packed) S.x.resize(n * as);
             S.X.resize(2 * as);
+            if (!run.pc) S.C.resize(crosslen(as));
             S.g.resize(Ks);
             S.H.resize(Ks * Ks);
         }
@@ -287,9 +341,12 @@ int regress_alloc(xtrerun& run, std::int32_t mx) {
 int regress_lf(xtrerun& run, const double* b, int todo, double* ll, double* g, double* H, std::size_t ms) {
     const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
     const int nb = static_cast<int>(run.bstart.size());
+    const double se = std::fabs(b[run.rec->v + 1]);
+    run.l2v = stlog(double2p * (se * se));
     for_each_block_taken(nb, run.nthreads, [&](int t, std::int64_t blk) {
         const std::size_t k = static_cast<std::size_t>(blk);
         regscratch& S = run.scratch[static_cast<std::size_t>(t)];
+        S.ln = 0;
         std::fill(S.g.begin(), S.g.end(), 0.0);
         std::fill(S.H.begin(), S.H.end(), 0.0);
         double l = 0;
