@@ -24,6 +24,7 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
+#include "engine/expr/expr_cellstore.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -42,16 +43,6 @@ constexpr std::int32_t kStoreRun = 16 * kChunk;
 
 const double kMis = misval_code(0);
 
-// True when x, stored in a cell of type t, reads back as a missing value:
-// x is missing or lies beyond what the type holds (110 in a byte).
-bool stores_missing(unsigned char t, double x) noexcept {
-    if (x >= kMis) return true;
-    if (t == kTypeDouble) return false;
-    unsigned char cell[8];
-    encode_cell(t, cell, x);
-    return decode_cell(t, cell) >= kMis;
-}
-
 // Reads and writes the cells of one numeric variable; walks the records
 // directly while the observation map is the identity.
 struct cellio {
@@ -60,14 +51,10 @@ struct cellio {
     bool direct;
 
     double get(std::int32_t j) const noexcept { return direct ? col.get(j) : talvo_data(var, j); }
-    void put(std::int32_t j, double x) const noexcept {
-        if (direct)
-            col.put(j, x);
-        else
-            store(var, j, x);
+    // Stores x at observation j; whether the cell reads back as missing.
+    bool put(std::int32_t j, double x) const noexcept {
+        return storecell(col.type, direct ? col.ptr(j) : dtaptr(var, j), x);
     }
-    // True when x stored here reads back as missing.
-    bool missing(double x) const noexcept { return stores_missing(col.type, x); }
     // Stores vals[j - j0] for j = j0 ... j1, missing where keep is given and
     // 0; the number of missing values stored when count is set.
     std::int32_t put_run(std::int32_t j0, std::int32_t j1, const double* vals, const double* keep,
@@ -75,8 +62,7 @@ struct cellio {
         std::int32_t cnt = 0;
         for (std::int32_t j = j0; j <= j1; ++j) {
             const double x = keep && keep[j - j0] == 0 ? kMis : vals[j - j0];
-            put(j, x);
-            if (count && missing(x)) ++cnt;
+            if (put(j, x) && count) ++cnt;
         }
         return cnt;
     }
@@ -96,10 +82,11 @@ bool parallel_allowed() {
 int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // Stores generate's values for observations first..last of a parallel-safe
-// program pgm (sel: the if program, or null to take every observation);
-// the number of missing values stored when noisy.
-std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool noisy, std::int32_t first,
-                      std::int32_t last) {
+// program pgm (sel: the if program, or null to take every observation)
+// under plan, make_storeplan's for them; the number of missing values
+// stored when noisy.
+std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const storeplan& plan, const cellio& out, bool noisy,
+                      std::int32_t first, std::int32_t last) {
     double vals[kChunk];
     double keep[kChunk];
     std::int32_t cnt = 0;
@@ -109,7 +96,7 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const cellio& out, bool nois
         for (std::int32_t j0 = first; j0 <= last; j0 += kStoreRun) {
             if (share_break(polls)) break;
             const std::int32_t j1 = static_cast<std::int32_t>(std::min<std::int64_t>(last, std::int64_t{j0} + kStoreRun - 1));
-            cnt += xeq_block_store(pgm, sel, j0, j1, out.var);
+            cnt += xeq_block_store(pgm, sel, plan, j0, j1, out.var);
         }
         return noisy ? cnt : 0;
     }
@@ -223,20 +210,19 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
             xeq_block_column(we, j0, j1, vals);
             for (std::int32_t j = j0; j <= j1; ++j) {
                 const double x = marks[j - ifin.nobs1] ? vals[j - j0] : kMis;
-                out.put(j, x);
-                if (noisy && out.missing(x)) ++n;
+                if (out.put(j, x) && noisy) ++n;
             }
         }
         return 0;
     }
     if (!ifin.ifclause || parallel_allowed()) {
-        n = gen_runs(we, ifin.ifclause ? ifprogram() : nullptr, out, noisy, ifin.nobs1, ifin.nobs2);
+        exppgmdf* sel = ifin.ifclause ? ifprogram() : nullptr;
+        n = gen_runs(we, sel, make_storeplan(we, sel), out, noisy, ifin.nobs1, ifin.nobs2);
         return breakflag();
     }
     return for_each_obs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
         const double x = selobs(j) ? xeq(we, j) : kMis;
-        out.put(j, x);
-        if (noisy && out.missing(x)) ++n;
+        if (out.put(j, x) && noisy) ++n;
     });
 }
 
@@ -262,14 +248,12 @@ int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_
             xeq_block_column(&mine, j0, j1, vals);
             for (; k < e; ++k) {
                 const double x = vals[list[k] - j0];
-                out.put(list[k], x);
-                if (noisy && out.missing(x)) ++cnt;
+                if (out.put(list[k], x) && noisy) ++cnt;
             }
         } else {
             for (; k < e; ++k) {
                 const double x = xeq(&mine, list[k]);
-                out.put(list[k], x);
-                if (noisy && out.missing(x)) ++cnt;
+                if (out.put(list[k], x) && noisy) ++cnt;
             }
         }
     }
@@ -344,10 +328,12 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
         // itself (the list of selected observations would be ifin.nobs1..nobs2).
         const cellio out = cells_of(var);
         exppgmdf* we = weprogram();
+        const storeplan plan = make_storeplan(we, nullptr);
         for_each_share(s, total, ifin.nobs1, [&](int t, std::int64_t lo, std::int64_t end) {
             exppgmdf mine = *we;
             if (lo < end)
-                counts[static_cast<std::size_t>(t)] = gen_runs(&mine, nullptr, out, noisy, static_cast<std::int32_t>(lo),
+                counts[static_cast<std::size_t>(t)] = gen_runs(&mine, nullptr, plan, out, noisy,
+                                                               static_cast<std::int32_t>(lo),
                                                                static_cast<std::int32_t>(end - 1));
         });
         for (const std::int32_t c : counts) n += c;
@@ -471,8 +457,7 @@ int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n)
         if (breakpending()) break;
         if (pbyselobs(&rec.ifpgm, j)) {
             const double x = xeqforby(&rec.wepgm, j);
-            store(v, j, x);
-            if (noisy && stores_missing(dataset.typlist[v - 1], x)) ++cnt;
+            if (storecell(dataset.typlist[v - 1], dtaptr(v, j), x) && noisy) ++cnt;
         } else {
             // A running sum starts afresh in every group, also when the
             // group's first observation is not evaluated.

@@ -16,6 +16,7 @@
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/dataset.h"
+#include "engine/expr/expr_cellstore.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/lexical.h"
@@ -720,20 +721,6 @@ void loadvar(int v, std::int32_t j0, int n, double* out) {
     for (int i = 0; i < n; ++i) out[i] = talvo_data(v, j0 + i);
 }
 
-// The variables a block program loads, so that each block of records is
-// read once for all of them: a record's fields share its cache lines, and
-// one pass keeps many records' loads in flight where a pass per variable
-// would wait for each record again.
-constexpr int kPlanVars = 8;    // distinct variables loaded in one pass
-constexpr int kPlanLoads = 32;  // loads of the program
-struct loadplan {
-    int nvars = 0;  // 0: each load reads its variable by itself
-    bool alldouble = true;
-    std::int32_t offset[kPlanVars];
-    unsigned char type[kPlanVars];
-    unsigned char slot[kPlanLoads];  // the variable of the program's k-th load
-};
-
 // The plan of a blockable program while the observation map is the
 // identity; none for a program without variables or with too many.
 loadplan makeloadplan(const exppgmdf* pgm) {
@@ -803,19 +790,6 @@ void loadplanned(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVe
     }
 }
 
-// A program that compares one variable with a constant (`y > 30`,
-// `30 <= y`), the commonest if condition: evaluated in one pass over the
-// records, each value by the same comparison as the evaluator's.
-struct cmpplan {
-    bool ok = false;
-    bool konstleft = false;  // the constant is the left operand
-    bool isdouble = false;
-    unsigned char type = 0;
-    int op = 0;
-    std::int32_t offset = 0;
-    double k = 0;
-};
-
 bool is_cmpop(int op) {
     return op == op_eq || op == op_ne || op == op_ge || op == op_le || op == op_lt || op == op_gt;
 }
@@ -845,23 +819,41 @@ cmpplan makecmpplan(const exppgmdf* pgm) {
     return c;
 }
 
-// Records ahead of the one read that a pass over the records asks for.
-constexpr std::int64_t kCmpAhead = 16;
+// Records ahead of the one at hand whose lines a pass over the records asks
+// for.
+constexpr std::int64_t kPassAhead = 16;
+
+// One pass over the records of observations j0 ... j0+n-1, in order: calls
+// f(i, r) with r the i-th record, asking meanwhile for the line at offset at
+// of the record kPassAhead further on.
+template <class F>
+[[gnu::always_inline]] inline void recordpass(std::int32_t j0, std::int64_t n, std::int64_t at, F&& f) {
+    const std::int64_t w = dataset.syslrecl;
+    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
+    const std::int64_t ahead = kPassAhead * w + at;
+    for (std::int64_t i = 0; i < n; ++i, r += w) {
+        __builtin_prefetch(r + ahead);
+        f(i, r);
+    }
+}
+
+// The comparison of plan c on the record at r: 1 or 0. isdouble and
+// konstleft are c's, given apart so that a pass may fix them when compiled.
+[[gnu::always_inline]] inline double cmprecord(const cmpplan& c, const unsigned char* r, bool modern, bool isdouble,
+                                               bool konstleft) {
+    const unsigned char* q = r + c.offset;
+    const double x = isdouble ? celldetail::load<double>(q) : decode_cell(c.type, q);
+    return konstleft ? e_cmp(c.op, c.k, x, modern) : e_cmp(c.op, x, c.k, modern);
+}
 
 // Calls put(j, 1 or 0) for j = j0 ... j1 under plan c.
 template <bool Double, bool KonstLeft, class Put>
 void cmppass_as(const cmpplan& c, std::int32_t j0, std::int32_t j1, Put& put) {
     const bool modern = verstate.mvmodern != 0;
-    const std::int64_t w = dataset.syslrecl;
-    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w + c.offset;
-    const std::int64_t ahead = kCmpAhead * w;
-    const int op = c.op;
-    const double k = c.k;
-    for (std::int32_t j = j0; j <= j1; ++j, r += w) {
-        __builtin_prefetch(r + ahead);
-        const double x = Double ? celldetail::load<double>(r) : decode_cell(c.type, r);
-        put(j, (KonstLeft ? e_cmp(op, k, x, modern) : e_cmp(op, x, k, modern)));
-    }
+    const cmpplan mine = c;  // held in registers: put's stores cannot reach it
+    recordpass(j0, static_cast<std::int64_t>(j1) - j0 + 1, c.offset, [&](std::int64_t i, const unsigned char* r) {
+        put(static_cast<std::int32_t>(j0 + i), cmprecord(mine, r, modern, Double, KonstLeft));
+    });
 }
 
 template <class Put>
@@ -877,47 +869,6 @@ void cmppass(const cmpplan& c, std::int32_t j0, std::int32_t j1, Put put) {
         cmppass_as<false, false>(c, j0, j1, put);
     }
 }
-
-// storecell for the integer types.
-bool storeint(unsigned char t, unsigned char* p, double x) {
-    encode_cell(t, p, x);
-    return decode_cell(t, p) >= kDot;
-}
-
-// Stores x into the cell at p of numeric storage type t; whether the cell
-// reads back as missing (a value beyond what the type holds is).
-inline bool storecell(unsigned char t, unsigned char* p, double x) {
-    if (t == kTypeDouble) {
-        celldetail::put(p, x);
-        return x >= kDot;
-    }
-    if (t == kTypeFloat) {
-        float f;
-        stfloat(&f, x);
-        celldetail::put(p, f);
-        return !(f < 0x1p127f);  // as a stored float reads
-    }
-    return storeint(t, p, x);
-}
-
-// A program of one or two arithmetic operations (+ - * /) on variables and
-// numbers, at least one of them a variable (`2*x1 + x2`, `x/y`, `y - 1`):
-// the commonest generate. It is evaluated record by record in one pass
-// that reads the operands, computes and stores the value while the
-// record's lines are in cache, each operation the evaluator's own.
-struct arithleaf {
-    bool konst = true;
-    unsigned char type = 0;
-    std::int32_t offset = 0;
-    double k = 0;
-};
-struct arithplan {
-    bool ok = false;
-    int nops = 0;            // 1: a op1 b; 2: see nestright
-    bool nestright = false;  // a op2 (b op1 c), else (a op1 b) op2 c
-    int op1 = 0, op2 = 0;
-    arithleaf leaf[3];       // a, b, c
-};
 
 bool is_arithop(int op) { return op == op_add || op == op_sub || op == op_mul || op == op_div; }
 
@@ -987,9 +938,6 @@ inline double arithval(const arithleaf& l, const unsigned char* r) {
     return l.type == kTypeDouble ? celldetail::load<double>(r + l.offset) : decode_cell(l.type, r + l.offset);
 }
 
-// Records ahead of the one computed whose lines a pass asks for.
-constexpr std::int64_t kArithAhead = 16;
-
 // Stores the value of plan a for observations j0 ... j0+n-1 into the cells
 // of col: `.` for a value that is not finite, and where the selection
 // rejects the observation (keep given and keep[i] 0, or sc given and its
@@ -998,19 +946,14 @@ constexpr std::int64_t kArithAhead = 16;
 std::int32_t arithpass(const arithplan& a, const cmpplan* sc, const datacolumn& col, std::int32_t j0, int n,
                        const double* keep) {
     const bool modern = verstate.mvmodern != 0;
-    const std::int64_t w = dataset.syslrecl;
-    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
     unsigned char* p = col.ptr(j0);
-    const std::int64_t tgt = p - r;
     std::int32_t first = 0;
     while (a.leaf[first].konst) ++first;
-    const std::int64_t ahead = kArithAhead * w;
-    const std::int64_t opahead = ahead + a.leaf[first].offset;
-    const std::int64_t tahead = ahead + tgt;
+    const std::int64_t w = col.stride;
+    const std::int64_t tahead = kPassAhead * w;
     std::int32_t cnt = 0;
-    for (int i = 0; i < n; ++i, r += w, p += w) {
-        __builtin_prefetch(r + opahead);
-        __builtin_prefetch(r + tahead, 1);
+    recordpass(j0, n, a.leaf[first].offset, [&](std::int64_t i, const unsigned char* r) {
+        __builtin_prefetch(p + tahead, 1);
         const double x = arithval(a.leaf[0], r);
         const double y = arithval(a.leaf[1], r);
         double v;
@@ -1021,14 +964,11 @@ std::int32_t arithpass(const arithplan& a, const cmpplan* sc, const datacolumn& 
         else
             v = arithop(a.op2, arithop(a.op1, x, y), arithval(a.leaf[2], r));
         bool on = !keep || keep[i] != 0;
-        if (sc) {
-            const unsigned char* q = r + sc->offset;
-            const double t = sc->isdouble ? celldetail::load<double>(q) : decode_cell(sc->type, q);
-            on = (sc->konstleft ? e_cmp(sc->op, sc->k, t, modern) : e_cmp(sc->op, t, sc->k, modern)) != 0;
-        }
+        if (sc) on = cmprecord(*sc, r, modern, sc->isdouble, sc->konstleft) != 0;
         if (!on || !std::isfinite(v)) v = kDot;
         cnt += storecell(col.type, p, v) ? 1 : 0;
-    }
+        p += w;
+    });
     return cnt;
 }
 
@@ -1414,25 +1354,6 @@ void initialize_compexp_xeq() {
 
 namespace {
 
-// The plans of a parallel-safe program for its blocks, made once per call:
-// the one-pass comparison, or the block evaluator with its load plan, or
-// (vector false) genxeq observation by observation.
-struct blockplan {
-    bool vector = false;
-    cmpplan cmp;
-    loadplan load;
-};
-
-blockplan makeblockplan(const exppgmdf* pgm, bool vector) {
-    blockplan bp;
-    bp.vector = vector;
-    if (vector) {
-        bp.cmp = makecmpplan(pgm);
-        if (!bp.cmp.ok) bp.load = makeloadplan(pgm);
-    }
-    return bp;
-}
-
 // Evaluates observations j0..j1 of a parallel-safe program whose range is in
 // place. The floating-point flags are tested once for the block; a block in
 // which an exception was raised is evaluated again observation by
@@ -1461,10 +1382,11 @@ void xeq_block(exppgmdf* pgm, const blockplan& bp, std::int32_t j0, std::int32_t
         for (std::int32_t j = j0; j <= j1; ++j) put(j, xeqforby(pgm, j));
 }
 
+// The values of pgm for observations first ... last, shared over threads as
+// xeq_column shares them; bp is make_blockplan's for pgm.
 template <class Put>
-void xeq_columnwise(exppgmdf* pgm, std::int32_t first, std::int32_t last, Put put) {
+void xeq_columnwise(exppgmdf* pgm, const blockplan& bp, std::int32_t first, std::int32_t last, Put put) {
     if (pgm->parallelok) {
-        const blockplan bp = makeblockplan(pgm, blockable(pgm));
         xeq_parallel_blocks(pgm, first, last, 100, [&](exppgmdf& mine, std::int32_t j0, std::int32_t j1) {
             xeq_block(&mine, bp, j0, j1, put);
         });
@@ -1489,10 +1411,33 @@ std::int32_t storecells(const datacolumn& col, std::int32_t j0, int n, const dou
     return cnt;
 }
 
+// out[j - first] = pselobs(pgm, j) for j = first ... last under pgm's plan.
+void selcolumn(exppgmdf* pgm, const blockplan& bp, std::int32_t first, std::int32_t last, unsigned char* out) {
+    xeq_columnwise(pgm, bp, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v != 0 ? 1 : 0; });
+}
+
 }  // namespace
 
+blockplan make_blockplan(const exppgmdf* pgm) {
+    blockplan bp;
+    if (!pgm->parallelok || !blockable(pgm)) return bp;
+    bp.vector = true;
+    bp.cmp = makecmpplan(pgm);
+    if (!bp.cmp.ok) bp.load = makeloadplan(pgm);
+    return bp;
+}
+
+storeplan make_storeplan(const exppgmdf* pgm, const exppgmdf* sel) {
+    storeplan plan;
+    plan.arith = makearithplan(pgm);
+    if (!plan.arith.ok) plan.pgm = make_blockplan(pgm);
+    if (sel) plan.sel = make_blockplan(sel);
+    plan.fused = plan.arith.ok && sel && plan.sel.cmp.ok;
+    return plan;
+}
+
 void xeq_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
-    xeq_columnwise(pgm, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
+    xeq_columnwise(pgm, make_blockplan(pgm), first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
 }
 
 void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
@@ -1500,23 +1445,25 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
     xeqrange(pgm);
     auto put = [out, first](std::int32_t j, double v) { out[j - first] = v; };
     if (pgm->parallelok) {
-        xeq_block(pgm, makeblockplan(pgm, blockable(pgm)), first, last, put);
+        xeq_block(pgm, make_blockplan(pgm), first, last, put);
     } else {
         for (std::int32_t j = first; j <= last; ++j) put(j, xeqforby(pgm, j));
     }
 }
 
-std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, std::int32_t last, std::int32_t var) {
+std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, const storeplan& plan, std::int32_t first,
+                             std::int32_t last, std::int32_t var) {
     if (last < first) return 0;
     xeqrange(pgm);
     if (sel) xeqrange(sel);
     const datacolumn col = data_column(var);
-    const arithplan ap = makearithplan(pgm);
-    blockplan bp = pgm->parallelok && !ap.ok ? makeblockplan(pgm, blockable(pgm)) : blockplan{};
+    // Copies of the plans, held in registers in the record passes: the
+    // stores into the records cannot reach them.
+    const arithplan ap = plan.arith;
+    const cmpplan sc = plan.sel.cmp;
     // The selection: a comparison read in the arithmetic's own pass, or a
     // block of its values evaluated first.
-    const blockplan sp = sel && sel->parallelok ? makeblockplan(sel, blockable(sel)) : blockplan{};
-    const bool fused = ap.ok && sel && sp.cmp.ok;
+    const bool fused = plan.fused;
     double vals[kVec];
     double keep[kVec];
     std::int32_t cnt = 0;
@@ -1525,7 +1472,7 @@ std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, s
         const double* kb = nullptr;
         if (sel && !fused) {
             if (sel->parallelok)
-                xeq_block(sel, sp, b, b + n - 1, [&keep, b](std::int32_t j, double v) { keep[j - b] = v; });
+                xeq_block(sel, plan.sel, b, b + n - 1, [&keep, b](std::int32_t j, double v) { keep[j - b] = v; });
             else
                 for (int i = 0; i < n; ++i) keep[i] = xeqforby(sel, b + i);
             kb = keep;
@@ -1534,7 +1481,7 @@ std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, s
             // The block's floating-point flags as xeq_block tests them.
             if (tv_fpeerror) tv_fpeerror = 0;
             if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
-            const std::int32_t c = arithpass(ap, fused ? &sp.cmp : nullptr, col, b, n, kb);
+            const std::int32_t c = arithpass(ap, fused ? &sc : nullptr, col, b, n, kb);
             if (!tv_fpeerror && !std::fetestexcept(fpe_flags)) {
                 cnt += c;
                 continue;
@@ -1554,7 +1501,7 @@ std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, s
             }
             continue;
         }
-        xeq_block(pgm, bp, b, b + n - 1, [&vals, b](std::int32_t j, double v) { vals[j - b] = v; });
+        xeq_block(pgm, plan.pgm, b, b + n - 1, [&vals, b](std::int32_t j, double v) { vals[j - b] = v; });
         cnt += storecells(col, b, n, vals, kb);
     }
     return cnt;
@@ -1563,18 +1510,18 @@ std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, s
 bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
     if (!blockable(pgm)) return false;
     if (last >= first)
-        xeq_block(pgm, makeblockplan(pgm, true), first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
+        xeq_block(pgm, make_blockplan(pgm), first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
     return true;
 }
 
-std::int64_t selobs_count(exppgmdf* pgm, std::int32_t first, std::int32_t last) {
+std::int64_t selobs_count(exppgmdf* pgm, const blockplan& plan, std::int32_t first, std::int32_t last) {
     if (last < first) return 0;
     const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
     if (pgm == nullptr || pgm->lastcode == 0) return n;
-    const cmpplan c = pgm->parallelok ? makecmpplan(pgm) : cmpplan{};
+    const cmpplan& c = plan.cmp;
     if (!c.ok) {
         std::vector<unsigned char> sel(static_cast<std::size_t>(n));
-        selobs_column(pgm, first, last, sel.data());
+        selcolumn(pgm, plan, first, last, sel.data());
         std::int64_t total = 0;
         for (const unsigned char s : sel) total += s;
         return total;
@@ -1605,7 +1552,7 @@ void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigne
         if (last >= first) std::memset(out, 1, static_cast<std::size_t>(last - first + 1));
         return;
     }
-    xeq_columnwise(pgm, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v != 0 ? 1 : 0; });
+    selcolumn(pgm, make_blockplan(pgm), first, last, out);
 }
 
 }  // namespace talvo

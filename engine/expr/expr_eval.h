@@ -18,6 +18,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/worksplit.h"
+#include "engine/expr/expr_blockplan.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_tables.h"
 
@@ -141,20 +142,29 @@ void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, doub
 // nothing done, when the program cannot run on them; such programs (with
 // subscripts, for one) must be evaluated observation by observation.
 bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
+// The plans of pgm's blocks (expr_blockplan.h); none for a program that is
+// not parallel-safe.
+blockplan make_blockplan(const exppgmdf* pgm);
+// The plans of xeq_block_store for program pgm under the selection program
+// sel (null: every observation).
+storeplan make_storeplan(const exppgmdf* pgm, const exppgmdf* sel);
 // Evaluates pgm as xeq_block_column does and stores the value of each
 // observation j = first ... last straight into numeric variable var,
 // encoded for its storage type, `.` where the selection program sel (null:
 // every observation) gives 0; a block of records at a time, each block's
 // cells stored while its records are in cache (one or two arithmetic
 // operations record by record in one pass). pgm and sel are the caller's own
-// copies; the observation map must be the identity. The number of stored
-// cells that read back as missing.
-std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, std::int32_t first, std::int32_t last, std::int32_t var);
+// copies, plan is make_storeplan's for them (or for the programs they are
+// copies of); the observation map must be the identity. The number of
+// stored cells that read back as missing.
+std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, const storeplan& plan, std::int32_t first,
+                             std::int32_t last, std::int32_t var);
 // out[j - first] = pselobs(pgm, j) for j = first ... last.
 void selobs_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, unsigned char* out);
 // The number of observations j = first ... last with pselobs(pgm, j) true;
-// pgm must be parallel-safe (shared over threads as xeq_column is).
-std::int64_t selobs_count(exppgmdf* pgm, std::int32_t first, std::int32_t last);
+// pgm must be parallel-safe (shared over threads as xeq_column is), plan is
+// make_blockplan's for it.
+std::int64_t selobs_count(exppgmdf* pgm, const blockplan& plan, std::int32_t first, std::int32_t last);
 
 // --- matrix opcodes (the matrix-expression module) --------------------------------------
 // Carries out matrix opcode op for the evaluation of pgm; operands points at

@@ -46,11 +46,12 @@ int countcmd() {
         total = n;
     } else if (bystate.byvar == 0 && pgm->parallelok) {
         // Block evaluation of the if-program (shared over threads when the
-        // processors allow), a chunk of the range at a time.
+        // processors allow), a chunk of the range at a time under one plan.
         constexpr std::int32_t chunk = 1 << 20;
+        const blockplan plan = make_blockplan(pgm);
         for (std::int64_t lo = ifin.nobs1; lo <= ifin.nobs2 && !breakpending(); lo += chunk) {
             const auto hi = static_cast<std::int32_t>(std::min<std::int64_t>(lo + chunk - 1, ifin.nobs2));
-            total += selobs_count(pgm, static_cast<std::int32_t>(lo), hi);
+            total += selobs_count(pgm, plan, static_cast<std::int32_t>(lo), hi);
         }
     } else {
         for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t) { ++total; });
