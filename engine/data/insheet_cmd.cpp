@@ -47,7 +47,7 @@ namespace {
 // The reading's layout: blocks of about kStep bytes, read a segment of at
 // least kSegment bytes at a time (more when one line is longer); tests set
 // smaller ones through the reader's hooks.
-constexpr std::int64_t kStep = std::int64_t{1} << 20;
+constexpr std::int64_t kStep = std::int64_t{1} << 19;
 constexpr std::int64_t kSegment = std::int64_t{64} << 20;
 std::int64_t stepbytes() { return textreaderhooks.step > 0 ? textreaderhooks.step : kStep; }
 std::int64_t segmentbytes() { return textreaderhooks.segment > 0 ? textreaderhooks.segment : kSegment; }

@@ -323,7 +323,7 @@ private:
     std::size_t size_ = 0;
 };
 // The allocator of the input buffers (safemalloc_big; tests put a refusing
-// one in), and the bytes of insheet's blocks and segments (0: its own, 1 MB
+// one in), and the bytes of insheet's blocks and segments (0: its own, 512 KB
 // and 64 MB; tests make them small to meet their edges often).
 struct textreaderhooksdf {
     void* (*buf_alloc)(std::size_t) = nullptr;

@@ -1,5 +1,5 @@
 * outsheet and insheet at 1, 2 and 8 processors: the same file and the same
-* dataset. The file (about 9 MB) is read in blocks of about 1 MB cut at
+* dataset. The file (about 9 MB) is read in blocks of under 1 MB cut at
 * line ends outside quotes; nearly all of each line lies inside a quoted
 * cell that holds a line end (LF, or CR LF), so the nominal cuts fall inside
 * quotes and must move on to the next line end outside them; a line end

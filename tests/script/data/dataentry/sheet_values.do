@@ -1,6 +1,6 @@
 * insheet of numbers only at 1, 2 and 8 processors: the values read in the
 * first pass are kept and stored without reading the file again. The file
-* (about 6 MB, so several blocks of about 1 MB) has every seventh line one
+* (about 6 MB, so several blocks of under 1 MB) has every seventh line one
 * cell short and every eleventh with an empty cell; both read as missing.
 quietly set memory 64m
 set obs 300000

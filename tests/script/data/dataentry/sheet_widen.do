@@ -1,4 +1,4 @@
-* insheet of files of several blocks (about 1 MB each) whose columns need a
+* insheet of files of several blocks (under 1 MB each) whose columns need a
 * wider type only in a middle block, at 1, 2 and 8 processors: the same
 * dataset each time, with the types and display formats a column of that
 * type is created with. w.csv: a byte column with one int, a byte column
