@@ -464,7 +464,7 @@ int scan(insheetdf& d) {
     // The values serve when every column is numeric and every block kept them.
     bool strings = false;
     for (const coltypedf& t : d.types) strings = strings || t.cls >= 6;
-    if (strings || d.novals.load() || d.valcols < d.ncols) {
+    if (strings || d.novals.load() || d.valcols != d.ncols) {
         d.novals = true;
         std::vector<safe_ptr<std::uint32_t>>().swap(d.areas);
         std::vector<std::vector<double>>().swap(d.spills);
@@ -568,15 +568,16 @@ int readfile(insheetdf& d) {
             const std::uint32_t* v = d.vals[b];
             const double* spill = d.spills[b].data();
             const auto ncv = static_cast<std::size_t>(d.valcols);
+            // (the values serve only when every line has at most as many
+            // cells as the first: ncv is the number of columns)
             const std::int64_t skip = b == 0 && d.names == 1 ? 1 : 0;
-            for (std::size_t i = 0; i < ncv * static_cast<std::size_t>(skip); ++i) wordvalue(v[i], spill);
-            v += ncv * static_cast<std::size_t>(skip);
+            if (skip > 0) {
+                spill += std::count(v, v + ncv, kWordSpill);  // the names line's
+                v += ncv;
+            }
             for (std::int64_t row = skip; row < d.blocks[b].rows; ++row, v += ncv) {
                 unsigned char* rec = obsptr(static_cast<std::int32_t>(firstobs[b] + row - skip));
-                for (std::size_t i = 0; i < ncv; ++i) {
-                    const double z = wordvalue(v[i], spill);
-                    if (i < cols.size()) encode_cell(cols[i].type, rec + cols[i].offset, z);
-                }
+                for (std::size_t i = 0; i < ncv; ++i) encode_cell(cols[i].type, rec + cols[i].offset, wordvalue(v[i], spill));
             }
             stored[b] = want[b];
         });

@@ -359,12 +359,13 @@ char* textbufdf::room(std::size_t n) {
     return p_.get();
 }
 
-textstepdf textstep(const char* a, std::int64_t len, int next, bool final) {
-    textstepdf m;
-    std::int64_t quotes = 0;
-    m.lineends = countmarks(a, a + len, &quotes);
-    m.odd = (quotes & 1) != 0;
-    if (m.lineends == 0) return m;
+namespace {
+
+// The first place in the step a ... a + len that may be a cut (just after a
+// line end outside quotes) when the step starts with quote parity par, or
+// -1 when none; the line ends before it in *before. next and final as for
+// textstep; quotes: whether the step holds a double quote.
+std::int64_t stepcut(const char* a, std::int64_t len, int next, bool final, int par, bool quotes, std::int64_t* before) {
     // A line end at q that a block may end after (as textcuts has it).
     auto lineend = [&](std::int64_t q) {
         if (a[q] == '\n') return true;
@@ -372,29 +373,33 @@ textstepdf textstep(const char* a, std::int64_t len, int next, bool final) {
         if (q + 1 < len) return a[q + 1] != '\n';
         return next >= 0 ? next != '\n' : final;
     };
-    auto mark = [&](int p, std::int64_t q) {
-        m.first[p] = q + 1;
-        m.before[p] = countlineends(a, a + q + 1);
+    auto at = [&](std::int64_t q) {
+        *before = countlineends(a, a + q + 1);
+        return q + 1;
     };
-    if (quotes == 0) {
-        // Outside quotes throughout: the first line end, found sixteen bytes
-        // at a time; no place follows an odd number of quotes.
+    if (!quotes) {
+        // Without quotes the parity stays: the first line end, found sixteen
+        // bytes at a time, or none inside quotes.
+        if (par != 0) return -1;
         for (const char* q = a; (q = textdetail::linestop(q, a + len, a + len)) < a + len; ++q)
-            if (lineend(q - a)) {
-                mark(0, q - a);
-                break;
-            }
-        return m;
+            if (lineend(q - a)) return at(q - a);
+        return -1;
     }
-    int p = 0;
     for (std::int64_t q = 0; q < len; ++q) {
-        if (a[q] == '"') {
-            p ^= 1;
-        } else if (m.first[p] < 0 && lineend(q)) {
-            mark(p, q);
-            if (m.first[p ^ 1] >= 0) break;
-        }
+        if (a[q] == '"') par ^= 1;
+        else if (par == 0 && lineend(q)) return at(q);
     }
+    return -1;
+}
+
+}  // namespace
+
+textstepdf textstep(const char* a, std::int64_t len, int next, bool final) {
+    textstepdf m;
+    std::int64_t quotes = 0;
+    m.lineends = countmarks(a, a + len, &quotes);
+    m.odd = (quotes & 1) != 0;
+    if (m.lineends > 0) m.first = stepcut(a, len, next, final, 0, quotes != 0, &m.before);
     return m;
 }
 
@@ -408,9 +413,17 @@ std::vector<std::int64_t> textcuts_marked(const char* buf, std::int64_t n, bool 
     std::int64_t linesbefore = 0;
     for (std::int64_t k = 0; k < K; ++k) {
         const textstepdf& m = marks[static_cast<std::size_t>(k)];
-        if (k > 0 && m.first[par] >= 0) {
-            cut[static_cast<std::size_t>(k)] = k * step + m.first[par];
-            ends[static_cast<std::size_t>(k)] = linesbefore + m.before[par];
+        std::int64_t first = m.first, before = m.before;
+        if (par != 0) {
+            // A step that starts inside quotes: its cut from its bytes.
+            const std::int64_t a = k * step, e = std::min(n, a + step);
+            first = m.lineends > 0 ? stepcut(buf + a, e - a, e < n ? static_cast<unsigned char>(buf[e]) : -1, final, 1,
+                                             true, &before)
+                                   : -1;
+        }
+        if (k > 0 && first >= 0) {
+            cut[static_cast<std::size_t>(k)] = k * step + first;
+            ends[static_cast<std::size_t>(k)] = linesbefore + before;
         }
         par ^= m.odd ? 1u : 0u;
         linesbefore += m.lineends;
@@ -561,14 +574,18 @@ void checktype(coltypedf& t, const std::string& cell, bool dbl) { checktype_n(t,
 
 coltypedf mergetype(const coltypedf& a, const coltypedf& b) {
     // A column that met a string is a string as wide as its longest cell;
-    // otherwise the larger numeric class.
-    coltypedf m;
-    m.longest = std::max(a.longest, b.longest);
-    m.cls = a.cls >= 6 || b.cls >= 6 ? 6 + m.longest : std::max(a.cls, b.cls);
+    // otherwise the larger numeric class (whole numbers kept aside put in).
+    coltypedf fa = a, fb = b, m;
+    foldtype(fa);
+    foldtype(fb);
+    m.longest = std::max(fa.longest, fb.longest);
+    m.cls = fa.cls >= 6 || fb.cls >= 6 ? 6 + m.longest : std::max(fa.cls, fb.cls);
     return m;
 }
 
-unsigned char convtype(const coltypedf& t) {
+unsigned char convtype(const coltypedf& type) {
+    coltypedf t = type;
+    foldtype(t);
     if (t.cls >= 6) return static_cast<unsigned char>(std::clamp(t.cls - 6, 1, static_cast<int>(kStrMax)));
     return static_cast<unsigned char>(kTypeByte + t.cls - 1);
 }

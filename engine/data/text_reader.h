@@ -343,13 +343,15 @@ extern textreaderhooksdf textreaderhooks;
 std::vector<std::int64_t> textcuts(const char* buf, std::int64_t n, bool final, std::int64_t step, int T);
 // What one step of such a buffer tells the cuts, found from its own bytes
 // alone, so that each step can be read and marked on its own thread: the
-// parity of its quotes, its line feeds and carriage returns, and for a step
-// that starts outside quotes (0) or inside them (1) the first place in it
-// that may be a cut (-1 when none) with the line ends before that place.
+// parity of its quotes, its line feeds and carriage returns, and, were the
+// step to start outside quotes, the first place in it that may be a cut
+// (-1 when none) with the line ends before that place. (The cut of a step
+// that starts inside quotes, which a quoted cell across the step's start
+// makes, is found by textcuts_marked from the bytes.)
 struct textstepdf {
     std::int64_t lineends = 0;
-    std::int64_t first[2] = {-1, -1};
-    std::int64_t before[2] = {0, 0};
+    std::int64_t first = -1;
+    std::int64_t before = 0;
     bool odd = false;
 };
 // The marks of the len bytes at a, a step of a buffer: next is the byte
