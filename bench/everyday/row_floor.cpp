@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             const double x1 = static_cast<double>((i * 7927) % 10000019) / 10000019 + .1;
             const double x2 = static_cast<double>((i * 7935) % 10000019) / 10000019 + .2;
             const double y =
-                (i + 1) % 997 == 0 ? 8.98846567431158e307 : static_cast<double>((i * 104729) % 2003) / 20.03;
+                (i + 1) % 997 == 0 ? kMiss : static_cast<double>((i * 104729) % 2003) / 20.03;
             const auto g = static_cast<std::int16_t>((i * 104729) % 1000 + 1);
             std::memcpy(p + ox1, &x1, 8);
             std::memcpy(p + ox2, &x2, 8);
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
                 const unsigned char* p = rec + i * W;
                 if (PF) __builtin_prefetch(p + ahead + oy);
                 const double v = at<double>(p + oy);
-                if (v < 8.98846567431158e307) {
+                if (v < kMiss) {
                     s += v;
                     ++c;
                 }
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         std::int64_t c = 0;
 #pragma omp parallel for reduction(+ : s, c) schedule(static)
         for (std::int64_t i = 0; i < n; ++i)
-            if (cy[i] < 8.98846567431158e307) {
+            if (cy[i] < kMiss) {
                 s += cy[i];
                 ++c;
             }

@@ -24,7 +24,6 @@
 #include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
-#include "engine/expr/expr_cellstore.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -167,23 +167,6 @@ struct obsblocksdf {
     std::vector<std::int64_t> cuts(const std::int32_t* list, std::int64_t len) const;
 };
 
-// Runs work(t, b) for every block b = 0 ... nb-1 on T shares, each share
-// taking the next block not yet taken whenever it comes free, so that a
-// share the machine holds up leaves its blocks to the others; t names the
-// share's scratch and b the block's partial, which the caller adds in
-// block order (the bits of the sums do not depend on who took a block).
-// Serially when T <= 1.
-template <class Work>
-void deal_blocks(std::int64_t nb, int T, Work&& work) {
-    const int S = T < 1 ? 1 : (static_cast<std::int64_t>(T) > nb ? static_cast<int>(nb < 1 ? 1 : nb) : T);
-    std::atomic<std::int64_t> next{0};
-    smp_run_shares(S, [&](int t) {
-        for (std::int64_t b = next.fetch_add(1, std::memory_order_relaxed); b < nb;
-             b = next.fetch_add(1, std::memory_order_relaxed))
-            work(t, b);
-    });
-}
-
 // --- observation lists ------------------------------------------------------
 // An allocator whose value-less construction leaves the item uninitialised:
 // a list of millions of observations is sized once and then written by the

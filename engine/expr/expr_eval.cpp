@@ -16,7 +16,6 @@
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/dataset.h"
-#include "engine/expr/expr_cellstore.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/lexical.h"

@@ -10,13 +10,12 @@
 #include <limits>
 
 #include "engine/core/base/dataset.h"
-#include "engine/expr/expr_cellstore.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
 namespace {
 
-TEST(ExprCellstore, EdgesOfEachStorageType) {
+TEST(CellStore, EdgesOfEachStorageType) {
     const double dot = misval_code(0), dota = misval_code(1), dotz = misval_code(26);
     const double inf = std::numeric_limits<double>::infinity();
     struct row {

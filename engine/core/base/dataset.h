@@ -179,6 +179,34 @@ inline void encode_cell(unsigned char t, unsigned char* p, double x) noexcept {
     }
 }
 
+// The store of a value into a numeric cell, with whether the cell reads
+// back as missing: how generate and the evaluator's block store count the
+// missing values they make (a value beyond what the type holds is one: 110
+// in a byte, 1e39 in a float).
+
+// storecell for the integer types, out of line so that storecell stays
+// small enough to sit in the loops that store.
+[[gnu::noinline]] inline bool storeint(unsigned char t, unsigned char* p, double x) noexcept {
+    encode_cell(t, p, x);
+    return decode_cell(t, p) >= misval;
+}
+
+// Stores x into the cell at p of numeric storage type t; whether the cell
+// reads back as missing.
+inline bool storecell(unsigned char t, unsigned char* p, double x) noexcept {
+    if (t == kTypeDouble) {
+        celldetail::put(p, x);
+        return x >= misval;
+    }
+    if (t == kTypeFloat) {
+        float f;
+        stfloat(&f, x);
+        celldetail::put(p, f);
+        return !(f < fltmis);  // as a stored float reads
+    }
+    return storeint(t, p, x);
+}
+
 // --- cell accessors (i variable, j observation; unchecked) -------------------
 
 inline double talvo_data(std::int32_t i, std::int32_t j) noexcept {

@@ -336,7 +336,7 @@ int geebeta_u(geerq& q) {
             return error(909);
         }
         const geecells cells(q);
-        deal_blocks(bl.nb(), T, [&](int t, std::int64_t bi) {
+        for_each_block_taken(bl.nb(), T, [&](int t, std::int64_t bi) {
             geeblock& B = blk[static_cast<std::size_t>(bi)];
             geescratch& S = scr[static_cast<std::size_t>(t)];
             const std::size_t ub = static_cast<std::size_t>(bi);
@@ -462,7 +462,7 @@ int geeucorr_u(const char* aname, int kind, int e, int w, int th, int by, int b,
     const datacolumn ec = ident ? data_column(e) : datacolumn{}, wc = ident ? data_column(w) : datacolumn{};
     const datacolumn tc = ident && th ? data_column(th) : datacolumn{};
     const auto val = [&](const datacolumn& c, int v, std::int32_t o) { return ident ? c.get(o) : talvo_data(v, o); };
-    deal_blocks(bl.nb(), smp_split(dataset.nobs, 2000).T, [&](int, std::int64_t bi) {
+    for_each_block_taken(bl.nb(), smp_split(dataset.nobs, 2000).T, [&](int, std::int64_t bi) {
         geeucblock& B = blk[static_cast<std::size_t>(bi)];
         const std::size_t ub = static_cast<std::size_t>(bi);
         std::int32_t counter = 0;

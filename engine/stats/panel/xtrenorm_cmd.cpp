@@ -34,6 +34,7 @@
 #include "engine/core/base/worksplit.h"
 #include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
@@ -68,13 +69,9 @@ int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_r
 // block at hand (g and the upper Hessian H, stride K), which go to the
 // block's partial when it is done, so that shares never write next to each
 // other's lines panel by panel. Sized once per fit for the largest panel,
-// before the evaluations; each share's own line. Within a block, the size
-// of the last panel and its log(1 + T sigma_u^2 / sigma_e^2), which panels
-// of the same size share.
+// before the evaluations; each share's own lines.
 struct alignas(64) regscratch {
-    std::vector<double> x, y, o, e, X, C, g, H;
-    std::size_t ln = 0;
-    double lg = 0;
+    linevec x, y, o, e, X, C, g, H;
 };
 
 // The estimation of one command: the evaluator's view, the panels and the
@@ -104,7 +101,15 @@ struct xtrerun {
     std::unique_ptr<double[]> px, py, po, pw, pc;
     std::vector<double> bll, bg, bH;
     std::vector<regscratch> scratch;
-    double l2v = 0;  // the evaluation's log(2 pi sigma_e^2), the same for every panel
+};
+
+// What one evaluation's panels share: log(2 pi sigma_e^2), and within a
+// block the size of the last panel and its log(1 + T sigma_u^2 / sigma_e^2),
+// which panels of the same size share.
+struct evallogdf {
+    double l2v = 0;
+    std::size_t n = 0;
+    double lg = 0;
 };
 
 // The length of a panel's cross products over rows of as columns: the
@@ -145,9 +150,9 @@ void buildxb(const xtrerun& run, const double* b) {
 // rows are those read once per fit, or else are read from the cells into S;
 // the residuals are formed in S from b (the linear predictor in the order
 // buildxb forms it), and the cross products are those kept per fit, or else
-// are formed in S.
+// are formed in S. L: the evaluation's logs.
 int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, double* ll, double* g, double* H,
-                std::size_t ms, regscratch& S) {
+                std::size_t ms, regscratch& S, evallogdf& L) {
     if (const int r = brk(); r) return r;
     const grpinfodf& P = run.panels[p];
     const redf& rc = *run.rec;
@@ -194,11 +199,11 @@ int funcregress(const xtrerun& run, std::size_t p, const double* b, int todo, do
         s2 += e[i] * e[i];
     }
     const double o = v + T * u;
-    if (n != S.ln) {
-        S.ln = n;
-        S.lg = stlog(1 + T * u / v);
+    if (n != L.n) {
+        L.n = n;
+        L.lg = stlog(1 + T * u / v);
     }
-    *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + S.lg + T * run.l2v);
+    *ll += -0.5 * w * (s2 / v - (u / o) * s1 * s1 / v + L.lg + T * L.l2v);
     if (!todo) return 0;
     const double t = u / o;
     const double* Xrs;  // the upper triangle of the cross products
@@ -342,16 +347,16 @@ int regress_lf(xtrerun& run, const double* b, int todo, double* ll, double* g, d
     const std::size_t Ks = static_cast<std::size_t>(run.ev.K);
     const int nb = static_cast<int>(run.bstart.size());
     const double se = std::fabs(b[run.rec->v + 1]);
-    run.l2v = stlog(double2p * (se * se));
+    const double l2v = stlog(double2p * (se * se));
     for_each_block_taken(nb, run.nthreads, [&](int t, std::int64_t blk) {
         const std::size_t k = static_cast<std::size_t>(blk);
         regscratch& S = run.scratch[static_cast<std::size_t>(t)];
-        S.ln = 0;
+        evallogdf L{l2v};
         std::fill(S.g.begin(), S.g.end(), 0.0);
         std::fill(S.H.begin(), S.H.end(), 0.0);
         double l = 0;
         for (int i = run.bstart[k]; i < run.bend[k]; ++i)
-            if (funcregress(run, static_cast<std::size_t>(i), b, todo, &l, S.g.data(), S.H.data(), Ks, S))
+            if (funcregress(run, static_cast<std::size_t>(i), b, todo, &l, S.g.data(), S.H.data(), Ks, S, L))
                 return;
         run.bll[k] = l;
         std::copy(S.g.begin(), S.g.end(), run.bg.begin() + static_cast<std::ptrdiff_t>(k * Ks));

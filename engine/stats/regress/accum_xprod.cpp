@@ -553,7 +553,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
             std::fill(Dp.begin(), Dp.end(), 0.0);
             const smpsharedf r = ob.obs(b);
             for (std::int64_t obs = r.lo; obs < r.hi; ++obs) {
-                if (obs + obsahead < r.hi) prefetch_obs(static_cast<std::int32_t>(obs + obsahead));
+                fetch_obs(obs + obsahead, r.hi - 1, 0);
                 if (!useobs(static_cast<std::int32_t>(obs), x, mode)) continue;
                 if (brk()) return brk();
                 double wp = 1.0;
@@ -578,7 +578,7 @@ int brwrk_nsmp(int* nobsout, double* M, float* minv, float* maxv, unsigned char 
         int c = 0;
         for (std::int64_t o = r.lo; o < r.hi; ++o) {
             const auto obs = static_cast<std::int32_t>(o);
-            if (o + obsahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + obsahead));
+            fetch_obs(o + obsahead, r.hi - 1, 0);
             double* xr = xc.data() + static_cast<std::size_t>(c) * LD;
             if (!useobs(obs, xr, mode)) continue;
             if (brk()) return brk();

@@ -250,7 +250,7 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
             int c = 0;
             for (std::int64_t o = r.lo; o < r.hi; ++o) {
                 const auto obs = static_cast<std::int32_t>(o);
-                if (o + obsahead < r.hi) prefetch_obs(static_cast<std::int32_t>(o + obsahead));
+                fetch_obs(o + obsahead, r.hi - 1, 0);
                 if (!insample(obs)) continue;
                 chunk[c] = obs;
                 if (++c == kXbChunk) {
