@@ -209,20 +209,26 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
             header = false;
         } else {
             // A cell that reads as a plain number has no blanks: the others
-            // are trimmed when that fails.
-            n = forline_span<false>(s, sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& cell) {
+            // are trimmed when that fails. The cells of a line without
+            // quotes are offered as they stand first.
+            const auto number = [&](std::size_t i, const char* text, int len, std::size_t room) __attribute__((always_inline)) {
                 if (i >= types.size()) types.resize(i + 1);
-                coltypedf& t = types[i];
                 std::uint64_t N;
                 int k;
                 bool negative;
-                if (checktype_parts(t, cell, dbl, N, k, negative)) {
-                    if (keep) {
-                        if (i >= ncv) drop();
-                        else v[i] = N < kWordDigits && k < 8 ? valword(N, k, negative) : whole(exactvalue(N, k, negative));
-                    }
-                    return;
+                if (!checktype_parts(types[i], text, len, room, dbl, N, k, negative)) return false;
+                if (keep) {
+                    if (i >= ncv) drop();
+                    else v[i] = N < kWordDigits && k < 8 ? valword(N, k, negative) : whole(exactvalue(N, k, negative));
                 }
+                return true;
+            };
+            const auto plain = [&](std::size_t i, const char* a, const char* q) __attribute__((always_inline)) {
+                return number(i, a, static_cast<int>(q - a < kCellMax ? q - a : kCellMax), static_cast<std::size_t>(r - a));
+            };
+            n = forline_span<false>(s, sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& cell) {
+                if (number(i, cell.text, cell.len, cell.room)) return;
+                coltypedf& t = types[i];
                 cellview c = cell;
                 textdetail::trimcell(c);
                 c.room -= static_cast<std::size_t>(c.text - cell.text);
@@ -232,7 +238,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
                     if (t.cls >= 6 || i >= ncv) drop();
                     else v[i] = whole(x);
                 }
-            });
+            }, plain);
         }
         if (n == 0) break;
         const int nc = static_cast<int>(n);

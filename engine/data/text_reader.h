@@ -196,14 +196,71 @@ inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls
 
 }  // namespace textdetail
 
+namespace textdetail {
+
+// The separators of a plain line found sixteen bytes at a time: each load
+// serves every cell that ends in it.
+struct sepcursor {
+    const char* base = nullptr;  // the bytes the bits are of: base ... base + 15
+    unsigned bits = 0;           // the separators among them not yet handed out
+    const char* r = nullptr;     // bytes before r may be read
+    char sep = 0;
+    bool vec = false;            // false: byte by byte (near r, or without SSE2)
+#if defined(__SSE2__)
+    __m128i vs{};
+    unsigned load() const {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base)), vs)));
+    }
+#endif
+    sepcursor(const char* from, const char* readable, char c) : base(from), r(readable), sep(c) {
+#if defined(__SSE2__)
+        vs = _mm_set1_epi8(c);
+        vec = r - base >= 16;
+        if (vec) bits = load();
+#endif
+    }
+    // The first separator from q on before e, or e: q is the line's start or
+    // the byte after the separator handed out last.
+    const char* next(const char* q, const char* e) {
+#if defined(__SSE2__)
+        while (vec) {
+            if (bits != 0) {
+                const char* const x = base + __builtin_ctz(bits);
+                if (x >= e) return e;
+                bits &= bits - 1;
+                return x;
+            }
+            base += 16;
+            if (base >= e) return e;
+            if (r - base < 16) {
+                vec = false;
+                break;
+            }
+            bits = load();
+        }
+#endif
+        return bytestop(q, e, r, sep);
+    }
+};
+
+// The default of forline_span's num: no cell taken as it stands.
+struct nonum {
+    bool operator()(std::size_t, const char*, const char*) const { return false; }
+};
+
+}  // namespace textdetail
+
 // Calls cell(i, c) for the cells i = 0, 1, ... of the next line of a span
 // as readline_span reads them, at most cap + 1 of them; c's text is valid
 // during the call only. The number of cells, as readline_span gives it.
 // Without Trim, the unquoted cells of a line without quotes and carriage
 // returns keep their leading and trailing blanks (for a caller that trims
-// only the cells that are not plain numbers).
-template <bool Trim = true, class Cell>
-std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
+// only the cells that are not plain numbers). num(i, a, q) is offered each
+// such cell of a line without quotes and carriage returns first, as its
+// bytes a ... q (untrimmed; bytes before the span's r may be read): when it
+// returns true, it has taken the cell and cell is not called for it.
+template <bool Trim = true, class Cell, class Num = textdetail::nonum>
+std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Num&& num = Num{}) {
     if (s.pendeof) return 0;
     if (s.last == '\n' && !textdetail::skiplead(s)) return 0;
     const char* const e = s.e;
@@ -211,28 +268,25 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
     // A line without quotes and carriage returns: its cells lie between the
     // separators; another line is read cell by cell.
     const char* const end = textdetail::linestop(s.p, e, r);
-    const bool plain = end == e || *end == '\n';
-    char scratch[kCellMax];
-    const char* c0 = s.p;
     std::size_t n = 0;
-    for (;;) {
-        cellview c;
-        if (plain) {
-            const char* const q = textdetail::bytestop(c0, end, r, sep);
-            c.text = c0;
-            c.len = static_cast<int>(q - c0 < kCellMax ? q - c0 : kCellMax);
-            if constexpr (Trim) textdetail::trimcell(c);
-            c.room = static_cast<std::size_t>(r - c.text);
-            c.eol = q == end;
+    if (end == e || *end == '\n') {
+        const char* c0 = s.p;
+        textdetail::sepcursor seps(c0, r, sep);
+        for (;;) {
+            const char* const q = seps.next(c0, end);
+            if (n <= cap && !num(n, c0, q)) {
+                cellview c;
+                c.text = c0;
+                c.len = static_cast<int>(q - c0 < kCellMax ? q - c0 : kCellMax);
+                if constexpr (Trim) textdetail::trimcell(c);
+                c.room = static_cast<std::size_t>(r - c.text);
+                c.eol = q == end;
+                cell(n, c);
+            }
+            ++n;
+            if (q == end || n > cap) break;
             c0 = q + 1;
-        } else {
-            readcell_span(s, sep, c, scratch);
         }
-        if (n <= cap) cell(n, c);
-        ++n;
-        if (c.eol || (plain && n > cap)) break;
-    }
-    if (plain) {
         if (end == e) {
             s.pendeof = true;
             s.p = e;
@@ -242,6 +296,15 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
             ++s.lines;
             s.last = '\n';
         }
+    } else {
+        char scratch[kCellMax];
+        for (;;) {
+            cellview c;
+            readcell_span(s, sep, c, scratch);
+            if (n <= cap) cell(n, c);
+            ++n;
+            if (c.eol) break;
+        }
     }
     return n <= cap ? n : cap + 1;
 }
@@ -250,10 +313,11 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell) {
 // digits before and after a period, with a sign or not; false, and nothing
 // done, for any other cell (or a column already a string). The number is
 // N / 10^k, negated when negative.
-inline bool checktype_parts(coltypedf& t, const cellview& c, bool dbl, std::uint64_t& N, int& k, bool& negative) {
-    if (t.cls >= 6 || c.len < 1 || c.room < static_cast<std::size_t>(c.len) + 32) return false;
-    const char* p = c.text;
-    const char* const e = p + c.len;
+[[gnu::always_inline]] inline bool checktype_parts(coltypedf& t, const char* text, int len, std::size_t room,
+                                                   bool dbl, std::uint64_t& N, int& k, bool& negative) {
+    if (t.cls >= 6 || len < 1 || room < static_cast<std::size_t>(len) + 32) return false;
+    const char* p = text;
+    const char* const e = p + len;
     negative = *p == '-';
     p += static_cast<int>(negative) | static_cast<int>(*p == '+');
     // ".": a missing value, not a number (checktype_value's)
@@ -261,7 +325,7 @@ inline bool checktype_parts(coltypedf& t, const cellview& c, bool dbl, std::uint
     N = 0;
     k = 0;
     if (!shortdigits(p, e, N, k) || N > (std::uint64_t{1} << 53)) return false;
-    t.longest = t.longest > c.len ? t.longest : c.len;
+    t.longest = t.longest > len ? t.longest : len;
     if (k == 0) {
         // A whole number: the class of the column's range is found once, by
         // foldtype, since the ranges of byte, int and long nest.
@@ -273,6 +337,10 @@ inline bool checktype_parts(coltypedf& t, const cellview& c, bool dbl, std::uint
         t.cls = textdetail::exactclass(N, k, negative, dbl, t.cls);
     }
     return true;
+}
+
+inline bool checktype_parts(coltypedf& t, const cellview& c, bool dbl, std::uint64_t& N, int& k, bool& negative) {
+    return checktype_parts(t, c.text, c.len, c.room, dbl, N, k, negative);
 }
 
 // checktype_parts with the number's value in *value.

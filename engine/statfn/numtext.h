@@ -100,10 +100,26 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
 // nothing else at p ... e (no sign; 32 bytes from p on may be read): its
 // digits as N and the number of them after the period as k. False for any
 // other text.
-inline bool shortdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
+[[gnu::always_inline]] inline bool shortdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
     static constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const auto m = static_cast<int>(e - p);
     if (m < 1 || m > 17) return false;
+    if (m <= 8) {
+        // One word: the first period found in it (a zero byte of x ^ '.'
+        // in each byte; the lowest one found is exact), and the digits
+        // after it moved down over it. A second period fails the digits.
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        const std::uint64_t t = x ^ 0x2e2e2e2e2e2e2e2eull;
+        const std::uint64_t z = (t - 0x0101010101010101ull) & ~t & 0x8080808080808080ull & (~std::uint64_t{0} >> (64 - 8 * m));
+        const int dot = z != 0 ? __builtin_ctzll(z) >> 3 : m;
+        const bool has = dot < m;
+        const int nd = m - static_cast<int>(has);
+        const int sh = 8 * dot & 63;
+        const std::uint64_t joined = has ? (x & ((std::uint64_t{1} << sh) - 1)) | ((x >> sh >> 8) << sh) : x;
+        k = has ? m - 1 - dot : 0;
+        return nd > 0 && digits8w(joined, nd, &N);
+    }
     // The first period (a second one fails the digits below); m when none.
 #if defined(__SSE2__)
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -173,6 +173,59 @@ TEST(TextReaderSpan, CellsAsTheStreamReadsThem) {
     }
 }
 
+// A line without quotes splits at every separator, with the cells offered to
+// num first: cells of any length across the sixteen-byte loads, with and
+// without readable bytes after the span, at most cap + 1 cells handed out,
+// and the span left at the next line.
+TEST(TextReaderSpan, PlainLinesSplitAtEverySeparator) {
+    std::mt19937_64 rng(13);
+    for (int k = 0; k < 4000; ++k) {
+        std::vector<std::string> want;
+        std::string line;
+        const int ncell = 1 + static_cast<int>(rng() % 12);
+        for (int c = 0; c < ncell; ++c) {
+            std::string cell = c == 0 ? "1" : "";  // blanks before the first are skipped
+            const int len = rng() % 5 == 0 ? static_cast<int>(rng() % 40) : static_cast<int>(rng() % 9);
+            for (int b = 0; b < len; ++b) cell += "0123456789.- x"[rng() % 14];
+            if (c > 0) line += ',';
+            line += cell;
+            want.push_back(cell);
+        }
+        const bool last = rng() % 4 == 0;  // the span ends without a line end
+        const std::string text = "  " + line + (last ? "" : "\n") + "9,9\n" + std::string(rng() % 2 ? 40 : 0, '7');
+        const std::size_t cap = rng() % 3 == 0 ? rng() % 4 : 1000;
+        const std::size_t handed = std::min(want.size(), cap + 1);
+        // num sees each cell; the cells it leaves (here the odd ones) go to
+        // cell as well.
+        std::vector<std::string> expect;
+        for (std::size_t i = 0; i < handed; ++i) {
+            expect.push_back("num " + std::to_string(i) + " " + want[i]);
+            if (i % 2 == 1) expect.push_back("cell " + std::to_string(i) + " " + want[i]);
+        }
+        for (const bool room : {false, true}) {
+            textspan s;
+            s.p = text.data();
+            s.e = text.data() + 2 + line.size() + (last ? 0 : 1);
+            if (room) s.r = text.data() + text.size();
+            std::vector<std::string> got;
+            const std::size_t n = forline_span<false>(
+                s, ',', cap,
+                [&](std::size_t i, const cellview& c) {
+                    got.push_back("cell " + std::to_string(i) + " " + std::string(c.text, static_cast<std::size_t>(c.len)));
+                },
+                [&](std::size_t i, const char* a, const char* q) {
+                    got.push_back("num " + std::to_string(i) + " " + std::string(a, q));
+                    return i % 2 == 0;
+                });
+            ASSERT_EQ(n, want.size() <= cap ? want.size() : cap + 1) << '[' << line << ']';
+            ASSERT_EQ(got, expect) << '[' << line << "] room " << room;
+            ASSERT_EQ(s.p, last ? s.e : text.data() + 3 + line.size()) << '[' << line << ']';
+            ASSERT_EQ(s.lines, last ? 0 : 1);
+            ASSERT_EQ(s.pendeof, last);
+        }
+    }
+}
+
 // Blocks cut where textcuts says read together as the whole text reads,
 // whatever the step and the number of threads; a text cut short ends its
 // last block at a place where the rest reads on as the whole does.
