@@ -4,7 +4,11 @@
 # xtreg ..., mle and xtgee ..., family(binomial) corr(exchangeable) robust,
 # each at one processor and at P (default 8; BENCH_PROCS sets it), with
 # the machine's load (xtgee's time the least of BENCH_REPS runs, default
-# 3); then lme4's lmer(REML = FALSE) and geepack's geeglm on the same data.
+# 3); then lme4's lmer(REML = FALSE) and geepack's geeglm on the same data,
+# and the shared table of the times, the ratios to the peers at 1 and at P,
+# the speed-up and the values of both: the log likelihoods of xtreg and
+# lmer, the coefficients of x1 of xtgee and geeglm (and xtgee's
+# iterations). _GetAdap, which has no peer, is listed before the table.
 #   usage: re_gee.sh TALVO-PX SYSDIR [G]
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../ratio_table.sh"
@@ -38,7 +42,7 @@ foreach procs in 1 $P {
   quietly _GetAdap y \`xs', shat(s) hh(h) ivar(id) b(b) logit
   timer off 1
   quietly timer list
-  display "_GetAdap logit procs \`procs' panels $G: " %8.3f r(t1) " s"
+  display "X _GetAdap logit procs \`procs' panels $G: " %8.3f r(t1) " s"
 }
 foreach procs in 1 $P {
   set processors \`procs'
@@ -47,7 +51,7 @@ foreach procs in 1 $P {
   quietly xtreg yn \`xs', i(id) mle
   timer off 1
   quietly timer list
-  display "xtreg, mle procs \`procs' panels $G: " %8.3f r(t1) " s"
+  display "T xtreg_mle \`procs' " %9.3f r(t1) " " %20.6f e(ll)
 }
 foreach procs in 1 $P {
   set processors \`procs'
@@ -60,10 +64,12 @@ foreach procs in 1 $P {
     quietly timer list
     local best = min(\`best', r(t1))
   }
-  display "xtgee procs \`procs' panels $G: " %8.3f \`best' " s (" e(ic) " iterations)"
+  matrix bg = e(b)
+  display "T xtgee \`procs' " %9.3f \`best' " " %17.12f bg[1,1] " " e(ic)
 }
 EOD
-echo "load before: $(uptime)"
-cd "$work" && SYSDIR_TALVO=$sysdir HOME=$work "$prog" -q <"$work/bench.do" | grep "^_GetAdap\|^xtreg\|^xtgee"
-echo "load after:  $(uptime)"
-Rscript "$here/re_gee_peers.R" "$G"
+echo "random effects and GEE on $G panels of 8"
+bench_talvo "$work/bench.do" "$work/talvo.txt"
+grep "^X " "$work/talvo.txt" | cut -c3-
+Rscript "$here/re_gee_peers.R" "$G" >"$work/peer.txt"
+bench_table "$P" "$work/talvo.txt" "$work/peer.txt"

@@ -192,6 +192,9 @@ struct uninit_alloc : std::allocator<T> {
     template <class U, class... A>
     void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
 };
+// The bytes of a cache line: what the partials of different threads keep
+// apart (line_alloc, records of partials aligned to it).
+inline constexpr std::size_t kCacheLine = 64;
 // An allocator that starts every array on a cache line of its own and
 // rounds it up to whole lines: the partials of the blocks of a parallel
 // pass, written apart by different threads, never share a line.
@@ -202,7 +205,7 @@ struct line_alloc {
     template <class U>
     line_alloc(const line_alloc<U>&) noexcept {}
     T* allocate(std::size_t n) {
-        constexpr std::size_t line = 64;
+        constexpr std::size_t line = kCacheLine;
         if (n > (static_cast<std::size_t>(-1) - line) / sizeof(T)) throw std::bad_array_new_length();
         void* p = std::aligned_alloc(line, (n * sizeof(T) + line - 1) / line * line + (n == 0 ? line : 0));
         if (p == nullptr) throw std::bad_alloc();

@@ -8,6 +8,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/builtin_table.h"
+#include "engine/core/base/cellplace.h"
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
 #include "engine/core/base/dataset.h"
@@ -59,26 +60,22 @@ int with_ioerr(int rc) {
 // cells of the list in its dataset record (valid until a variable is added);
 // `run` carries the run state of mode 3.
 struct obstest {
-    struct numcell {
-        std::int32_t off;
-        unsigned char type;
-    };
     int mode;
-    std::vector<numcell> cells;
+    std::vector<cellplace> cells;
     bool run = false;
 
     explicit obstest(int m) : mode(m) {
         for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
-            const int v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-            if (!isstrtype(dataset.typlist[v - 1])) cells.push_back({dataset.mapi[v - 1], dataset.typlist[v - 1]});
+            const cellplace c = cell_place(vlist.varlist_vr[static_cast<std::size_t>(k)]);
+            if (!isstrtype(c.type)) cells.push_back(c);
         }
     }
 
     bool keep(const unsigned char* row) {
         if (mode == 4) return true;
         bool any = false, all = true;
-        for (const numcell& c : cells) {
-            const bool miss = !(decode_cell(c.type, row + c.off) < stmissing);
+        for (const cellplace& c : cells) {
+            const bool miss = !(c.get(row) < stmissing);
             any = any || miss;
             all = all && miss;
         }
@@ -101,7 +98,7 @@ struct obstest {
 // added).
 std::vector<std::int32_t> cellplan() {
     std::vector<std::int32_t> from;
-    for (std::int32_t k = 0; k < vlist.lnvar; ++k) from.push_back(dataset.mapi[vlist.varlist_vr[static_cast<std::size_t>(k)] - 1]);
+    for (std::int32_t k = 0; k < vlist.lnvar; ++k) from.push_back(cell_place(vlist.varlist_vr[static_cast<std::size_t>(k)]).off);
     return from;
 }
 
@@ -131,9 +128,9 @@ int write_sorted_data(int mode, const std::int32_t* keys) {
         const std::vector<std::int32_t> from = cellplan();
         std::int32_t lo = dataset.syslrecl, hi = 0;
         for (std::int32_t e = 0; e < vlist.lnvar; ++e) {
-            const int v = vlist.varlist_vr[static_cast<std::size_t>(e)];
-            lo = std::min(lo, dataset.mapi[v - 1]);
-            hi = std::max(hi, dataset.mapi[v - 1] + cell_width(dataset.typlist[v - 1]));
+            const cellplace c = cell_place(vlist.varlist_vr[static_cast<std::size_t>(e)]);
+            lo = std::min(lo, c.off);
+            hi = std::max(hi, c.off + cell_width(c.type));
         }
         if (rc == 0) rc = for_each_obs(1, k, [&](std::int32_t r) {
             fetchrows(r + 2 * kAhead <= k ? idata(idx, r + 2 * kAhead) : 0, r + kAhead <= k ? idata(idx, r + kAhead) : 0,

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/cellplace.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
 #include "engine/data/sample.h"
@@ -261,8 +262,8 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
         // variable's place and storage type found once.
         double* d = dbl(r);
         const i32 first = p.ranges[0].first;
-        std::vector<std::pair<i32, unsigned char>> cells;
-        for (const i32 v : vars) cells.emplace_back(dataset.mapi[v - 1], dataset.typlist[v - 1]);
+        std::vector<cellplace> cells;
+        for (const i32 v : vars) cells.push_back(cell_place(v));
         const i32 used = usedwidth();
         const smpblocksdf bl = smp_blocks(p.count);
         for_each_block_taken(bl.nb, smp_split(p.count, 8192).T, [&](int, std::int64_t b) {
@@ -272,10 +273,7 @@ void bidata_u(int n, bool str, const mobjdf* i, const std::vector<i32>& vars, co
                 fetch_obs(first + q + obsahead, first + hi - 1, used);
                 const unsigned char* rec = obsptr(static_cast<i32>(first + q));
                 double* row = d + q * nv;
-                for (i32 c = 0; c < nv; ++c) {
-                    const auto& [off, type] = cells[static_cast<std::size_t>(c)];
-                    row[c] = decode_cell(type, rec + off);
-                }
+                for (i32 c = 0; c < nv; ++c) row[c] = cells[static_cast<std::size_t>(c)].get(rec);
             }
         });
     } else {

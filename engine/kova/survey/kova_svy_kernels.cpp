@@ -30,8 +30,7 @@ namespace {
 // it; blocks run by different shares must never write to one cache line,
 // or each write makes the other shares fetch the line again. Partial
 // vectors (linevec) start on a line of their own and fill whole lines, and
-// the records of partials are aligned to a line (alignas(kLine)).
-constexpr std::size_t kLine = 64;
+// the records of partials are aligned to a line (alignas(kCacheLine)).
 
 inline double el(const mobjdf* m, i64 i, i64 j) {
     return m->vkind ? v_el(m, static_cast<i32>(i), static_cast<i32>(j)) : dbl(m)[i * m->cols + j];
@@ -72,7 +71,7 @@ void addouter(const double* u, const double* c, double* A, i64 K, double f) {
 }
 
 // One block's partials of a stage pass.
-struct alignas(kLine) stagebuf {
+struct alignas(kCacheLine) stagebuf {
     double rc = 0;
     linevec vst, srs1, srs2, z, u, ubar;
     double a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -407,7 +406,7 @@ struct stratpiece {
 };
 
 // The pieces of one block, with their score totals (K each, when wanted).
-struct alignas(kLine) piecebuf {
+struct alignas(kCacheLine) piecebuf {
     int rc = 0;  // 3900 when the memory ran out
     std::vector<stratpiece, line_alloc<stratpiece>> p;
     linevec u, z;
@@ -772,7 +771,7 @@ namespace {
 template <class R>
 int postinit(R& r, const svyblocksdf& bl) {
     const i64 L = r.npost, N = r.nrow;
-    struct alignas(kLine) pbuf {
+    struct alignas(kCacheLine) pbuf {
         double rc = 0, ones = 1;
         linevec wt, size;
     };
@@ -866,7 +865,7 @@ int svy_pass1(svyinfodf& r, const svyblocksdf& bl) {
     const i64 N = r.nrow, G = r.ngroup, k = r.ny, kG = k * G, S = r.nstd, L = r.npost;
     const i64 cells = r.hasstd && r.haspost ? S * L : L;
     const bool plain = !r.hasstd && !r.haspost;
-    struct alignas(kLine) p1 {
+    struct alignas(kCacheLine) p1 {
         double rc = 0, wsum = 0, nsub = 0, nzero = 0, wsub = 0;
         linevec total, nobsg, sumwg, stdtotal, stdsumw, stdw, posttotal, postwtg;
     };
@@ -1091,7 +1090,7 @@ void svy_fix_var(svyinfodf& r) {
 
 int robust_pass1(robinfodf& r, const svyblocksdf& bl) {
     const i64 N = r.nrow, K = r.ncoef, L = r.npost;
-    struct alignas(kLine) p1 {
+    struct alignas(kCacheLine) p1 {
         double wsum = 0, nsub = 0, wsub = 0;
         linevec total, posttotal;
     };
