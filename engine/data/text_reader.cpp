@@ -361,18 +361,23 @@ char* textbufdf::room(std::size_t n) {
 
 namespace {
 
+// Whether a[q] is a line end that a block may end after (as textcuts has
+// it): a line feed, or a carriage return without one after it. next is the
+// byte after a[len - 1], or -1 when the buffer ends there; final says
+// whether the input ends there too.
+bool cutafter(const char* a, std::int64_t q, std::int64_t len, int next, bool final) {
+    if (a[q] == '\n') return true;
+    if (a[q] != '\r') return false;
+    if (q + 1 < len) return a[q + 1] != '\n';
+    return next >= 0 ? next != '\n' : final;
+}
+
 // The first place in the step a ... a + len that may be a cut (just after a
 // line end outside quotes) when the step starts with quote parity par, or
 // -1 when none; the line ends before it in *before. next and final as for
 // textstep; quotes: whether the step holds a double quote.
 std::int64_t stepcut(const char* a, std::int64_t len, int next, bool final, int par, bool quotes, std::int64_t* before) {
-    // A line end at q that a block may end after (as textcuts has it).
-    auto lineend = [&](std::int64_t q) {
-        if (a[q] == '\n') return true;
-        if (a[q] != '\r') return false;
-        if (q + 1 < len) return a[q + 1] != '\n';
-        return next >= 0 ? next != '\n' : final;
-    };
+    auto lineend = [&](std::int64_t q) { return cutafter(a, q, len, next, final); };
     auto at = [&](std::int64_t q) {
         *before = countlineends(a, a + q + 1);
         return q + 1;
@@ -431,16 +436,11 @@ std::vector<std::int64_t> textcuts_marked(const char* buf, std::int64_t n, bool 
     std::int64_t last = n, lastends = linesbefore;
     if (!final) {
         // The last line end outside quotes (par: the parity at q + 1 below).
-        auto lineend = [&](std::int64_t q) {
-            if (buf[q] == '\n') return true;
-            if (buf[q] != '\r') return false;
-            return q + 1 < n && buf[q + 1] != '\n';
-        };
         last = 0;
         for (std::int64_t q = n - 1; q >= 0; --q) {
             if (buf[q] == '"') {
                 par ^= 1;
-            } else if (par == 0 && lineend(q)) {
+            } else if (par == 0 && cutafter(buf, q, n, -1, false)) {
                 last = q + 1;
                 break;
             }
