@@ -112,6 +112,22 @@ namespace {
 constexpr double kTitleAllowance = 32, kBorderAllowance = 4, kGap = 4;
 }  // namespace
 
+tvkit::rect contentInArea(const tvkit::rect& area, const tvkit::rect& c, double above, double border, bool centred) {
+    const double fw = c.w + 2 * border, fh = c.h + above + border;
+    double x = centred ? std::floor(area.x + (area.w - fw) / 2) : c.x - border;
+    double y = centred ? std::floor(area.y + (area.h - fh) / 2) : c.y - border;
+    // The right edge and the foot first, so that the left edge and the top
+    // win on an area too small.
+    x = std::max(area.x, std::min(x, area.x + area.w - fw));
+    y = std::min(std::max(y, area.y), area.y + area.h - fh);
+    return {x + border, y + border, c.w, c.h};
+}
+
+tvkit::rect contentOnScreen(const tvkit::window& w, const tvkit::rect& c, bool centred) {
+    return contentInArea(tvkit::application::shared().visible_screen_frame(), c,
+                         w.toolbar_height() + w.menu_bar_height() + kTitleAllowance, kBorderAllowance / 2, centred);
+}
+
 first_frames first_start_frames(const tvkit::rect& screen, double titlebar, double menubar) {
     first_frames f;
     const double s = std::clamp(std::min(screen.w / 1024, screen.h / 768), 1.0, 2.0);

@@ -65,6 +65,16 @@ tvkit::rect flipRect(const tvkit::rect& r, const tvkit::rect* screen);
 tvkit::rect menubarScreen();
 // Sets the window's frame (its content follows, less the non-content size).
 void setFrame(tvkit::window& w, const tvkit::rect& frame);
+// Where a content rectangle of c's size goes so that its frame stands in
+// the area (y upwards): the frame adds `above` over the content and
+// `border` at its sides and foot. Centred: the frame in the middle of the
+// area; else c's place, moved only as far as needed. On an area too
+// narrow or too short for the frame its left edge and its top show.
+tvkit::rect contentInArea(const tvkit::rect& area, const tvkit::rect& c, double above, double border, bool centred);
+// The same for a content rectangle of the window w on the screen's
+// visible area, with w's toolbar and menu bar and what a window manager
+// may add (its title bar and borders) allowed for.
+tvkit::rect contentOnScreen(const tvkit::window& w, const tvkit::rect& c, bool centred);
 
 // The frames (screen coordinates, title bar and menu bar included) of the
 // windows a first start shows, none covering another's title bar: the

@@ -246,6 +246,13 @@ rect application::screen_frame() const {
     return {0, 0, static_cast<double>(g.width()), static_cast<double>(g.height())};
 }
 
+rect application::visible_screen_frame() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const QRect g = s->geometry(), a = s->availableGeometry();
+    return {static_cast<double>(a.x() - g.x()), static_cast<double>(g.bottom() - a.bottom()),
+            static_cast<double>(a.width()), static_cast<double>(a.height())};
+}
+
 void application::watch_signals(std::function<void()> on_interrupt, std::function<void()> on_term) {
     d->on_int = std::move(on_interrupt);
     d->on_term = std::move(on_term);

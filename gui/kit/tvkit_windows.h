@@ -71,8 +71,11 @@ public:
     window* main_window() const;
     std::vector<window*> windows_front_to_back() const;
     window* find_window(const std::string& title) const;
-    // Screens: the primary screen's frame and visible frame.
+    // Screens: the primary screen's frame, and its visible frame (the part
+    // the desktop's panels leave to windows; y upwards from the screen's
+    // foot, as window frames).
     rect screen_frame() const;
+    rect visible_screen_frame() const;
 
     // Self-pipe of SIGINT and SIGTERM: the handlers only write a byte; the
     // callbacks run in the event loop.

@@ -30,6 +30,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/extensions.h"
 #include "gui/base/guiset.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefstore.h"
@@ -552,6 +553,7 @@ struct TVPrefsWindowController::impl {
     int pane = -1;
     std::size_t tab_start = 0;  // the Window pane's first control of its tab
     double tab_y = 0;
+    bool placed = false;  // the window has been put in its opening place
     general_pane general;
     graph_pane graph;
     window_pane window;
@@ -826,12 +828,14 @@ struct TVPrefsWindowController::impl {
             if (auto it = bound.find("autoOverwrite"); it != bound.end()) it->second.c->set_state(false);
         };
     }
-    // The window fits the pane shown, its top kept, with Cancel and OK at
-    // its foot (OK the default: Return, Cancel on Escape).
+    // The window fits the pane shown, with Cancel and OK at its foot (OK
+    // the default: Return, Cancel on Escape). It opens centred on the
+    // screen; another pane keeps its top, the window kept on the screen.
     void fit() {
         const double h = y + 56;
         const tvkit::rect r = win->content_rect();
-        win->set_content_rect({r.x, r.y + r.h - h, kWidth, h});
+        win->set_content_rect(contentOnScreen(*win, {r.x, r.y + r.h - h, kWidth, h}, !placed));
+        placed = true;
         if (ok) {
             tvkit::set_control_frame(*cancel, {kWidth - 212, h - 40, 92, 28});
             tvkit::set_control_frame(*ok, {kWidth - 108, h - 40, 92, 28});

@@ -85,6 +85,36 @@ TEST(Extensions, AFirstStartsWindowsLeaveEachOthersTitleBarsFree) {
     }
 }
 
+// A content rectangle put in an area (y up) so that its frame stands in it:
+// the frame adds 30 above the content and 2 at the sides and the foot
+// (frame 404 x 332 for content 400 x 300). The area's origin need not be
+// the screen's (a desktop panel at its left and foot); centred, the frame
+// is in the middle; kept, the content moves only as far as needed; on an
+// area too small the left edge and the top show.
+TEST(Extensions, AContentRectangleIsPutWithItsFrameInAnArea) {
+    struct place_case {
+        const char* what;
+        tvkit::rect area, content;
+        bool centred;
+        double x, y;
+    };
+    const tvkit::rect panels{40, 30, 1000, 700};
+    for (const place_case& c : {
+             place_case{"centred", panels, {0, 0, 400, 300}, true, 40 + 298 + 2, 30 + 184 + 2},
+             {"kept where it fits", panels, {100, 200, 400, 300}, false, 100, 200},
+             {"off the foot and left", panels, {-50, -80, 400, 300}, false, 42, 32},
+             {"off the top and right", panels, {900, 600, 400, 300}, false, 40 + 1000 - 402, 30 + 700 - 330},
+             {"too short: top shows", tvkit::rect{0, 0, 1000, 200}, {0, 0, 400, 300}, true, 300, 200 - 330},
+             {"too narrow: left shows", tvkit::rect{0, 0, 300, 700}, {0, 0, 400, 300}, false, 2, 2},
+         }) {
+        const tvkit::rect r = contentInArea(c.area, c.content, 30, 2, c.centred);
+        EXPECT_EQ(r.x, c.x) << c.what;
+        EXPECT_EQ(r.y, c.y) << c.what;
+        EXPECT_EQ(r.w, c.content.w) << c.what;
+        EXPECT_EQ(r.h, c.content.h) << c.what;
+    }
+}
+
 TEST(Extensions, LinesOfATextCountLikeLineRanges) {
     struct row {
         const char* text;
