@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <sys/stat.h>
 #include <cstring>
@@ -346,6 +347,157 @@ int segstatus(const segreaddf& g) {
     return 0;
 }
 
+// Adds what the first pass found in the block start ... end (the input's
+// first when first) to d, after the blocks before it: 0, or the return
+// code of a break or of a line with too many cells.
+int takeblock(insheetdf& d, blockscandf& r, std::int64_t start, std::int64_t end, bool first,
+              std::vector<coltypedf>& rest, std::int64_t& linesbefore) {
+    if (r.broken) return breakcode();
+    if (r.toomany >= 0) {
+        d.st.line = static_cast<std::int32_t>(linesbefore + r.toomany);
+        return error(103);
+    }
+    if (first) d.header = std::move(r.header);
+    d.ncols = std::max(d.ncols, r.ncols);
+    if (rest.size() < r.types.size()) rest.resize(r.types.size());
+    for (std::size_t i = 0; i < r.types.size(); ++i) rest[i] = mergetype(rest[i], r.types[i]);
+    d.blocks.push_back({start, end, r.lines, r.rows});
+    d.vals.push_back(r.vals);
+    d.valbytes += static_cast<std::int64_t>(r.spill.size() * sizeof(double));
+    d.spills.push_back(std::move(r.spill));
+    d.nlines += r.rows;
+    linesbefore += r.lines;
+    return 0;
+}
+
+// Bytes read past a step to find the line end that ends its block (more
+// when they hold none).
+constexpr std::int64_t kTail = 4096;
+
+// The first pass over a file without double quotes, where every line feed
+// ends a line and may end a block: each step of the file is read, cut just
+// after its first line feed and parsed on one thread, while its bytes are
+// still in that thread's cache, without waiting for the steps before it. A
+// step whose bytes (with those up to the line feed after it) hold a quote,
+// or no line feed, ends this pass: the blocks before it are kept, and the
+// reading goes on from where they end (pos, with the line ends before it in
+// linesbefore) as for any input.
+int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std::int64_t& linesbefore) {
+    const textsourcedf& src = d.src;
+    if (src.text != nullptr || d.clip != nullptr || pos >= src.size || textreaderhooks.noplain) return 0;
+    const std::int64_t step = stepbytes(), base = pos, size = src.size;
+    const int maxcols = memlimits.maxvar;
+    // The values are kept for as many columns as the first line has; a
+    // first line that does not end within a step is left to the other pass.
+    {
+        const std::int64_t n = std::min(size - base, step + kTail);
+        std::vector<char> head(static_cast<std::size_t>(n + kTextPad), 0);
+        if (!readexact_at(src.fd, head.data(), n, base)) return 0;
+        if (std::memchr(head.data(), '\n', static_cast<std::size_t>(n)) == nullptr && n < size - base) return 0;
+        textspan s;
+        s.p = head.data();
+        s.e = head.data() + n;
+        s.r = head.data() + n + kTextPad;
+        std::vector<cellview> cells;
+        std::vector<char> arena;
+        d.valcols = static_cast<int>(readline_span(s, d.sep, static_cast<std::size_t>(maxcols), cells, arena));
+        if (d.valcols > maxcols) d.novals = true;
+    }
+    const std::int64_t K = (size - base + step - 1) / step;
+    const int T = smp_split(size - base, static_cast<int>(step)).T;
+    std::vector<textbufdf> bufs(static_cast<std::size_t>(std::max(T, 1)));
+    std::vector<blockscandf> res(static_cast<std::size_t>(K));
+    std::vector<std::int64_t> starts(static_cast<std::size_t>(K)), ends(static_cast<std::size_t>(K));
+    // Each share's values go in areas of its own, taken kArea words at a
+    // time (on huge pages), so that the blocks are not each given memory.
+    struct sharearea {
+        std::vector<safe_ptr<std::uint32_t>> areas;
+        std::uint32_t* at = nullptr;
+        std::int64_t left = 0;
+    };
+    constexpr std::int64_t kArea = std::int64_t{2} << 20;
+    std::vector<sharearea> shareareas(bufs.size());
+    std::atomic<std::int64_t> stop{K};  // the first step this pass leaves (K: none)
+    std::atomic<std::int64_t> valbytes{d.valbytes};
+    const auto leave = [&](std::int64_t k) {
+        for (std::int64_t at = stop.load(); k < at && !stop.compare_exchange_weak(at, k);) {
+        }
+    };
+    for_each_block_taken(K, T, [&](int t, std::int64_t k) {
+        if (k > stop.load(std::memory_order_relaxed) || breakpending()) return leave(k);
+        const std::int64_t a = base + k * step, b = std::min(size, a + step);
+        // The step and the bytes after it up to a line feed: kTail of them,
+        // then more, up to another step's worth.
+        char* const p = bufs[static_cast<std::size_t>(t)].room(static_cast<std::size_t>(2 * step + kTail + kTextPad));
+        std::int64_t n = std::min(size, b + kTail) - a;
+        if (p == nullptr || !readexact_at(src.fd, p, n, a)) return leave(k);
+        const char* e0 = p + (b - a);
+        for (std::int64_t from = b - a; b < size;) {
+            if (const void* q = std::memchr(p + from, '\n', static_cast<std::size_t>(n - from)); q != nullptr) {
+                e0 = static_cast<const char*>(q) + 1;
+                break;
+            }
+            const std::int64_t more = std::min(size, a + 2 * step + kTail) - a;
+            if (more == n || !readexact_at(src.fd, p + n, more - n, a + n)) return leave(k);
+            from = n;
+            n = more;
+        }
+        std::memset(p + n, 0, kTextPad);
+        if (std::memchr(p, '"', static_cast<std::size_t>(n)) != nullptr) return leave(k);
+        const char* s0 = p;
+        if (k > 0) {
+            const void* q = std::memchr(p, '\n', static_cast<std::size_t>(b - a));
+            if (q == nullptr) return leave(k);
+            s0 = static_cast<const char*>(q) + 1;
+        }
+        blockscandf& r = res[static_cast<std::size_t>(k)];
+        if (!d.novals.load(std::memory_order_relaxed)) {
+            // Room for the values of the most lines the block can hold.
+            const std::int64_t words = (countlineends(s0, e0) + 1) * d.valcols;
+            sharearea& sa = shareareas[static_cast<std::size_t>(t)];
+            if (sa.left < words) {
+                const std::int64_t m = std::max(words, kArea);
+                const auto bytes = m * static_cast<std::int64_t>(sizeof(std::uint32_t));
+                safe_ptr<std::uint32_t> area;
+                if (valbytes.fetch_add(bytes) + bytes <= d.valbudget) area = safe_big_array<std::uint32_t>(m);
+                sa.at = area.get();
+                sa.left = area != nullptr ? m : 0;
+                if (area != nullptr) sa.areas.push_back(std::move(area));
+            }
+            if (sa.left >= words) {
+                r.vals = sa.at;
+                sa.at += words;
+                sa.left -= words;
+            } else {
+                d.novals = true;
+            }
+        }
+        scanblock(d, s0, e0, p + n + kTextPad, k == 0, maxcols, r);
+        starts[static_cast<std::size_t>(k)] = s0 - p + a;
+        ends[static_cast<std::size_t>(k)] = e0 - p + a;
+    });
+    if (breakpending()) return breakcode();
+    // The blocks before the first step left, in order, kept as segments of
+    // the second pass's reading.
+    const std::int64_t kept = stop.load();
+    d.valbytes = valbytes.load();
+    for (std::int64_t k = 0; k < kept; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        assert(k == 0 || starts[i] == ends[i - 1]);  // each block ends at the line feed where the next starts
+        if (d.segs.empty() || ends[i] - d.segs.back().start > segmentbytes())
+            d.segs.push_back({starts[i], 0, d.blocks.size(), 0});
+        textsegdf& g = d.segs.back();
+        g.len = ends[i] - g.start;
+        ++g.count;
+        if (const int rc = takeblock(d, res[i], starts[i], ends[i], k == 0, rest, linesbefore); rc != 0) return rc;
+        pos = ends[i];
+    }
+    for (sharearea& sa : shareareas)
+        for (safe_ptr<std::uint32_t>& a : sa.areas) d.areas.push_back(std::move(a));
+    if (d.valbytes > d.valbudget) d.novals = true;
+    return 0;
+}
+
 // Counts the columns and lines, infers the types with and without the first
 // line and decides whether the first line holds names; lays out the blocks
 // that the second pass reads. The input is read a segment ahead: each
@@ -356,9 +508,11 @@ int scan(insheetdf& d) {
     segreaddf* cur = &two[0];
     segreaddf* ahead = &two[1];
     const int maxcols = memlimits.maxvar;
+    std::int64_t pos = d.st.datastart, linesbefore = 0;
+    if (const int rc = scanplain(d, rest, pos, linesbefore); rc != 0) return rc;
     // The first segment is read alone, so it is short: the parsing starts
     // sooner and the reading of the rest runs beside it.
-    std::int64_t pos = d.st.datastart, seglen = std::max<std::int64_t>(1, segmentbytes() / 8), linesbefore = 0;
+    std::int64_t seglen = std::max<std::int64_t>(1, segmentbytes() / 8);
     auto seglength = [&](std::int64_t at, std::int64_t most) {
         return d.src.text != nullptr ? d.src.size - at : std::min(most, d.src.size - at);
     };
@@ -427,24 +581,10 @@ int scan(insheetdf& d) {
             scanblock(d, p + cuts[k], p + cuts[k + 1], readable, first && b == 0, maxcols, res[k]);
         });
         d.segs.push_back({pos, cuts.back(), d.blocks.size(), static_cast<std::size_t>(nb)});
-        for (std::size_t k = 0; k < res.size(); ++k) {
-            blockscandf& r = res[k];
-            if (r.broken) return breakcode();
-            if (r.toomany >= 0) {
-                d.st.line = static_cast<std::int32_t>(linesbefore + r.toomany);
-                return error(103);
-            }
-            if (first && k == 0) d.header = std::move(r.header);
-            d.ncols = std::max(d.ncols, r.ncols);
-            if (rest.size() < r.types.size()) rest.resize(r.types.size());
-            for (std::size_t i = 0; i < r.types.size(); ++i) rest[i] = mergetype(rest[i], r.types[i]);
-            d.blocks.push_back({pos + cuts[k], pos + cuts[k + 1], r.lines, r.rows});
-            d.vals.push_back(r.vals);
-            d.valbytes += static_cast<std::int64_t>(r.spill.size() * sizeof(double));
-            d.spills.push_back(std::move(r.spill));
-            d.nlines += r.rows;
-            linesbefore += r.lines;
-        }
+        for (std::size_t k = 0; k < res.size(); ++k)
+            if (const int rc = takeblock(d, res[k], pos + cuts[k], pos + cuts[k + 1], first && k == 0, rest, linesbefore);
+                rc != 0)
+                return rc;
         if (d.valbytes > d.valbudget) d.novals = true;
         pos = nextpos;
         std::swap(cur, ahead);

@@ -392,10 +392,12 @@ private:
 };
 // The allocator of the input buffers (safemalloc_big; tests put a refusing
 // one in), and the bytes of insheet's blocks and segments (0: its own, 512 KB
-// and 64 MB; tests make them small to meet their edges often).
+// and 64 MB; tests make them small to meet their edges often); noplain: a
+// file is read as one that may hold quotes from its start (tests compare).
 struct textreaderhooksdf {
     void* (*buf_alloc)(std::size_t) = nullptr;
     std::int64_t step = 0, segment = 0;
+    bool noplain = false;
 };
 extern textreaderhooksdf textreaderhooks;
 

@@ -477,5 +477,56 @@ TEST_F(InsheetBuffers, SmallBlocksAndSegmentsReadAsTheWhole) {
     }
 }
 
+// A file read step by step while its steps hold no quotes hands over to
+// the reader of any input where the first one does (a quoted cell holding a
+// line end), or where a line is longer than a step: the dataset is the one
+// that reader gives the whole file, at any step, segment and processor
+// count; carriage returns are read in steps too.
+TEST_F(InsheetBuffers, PlainStepsHandOverToTheWholeReader) {
+    std::mt19937_64 rng(22);
+    struct row {
+        const char* what;
+        int at;  // the first line that holds it (0: none)
+        std::string text;
+        int lines = 1;  // the lines from at on that hold it
+    };
+    const row rows[] = {{"plain", 0, ""},
+                        {"quote", 300, "\"7,\n5\"", 40},
+                        {"crlf", 300, "7\r"},
+                        {"cr", 300, "7\r8"},
+                        {"long line", 150, std::string(300, '9')},
+                        {"line longer than the bytes read after a step", 200, std::string(6000, '8')},
+                        {"string", 200, "word"}};
+    for (const row& r : rows) {
+        std::string text = "id,x,y\n";
+        for (int i = 1; i <= 400; ++i) {
+            if (i % 37 == 0) text += "\n";  // an empty line
+            text += (i % 11 == 0 ? "  " : "") + std::to_string(i) + ",";
+            text += rng() % 7 == 0 ? "" : std::to_string(static_cast<double>(rng() % 100000) / 64);
+            text += "," + (i >= r.at && i < r.at + r.lines ? r.text : std::to_string(i % 17)) + "\n";
+        }
+        const std::string path = dir / "t.csv";
+        std::ofstream(path, std::ios::binary) << text;
+        textreaderhooks.noplain = true;
+        ASSERT_EQ(line("set processors 1"), 0);
+        ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.what;
+        ASSERT_EQ(dataset.nobs, 400 + (r.at != 0 && r.what[0] == 'c' && r.what[1] == 'r' && r.what[2] == '\0'));
+        const std::string want = datasetbytes();
+        drop_all(0);
+        textreaderhooks.noplain = false;
+        for (const auto& [step, segment] : {std::pair<int, int>{7, 17}, {64, 200}, {300, 1000}, {5000, 9000}, {0, 0}})
+            for (const int asked : {1, 2, 8}) {
+                const int p = std::min(asked, machine_processors());
+                textreaderhooks.step = step;
+                textreaderhooks.segment = segment;
+                ASSERT_EQ(line("set processors " + std::to_string(p)), 0);
+                ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.what << ' ' << step << ' ' << p;
+                EXPECT_EQ(datasetbytes(), want) << r.what << ' ' << step << ' ' << segment << ' ' << p;
+                drop_all(0);
+            }
+        textreaderhooks = textreaderhooksdf{};
+    }
+}
+
 }  // namespace
 }  // namespace talvo
