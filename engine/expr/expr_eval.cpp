@@ -945,8 +945,12 @@ inline double arithop(int op, double x, double y) {
     }
 }
 
+// The double test is made here although decode_cell makes it too: left to
+// decode_cell, the whole codec is inlined for each leaf in the pass, which
+// runs it measurably slower.
 inline double arithval(const arithleaf& l, const unsigned char* r) {
-    return l.konst ? l.k : decode_cell(l.type, r + l.offset);
+    if (l.konst) return l.k;
+    return l.type == kTypeDouble ? celldetail::load<double>(r + l.offset) : decode_cell(l.type, r + l.offset);
 }
 
 // Stores the value of plan a for observations j0 ... j0+n-1 into the cells
