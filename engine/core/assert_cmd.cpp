@@ -86,8 +86,9 @@ struct assertcounts {
 };
 
 // One thread's share: observations lo ... hi of the range, with private
-// copies of the programs.
-assertcounts assert_share(const exppgmdf& we, const exppgmdf* ifp, std::int32_t lo, std::int32_t hi) {
+// copies of the programs; weplan and ifplan are make_blockplan's for them.
+assertcounts assert_share(const exppgmdf& we, const exppgmdf* ifp, const blockplan& weplan, const blockplan& ifplan,
+                          std::int32_t lo, std::int32_t hi) {
     constexpr std::int32_t kBlock = 8192;
     assertcounts c;
     exppgmdf mine = we;
@@ -101,14 +102,14 @@ assertcounts assert_share(const exppgmdf& we, const exppgmdf* ifp, std::int32_t 
         if (ifp) {
             // The assertion is evaluated only where the condition holds, as
             // functions with a running state must see those observations alone.
-            xeq_block_column(&mineif, blk, end, sel.data());
+            xeq_block_column(&mineif, ifplan, blk, end, sel.data());
             for (std::int32_t i = 0; i < n; ++i) {
                 if (sel[static_cast<std::size_t>(i)] == 0) continue;
                 ++c.evaluated;
                 c.contradicted += xeq(&mine, blk + i) == 0;
             }
         } else {
-            xeq_block_column(&mine, blk, end, vals.data());
+            xeq_block_column(&mine, weplan, blk, end, vals.data());
             c.evaluated += n;
             long long z = 0;
             for (std::int32_t i = 0; i < n; ++i) z += vals[static_cast<std::size_t>(i)] == 0;
@@ -135,8 +136,10 @@ int assert_range(assertcounts& out) {
     const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
     const bool parallel = smpprocs.smpprocs_avail > 1 && bystate.byvar == 0 && we->parallelok && (!ifp || ifp->parallelok);
     const smpsplitdf s = parallel ? smp_split(n, kAssertSplit) : smpsplitdf{1, n};
+    const blockplan weplan = make_blockplan(we);
+    const blockplan ifplan = ifp ? make_blockplan(ifp) : blockplan{};
     if (s.T <= 1) {
-        const assertcounts c = assert_share(*we, ifp, ifin.nobs1, ifin.nobs2);
+        const assertcounts c = assert_share(*we, ifp, weplan, ifplan, ifin.nobs1, ifin.nobs2);
         out.evaluated += c.evaluated;
         out.contradicted += c.contradicted;
     } else {
@@ -147,7 +150,8 @@ int assert_range(assertcounts& out) {
         for_each_share(s, n, first, [&](int t, std::int64_t lo, std::int64_t end) {
             if (lo >= end) return;
             part[static_cast<std::size_t>(t)] =
-                assert_share(*we, ifp, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(end - 1));
+                assert_share(*we, ifp, weplan, ifplan, static_cast<std::int32_t>(lo),
+                             static_cast<std::int32_t>(end - 1));
         });
         for (const assertcounts& c : part) {
             out.evaluated += c.evaluated;

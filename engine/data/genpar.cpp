@@ -55,13 +55,12 @@ struct cellio {
         return storecell(col.type, direct ? col.ptr(j) : dtaptr(var, j), x);
     }
     // Stores vals[j - j0] for j = j0 ... j1, missing where keep is given and
-    // 0; the number of missing values stored when count is set.
-    std::int32_t put_run(std::int32_t j0, std::int32_t j1, const double* vals, const double* keep,
-                         bool count) const noexcept {
+    // 0; the number of missing values stored.
+    std::int32_t put_run(std::int32_t j0, std::int32_t j1, const double* vals, const double* keep) const noexcept {
         std::int32_t cnt = 0;
         for (std::int32_t j = j0; j <= j1; ++j) {
             const double x = keep && keep[j - j0] == 0 ? kMis : vals[j - j0];
-            if (put(j, x) && count) ++cnt;
+            cnt += put(j, x) ? 1 : 0;
         }
         return cnt;
     }
@@ -102,9 +101,9 @@ std::int32_t gen_runs(exppgmdf* pgm, exppgmdf* sel, const storeplan& plan, const
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
         if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
-        if (sel) xeq_block_column(sel, j0, j1, keep);
-        xeq_block_column(pgm, j0, j1, vals);
-        cnt += out.put_run(j0, j1, vals, sel ? keep : nullptr, noisy);
+        if (sel) xeq_block_column(sel, plan.sel, j0, j1, keep);
+        xeq_block_column(pgm, plan.pgm, j0, j1, vals);
+        cnt += out.put_run(j0, j1, vals, sel ? keep : nullptr);
     }
     return noisy ? cnt : 0;
 }
@@ -130,9 +129,10 @@ inline void rep_cell(const cellio& io, bool isdouble, std::int32_t j, double x, 
 }
 
 // replace's float and double rule over first..last with parallel-safe
-// programs we and (with an if qualifier) ifp.
-void rep_runs(exppgmdf* we, exppgmdf* ifp, const cellio& io, bool isdouble, std::int32_t first, std::int32_t last,
-              repcountdf& c) {
+// programs we and (with an if qualifier) ifp under their plans weplan and
+// ifplan, make_blockplan's.
+void rep_runs(exppgmdf* we, exppgmdf* ifp, const blockplan& weplan, const blockplan& ifplan, const cellio& io,
+              bool isdouble, std::int32_t first, std::int32_t last, repcountdf& c) {
     double vals[kChunk];
     double keep[kChunk];
     repcountdf mine;  // counted here, so that threads do not share a cache line
@@ -140,8 +140,8 @@ void rep_runs(exppgmdf* we, exppgmdf* ifp, const cellio& io, bool isdouble, std:
     for (std::int32_t j0 = first; j0 <= last; j0 += kChunk) {
         if (share_break(polls)) break;
         const std::int32_t j1 = run_end(j0, last);
-        if (ifp) xeq_block_column(ifp, j0, j1, keep);
-        xeq_block_column(we, j0, j1, vals);
+        if (ifp) xeq_block_column(ifp, ifplan, j0, j1, keep);
+        xeq_block_column(we, weplan, j0, j1, vals);
         for (std::int32_t j = j0; j <= j1; ++j)
             if (!ifp || keep[j - j0] != 0) rep_cell(io, isdouble, j, vals[j - j0], mine);
     }
@@ -202,11 +202,12 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
     const cellio out = cells_of(var);
     if (usemarks) {
         // Only programs that are parallel-safe reach the marks.
+        const blockplan plan = make_blockplan(we);
         double vals[kChunk];
         for (std::int32_t j0 = ifin.nobs1; j0 <= ifin.nobs2; j0 += kChunk) {
             if (breakpending()) return breakflag();
             const std::int32_t j1 = run_end(j0, ifin.nobs2);
-            xeq_block_column(we, j0, j1, vals);
+            xeq_block_column(we, plan, j0, j1, vals);
             for (std::int32_t j = j0; j <= j1; ++j) {
                 const double x = marks[j - ifin.nobs1] ? vals[j - j0] : kMis;
                 if (out.put(j, x) && noisy) ++n;
@@ -225,8 +226,8 @@ int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int3
     });
 }
 
-int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_t& n, std::int64_t from,
-             std::int64_t to) {
+int gen_part(const std::int32_t* list, const blockplan& plan, std::int32_t var, bool noisy, std::int32_t& n,
+             std::int64_t from, std::int64_t to) {
     exppgmdf mine = *weprogram();
     const cellio out = cells_of(var);
     std::int32_t cnt = 0;
@@ -244,7 +245,7 @@ int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_
         std::int64_t e = k;
         while (e < to && list[e] <= j1) ++e;
         if ((e - k) * 4 >= static_cast<std::int64_t>(j1) - j0 + 1) {
-            xeq_block_column(&mine, j0, j1, vals);
+            xeq_block_column(&mine, plan, j0, j1, vals);
             for (; k < e; ++k) {
                 const double x = vals[list[k] - j0];
                 if (out.put(list[k], x) && noisy) ++cnt;
@@ -267,6 +268,7 @@ int buildmarkobslist(unsigned char* marks, std::int32_t first, std::int32_t last
     const cellio out = cells_of(var);
     const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
     const smpsplitdf s = ifp->parallelok ? smp_split(n, kGenSplit) : smpsplitdf{1, n};
+    const blockplan plan = make_blockplan(ifp);
 
     // Marks observations lo..hi with program pgm (evaluated in runs when it
     // is parallel-safe); the number selected.
@@ -278,7 +280,7 @@ int buildmarkobslist(unsigned char* marks, std::int32_t first, std::int32_t last
             if (share_break(polls)) break;
             const std::int32_t j1 = run_end(j0, hi);
             if (pgm->parallelok) {
-                xeq_block_column(pgm, j0, j1, keep);
+                xeq_block_column(pgm, plan, j0, j1, keep);
             } else {
                 for (std::int32_t j = j0; j <= j1; ++j) keep[j - j0] = pselobs(pgm, j) ? 1.0 : 0.0;
             }
@@ -361,8 +363,9 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
     marks.reset();
 
     counts.assign(static_cast<std::size_t>(s2.T), 0);
+    const blockplan plan = make_blockplan(weprogram());
     for_each_share(s2, m, [&](int t, std::int64_t from, std::int64_t to) {
-        if (from < to) gen_part(list.get(), var, noisy, counts[static_cast<std::size_t>(t)], from, to);
+        if (from < to) gen_part(list.get(), plan, var, noisy, counts[static_cast<std::size_t>(t)], from, to);
     });
     for (const std::int32_t c : counts) n += c;
     n += static_cast<std::int32_t>(total - m);
@@ -384,8 +387,10 @@ int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcount
     }
     const std::int64_t n = static_cast<std::int64_t>(last) - first + 1;
     const smpsplitdf s = smp_split(n, kGenSplit);
+    const blockplan weplan = make_blockplan(we);
+    const blockplan ifplan = ifp ? make_blockplan(ifp) : blockplan{};
     if (s.T <= 1) {
-        rep_runs(we, ifp, io, isdouble, first, last, c);
+        rep_runs(we, ifp, weplan, ifplan, io, isdouble, first, last, c);
         return 0;
     }
     std::vector<repcountdf> counts(static_cast<std::size_t>(s.T));
@@ -393,7 +398,7 @@ int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcount
         exppgmdf mywe = *we;
         exppgmdf myif = ifp ? *ifp : *we;
         if (lo < end)
-            rep_runs(&mywe, ifp ? &myif : nullptr, io, isdouble, static_cast<std::int32_t>(lo),
+            rep_runs(&mywe, ifp ? &myif : nullptr, weplan, ifplan, io, isdouble, static_cast<std::int32_t>(lo),
                      static_cast<std::int32_t>(end - 1), counts[static_cast<std::size_t>(t)]);
     });
     for (const repcountdf& k : counts) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/data/generate.h"
+#include "engine/expr/expr_blockplan.h"
 #include "engine/expr/exppgm.h"
 
 namespace talvo {
@@ -35,10 +36,10 @@ int gen_wrk_smp(bool isstring, bool autostr, std::int32_t var, bool noisy, std::
 // evaluating the if qualifier.
 int gen_wrk(bool isstring, bool autostr, std::int32_t var, bool noisy, std::int32_t& n,
             const unsigned char* marks, bool usemarks);
-// One thread's share of the parallel generate: list positions from..to-1.
-// 0 or the break flag.
-int gen_part(const std::int32_t* list, std::int32_t var, bool noisy, std::int32_t& n, std::int64_t from,
-             std::int64_t to);
+// One thread's share of the parallel generate: list positions from..to-1,
+// plan make_blockplan's for the expression's program. 0 or the break flag.
+int gen_part(const std::int32_t* list, const blockplan& plan, std::int32_t var, bool noisy, std::int32_t& n,
+             std::int64_t from, std::int64_t to);
 // marks[j - first] := the if qualifier selects observation j, for
 // j = first..last; unselected observations get `.` in numeric variable var.
 // m: the number selected. 0 or the break flag.

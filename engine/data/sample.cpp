@@ -33,10 +33,12 @@ int weights_range(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo,
 }
 
 // The same for a parallel-safe program, a block of positions at a time
-// through the block evaluator (the values xeq gives one at a time), each
-// block checked in order. A block of listed observations is evaluated over
-// the span they lie in when they fill a good part of it.
-int weights_blocks(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo, std::int64_t hi) {
+// through the block evaluator (the values xeq gives one at a time) under
+// plan, make_blockplan's for it, each block checked in order. A block of
+// listed observations is evaluated over the span they lie in when they
+// fill a good part of it.
+int weights_blocks(exppgmdf* pgm, const blockplan& plan, double* out, const obsset& os, std::int64_t lo,
+                   std::int64_t hi) {
     std::vector<double> span;
     for (std::int64_t k0 = lo; k0 < hi; k0 += kWeightBlock) {
         if (breakpending()) return 0;
@@ -44,10 +46,10 @@ int weights_blocks(exppgmdf* pgm, double* out, const obsset& os, std::int64_t lo
         const std::int32_t j0 = os.obs(k0), j1 = os.obs(k1 - 1);
         const std::int64_t len = static_cast<std::int64_t>(j1) - j0 + 1;
         if (len == k1 - k0) {
-            xeq_block_column(pgm, j0, j1, out + k0);
+            xeq_block_column(pgm, plan, j0, j1, out + k0);
         } else if (len <= 4 * kWeightBlock) {
             span.resize(static_cast<std::size_t>(len));
-            xeq_block_column(pgm, j0, j1, span.data());
+            xeq_block_column(pgm, plan, j0, j1, span.data());
             for (std::int64_t k = k0; k < k1; ++k) out[k] = span[static_cast<std::size_t>(os.obs(k) - j0)];
         } else {
             for (std::int64_t k = k0; k < k1; ++k) out[k] = xeq(pgm, os.obs(k));
@@ -98,14 +100,15 @@ obsvec buildobslist(std::int32_t first, std::int32_t last) {
     smpsplitdf s{1, n};
     if (smpprocs.smpprocs_avail != 1) s = smp_split(n, kWeightBlock);
     xeqrange(pgm);
+    const blockplan plan = make_blockplan(pgm);
     std::vector<std::int64_t> got(static_cast<std::size_t>(s.T), 0);
     const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
         double v[kWeightBlock];
         std::int64_t c = lo;
         for (std::int64_t k0 = lo; k0 < hi && !breakpending(); k0 += kWeightBlock) {
             const std::int64_t k1 = std::min(hi, k0 + kWeightBlock);
-            xeq_block_column(mine, static_cast<std::int32_t>(first + k0), static_cast<std::int32_t>(first + k1 - 1),
-                             v);
+            xeq_block_column(mine, plan, static_cast<std::int32_t>(first + k0),
+                             static_cast<std::int32_t>(first + k1 - 1), v);
             for (std::int64_t k = k0; k < k1; ++k)
                 if (v[k - k0] != 0)
                     list[static_cast<std::size_t>(c++)] = static_cast<std::int32_t>(first + k);
@@ -129,10 +132,11 @@ int buildweightlist(double* out, const obsset& os) {
     smpsplitdf s{1, os.n};
     if (smpprocs.smpprocs_avail != 1 && pgm->parallelok) s = smp_split(os.n, kWeightBlock);
     xeqrange(pgm);
+    const blockplan plan = make_blockplan(pgm);
     std::vector<int> codes(static_cast<std::size_t>(s.T), 0);
     const auto share = [&](exppgmdf* mine, int t, std::int64_t lo, std::int64_t hi) {
         codes[static_cast<std::size_t>(t)] =
-            mine->parallelok ? weights_blocks(mine, out, os, lo, hi) : weights_range(mine, out, os, lo, hi);
+            mine->parallelok ? weights_blocks(mine, plan, out, os, lo, hi) : weights_range(mine, out, os, lo, hi);
     };
     if (s.T <= 1) {
         share(pgm, 0, 0, os.n);

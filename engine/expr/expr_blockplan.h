@@ -70,8 +70,8 @@ struct blockplan {
 // blocks, and the selection's blocks.
 struct storeplan {
     arithplan arith;
-    blockplan pgm;        // when arith does not apply
-    blockplan sel;
+    blockplan pgm;        // the program's blocks (the store's when arith does not apply)
+    blockplan sel;        // the selection's blocks (made when there is one)
     bool fused = false;   // the selection's comparison read in the arithmetic's pass
 };
 

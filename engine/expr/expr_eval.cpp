@@ -45,6 +45,13 @@ struct xeqmat_abort_ex {
 
 inline bool miss(double x) { return x >= kDot; }
 
+// Clears what fpe_raised (fn_math.h) tests before an evaluation, each part
+// written only when set.
+inline void fpe_clear() noexcept {
+    if (tv_fpeerror) tv_fpeerror = 0;
+    if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
+}
+
 // Copies at most max characters of src to dst (not overlapping): str_maxlen
 // after an operation, strlit_maxlen for a literal or a whole slot.
 inline void putstr(char* dst, const char* src, std::size_t max = str_maxlen) {
@@ -756,25 +763,42 @@ loadplan makeloadplan(const exppgmdf* pgm) {
     return plan;
 }
 
+// Records ahead of the one at hand whose lines a pass over the records asks
+// for.
+constexpr std::int64_t kPassAhead = 16;
+
+// One pass over the records of observations j0 ... j0+n-1, in order: calls
+// f(i, r) with r the i-th record, asking meanwhile for the line at offset at
+// of the record dist further on (asking never faults, past the last record
+// too).
+template <class F>
+[[gnu::always_inline]] inline void recordpass(std::int32_t j0, std::int64_t n, std::int64_t dist, std::int64_t at,
+                                              F&& f) {
+    const std::int64_t w = dataset.syslrecl;
+    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
+    const std::int64_t ahead = dist * w + at;
+    for (std::int64_t i = 0; i < n; ++i, r += w) {
+        __builtin_prefetch(r + ahead);
+        f(i, r);
+    }
+}
+
 // The planned variables of observations j0 .. j0+n-1 into out[k], one pass
 // over the records; NV > 0 the number of variables known when compiled (the
 // common few, their offsets in registers), 0 any number.
 template <int NV>
 void loadpass(const loadplan& plan, std::int32_t j0, int n, double (*out)[kVec]) {
-    const std::int64_t w = dataset.syslrecl;
-    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
     const int nv = NV > 0 ? NV : plan.nvars;
     std::int32_t off[kPlanVars];
     for (int k = 0; k < nv; ++k) off[k] = plan.offset[k];
-    // The next block's records are asked for while this one is computed
-    // (asking never faults, past the last record too).
-    const std::int64_t ahead = static_cast<std::int64_t>(n) * w + off[0];
     if (plan.alldouble) {
-        for (int i = 0; i < n; ++i, r += w) {
-            __builtin_prefetch(r + ahead);
+        // The next block's records are asked for while this one is computed.
+        recordpass(j0, n, n, off[0], [&](std::int64_t i, const unsigned char* r) {
             for (int k = 0; k < nv; ++k) out[k][i] = celldetail::load<double>(r + off[k]);
-        }
+        });
     } else {
+        const std::int64_t w = dataset.syslrecl;
+        const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
         for (int i = 0; i < n; ++i, r += w)
             for (int k = 0; k < nv; ++k) out[k][i] = decode_cell(plan.type[k], r + off[k]);
     }
@@ -793,47 +817,40 @@ bool is_cmpop(int op) {
     return op == op_eq || op == op_ne || op == op_ge || op == op_le || op == op_lt || op == op_gt;
 }
 
+// The operand of a one-pass plan that op (with its operand word arg) loads:
+// a variable's cell in the records or a number. False for any other op.
+bool planleaf(int op, int arg, arithleaf& l) {
+    if (op == op_numvar) {
+        l.konst = false;
+        l.type = dataset.typlist[arg - 1];
+        l.offset = dataset.mapi[arg - 1];
+        return true;
+    }
+    if (op == op_numlit) {
+        l.konst = true;
+        l.k = litpool.systak[arg - 1];
+        return true;
+    }
+    return false;
+}
+
 cmpplan makecmpplan(const exppgmdf* pgm) {
     cmpplan c;
     const std::int16_t* code = pgm->code;
     if (!dataset.mapj_identity || pgm->restype != restype_num || pgm->lastcode != 4 || !is_cmpop(code[4]))
         return c;
-    int v = 0, lit = 0;
-    if (code[0] == op_numvar && code[2] == op_numlit) {
-        v = code[1];
-        lit = code[3];
-    } else if (code[0] == op_numlit && code[2] == op_numvar) {
-        c.konstleft = true;
-        lit = code[1];
-        v = code[3];
-    } else {
-        return c;
-    }
+    // A variable and a number, in either order.
+    arithleaf a, b;
+    if (!planleaf(code[0], code[1], a) || !planleaf(code[2], code[3], b) || a.konst == b.konst) return c;
+    const arithleaf& var = a.konst ? b : a;
+    c.konstleft = a.konst;
     c.op = code[4];
-    c.k = litpool.systak[lit - 1];
-    c.offset = dataset.mapi[v - 1];
-    c.type = dataset.typlist[v - 1];
+    c.k = a.konst ? a.k : b.k;
+    c.offset = var.offset;
+    c.type = var.type;
     c.isdouble = c.type == kTypeDouble;
     c.ok = true;
     return c;
-}
-
-// Records ahead of the one at hand whose lines a pass over the records asks
-// for.
-constexpr std::int64_t kPassAhead = 16;
-
-// One pass over the records of observations j0 ... j0+n-1, in order: calls
-// f(i, r) with r the i-th record, asking meanwhile for the line at offset at
-// of the record kPassAhead further on.
-template <class F>
-[[gnu::always_inline]] inline void recordpass(std::int32_t j0, std::int64_t n, std::int64_t at, F&& f) {
-    const std::int64_t w = dataset.syslrecl;
-    const unsigned char* r = dataset.xtraptr + static_cast<std::int64_t>(j0 - 1) * w;
-    const std::int64_t ahead = kPassAhead * w + at;
-    for (std::int64_t i = 0; i < n; ++i, r += w) {
-        __builtin_prefetch(r + ahead);
-        f(i, r);
-    }
 }
 
 // The comparison of plan c on the record at r: 1 or 0. isdouble and
@@ -850,7 +867,8 @@ template <bool Double, bool KonstLeft, class Put>
 void cmppass_as(const cmpplan& c, std::int32_t j0, std::int32_t j1, Put& put) {
     const bool modern = verstate.mvmodern != 0;
     const cmpplan mine = c;  // held in registers: put's stores cannot reach it
-    recordpass(j0, static_cast<std::int64_t>(j1) - j0 + 1, c.offset, [&](std::int64_t i, const unsigned char* r) {
+    const std::int64_t n = static_cast<std::int64_t>(j1) - j0 + 1;
+    recordpass(j0, n, kPassAhead, c.offset, [&](std::int64_t i, const unsigned char* r) {
         put(static_cast<std::int32_t>(j0 + i), cmprecord(mine, r, modern, Double, KonstLeft));
     });
 }
@@ -886,16 +904,11 @@ arithplan makearithplan(const exppgmdf* pgm) {
         const int op = code[pc++];
         if (op == op_numvar || op == op_numlit) {
             if (pc > last || nl == 3) return a;
-            const int arg = code[pc++];
             arithleaf& l = a.leaf[nl++];
-            if (op == op_numvar) {
-                if (!isnumtype(dataset.typlist[arg - 1])) return a;
-                l.konst = false;
-                l.type = dataset.typlist[arg - 1];
-                l.offset = dataset.mapi[arg - 1];
+            planleaf(op, code[pc++], l);
+            if (!l.konst) {
+                if (!isnumtype(l.type)) return a;
                 anyvar = true;
-            } else {
-                l.k = litpool.systak[arg - 1];
             }
             shape[len++] = 'L';
         } else if (is_arithop(op) && no < 2) {
@@ -932,6 +945,9 @@ inline double arithop(int op, double x, double y) {
     }
 }
 
+// The double test is made here although decode_cell makes it too: left to
+// decode_cell, the whole codec is inlined for each leaf in the pass, which
+// runs it measurably slower.
 inline double arithval(const arithleaf& l, const unsigned char* r) {
     if (l.konst) return l.k;
     return l.type == kTypeDouble ? celldetail::load<double>(r + l.offset) : decode_cell(l.type, r + l.offset);
@@ -951,7 +967,7 @@ std::int32_t arithpass(const arithplan& a, const cmpplan* sc, const datacolumn& 
     const std::int64_t w = col.stride;
     const std::int64_t tahead = kPassAhead * w;
     std::int32_t cnt = 0;
-    recordpass(j0, n, a.leaf[first].offset, [&](std::int64_t i, const unsigned char* r) {
+    recordpass(j0, n, kPassAhead, a.leaf[first].offset, [&](std::int64_t i, const unsigned char* r) {
         __builtin_prefetch(p + tahead, 1);
         const double x = arithval(a.leaf[0], r);
         const double y = arithval(a.leaf[1], r);
@@ -1222,8 +1238,7 @@ void xeqrange(exppgmdf* pgm) noexcept {
 }
 
 double xeqforby(exppgmdf* pgm, std::int32_t obs) {
-    if (tv_fpeerror) tv_fpeerror = 0;
-    if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
+    fpe_clear();
     double r = kDot;
     genxeq(pgm, obs, &r, nullptr);
     if (std::fetestexcept(fpe_flags)) tv_fpeerror = 1;
@@ -1359,8 +1374,7 @@ namespace {
 // observation, so that exactly the observations that raised it are `.`.
 template <class Put>
 void xeq_block(exppgmdf* pgm, const blockplan& bp, std::int32_t j0, std::int32_t j1, Put put) {
-    if (tv_fpeerror) tv_fpeerror = 0;
-    if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
+    fpe_clear();
     if (bp.cmp.ok) {
         cmppass(bp.cmp, j0, j1, put);
     } else if (bp.vector) {
@@ -1377,7 +1391,7 @@ void xeq_block(exppgmdf* pgm, const blockplan& bp, std::int32_t j0, std::int32_t
             put(j, std::isfinite(r) ? r : kDot);
         }
     }
-    if (tv_fpeerror || std::fetestexcept(fpe_flags))
+    if (fpe_raised())
         for (std::int32_t j = j0; j <= j1; ++j) put(j, xeqforby(pgm, j));
 }
 
@@ -1429,7 +1443,7 @@ blockplan make_blockplan(const exppgmdf* pgm) {
 storeplan make_storeplan(const exppgmdf* pgm, const exppgmdf* sel) {
     storeplan plan;
     plan.arith = makearithplan(pgm);
-    if (!plan.arith.ok) plan.pgm = make_blockplan(pgm);
+    plan.pgm = make_blockplan(pgm);
     if (sel) plan.sel = make_blockplan(sel);
     plan.fused = plan.arith.ok && sel && plan.sel.cmp.ok;
     return plan;
@@ -1439,12 +1453,12 @@ void xeq_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* ou
     xeq_columnwise(pgm, make_blockplan(pgm), first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
 }
 
-void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
+void xeq_block_column(exppgmdf* pgm, const blockplan& plan, std::int32_t first, std::int32_t last, double* out) {
     if (last < first) return;
     xeqrange(pgm);
     auto put = [out, first](std::int32_t j, double v) { out[j - first] = v; };
     if (pgm->parallelok) {
-        xeq_block(pgm, make_blockplan(pgm), first, last, put);
+        xeq_block(pgm, plan, first, last, put);
     } else {
         for (std::int32_t j = first; j <= last; ++j) put(j, xeqforby(pgm, j));
     }
@@ -1478,10 +1492,9 @@ std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, const storeplan& plan
         }
         if (ap.ok) {
             // The block's floating-point flags as xeq_block tests them.
-            if (tv_fpeerror) tv_fpeerror = 0;
-            if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
+            fpe_clear();
             const std::int32_t c = arithpass(ap, fused ? &sc : nullptr, col, b, n, kb);
-            if (!tv_fpeerror && !std::fetestexcept(fpe_flags)) {
+            if (!fpe_raised()) {
                 cnt += c;
                 continue;
             }
@@ -1495,8 +1508,8 @@ std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, const storeplan& plan
         if (!pgm->parallelok) {
             // in order, each value stored before the next is evaluated
             for (int i = 0; i < n; ++i) {
-                vals[i] = kb && kb[i] == 0 ? kDot : xeqforby(pgm, b + i);
-                cnt += storecells(col, b + i, 1, vals + i, nullptr);
+                const double x = kb && kb[i] == 0 ? kDot : xeqforby(pgm, b + i);
+                cnt += storecell(col.type, col.ptr(b + i), x) ? 1 : 0;
             }
             continue;
         }

@@ -135,8 +135,9 @@ void xeq_parallel(exppgmdf* pgm, std::int32_t first, std::int32_t last, int D, B
 void xeq_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
 // out[j - first] = xeq(pgm, j) for j = first ... last on the calling thread
 // (pgm is the caller's own copy), with the block kernels where the program
-// allows them.
-void xeq_block_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
+// allows them; plan is make_blockplan's for pgm (or for the program pgm is a
+// copy of), made once for the command.
+void xeq_block_column(exppgmdf* pgm, const blockplan& plan, std::int32_t first, std::int32_t last, double* out);
 // The same with the vector kernels only, within the range the program
 // already holds (a by-group's range, not taken from the command). False, and
 // nothing done, when the program cannot run on them; such programs (with

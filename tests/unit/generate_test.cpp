@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/cmdloop.h"
@@ -265,6 +266,48 @@ TEST_F(Generate, ParallelEqualsSerial) {
         const double y = x > .3 ? 2 * x + 1 : dot;
         EXPECT_EQ(at("y4", j), x > .5 ? y * y : y) << j;
     }
+}
+
+// With the records out of order behind the observations (the map not the
+// identity), generate and replace read and store through the map, a run of
+// observations at a time: on one thread and on four, each value and each
+// count is what the expression gives at that observation, an overflow
+// making only its own observation `.`.
+TEST_F(Generate, RecordsOutOfOrderBehindTheObservations) {
+    constexpr std::int32_t n = 2000;
+    obs(n);
+    ASSERT_EQ(run(gen, "double x = _n"), 0);
+    ASSERT_EQ(run(replace, "x = 1e300 in 1517"), 0);
+    messages();
+    for (std::int32_t k = 0; k < n / 2; k += 7) std::swap(dataset.mapj[k], dataset.mapj[n - 1 - k]);
+    dataset.mapj_identity = false;
+    std::vector<double> x(n + 1);
+    for (std::int32_t j = 1; j <= n; ++j) x[j] = at("x", j);
+    ASSERT_EQ(x[n], 1) << "the records moved";
+    const auto report = [](const char* what, int k) {
+        return "(" + std::to_string(k) + " " + what + ")\n";
+    };
+    for (const int p : {1, 4}) {
+        procs(p);
+        const std::string y = "y" + std::to_string(p), w = "w" + std::to_string(p);
+        // x*x where x > 600, `.` elsewhere and for the overflow
+        ASSERT_EQ(run(gen, ("double " + y + " = x*x if x > 600").c_str()), 0);
+        EXPECT_EQ(messages(), report("missing values generated", 601)) << p;
+        // a program the block evaluator does not take, under one it takes
+        ASSERT_EQ(run(gen, ("double " + w + " = sqrt(x) - 3*(x - 1000)*x + length(\"ab\") if x != 3").c_str()), 0);
+        EXPECT_EQ(messages(), report("missing values generated", 2)) << p;
+        ASSERT_EQ(run(replace, (y + " = x/4 - 1 if x < 300 | x == 700").c_str()), 0);
+        EXPECT_EQ(messages(), report("real changes made", 300)) << p;
+        ASSERT_FALSE(dataset.mapj_identity);
+        for (std::int32_t j = 1; j <= n; ++j) {
+            const double v = x[j];
+            const double ey = v < 300 || v == 700 ? v / 4 - 1 : v > 600 && v < 1e300 ? v * v : dot;
+            const double ew = v == 3 || v == 1e300 ? dot : std::sqrt(v) - 3 * (v - 1000) * v + 2;
+            ASSERT_EQ(at(y.c_str(), j), ey) << p << " at " << j;
+            ASSERT_EQ(at(w.c_str(), j), ew) << p << " at " << j;
+        }
+    }
+    procs(1);
 }
 
 // ---------------------------------------------------------------------------
