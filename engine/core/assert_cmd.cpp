@@ -136,7 +136,8 @@ int assert_range(assertcounts& out) {
     const std::int64_t n = static_cast<std::int64_t>(ifin.nobs2) - ifin.nobs1 + 1;
     const bool parallel = smpprocs.smpprocs_avail > 1 && bystate.byvar == 0 && we->parallelok && (!ifp || ifp->parallelok);
     const smpsplitdf s = parallel ? smp_split(n, kAssertSplit) : smpsplitdf{1, n};
-    const blockplan weplan = make_blockplan(we);
+    // (with an if condition the assertion is evaluated one observation at a time)
+    const blockplan weplan = ifp ? blockplan{} : make_blockplan(we);
     const blockplan ifplan = ifp ? make_blockplan(ifp) : blockplan{};
     if (s.T <= 1) {
         const assertcounts c = assert_share(*we, ifp, weplan, ifplan, ifin.nobs1, ifin.nobs2);

@@ -224,11 +224,16 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
                 }
                 return true;
             };
-            const auto plain = [&](std::size_t i, const char* a, const char* q) __attribute__((always_inline)) {
-                return number(i, a, static_cast<int>(q - a < kCellMax ? q - a : kCellMax), static_cast<std::size_t>(r - a));
+            std::size_t offered = SIZE_MAX;  // the cell plain has just found no plain number
+            const auto plain = [&](std::size_t i, const char* c0, const char* q) __attribute__((always_inline)) {
+                if (number(i, c0, static_cast<int>(q - c0 < kCellMax ? q - c0 : kCellMax), static_cast<std::size_t>(r - c0)))
+                    return true;
+                offered = i;
+                return false;
             };
             n = forline_span<false>(s, sep, static_cast<std::size_t>(maxcols), [&](std::size_t i, const cellview& cell) {
-                if (number(i, cell.text, cell.len, cell.room)) return;
+                if (i != offered && number(i, cell.text, cell.len, cell.room)) return;
+                offered = SIZE_MAX;
                 coltypedf& t = types[i];
                 cellview c = cell;
                 textdetail::trimcell(c);
@@ -403,6 +408,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
         d.valcols = static_cast<int>(readline_span(s, d.sep, static_cast<std::size_t>(maxcols), cells, arena));
         if (d.valcols > maxcols) d.novals = true;
     }
+    const bool novals0 = d.novals.load();
     const std::int64_t K = (size - base + step - 1) / step;
     const int T = smp_split(size - base, static_cast<int>(step)).T;
     std::vector<textbufdf> bufs(static_cast<std::size_t>(std::max(T, 1)));
@@ -443,20 +449,24 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
             n = more;
         }
         std::memset(p + n, 0, kTextPad);
-        if (std::memchr(p, '"', static_cast<std::size_t>(n)) != nullptr) return leave(k);
         const char* s0 = p;
         if (k > 0) {
             const void* q = std::memchr(p, '\n', static_cast<std::size_t>(b - a));
             if (q == nullptr) return leave(k);
             s0 = static_cast<const char*>(q) + 1;
         }
+        // (the bytes before s0 are the block before's, and tested there)
+        std::int64_t quotes = 0;
+        const std::int64_t lineends = countlineends(s0, e0, &quotes);
+        if (quotes != 0) return leave(k);
         blockscandf& r = res[static_cast<std::size_t>(k)];
         if (!d.novals.load(std::memory_order_relaxed)) {
-            // Room for the values of the most lines the block can hold.
-            const std::int64_t words = (countlineends(s0, e0) + 1) * d.valcols;
+            // Room for the values of the most lines the block can hold, in
+            // an area of about what the share's part of the steps needs.
+            const std::int64_t words = (lineends + 1) * d.valcols;
             sharearea& sa = shareareas[static_cast<std::size_t>(t)];
             if (sa.left < words) {
-                const std::int64_t m = std::max(words, kArea);
+                const std::int64_t m = std::max(words, std::min(kArea, words * ((K + T - 1) / T)));
                 const auto bytes = m * static_cast<std::int64_t>(sizeof(std::uint32_t));
                 safe_ptr<std::uint32_t> area;
                 if (valbytes.fetch_add(bytes) + bytes <= d.valbudget) area = safe_big_array<std::uint32_t>(m);
@@ -478,9 +488,15 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
     });
     if (breakpending()) return breakcode();
     // The blocks before the first step left, in order, kept as segments of
-    // the second pass's reading.
+    // the second pass's reading; the room the areas did not use is not
+    // counted, nor any when no block is kept.
     const std::int64_t kept = stop.load();
+    if (kept == 0) {
+        d.novals = novals0;
+        return 0;
+    }
     d.valbytes = valbytes.load();
+    for (const sharearea& sa : shareareas) d.valbytes -= sa.left * static_cast<std::int64_t>(sizeof(std::uint32_t));
     for (std::int64_t k = 0; k < kept; ++k) {
         const auto i = static_cast<std::size_t>(k);
         assert(k == 0 || starts[i] == ends[i - 1]);  // each block ends at the line feed where the next starts

@@ -89,7 +89,7 @@ constexpr std::int64_t kSheetRounds = 16;
 // The text of a block's lines, written in place: room is made before each
 // cell for the most it may take. A cache line of its own: the shares write
 // their blocks' counts side by side.
-class alignas(64) sheettext {
+class alignas(kCacheLine) sheettext {
 public:
     void clear() { used_ = 0; }
     char* room(std::size_t n) {

@@ -192,9 +192,6 @@ struct uninit_alloc : std::allocator<T> {
     template <class U, class... A>
     void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
 };
-// The bytes of a cache line: what the partials of different threads keep
-// apart (line_alloc, records of partials aligned to it).
-inline constexpr std::size_t kCacheLine = 64;
 // An allocator that starts every array on a cache line of its own and
 // rounds it up to whole lines: the partials of the blocks of a parallel
 // pass, written apart by different threads, never share a line.

@@ -325,6 +325,7 @@ std::int64_t countmarks(const char* a, const char* e, std::int64_t* quotes) {
 }  // namespace
 
 std::int64_t countlineends(const char* a, const char* e) { return countmarks(a, e, nullptr); }
+std::int64_t countlineends(const char* a, const char* e, std::int64_t* quotes) { return countmarks(a, e, quotes); }
 
 std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<cellview>& cells,
                           std::vector<char>& arena) {

@@ -194,10 +194,6 @@ inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls
 }
 
 
-}  // namespace textdetail
-
-namespace textdetail {
-
 // The separators of a plain line found sixteen bytes at a time: each load
 // serves every cell that ends in it.
 struct sepcursor {
@@ -366,8 +362,10 @@ inline void foldtype(coltypedf& t) {
 }
 
 // The line feeds and carriage returns in a ... e: one less than the most
-// lines the bytes can hold.
+// lines the bytes can hold; with quotes, the double quotes in *quotes (one
+// pass over the bytes).
 std::int64_t countlineends(const char* a, const char* e);
+std::int64_t countlineends(const char* a, const char* e, std::int64_t* quotes);
 
 // --- the input in blocks -------------------------------------------------------
 // The input of the reader: a text in memory, or a file read by position.

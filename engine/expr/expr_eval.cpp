@@ -45,13 +45,6 @@ struct xeqmat_abort_ex {
 
 inline bool miss(double x) { return x >= kDot; }
 
-// Clears what fpe_raised (fn_math.h) tests before an evaluation, each part
-// written only when set.
-inline void fpe_clear() noexcept {
-    if (tv_fpeerror) tv_fpeerror = 0;
-    if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
-}
-
 // Copies at most max characters of src to dst (not overlapping): str_maxlen
 // after an operation, strlit_maxlen for a literal or a whole slot.
 inline void putstr(char* dst, const char* src, std::size_t max = str_maxlen) {
@@ -1304,8 +1297,7 @@ int xeqmat_g(exppgmdf* pgm, const char* name, int kind, double* num) {
     char entry[strslot_size] = {};
     try {
         xeqrange(pgm);
-        tv_fpeerror = 0;
-        std::feclearexcept(fpe_flags);
+        fpe_clear();
         genxeq(pgm, 1, &x, entry);
         if (std::fetestexcept(fpe_flags)) tv_fpeerror = 1;
     } catch (const xeqmat_abort_ex& a) {

@@ -19,6 +19,12 @@ inline constexpr int fpe_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // True when the flag is set or the exception flags of this thread are
 // raised (the entry points clear them before an evaluation).
 inline bool fpe_raised() noexcept { return tv_fpeerror != 0 || std::fetestexcept(fpe_flags) != 0; }
+// Clears what fpe_raised tests, before an evaluation; each part written only
+// when set.
+inline void fpe_clear() noexcept {
+    if (tv_fpeerror) tv_fpeerror = 0;
+    if (std::fetestexcept(fpe_flags)) std::feclearexcept(fpe_flags);
+}
 
 inline constexpr double doublepi = 3.14159265358979323846;
 inline constexpr double minrad = -1e18;  // range of angles of sin, cos, tan

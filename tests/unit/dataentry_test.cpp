@@ -489,11 +489,13 @@ TEST_F(InsheetBuffers, PlainStepsHandOverToTheWholeReader) {
         int at;  // the first line that holds it (0: none)
         std::string text;
         int lines = 1;  // the lines from at on that hold it
+        int more = 0;   // observations it adds
     };
     const row rows[] = {{"plain", 0, ""},
                         {"quote", 300, "\"7,\n5\"", 40},
                         {"crlf", 300, "7\r"},
-                        {"cr", 300, "7\r8"},
+                        {"cr", 300, "7\r8", 1, 1},
+                        {"a line with more cells", 250, "7,8"},
                         {"long line", 150, std::string(300, '9')},
                         {"line longer than the bytes read after a step", 200, std::string(6000, '8')},
                         {"string", 200, "word"}};
@@ -510,7 +512,7 @@ TEST_F(InsheetBuffers, PlainStepsHandOverToTheWholeReader) {
         textreaderhooks.noplain = true;
         ASSERT_EQ(line("set processors 1"), 0);
         ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.what;
-        ASSERT_EQ(dataset.nobs, 400 + (r.at != 0 && r.what[0] == 'c' && r.what[1] == 'r' && r.what[2] == '\0'));
+        ASSERT_EQ(dataset.nobs, 400 + r.more) << r.what;
         const std::string want = datasetbytes();
         drop_all(0);
         textreaderhooks.noplain = false;

@@ -223,7 +223,7 @@ TEST_F(Generate, ParallelEqualsSerial) {
     // if qualifier selects so few that generate falls back to the serial
     // worker after marking.
     for (const std::int32_t n : {1000, 100000}) {
-        procs(4);
+        procs(std::min(4, machine_processors()));
         ASSERT_EQ(smp_split(n, kGenSplit).T, 4) << n;
         procs(1);
         ASSERT_EQ(smp_split(n, kGenSplit).T, 1);
@@ -244,7 +244,7 @@ TEST_F(Generate, ParallelEqualsSerial) {
     };
     std::string report[2];
     for (int pass = 0; pass < 2; ++pass) {
-        procs(pass == 0 ? 1 : 4);
+        procs(pass == 0 ? 1 : std::min(4, machine_processors()));
         for (const char* step : steps) {
             std::string args = step;
             const bool isreplace = args[0] == '@';
@@ -288,7 +288,7 @@ TEST_F(Generate, RecordsOutOfOrderBehindTheObservations) {
         return "(" + std::to_string(k) + " " + what + ")\n";
     };
     for (const int p : {1, 4}) {
-        procs(p);
+        procs(std::min(p, machine_processors()));
         const std::string y = "y" + std::to_string(p), w = "w" + std::to_string(p);
         // x*x where x > 600, `.` elsewhere and for the overflow
         ASSERT_EQ(run(gen, ("double " + y + " = x*x if x > 600").c_str()), 0);
@@ -411,7 +411,7 @@ TEST_F(GenerateBy, SumRestartsInEveryGroupOnOneAndFourThreads) {
     const std::vector<double> want = expected_sums();
     std::string report[2];
     for (int pass = 0; pass < 2; ++pass) {
-        procs(pass == 0 ? 1 : 4);
+        procs(pass == 0 ? 1 : std::min(4, machine_processors()));
         if (pass == 1) {
             ASSERT_EQ(smp_split(dataset.nobs, kGenSplit).T, 4);
         }

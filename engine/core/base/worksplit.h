@@ -25,6 +25,10 @@
 
 namespace talvo {
 
+// The bytes of a cache line: what the partials of different threads keep
+// apart (line_alloc, records of partials aligned to it).
+inline constexpr std::size_t kCacheLine = 64;
+
 // T threads (1: run serially, B = n) and the share B of each.
 struct smpsplitdf {
     int T;

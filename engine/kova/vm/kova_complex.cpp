@@ -36,8 +36,7 @@ inline bool integral(double t) { return t == stfloor(t); }
 }  // namespace
 
 double kova_stpow(double x, double y) {
-    tv_fpeerror = 0;
-    std::feclearexcept(fpe_flags);
+    fpe_clear();
     return stpow(x, y);
 }
 

@@ -125,7 +125,7 @@ struct kmdist {
 // One block of an assignment pass: the count of each group (1..k) and,
 // for the means, the sums of each group's values by variable (each on
 // cache lines of its own, as the threads write the blocks' sums apart).
-struct alignas(64) kmblockdf {
+struct alignas(kCacheLine) kmblockdf {
     std::vector<std::int64_t, line_alloc<std::int64_t>> count;
     linevec sum, comp;  // (k + 1) x p
     int rc = 0;

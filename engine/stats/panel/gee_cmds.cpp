@@ -150,7 +150,7 @@ struct geecells {
 };
 
 // One thread's scratch over its panels, on cache lines of its own.
-struct alignas(64) geescratch {
+struct alignas(kCacheLine) geescratch {
     rinvdf ri;
     std::vector<int> slots, seen;
     linevec X, D, e, r, s, v, M, u, w;
@@ -158,7 +158,7 @@ struct alignas(64) geescratch {
 
 // One fixed block of panels: its partial matrices and scale, and the
 // first refusal among its panels (code, 0 none), on cache lines of its own.
-struct alignas(64) geeblock {
+struct alignas(kCacheLine) geeblock {
     linevec xx, xy;
     double phi = 0;
     int rc = 0;
@@ -427,7 +427,7 @@ namespace {
 // One fixed block of the panels of _GEEUC: its sums (exchangeable: acc;
 // lags: lag; pairwise: A, P and the pair weights mobs) and scratch, on
 // cache lines of its own.
-struct alignas(64) geeucblock {
+struct alignas(kCacheLine) geeucblock {
     double acc = 0, A = 0;
     linevec lag, P, mobs, r;
     std::vector<int> sl;

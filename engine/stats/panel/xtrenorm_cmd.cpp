@@ -70,7 +70,7 @@ int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_r
 // block's partial when it is done, so that shares never write next to each
 // other's lines panel by panel. Sized once per fit for the largest panel,
 // before the evaluations; each share's own lines.
-struct alignas(64) regscratch {
+struct alignas(kCacheLine) regscratch {
     linevec x, y, o, e, X, C, g, H;
 };
 

@@ -116,7 +116,7 @@ int efron(const coxprobdf& cp, coxaccdf& acc, std::int32_t p, std::int32_t e, co
 
 // One block of the scan: its partial terms, the sums of its head and those
 // it starts from, and its scratch, on cache lines of its own.
-struct alignas(64) scanblk {
+struct alignas(kCacheLine) scanblk {
     coxaccdf part;       // lnf, g and H of the groups met in the block
     coxaccdf head;       // sums of the records before its first stratum start
     coxaccdf carry;      // sums of the later records of the stratum it ends in
