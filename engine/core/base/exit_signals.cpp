@@ -4,6 +4,7 @@
 #include "engine/core/base/exit_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,8 +27,21 @@ struct guardeddf {
 };
 guardeddf g_tmps[kGuardedTmps];
 
+// The thread that fills the records (the one that installed the handler).
+// An ending signal sent to the process may be taken by any thread that does
+// not hold it off, such as a worker of a parallel region, while the records
+// are being filled; such a thread passes it on to this one, which takes it
+// once they are whole.
+pthread_t g_interp;
+volatile std::sig_atomic_t g_interp_known = 0;
+
 extern "C" void on_ending_signal(int sig) {
     const int saved = errno;
+    if (g_interp_known && pthread_equal(pthread_self(), g_interp) == 0) {
+        pthread_kill(g_interp, sig);
+        errno = saved;
+        return;
+    }
     for (auto& t : g_tmps)
         if (t.armed) ::unlink(t.path);
     struct sigaction dfl;
@@ -77,6 +91,8 @@ private:
 }  // namespace
 
 void install_exit_signals() {
+    g_interp = pthread_self();
+    g_interp_known = 1;
     take(SIGTERM, on_ending_signal, false);
     take(SIGHUP, on_ending_signal, false);
     take(SIGINT, on_ending_signal, true);
