@@ -223,7 +223,7 @@ TEST_F(Generate, ParallelEqualsSerial) {
     // if qualifier selects so few that generate falls back to the serial
     // worker after marking.
     for (const std::int32_t n : {1000, 100000}) {
-        procs(std::min(4, machine_processors()));
+        procs(4);  // the split rule alone: no thread is started
         ASSERT_EQ(smp_split(n, kGenSplit).T, 4) << n;
         procs(1);
         ASSERT_EQ(smp_split(n, kGenSplit).T, 1);
