@@ -394,6 +394,11 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
     const int maxcols = memlimits.maxvar;
     // The values are kept for as many columns as the first line has; a
     // first line that does not end within a step is left to the other pass.
+    // A first line holding quotes (quoted names) is a block of its own,
+    // read here, and the steps start after it.
+    blockscandf hres;
+    safe_ptr<std::uint32_t> harea;
+    std::int64_t from = base;  // where the steps start
     {
         const std::int64_t n = std::min(size - base, step + kTail);
         std::vector<char> head(static_cast<std::size_t>(n + kTextPad), 0);
@@ -407,10 +412,25 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
         std::vector<char> arena;
         d.valcols = static_cast<int>(readline_span(s, d.sep, static_cast<std::size_t>(maxcols), cells, arena));
         if (d.valcols > maxcols) d.novals = true;
+        const std::int64_t hlen = s.p - head.data();
+        if (std::memchr(head.data(), '"', static_cast<std::size_t>(hlen)) != nullptr) {
+            // (the line ended within the bytes read, or the input with them)
+            if (s.last != '\n' && !(s.pendeof && n == size - base)) return 0;
+            if (!d.novals.load()) {
+                const std::int64_t words = (countlineends(head.data(), s.p) + 1) * d.valcols;
+                if ((d.valbytes += words * static_cast<std::int64_t>(sizeof(std::uint32_t))) <= d.valbudget)
+                    harea = safe_big_array<std::uint32_t>(words);
+                if (harea == nullptr) d.novals = true;
+                hres.vals = harea.get();
+            }
+            scanblock(d, head.data(), s.p, s.r, true, maxcols, hres);
+            from = base + hlen;
+        }
     }
+    const bool header = from > base;
     const bool novals0 = d.novals.load();
-    const std::int64_t K = (size - base + step - 1) / step;
-    const int T = smp_split(size - base, static_cast<int>(step)).T;
+    const std::int64_t K = (size - from + step - 1) / step;
+    const int T = smp_split(size - from, static_cast<int>(step)).T;
     std::vector<textbufdf> bufs(static_cast<std::size_t>(std::max(T, 1)));
     std::vector<blockscandf> res(static_cast<std::size_t>(K));
     std::vector<std::int64_t> starts(static_cast<std::size_t>(K)), ends(static_cast<std::size_t>(K));
@@ -431,7 +451,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
     };
     for_each_block_taken(K, T, [&](int t, std::int64_t k) {
         if (k > stop.load(std::memory_order_relaxed) || breakpending()) return leave(k);
-        const std::int64_t a = base + k * step, b = std::min(size, a + step);
+        const std::int64_t a = from + k * step, b = std::min(size, a + step);
         // The step and the bytes after it up to a line feed: kTail of them,
         // then more, up to another step's worth.
         char* const p = bufs[static_cast<std::size_t>(t)].room(static_cast<std::size_t>(2 * step + kTail + kTextPad));
@@ -482,7 +502,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
                 d.novals = true;
             }
         }
-        scanblock(d, s0, e0, p + n + kTextPad, k == 0, maxcols, r);
+        scanblock(d, s0, e0, p + n + kTextPad, k == 0 && !header, maxcols, r);
         starts[static_cast<std::size_t>(k)] = s0 - p + a;
         ends[static_cast<std::size_t>(k)] = e0 - p + a;
     });
@@ -491,22 +511,27 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
     // the second pass's reading; the room the areas did not use is not
     // counted, nor any when no block is kept.
     const std::int64_t kept = stop.load();
-    if (kept == 0) {
+    if (kept == 0 && !header) {
         d.novals = novals0;
         return 0;
     }
     d.valbytes = valbytes.load();
     for (const sharearea& sa : shareareas) d.valbytes -= sa.left * static_cast<std::int64_t>(sizeof(std::uint32_t));
+    const auto keep = [&](blockscandf& r, std::int64_t start, std::int64_t end, bool first) {
+        assert(start == pos);  // each block starts where the one before ends
+        if (d.segs.empty() || end - d.segs.back().start > segmentbytes()) d.segs.push_back({start, 0, d.blocks.size(), 0});
+        textsegdf& g = d.segs.back();
+        g.len = end - g.start;
+        ++g.count;
+        pos = end;
+        return takeblock(d, r, start, end, first, rest, linesbefore);
+    };
+    if (header)
+        if (const int rc = keep(hres, base, from, true); rc != 0) return rc;
+    if (harea != nullptr) d.areas.push_back(std::move(harea));
     for (std::int64_t k = 0; k < kept; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        assert(k == 0 || starts[i] == ends[i - 1]);  // each block ends at the line feed where the next starts
-        if (d.segs.empty() || ends[i] - d.segs.back().start > segmentbytes())
-            d.segs.push_back({starts[i], 0, d.blocks.size(), 0});
-        textsegdf& g = d.segs.back();
-        g.len = ends[i] - g.start;
-        ++g.count;
-        if (const int rc = takeblock(d, res[i], starts[i], ends[i], k == 0, rest, linesbefore); rc != 0) return rc;
-        pos = ends[i];
+        if (const int rc = keep(res[i], starts[i], ends[i], k == 0 && !header); rc != 0) return rc;
     }
     for (sharearea& sa : shareareas)
         for (safe_ptr<std::uint32_t>& a : sa.areas) d.areas.push_back(std::move(a));

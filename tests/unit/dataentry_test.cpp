@@ -499,8 +499,11 @@ TEST_F(InsheetBuffers, PlainStepsHandOverToTheWholeReader) {
                         {"long line", 150, std::string(300, '9')},
                         {"line longer than the bytes read after a step", 200, std::string(6000, '8')},
                         {"string", 200, "word"}};
+    // Names plain, quoted, and quoted across a line end (the names line then
+    // a block of its own).
+    for (const char* names : {"id,x,y\n", "\"id\",\"x\",\"y\"\n", "\"id\",\"x\",\"y\nz\"\r\n"})
     for (const row& r : rows) {
-        std::string text = "id,x,y\n";
+        std::string text = names;
         for (int i = 1; i <= 400; ++i) {
             if (i % 37 == 0) text += "\n";  // an empty line
             text += (i % 11 == 0 ? "  " : "") + std::to_string(i) + ",";
@@ -511,8 +514,8 @@ TEST_F(InsheetBuffers, PlainStepsHandOverToTheWholeReader) {
         std::ofstream(path, std::ios::binary) << text;
         textreaderhooks.noplain = true;
         ASSERT_EQ(line("set processors 1"), 0);
-        ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.what;
-        ASSERT_EQ(dataset.nobs, 400 + r.more) << r.what;
+        ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.what << names;
+        ASSERT_EQ(dataset.nobs, 400 + r.more) << r.what << names;
         const std::string want = datasetbytes();
         drop_all(0);
         textreaderhooks.noplain = false;
@@ -523,7 +526,7 @@ TEST_F(InsheetBuffers, PlainStepsHandOverToTheWholeReader) {
                 textreaderhooks.segment = segment;
                 ASSERT_EQ(line("set processors " + std::to_string(p)), 0);
                 ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.what << ' ' << step << ' ' << p;
-                EXPECT_EQ(datasetbytes(), want) << r.what << ' ' << step << ' ' << segment << ' ' << p;
+                EXPECT_EQ(datasetbytes(), want) << r.what << ' ' << names << step << ' ' << segment << ' ' << p;
                 drop_all(0);
             }
         textreaderhooks = textreaderhooksdf{};
