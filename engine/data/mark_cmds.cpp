@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/cellplace.h"
 #include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/levels.h"
@@ -85,22 +86,17 @@ int mark_range(const markctx& c, std::int32_t var, std::int32_t from, std::int32
 
 // The listed variables after the marker as cells of a record: where each
 // lies and how it is stored, read once per command rather than per cell.
-struct markcell {
-    std::int32_t off;
-    unsigned char type;
-};
-
-std::vector<markcell> markout_cells() {
-    std::vector<markcell> cells;
+std::vector<cellplace> markout_cells() {
+    std::vector<cellplace> cells;
     for (int k = 1; k < vlist.lnvar; ++k) {
         const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v > 0) cells.push_back({dataset.mapi[v - 1], dataset.typlist[v - 1]});
+        if (v > 0) cells.push_back(cell_place(v));
     }
     return cells;
 }
 
-bool missing_in(const unsigned char* rec, const std::vector<markcell>& cells, bool strok) {
-    for (const markcell& c : cells) {
+bool missing_in(const unsigned char* rec, const std::vector<cellplace>& cells, bool strok) {
+    for (const cellplace& c : cells) {
         const unsigned char* p = rec + c.off;
         if (isstrtype(c.type)) {
             if (!strok || *p == '\0') return true;
@@ -111,7 +107,7 @@ bool missing_in(const unsigned char* rec, const std::vector<markcell>& cells, bo
     return false;
 }
 
-int markout_range(std::int32_t m, const std::vector<markcell>& cells, bool strok, std::int32_t from, std::int32_t to) {
+int markout_range(std::int32_t m, const std::vector<cellplace>& cells, bool strok, std::int32_t from, std::int32_t to) {
     const std::int32_t moff = dataset.mapi[m - 1];
     const std::int32_t used = usedwidth();
     for (std::int32_t j = from; j <= to; ++j) {
@@ -258,7 +254,7 @@ int markout_smp(bool strok) {
     const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = vlist.varlist_vr[0];
-    const std::vector<markcell> cells = markout_cells();
+    const std::vector<cellplace> cells = markout_cells();
     // Each observation's marker depends on its record alone: the blocks of
     // the observations go to whichever share is free, so that a share the
     // machine holds up leaves the rest to the others.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/cellplace.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/bystate.h"
 #include "engine/core/base/macros.h"
@@ -95,12 +96,6 @@ bool cell_missing(std::int32_t v, std::int32_t j) {
     return talvo_data(v, j) >= misval_code(0);
 }
 
-// A numeric field of the records: its offset and storage type.
-struct fielddf {
-    std::int32_t off;
-    unsigned char type;
-};
-
 // Stores x in field f of record rec, leaving the bytes alone when they
 // already hold it (a pass that marks the same sample again does not dirty
 // the records' memory).
@@ -109,7 +104,7 @@ inline void put_changed(unsigned char* p, const unsigned char* buf) noexcept {
     const T v = celldetail::load<T>(buf);
     if (celldetail::load<T>(p) != v) celldetail::put(p, v);
 }
-inline void put_cell(const fielddf& f, unsigned char* rec, double x) noexcept {
+inline void put_cell(const cellplace& f, unsigned char* rec, double x) noexcept {
     unsigned char buf[8] = {};
     encode_cell(f.type, buf, x);
     unsigned char* p = rec + f.off;
@@ -320,11 +315,11 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         if (l) store(l, j, 0);
     }
     std::atomic<int> badfw{0};
-    std::vector<fielddf> fields;
-    for (const std::int32_t v : vars) fields.push_back({dataset.mapi[v - 1], dataset.typlist[v - 1]});
-    const fielddf mf{dataset.mapi[m - 1], dataset.typlist[m - 1]}, wf{dataset.mapi[w - 1], dataset.typlist[w - 1]};
-    const fielddf lf{l ? dataset.mapi[l - 1] : 0, l ? dataset.typlist[l - 1] : kTypeByte};
-    const fielddf ff{first ? dataset.mapi[first - 1] : 0, first ? dataset.typlist[first - 1] : kTypeByte};
+    std::vector<cellplace> fields;
+    for (const std::int32_t v : vars) fields.push_back(cell_place(v));
+    const cellplace mf = cell_place(m), wf = cell_place(w);
+    const cellplace lf = l ? cell_place(l) : cellplace{0, kTypeByte};
+    const cellplace ff = first ? cell_place(first) : cellplace{0, kTypeByte};
     // Whether observation j is in the sample; its marker, weight and list
     // code written.
     // xv (when set) receives the values of the model's variables.
@@ -333,7 +328,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         unsigned char* rec = obsptr(j);
         if (in) {
             for (std::size_t i = 0; i < fields.size(); ++i) {
-                const fielddf& f = fields[i];
+                const cellplace& f = fields[i];
                 const unsigned char* p = rec + f.off;
                 if (isstrtype(f.type)) {
                     if (*p == 0) {
@@ -369,7 +364,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
     };
     const bool keeplist = samplelist.want && mode == 3;
     bool allnum = fields.size() == static_cast<std::size_t>(vlist.lnvar);
-    for (const fielddf& f : fields) allnum = allnum && !isstrtype(f.type);
+    for (const cellplace& f : fields) allnum = allnum && !isstrtype(f.type);
     const std::size_t sumbytes = keeplist && !weighted && allnum ? samplelist.sumbytes : 0;
     samplelist.clear();
     std::int32_t cnt = 0;
