@@ -352,6 +352,18 @@ int segstatus(const segreaddf& g) {
     return 0;
 }
 
+// The cells of the input's first line, at p ... e (bytes before r may be
+// read), as the number of columns whose values are kept (d.valcols; none
+// when there are more than maxcols); the span after the line.
+textspan firstline(insheetdf& d, const char* p, const char* e, const char* r, int maxcols) {
+    textspan s{.p = p, .e = e, .r = r};
+    std::vector<cellview> cells;
+    std::vector<char> arena;
+    d.valcols = static_cast<int>(readline_span(s, d.sep, static_cast<std::size_t>(maxcols), cells, arena));
+    if (d.valcols > maxcols) d.novals = true;
+    return s;
+}
+
 // Adds what the first pass found in the block start ... end (the input's
 // first when first) to d, after the blocks before it: 0, or the return
 // code of a break or of a line with too many cells.
@@ -404,18 +416,12 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
         std::vector<char> head(static_cast<std::size_t>(n + kTextPad), 0);
         if (!readexact_at(src.fd, head.data(), n, base)) return 0;
         if (std::memchr(head.data(), '\n', static_cast<std::size_t>(n)) == nullptr && n < size - base) return 0;
-        textspan s;
-        s.p = head.data();
-        s.e = head.data() + n;
-        s.r = head.data() + n + kTextPad;
-        std::vector<cellview> cells;
-        std::vector<char> arena;
-        d.valcols = static_cast<int>(readline_span(s, d.sep, static_cast<std::size_t>(maxcols), cells, arena));
-        if (d.valcols > maxcols) d.novals = true;
+        const textspan s = firstline(d, head.data(), head.data() + n, head.data() + n + kTextPad, maxcols);
         const std::int64_t hlen = s.p - head.data();
         if (std::memchr(head.data(), '"', static_cast<std::size_t>(hlen)) != nullptr) {
-            // (the line ended within the bytes read, or the input with them)
-            if (s.last != '\n' && !(s.pendeof && n == size - base)) return 0;
+            // (the line ended before the last byte read, so that a CR there
+            // is not parted from its LF, or the input ended with them)
+            if (n < size - base ? s.last != '\n' || s.p == s.e : !(s.last == '\n' || s.pendeof)) return 0;
             if (!d.novals.load()) {
                 const std::int64_t words = (countlineends(head.data(), s.p) + 1) * d.valcols;
                 if ((d.valbytes += words * static_cast<std::int64_t>(sizeof(std::uint32_t))) <= d.valbudget)
@@ -458,14 +464,14 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
         std::int64_t n = std::min(size, b + kTail) - a;
         if (p == nullptr || !readexact_at(src.fd, p, n, a)) return leave(k);
         const char* e0 = p + (b - a);
-        for (std::int64_t from = b - a; b < size;) {
-            if (const void* q = std::memchr(p + from, '\n', static_cast<std::size_t>(n - from)); q != nullptr) {
+        for (std::int64_t at = b - a; b < size;) {
+            if (const void* q = std::memchr(p + at, '\n', static_cast<std::size_t>(n - at)); q != nullptr) {
                 e0 = static_cast<const char*>(q) + 1;
                 break;
             }
             const std::int64_t more = std::min(size, a + 2 * step + kTail) - a;
             if (more == n || !readexact_at(src.fd, p + n, more - n, a + n)) return leave(k);
-            from = n;
+            at = n;
             n = more;
         }
         std::memset(p + n, 0, kTextPad);
@@ -479,6 +485,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
         std::int64_t quotes = 0;
         const std::int64_t lineends = countlineends(s0, e0, &quotes);
         if (quotes != 0) return leave(k);
+        if (k > stop.load(std::memory_order_relaxed)) return;  // an earlier step has ended the pass
         blockscandf& r = res[static_cast<std::size_t>(k)];
         if (!d.novals.load(std::memory_order_relaxed)) {
             // Room for the values of the most lines the block can hold, in
@@ -577,17 +584,8 @@ int scan(insheetdf& d) {
         const auto nb = static_cast<std::int64_t>(cuts.size()) - 1;
         const bool first = d.blocks.empty();
         std::vector<blockscandf> res(static_cast<std::size_t>(nb));
-        if (first && !d.clip) {
-            // The values are kept for as many columns as the first line has.
-            textspan s;
-            s.p = p;
-            s.e = p + len;
-            s.r = readable;
-            std::vector<cellview> cells;
-            std::vector<char> arena;
-            d.valcols = static_cast<int>(readline_span(s, d.sep, static_cast<std::size_t>(maxcols), cells, arena));
-            if (d.valcols > maxcols) d.novals = true;
-        }
+        // The values are kept for as many columns as the first line has.
+        if (first && !d.clip) firstline(d, p, p + len, readable, maxcols);
         if (!d.clip && !d.novals) {
             // Room for the values of the most lines each block can hold.
             std::int64_t total = 0;

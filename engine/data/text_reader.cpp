@@ -324,7 +324,6 @@ std::int64_t countmarks(const char* a, const char* e, std::int64_t* quotes) {
 
 }  // namespace
 
-std::int64_t countlineends(const char* a, const char* e) { return countmarks(a, e, nullptr); }
 std::int64_t countlineends(const char* a, const char* e, std::int64_t* quotes) { return countmarks(a, e, quotes); }
 
 std::size_t readline_span(textspan& s, char sep, std::size_t cap, std::vector<cellview>& cells,
@@ -405,6 +404,7 @@ textstepdf textstep(const char* a, std::int64_t len, int next, bool final) {
     std::int64_t quotes = 0;
     m.lineends = countmarks(a, a + len, &quotes);
     m.odd = (quotes & 1) != 0;
+    m.quotes = quotes != 0;
     if (m.lineends > 0) m.first = stepcut(a, len, next, final, 0, quotes != 0, &m.before);
     return m;
 }
@@ -424,7 +424,7 @@ std::vector<std::int64_t> textcuts_marked(const char* buf, std::int64_t n, bool 
             // A step that starts inside quotes: its cut from its bytes.
             const std::int64_t a = k * step, e = std::min(n, a + step);
             first = m.lineends > 0 ? stepcut(buf + a, e - a, e < n ? static_cast<unsigned char>(buf[e]) : -1, final, 1,
-                                             true, &before)
+                                             m.quotes, &before)
                                    : -1;
         }
         if (k > 0 && first >= 0) {

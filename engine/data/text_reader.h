@@ -364,8 +364,7 @@ inline void foldtype(coltypedf& t) {
 // The line feeds and carriage returns in a ... e: one less than the most
 // lines the bytes can hold; with quotes, the double quotes in *quotes (one
 // pass over the bytes).
-std::int64_t countlineends(const char* a, const char* e);
-std::int64_t countlineends(const char* a, const char* e, std::int64_t* quotes);
+std::int64_t countlineends(const char* a, const char* e, std::int64_t* quotes = nullptr);
 
 // --- the input in blocks -------------------------------------------------------
 // The input of the reader: a text in memory, or a file read by position.
@@ -421,6 +420,7 @@ struct textstepdf {
     std::int64_t first = -1;
     std::int64_t before = 0;
     bool odd = false;
+    bool quotes = false;  // the step holds a double quote
 };
 // The marks of the len bytes at a, a step of a buffer: next is the byte
 // after the step (asked for only when the step ends in a carriage return),

@@ -411,7 +411,7 @@ TEST_F(GenerateBy, SumRestartsInEveryGroupOnOneAndFourThreads) {
     const std::vector<double> want = expected_sums();
     std::string report[2];
     for (int pass = 0; pass < 2; ++pass) {
-        procs(pass == 0 ? 1 : std::min(4, machine_processors()));
+        procs(pass == 0 ? 1 : 4);
         if (pass == 1) {
             ASSERT_EQ(smp_split(dataset.nobs, kGenSplit).T, 4);
         }

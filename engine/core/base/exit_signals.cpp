@@ -33,11 +33,12 @@ guardeddf g_tmps[kGuardedTmps];
 // are being filled; such a thread passes it on to this one, which takes it
 // once they are whole.
 pthread_t g_interp;
-volatile std::sig_atomic_t g_interp_known = 0;
+std::atomic<bool> g_interp_known{false};  // g_interp is set (lock-free: read in the handler)
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void on_ending_signal(int sig) {
     const int saved = errno;
-    if (g_interp_known && pthread_equal(pthread_self(), g_interp) == 0) {
+    if (g_interp_known.load(std::memory_order_acquire) && pthread_equal(pthread_self(), g_interp) == 0) {
         pthread_kill(g_interp, sig);
         errno = saved;
         return;
@@ -91,8 +92,12 @@ private:
 }  // namespace
 
 void install_exit_signals() {
-    g_interp = pthread_self();
-    g_interp_known = 1;
+    // The first to install is the interpreter thread (a later install, as the
+    // window program's before it ends on a signal, keeps it).
+    if (!g_interp_known.load(std::memory_order_acquire)) {
+        g_interp = pthread_self();
+        g_interp_known.store(true, std::memory_order_release);
+    }
     take(SIGTERM, on_ending_signal, false);
     take(SIGHUP, on_ending_signal, false);
     take(SIGINT, on_ending_signal, true);
