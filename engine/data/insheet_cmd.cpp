@@ -226,7 +226,12 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
             };
             std::size_t offered = SIZE_MAX;  // the cell plain has just found no plain number
             const auto plain = [&](std::size_t i, const char* c0, const char* q) __attribute__((always_inline)) {
-                if (number(i, c0, static_cast<int>(q - c0 < kCellMax ? q - c0 : kCellMax), static_cast<std::size_t>(r - c0)))
+                // (the blanks around it trimmed as the general path trims
+                // them: after the cell is cut to its longest)
+                if (q - c0 > kCellMax) q = c0 + kCellMax;
+                while (c0 < q && *c0 == ' ') ++c0;
+                while (q > c0 && q[-1] == ' ') --q;
+                if (number(i, c0, static_cast<int>(q - c0), static_cast<std::size_t>(r - c0)))
                     return true;
                 offered = i;
                 return false;
