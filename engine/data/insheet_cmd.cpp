@@ -492,11 +492,12 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
         if (quotes != 0) return leave(k);
         if (k > stop.load(std::memory_order_relaxed)) return;  // an earlier step has ended the pass
         blockscandf& r = res[static_cast<std::size_t>(k)];
+        sharearea& sa = shareareas[static_cast<std::size_t>(t)];
+        // Room for the values of the most lines the block can hold (a
+        // carriage return and a line feed count as two), in an area of about
+        // what the share's part of the steps needs.
+        const std::int64_t words = (lineends + 1) * d.valcols;
         if (!d.novals.load(std::memory_order_relaxed)) {
-            // Room for the values of the most lines the block can hold, in
-            // an area of about what the share's part of the steps needs.
-            const std::int64_t words = (lineends + 1) * d.valcols;
-            sharearea& sa = shareareas[static_cast<std::size_t>(t)];
             if (sa.left < words) {
                 const std::int64_t m = std::max(words, std::min(kArea, words * ((K + T - 1) / T)));
                 const auto bytes = m * static_cast<std::int64_t>(sizeof(std::uint32_t));
@@ -515,6 +516,12 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
             }
         }
         scanblock(d, s0, e0, p + n + kTextPad, k == 0 && !header, maxcols, r);
+        if (r.vals != nullptr) {
+            // The room the block's lines did not take goes back to the area.
+            const std::int64_t used = r.rows * d.valcols;
+            sa.at = r.vals + used;
+            sa.left += words - used;
+        }
         starts[static_cast<std::size_t>(k)] = s0 - p + a;
         ends[static_cast<std::size_t>(k)] = e0 - p + a;
     });

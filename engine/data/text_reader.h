@@ -250,9 +250,9 @@ struct nonum {
 // as readline_span reads them, at most cap + 1 of them; c's text is valid
 // during the call only. The number of cells, as readline_span gives it.
 // Without Trim, the unquoted cells of a line without quotes and carriage
-// returns keep their leading and trailing blanks (for a caller that trims
-// only the cells that are not plain numbers). num(i, a, q) is offered each
-// such cell of a line without quotes and carriage returns first, as its
+// returns (but one just before its line feed) keep their leading and
+// trailing blanks (for a caller that trims only the cells that are not
+// plain numbers). num(i, a, q) is offered each such cell first, as its
 // bytes a ... q (untrimmed; bytes before the span's r may be read): when it
 // returns true, it has taken the cell and cell is not called for it.
 template <bool Trim = true, class Cell, class Num = textdetail::nonum>
@@ -261,11 +261,14 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
     if (s.last == '\n' && !textdetail::skiplead(s)) return 0;
     const char* const e = s.e;
     const char* const r = s.r != nullptr ? s.r : e;
-    // A line without quotes and carriage returns: its cells lie between the
-    // separators; another line is read cell by cell.
+    // A line without quotes and carriage returns, or with one carriage
+    // return just before its line feed (which reads as the line feed
+    // alone): its cells lie between the separators; another line is read
+    // cell by cell.
     const char* const end = textdetail::linestop(s.p, e, r);
+    const bool crlf = end + 1 < e && end[0] == '\r' && end[1] == '\n';
     std::size_t n = 0;
-    if (end == e || *end == '\n') {
+    if (end == e || *end == '\n' || crlf) {
         const char* c0 = s.p;
         textdetail::sepcursor seps(c0, r, sep);
         for (;;) {
@@ -288,7 +291,7 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
             s.p = e;
             s.last = kCharEof;
         } else {
-            s.p = end + 1;
+            s.p = end + 1 + static_cast<int>(crlf);
             ++s.lines;
             s.last = '\n';
         }
