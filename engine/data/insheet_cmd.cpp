@@ -703,7 +703,11 @@ inline void savecell(unsigned char* rec, const sheetcoldf& col, const cellview* 
         return;
     }
     double z = misval_code(0);
-    if (len > 0 && cnvstoz_n(c->text, static_cast<std::size_t>(len), &z, 1, c->room) != 0) z = misval_code(0);
+    std::uint64_t N;
+    int k;
+    bool negative;
+    if (len > 0 && plaindecimal(c->text, len, c->room, N, k, negative)) z = exactvalue(N, k, negative);
+    else if (len > 0 && cnvstoz_n(c->text, static_cast<std::size_t>(len), &z, 1, c->room) != 0) z = misval_code(0);
     encode_cell(col.type, p, z);
 }
 
@@ -716,19 +720,18 @@ std::int64_t storeblock(const insheetdf& d, const std::vector<sheetcoldf>& cols,
     s.p = a;
     s.e = e;
     s.r = r;
-    std::vector<cellview> cells;
-    std::vector<char> arena;
     std::int64_t stored = 0;
     std::int32_t polls = 0;
     const std::size_t ncols = cols.size();
-    if (skipfirst && readline_span(s, d.sep, ncols, cells, arena) == 0) return 0;
+    if (skipfirst && forline_span(s, d.sep, ncols, [](std::size_t, const cellview&) {}) == 0) return 0;
     while (stored < want) {
-        const std::size_t n = readline_span(s, d.sep, ncols, cells, arena);
-        if (n == 0) break;
+        // (each cell stored as it is read: a cell's text lasts for its call)
         unsigned char* rec = obsptr(obs);
-        const std::size_t nc = std::min(n, ncols);
-        for (std::size_t i = 0; i < nc; ++i) savecell(rec, cols[i], &cells[i]);
-        for (std::size_t i = nc; i < ncols; ++i) savecell(rec, cols[i], nullptr);
+        const std::size_t n = forline_span(s, d.sep, ncols, [&](std::size_t i, const cellview& c) {
+            if (i < ncols) savecell(rec, cols[i], &c);
+        });
+        if (n == 0) break;
+        for (std::size_t i = std::min(n, ncols); i < ncols; ++i) savecell(rec, cols[i], nullptr);
         ++obs;
         if (++stored % kBreakLines == 0 && share_break(polls)) break;
     }

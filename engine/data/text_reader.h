@@ -312,9 +312,13 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
 // digits before and after a period, with a sign or not; false, and nothing
 // done, for any other cell (or a column already a string). The number is
 // N / 10^k, negated when negative.
-[[gnu::always_inline]] inline bool checktype_parts(coltypedf& t, const char* text, int len, std::size_t room,
-                                                   bool dbl, std::uint64_t& N, int& k, bool& negative) {
-    if (t.cls >= 6 || len < 1 || room < static_cast<std::size_t>(len) + 32) return false;
+// The common number cell alone: a number of at most eight digits before
+// and after a period, with a sign or not, as N / 10^k (negated when
+// negative); false for any other text (room as for cnvstoz_n, at least
+// 32 bytes past the cell).
+[[gnu::always_inline]] inline bool plaindecimal(const char* text, int len, std::size_t room, std::uint64_t& N, int& k,
+                                                bool& negative) {
+    if (len < 1 || room < static_cast<std::size_t>(len) + 32) return false;
     const char* p = text;
     const char* const e = p + len;
     negative = *p == '-';
@@ -323,7 +327,12 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
     if (e - p == 1 && *p == '.') return false;
     N = 0;
     k = 0;
-    if (!shortdigits(p, e, N, k) || N > (std::uint64_t{1} << 53)) return false;
+    return shortdigits(p, e, N, k) && N <= (std::uint64_t{1} << 53);
+}
+
+[[gnu::always_inline]] inline bool checktype_parts(coltypedf& t, const char* text, int len, std::size_t room,
+                                                   bool dbl, std::uint64_t& N, int& k, bool& negative) {
+    if (t.cls >= 6 || !plaindecimal(text, len, room, N, k, negative)) return false;
     t.longest = t.longest > len ? t.longest : len;
     if (k == 0) {
         // A whole number: the class of the column's range is found once, by
