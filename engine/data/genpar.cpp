@@ -501,6 +501,10 @@ int repforby_parse(forbydf& rec) {
     rec.ifpgm.lastcode = -1;
     if (ifin.ifclause) rec.ifpgm = *ifprogram();
     rec.wepgm = *we;
+    // The plan holds no pointers into the program, only what it reads off the
+    // code and the dataset's layout, which the run does not change: every
+    // copy of the record may use it for every group.
+    rec.weplan = make_blockplan(&rec.wepgm);
     return 0;
 }
 
@@ -523,7 +527,7 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
             if (j > vlast) {
                 vfirst = j;
                 vlast = std::min(b, j + kBlock - 1);
-                blocks = xeq_vector_values(&rec.wepgm, vfirst, vlast, vals);
+                blocks = xeq_vector_values(&rec.wepgm, rec.weplan, vfirst, vlast, vals);
             }
         }
         if (blocks) {

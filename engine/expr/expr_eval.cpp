@@ -1511,10 +1511,11 @@ std::int32_t xeq_block_store(exppgmdf* pgm, exppgmdf* sel, const storeplan& plan
     return cnt;
 }
 
-bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out) {
-    if (!blockable(pgm)) return false;
+bool xeq_vector_values(exppgmdf* pgm, const blockplan& plan, std::int32_t first, std::int32_t last, double* out) {
+    // make_blockplan gives a vector plan exactly when the program is blockable.
+    if (!plan.vector) return false;
     if (last >= first)
-        xeq_block(pgm, make_blockplan(pgm), first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
+        xeq_block(pgm, plan, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v; });
     return true;
 }
 

@@ -139,10 +139,12 @@ void xeq_column(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* ou
 // copy of), made once for the command.
 void xeq_block_column(exppgmdf* pgm, const blockplan& plan, std::int32_t first, std::int32_t last, double* out);
 // The same with the vector kernels only, within the range the program
-// already holds (a by-group's range, not taken from the command). False, and
-// nothing done, when the program cannot run on them; such programs (with
-// subscripts, for one) must be evaluated observation by observation.
-bool xeq_vector_values(exppgmdf* pgm, std::int32_t first, std::int32_t last, double* out);
+// already holds (a by-group's range, not taken from the command); plan is
+// make_blockplan's for pgm (or for the program pgm is a copy of), made once
+// for all the groups. False, and nothing done, when the program cannot run
+// on them; such programs (with subscripts, for one) must be evaluated
+// observation by observation.
+bool xeq_vector_values(exppgmdf* pgm, const blockplan& plan, std::int32_t first, std::int32_t last, double* out);
 // The plans of pgm's blocks (expr_blockplan.h); none for a program that is
 // not parallel-safe.
 blockplan make_blockplan(const exppgmdf* pgm);
