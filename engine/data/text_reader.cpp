@@ -268,6 +268,39 @@ void readcell_span(textspan& s, char sep, cellview& c, char* scratch) {
     // where they lie.
     const char* const start = s.p;
     const char* const q = cellstop(start, e, sep);
+    const char* const r = s.r != nullptr ? s.r : e;
+    if (q < e && *q == '"' && sep != '"') {
+        // The common quoted cell: its bytes up to the next quote, which ends
+        // the cell (a separator, a line end or the input's end after it),
+        // and no line end among them, taken where they lie. The bytes
+        // before the opening quote are not part of it.
+        const char* const close = textdetail::linestop(q + 1, e, r);
+        const char* const after = close + 1;
+        if (close < e && *close == '"') {
+            const bool crlf = after + 1 < e && after[0] == '\r' && after[1] == '\n';
+            if (after == e || *after == sep || *after == '\n' || crlf) {
+                c.quoted = true;
+                c.text = q + 1;
+                c.len = static_cast<int>(std::min<std::ptrdiff_t>(close - q - 1, kCellMax));
+                c.room = static_cast<std::size_t>(r - c.text);
+                if (after == e) {
+                    c.eol = true;
+                    s.pendeof = true;
+                    s.p = e;
+                    s.last = kCharEof;
+                } else if (*after == sep) {
+                    s.p = after + 1;
+                    s.last = static_cast<unsigned char>(sep);
+                } else {
+                    c.eol = true;
+                    ++s.lines;
+                    s.p = after + 1 + static_cast<int>(crlf);
+                    s.last = '\n';
+                }
+                return;
+            }
+        }
+    }
     if (q < e && (*q == '"' || *q == '\r')) {
         readcell_chars(s, static_cast<unsigned char>(sep), c, scratch);
     } else {
@@ -289,7 +322,6 @@ void readcell_span(textspan& s, char sep, cellview& c, char* scratch) {
         c.len = static_cast<int>(std::min<std::ptrdiff_t>(q - start, kCellMax));
     }
     textdetail::trimcell(c);
-    const char* const r = s.r != nullptr ? s.r : e;
     c.room = c.rebuilt ? static_cast<std::size_t>(c.len) : static_cast<std::size_t>(r - c.text);
 }
 
