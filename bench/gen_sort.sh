@@ -10,7 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$prog" "$n" | tee "$work/talvo.txt"
 /usr/bin/python3 "$here/gen_sort_pandas.py" "$n" > "$work/pandas.txt"
-Rscript "$here/gen_sort_dt.R" "$n" > "$work/dt.txt"
+# data.table on as many threads as gen_sort used ("N = <n>, processors = <p>").
+Rscript "$here/gen_sort_dt.R" "$n" "$(awk '/^N = / { print $NF; exit }' "$work/talvo.txt")" > "$work/dt.txt"
 echo
 printf '%-16s %7s %9s %9s %11s %9s %9s\n' step threads talvo pandas data.table t/pandas t/dt
 awk '

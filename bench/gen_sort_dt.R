@@ -1,6 +1,7 @@
 # The sorting steps of gen_sort in data.table on the same data, on one
-# thread and on all threads: "sort <args> <threads> <seconds>".
-#   usage: Rscript gen_sort_dt.R [N]
+# thread and on THREADS (default: all the machine's): "sort <args>
+# <threads> <seconds>".
+#   usage: Rscript gen_sort_dt.R [N [THREADS]]
 suppressMessages(library(data.table))
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 10000000L
@@ -10,7 +11,7 @@ DT <- data.table(x = ((as.numeric(i) * 7919) %% 10000019) / 10000019,
                  id = i)
 all <- getDTthreads(verbose = FALSE)
 for (step in list(list("x", "x"), list("g x", c("g", "x")), list("x, stable", "x"))) {
-  for (th in unique(c(1L, parallel::detectCores()))) {
+  for (th in unique(c(1L, if (length(args) > 1) as.integer(args[2]) else parallel::detectCores()))) {
     setDTthreads(th)
     setorder(DT, id)
     t0 <- proc.time()[["elapsed"]]

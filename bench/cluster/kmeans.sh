@@ -16,7 +16,7 @@ set obs $N
 generate double x1 = mod(_n * 7919, 10007) / 10007 + mod(_n * 4, 101) / 997
 generate double x2 = mod(_n * 7927, 10007) / 10007 + mod(_n * 5, 101) / 997
 foreach procs in 1 $P {
-  set processors \`procs'
+  bench_procs \`procs'
   local secs = .
   forvalues rep = 1/$R {
     timer clear

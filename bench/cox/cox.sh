@@ -27,7 +27,7 @@ generate double t = ceil(e * 4000000)
 generate double t1 = max(floor(e * 10 + .5) / 10, .1)
 generate byte d = mod(_n * 7, 10) >= 3
 foreach procs in 1 $P {
-  set processors \`procs'
+  bench_procs \`procs'
   foreach tv in t t1 {
     foreach m in breslow efron {
       local best = .
@@ -49,7 +49,7 @@ foreach procs in 1 $P {
     quietly cox t x1-x5, dead(d) \`opt'
     timer off 1
     quietly timer list
-    display "X cox \`opt' procs \`procs': " %8.3f r(t1) " s"
+    display "X cox \`opt' procs \`=c(processors)': " %8.3f r(t1) " s"
   }
 }
 EOD

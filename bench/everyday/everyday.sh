@@ -41,7 +41,9 @@ program define onestep
   quietly timer list
 end
 foreach p in 1 $procs {
-  quietly set processors \`p'
+  quietly set processors \`=min(\`p', c(processors_max))'
+  local p = c(processors)
+  display "processors \`p'"
   forvalues rep = 1/3 {
     onestep "summarize y" \`p'
     display "summarize \`p' " %9.4f r(t1)
@@ -70,6 +72,8 @@ foreach p in 1 $procs {
 }
 DO
 "$prog" -q <bench.do >talvo.log
+# The processors used at "all": what set processors took of those asked.
+procs=$(awk '$1 == "processors" { p = $2 } END { print p }' talvo.log)
 grep -E "^[a-z_0-9]+ [0-9]+ +[0-9.]+$" talvo.log | awk '{ k = $1 " " $2; if (!(k in b)) o[++m] = k; if (!(k in b) || $3 < b[k]) b[k] = $3 } END { for (i = 1; i <= m; ++i) print o[i], b[o[i]] }' >talvo.txt
 size=$(stat -c %s big.dta)
 # Console output: list of 200,000 lines to a file, against python writing the same lines.

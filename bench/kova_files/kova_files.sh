@@ -23,6 +23,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export HOME=$work
+# The processors used: those asked, at most the machine's.
+procs=$(printf '%s\n' "quietly set processors \`=min($procs, c(processors_max))'" 'display "used " c(processors)' |
+  "$prog" -q | awk '$1 == "used" { print $2 }')
 # The system interpreter, which has numpy.
 py=${PYTHON:-/usr/bin/python3}
 "$py" - <<'PY'

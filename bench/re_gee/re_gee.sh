@@ -36,16 +36,16 @@ generate double s = 1
 generate double h = 0
 matrix b = J(1, 7, .1)
 foreach procs in 1 $P {
-  set processors \`=min(\`procs', c(processors_max))'
+  bench_procs \`procs'
   timer clear
   timer on 1
   quietly _GetAdap y \`xs', shat(s) hh(h) ivar(id) b(b) logit
   timer off 1
   quietly timer list
-  display "X _GetAdap logit procs \`procs' panels $G: " %8.3f r(t1) " s"
+  display "X _GetAdap logit procs \`=c(processors)' panels $G: " %8.3f r(t1) " s"
 }
 foreach procs in 1 $P {
-  set processors \`=min(\`procs', c(processors_max))'
+  bench_procs \`procs'
   timer clear
   timer on 1
   quietly xtreg yn \`xs', i(id) mle
@@ -54,7 +54,7 @@ foreach procs in 1 $P {
   display "T xtreg_mle \`procs' " %9.3f r(t1) " " %20.6f e(ll)
 }
 foreach procs in 1 $P {
-  set processors \`=min(\`procs', c(processors_max))'
+  bench_procs \`procs'
   local best = .
   forvalues rep = 1/$R {
     timer clear

@@ -25,7 +25,7 @@ local best1 = .
 local bestp = .
 forvalues rep = 1/$R {
   foreach procs in 1 $P {
-    set processors \`=min(\`procs', c(processors_max))'
+    bench_procs \`procs'
     timer clear
     timer on 1
     quietly xtreg y x1 x2, i(id) mle

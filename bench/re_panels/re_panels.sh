@@ -35,21 +35,21 @@ generate double s = 1
 generate double h = 0
 matrix b = J(1, 12, .1)
 foreach procs in 1 $all {
-  set processors \`procs'
+  set processors \`=min(\`procs', c(processors_max))'
   foreach todo in 0 1 {
     timer clear
     timer on 1
     quietly _XTLLCalc y \`xs', xbeta(xb) w(w) lnf(ll) b(b) g(g) negH(H) ivar(id) logit madapt quad(12) shat(s) hh(h) todo(\`todo')
     timer off 1
     quietly timer list
-    display "_XTLLCalc todo(\`todo') procs \`procs' panels $G: " %8.3f r(t1) " s"
+    display "_XTLLCalc todo(\`todo') procs \`=c(processors)' panels $G: " %8.3f r(t1) " s"
   }
   timer clear
   timer on 1
   quietly xtlogit y \`xs', i(id) quad(12)
   timer off 1
   quietly timer list
-  display "xtlogit procs \`procs' panels $G: " %8.3f r(t1) " s (" e(ic) " iterations)"
+  display "xtlogit procs \`=c(processors)' panels $G: " %8.3f r(t1) " s (" e(ic) " iterations)"
 }
 EOD
 echo "load before: $(uptime)"

@@ -33,7 +33,7 @@ foreach d in psu strata total ratio {
   local bestP = .
   forvalues rep = 1/$R {
     foreach procs in 1 $P {
-      quietly set processors \`procs'
+      bench_procs \`procs'
       timer clear
       timer on 1
       quietly svy: \`cmd'

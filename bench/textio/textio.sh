@@ -18,6 +18,10 @@ procs=${PROCS:-1 8}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The processors used at each count asked: at most the machine's (the
+# counts fread and fwrite are given as well).
+procs=$(for p in $procs; do printf '%s\n' "quietly set processors \`=min($p, c(processors_max))'" 'display "used " c(processors)'; done |
+  "$prog" -q | awk '$1 == "used" && !seen[$2]++ { printf "%s%s", sep, $2; sep = " " }')
 if ! Rscript -e 'library(data.table)' >/dev/null 2>&1; then
   echo "data.table: not installed (r-cran-data.table)"
   exit 1

@@ -75,7 +75,7 @@ if [[ -z $pw ]]; then
 else
   # On the screen, beside the editor (frames do not overlap), tops level.
   fl=$((px - pl)) fright=$((px + pw + pr)) ftop=$((py - pt))
-  ((fl >= 0 && fright <= 1280 && ftop >= 0 && py + ph + pb <= 1024)) || fail "the panel is off the screen: $px $py $pw $ph"
+  ((fl >= 0 && fright <= screen_w && ftop >= 0 && py + ph + pb <= screen_h)) || fail "the panel is off the screen: $px $py $pw $ph"
   ((fright <= ex - el || fl >= ex + ew + er)) || fail "the panel covers the editor: $px ($pw) against $ex ($ew)"
   ((ftop - (ey - et) <= 2 && (ey - et) - ftop <= 2)) || fail "the panel's top $ftop is not the editor's $((ey - et))"
   # The drag moved it with the pointer.

@@ -55,6 +55,8 @@ discard
 @dump windows w8.txt
 S
 unset QT_QPA_PLATFORM
+# The screen stays 1280x1024 whatever TALVO_TEST_SCREEN says: the zoom's
+# size below is of that screen.
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt \
   timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
   { cat "$out/gui.err"; fail "talvo-gui exit"; }

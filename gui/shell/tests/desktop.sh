@@ -172,14 +172,14 @@ bad = []
 if sorted(wins) != ["Command", "Results", "Review", "Toolbar", "Variables"]:
     bad.append("windows: %s" % sorted(wins))
 for a, (x, y, w, h, t) in wins.items():
-    if y < 0 or x < 0 or x + w > 1280 or y + h > 1024:
+    if y < 0 or x < 0 or x + w > int(sys.argv[2]) or y + h > int(sys.argv[3]):
         bad.append("%s off the screen: %s" % (a, wins[a]))
     for b, (bx, by, bw, bh, bt) in wins.items():
         if a != b and x < bx + bw and bx < x + w and y < by + bt and by < y + h:
             bad.append("%s covers the title bar of %s" % (a, b))
 if bad:
     sys.exit("; ".join(bad))
-' "$out/tree1.txt" || fail "first start: $?"
+' "$out/tree1.txt" "$screen_w" "$screen_h" || fail "first start: $?"
 grep -q 'since you last checked for updates' "$out/tree1.txt" && fail "the first start asks about updates"
 # The menu bar of Results, in its order.
 [[ $(cut -f1 "$out/mb_results.txt" | paste -sd' ') == "File Edit Data Graphics Statistics User Tools Window Help" ]] ||
@@ -257,7 +257,8 @@ if rows:
     sys.exit("rows starting with > in the picture: %s" % rows)
 ' "$shots/regress.png" "$out/r1.txt" "$out/s1.txt" "$rx" "$ry" "$mbh" || fail "the regression's picture: $?"
 
-# The wheel over Results: three notches up show earlier lines; a typed
+# The wheel over Results: three notches up show nine earlier lines (all
+# there are, on a screen where Results holds all but fewer); a typed
 # command brings the end back.
 xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2))
 for _ in 1 2 3; do xdotool click 4; sleep 0.05; done
@@ -266,7 +267,7 @@ go 2
 waitfor s2.txt || fail "no dump after the wheel"
 read -r sc1 max1 lh _ < "$out/s1.txt"
 read -r sc2 max2 _ < "$out/s2.txt"
-awk -v a="$sc2" -v b="$max2" -v l="$lh" 'BEGIN {exit !(b - a >= 9 * l - 0.5)}' ||
+awk -v a="$sc2" -v b="$max2" -v l="$lh" 'BEGIN {m = 9 * l < b ? 9 * l : b; exit !(b - a >= m - 0.5)}' ||
   fail "the wheel moved the view from $sc1 to $sc2 (largest $max2, lines of $lh)"
 typed 'display "back at the end"'
 go 3
