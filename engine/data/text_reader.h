@@ -312,10 +312,10 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
 // digits before and after a period, with a sign or not; false, and nothing
 // done, for any other cell (or a column already a string). The number is
 // N / 10^k, negated when negative.
-// The common number cell alone: a number of at most eight digits before
-// and after a period, with a sign or not, as N / 10^k (negated when
-// negative); false for any other text (room as for cnvstoz_n, at least
-// 32 bytes past the cell).
+// The common number cell alone: a number of at most 19 digits (at most 16
+// before and 16 after a period) with a sign or not, as N / 10^k (negated
+// when negative) with N <= 2^53, so that its value is exact; false for any
+// other text (room as for cnvstoz_n, at least 32 bytes past the cell).
 [[gnu::always_inline]] inline bool plaindecimal(const char* text, int len, std::size_t room, std::uint64_t& N, int& k,
                                                 bool& negative) {
     if (len < 1 || room < static_cast<std::size_t>(len) + 32) return false;
@@ -327,7 +327,7 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
     if (e - p == 1 && *p == '.') return false;
     N = 0;
     k = 0;
-    return shortdigits(p, e, N, k) && N <= (std::uint64_t{1} << 53);
+    return (shortdigits(p, e, N, k) || longdigits(p, e, N, k)) && N <= (std::uint64_t{1} << 53);
 }
 
 [[gnu::always_inline]] inline bool checktype_parts(coltypedf& t, const char* text, int len, std::size_t room,

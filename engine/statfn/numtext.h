@@ -153,6 +153,41 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
     return true;
 }
 
+// The value of the n <= 16 decimal digits at p, two groups of eight (n + 8
+// bytes from p on may be read); false when one of them is not a digit.
+inline bool digits16(const char* p, int n, std::uint64_t* v) {
+    if (n <= 8) return digits8(p, n, v);
+    std::uint64_t hi, lo;
+    if (!digits8(p, n - 8, &hi) || !digits8(p + n - 8, 8, &lo)) return false;
+    *v = hi * 100000000 + lo;
+    return true;
+}
+
+// A number of at most 19 digits, at most 16 of them before and 16 after an
+// optional period, and nothing else at p ... e (no sign; 32 bytes from p
+// on may be read): shortdigits' result for the longer numbers it leaves.
+[[gnu::always_inline]] inline bool longdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
+    static constexpr std::uint64_t tens[] = {1,           10,           100,           1000,           10000,
+                                             100000,      1000000,      10000000,      100000000,      1000000000,
+                                             10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                             1000000000000000, 10000000000000000};
+    const auto m = static_cast<int>(e - p);
+    if (m < 1 || m > 20) return false;
+    int dot = m;
+    for (int i = 0; i < m; ++i)
+        if (p[i] == '.') {
+            dot = i;
+            break;
+        }
+    const int ni = dot, nf = dot < m ? m - dot - 1 : 0;
+    if (ni > 16 || nf > 16 || ni + nf > 19 || ni + nf == 0) return false;
+    std::uint64_t a = 0, f = 0;
+    if (!digits16(p, ni, &a) || !digits16(p + ni + 1, nf, &f)) return false;
+    N = a * tens[nf] + f;
+    k = nf;
+    return true;
+}
+
 // shortdigits as the parts of d, which is exact.
 inline bool shortdecimal(const char* p, const char* e, dectextdf* d) {
     if (!shortdigits(p, e, d->N, d->k)) return false;

@@ -136,5 +136,40 @@ TEST(NumText, ConversionMatchesStrtodOnRandomTexts) {
     }
 }
 
+// The digit readers of the common cells (eight digits a side, then up to 19
+// in all and 16 a side) take exactly the texts of digits with at most one
+// period within those bounds, and what they take has strtod's value to the
+// bit whenever its digits are exact (at most 2^53).
+TEST(NumText, DigitReadersTakeTheirTextsExactly) {
+    std::mt19937_64 rng(20261228);
+    for (int k = 0; k < 300000; ++k) {
+        std::string t;
+        const int nd = static_cast<int>(rng() % 23);
+        const int at = rng() % 5 == 0 ? -1 : static_cast<int>(rng() % (nd + 1));
+        for (int d = 0; d <= nd; ++d) {
+            if (d == at) t += '.';
+            if (d < nd) t += static_cast<char>('0' + rng() % 10);
+        }
+        if (rng() % 20 == 0 && !t.empty()) t[rng() % t.size()] = "x.-e 9"[rng() % 6];
+        int digits = 0, periods = 0, before = 0;
+        bool other = false;
+        for (const char c : t) {
+            if (c == '.') ++periods;
+            else if (c < '0' || c > '9') other = true;
+            else if (++digits; periods == 0) ++before;
+        }
+        const bool takes = !other && periods <= 1 && digits >= 1 && digits <= 19 && before <= 16 && digits - before <= 16;
+        const std::string room = t + "1234567890.12345678901234567890,\n" + std::string(32, '7');
+        const char* p = room.data();
+        std::uint64_t N = 0;
+        int kk = 0;
+        const bool took = shortdigits(p, p + t.size(), N, kk) || longdigits(p, p + t.size(), N, kk);
+        ASSERT_EQ(took, takes) << '[' << t << ']';
+        if (!took || N > (std::uint64_t{1} << 53)) continue;
+        const double want = std::strtod(t.c_str(), nullptr);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(exactvalue(N, kk, false)), std::bit_cast<std::uint64_t>(want)) << '[' << t << ']';
+    }
+}
+
 }  // namespace
 }  // namespace talvo
