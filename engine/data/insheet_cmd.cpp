@@ -209,9 +209,10 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
             });
             header = false;
         } else {
-            // A cell that reads as a plain number has no blanks: the others
-            // are trimmed when that fails. The cells of a line without
-            // quotes are offered as they stand first.
+            // A cell is first offered to the plain number reader: the cells
+            // of a line without quotes trimmed here (plain below), the others
+            // as the line reader gives them; a cell it does not take goes on
+            // to the general path, trimmed.
             const auto number = [&](std::size_t i, const char* text, int len, std::size_t room) __attribute__((always_inline)) {
                 if (i >= types.size()) types.resize(i + 1);
                 std::uint64_t N;

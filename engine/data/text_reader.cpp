@@ -269,7 +269,7 @@ void readcell_span(textspan& s, char sep, cellview& c, char* scratch) {
     const char* const start = s.p;
     const char* const q = cellstop(start, e, sep);
     const char* const r = s.r != nullptr ? s.r : e;
-    if (q < e && *q == '"' && sep != '"') {
+    if (q < e && *q == '"' && sep != '"' && sep != '\n' && sep != '\r') {
         // The common quoted cell: its bytes up to the next quote, which ends
         // the cell (a separator, a line end or the input's end after it),
         // and no line end among them, taken where they lie. The bytes

@@ -77,8 +77,9 @@ struct textspan {
     bool pendeof = false;
 };
 // One cell of a span: its text (at most kCellMax bytes) lies in the span
-// itself or, when it had to be rebuilt (quotes, a carriage return), in the
-// reader's scratch buffer of kCellMax bytes; valid until the next cell.
+// itself (a plain quoted cell too, without its quotes) or, when it had to
+// be rebuilt (other quotes, a carriage return), in the reader's scratch
+// buffer of kCellMax bytes; valid until the next cell.
 struct cellview {
     const char* text = nullptr;
     int len = 0;
@@ -308,10 +309,6 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
     return n <= cap ? n : cap + 1;
 }
 
-// checktype_value of the common cell, inline: a number of at most eight
-// digits before and after a period, with a sign or not; false, and nothing
-// done, for any other cell (or a column already a string). The number is
-// N / 10^k, negated when negative.
 // The common number cell alone: a number of at most 19 digits (at most 16
 // before and 16 after a period) with a sign or not, as N / 10^k (negated
 // when negative) with N <= 2^53, so that its value is exact; false for any
@@ -327,8 +324,11 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
     if (e - p == 1 && *p == '.') return false;
     N = 0;
     k = 0;
-    return (shortdigits(p, e, N, k) || longdigits(p, e, N, k)) && N <= (std::uint64_t{1} << 53);
+    return (shortdigits(p, e, N, k) || (e - p > 8 && longdigits(p, e, N, k))) && N <= (std::uint64_t{1} << 53);
 }
+
+// checktype_value of the common cell, inline: plaindecimal's number; false,
+// and nothing done, for any other cell (or a column already a string).
 
 [[gnu::always_inline]] inline bool checktype_parts(coltypedf& t, const char* text, int len, std::size_t room,
                                                    bool dbl, std::uint64_t& N, int& k, bool& negative) {

@@ -153,8 +153,9 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
     return true;
 }
 
-// The value of the n <= 16 decimal digits at p, two groups of eight (n + 8
-// bytes from p on may be read); false when one of them is not a digit.
+// The value of the n <= 16 decimal digits at p, two groups of eight (the
+// larger of n and 8 bytes from p on are read); false when one of them is not
+// a digit.
 inline bool digits16(const char* p, int n, std::uint64_t* v) {
     if (n <= 8) return digits8(p, n, v);
     std::uint64_t hi, lo;
@@ -166,7 +167,9 @@ inline bool digits16(const char* p, int n, std::uint64_t* v) {
 // A number of at most 19 digits, at most 16 of them before and 16 after an
 // optional period, and nothing else at p ... e (no sign; 32 bytes from p
 // on may be read): shortdigits' result for the longer numbers it leaves.
-[[gnu::always_inline]] inline bool longdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
+// Out of line: inlined into the loops that read cells, it slowed their
+// common path.
+[[gnu::noinline]] inline bool longdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
     static constexpr std::uint64_t tens[] = {1,           10,           100,           1000,           10000,
                                              100000,      1000000,      10000000,      100000000,      1000000000,
                                              10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,

@@ -131,13 +131,16 @@ bool stream_cells(const std::string& text, char sep, std::vector<readcell_t>& ou
     return true;
 }
 
-// The cells of text[a, e) as the span reader reads them line by line;
+// The cells of text[a, e) as the span reader reads them line by line, with
+// the bytes of readable after e (which must not count) there to be read;
 // lines0 is added to the line counts. The line ends read, with lines0.
 std::int64_t span_cells(const std::string& text, std::int64_t a, std::int64_t e, char sep, std::int64_t lines0,
-                        std::vector<readcell_t>& out) {
+                        std::vector<readcell_t>& out, const std::string& readable = "") {
+    const std::string buf = text.substr(0, static_cast<std::size_t>(e)) + readable;
     textspan s;
-    s.p = text.data() + a;
-    s.e = text.data() + e;
+    s.p = buf.data() + a;
+    s.e = buf.data() + e;
+    s.r = buf.data() + buf.size();
     std::vector<cellview> cells;
     std::vector<char> arena;
     while (const std::size_t n = readline_span(s, sep, 1000, cells, arena))
@@ -158,17 +161,21 @@ std::string random_text(std::mt19937_64& rng, int len) {
 }
 
 // The span reader reads a text in memory as the character stream reads it:
-// the same cells, quoting, line ends and line counts.
+// the same cells, quoting, line ends and line counts, with separators that
+// are line ends too, and whatever bytes may be read after the span.
 TEST(TextReaderSpan, CellsAsTheStreamReadsThem) {
     std::mt19937_64 rng(11);
     for (int k = 0; k < 3000; ++k) {
         const std::string text = random_text(rng, static_cast<int>(rng() % 90));
-        for (const char sep : {',', '\t', ' '}) {
-            std::vector<readcell_t> want, got;
+        for (const char sep : {',', '\t', ' ', '\n', '\r'}) {
+            std::vector<readcell_t> want;
             std::int64_t start = 0;
             if (!stream_cells(text, sep, want, &start)) continue;
-            span_cells(text, start, static_cast<std::int64_t>(text.size()), sep, 0, got);
-            ASSERT_EQ(got, want) << '[' << text << "] sep " << static_cast<int>(sep);
+            for (const std::string& readable : {std::string(), "\"\r\n,\t\n 12\"\"\r" + std::string(40, '7')}) {
+                std::vector<readcell_t> got;
+                span_cells(text, start, static_cast<std::int64_t>(text.size()), sep, 0, got, readable);
+                ASSERT_EQ(got, want) << '[' << text << "] sep " << static_cast<int>(sep) << " readable " << readable.size();
+            }
         }
     }
 }
