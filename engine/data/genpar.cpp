@@ -450,6 +450,8 @@ int genforby_parse(forbydf& rec) {
     if (ifin.ifclause) rec.ifpgm = *ifprogram();
     rec.wepgm = *we;
     rec.oldtype = dataset.typlist[v - 1];
+    // (made once the variable exists: as for replace, for every group)
+    rec.weplan = make_blockplan(&rec.wepgm);
     return 0;
 }
 
@@ -457,6 +459,22 @@ int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n)
     const std::int32_t v = rec.var;
     const bool noisy = rec.noisy != 0;
     std::int32_t cnt = 0;
+    if (!ifin.ifclause && rec.weplan.vector) {
+        // Without a condition the group's values are computed a block at a
+        // time with the evaluator's kernels, then stored one by one.
+        constexpr std::int32_t kBlock = 1024;
+        double vals[kBlock];
+        const unsigned char t = dataset.typlist[v - 1];
+        for (std::int64_t k0 = a; k0 <= b && !breakpending(); k0 += kBlock) {
+            const auto j0 = static_cast<std::int32_t>(k0);
+            const auto j1 = static_cast<std::int32_t>(std::min<std::int64_t>(b, k0 + kBlock - 1));
+            xeq_vector_values(&rec.wepgm, rec.weplan, j0, j1, vals);
+            for (std::int32_t j = j0; j <= j1; ++j)
+                if (storecell(t, dtaptr(v, j), vals[j - j0]) && noisy) ++cnt;
+        }
+        n += cnt;
+        return breakflag();
+    }
     for (std::int32_t j = a; j <= b; ++j) {
         if (breakpending()) break;
         if (pbyselobs(&rec.ifpgm, j)) {

@@ -60,7 +60,7 @@ int rep_fltdbl(std::int32_t var, std::int32_t first, std::int32_t last, repcount
 struct forbydf {
     exppgmdf ifpgm;         // copy of the if program (empty without if)
     exppgmdf wepgm;         // copy of the "=exp" program
-    blockplan weplan;       // replace: make_blockplan's for wepgm, made once for the run
+    blockplan weplan;       // make_blockplan's for wepgm, made once for the run
     unsigned char noisy;    // the report will be printed
     unsigned char usable;   // the fast path applies
     std::int32_t var;       // the target variable
