@@ -218,7 +218,19 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
                 std::uint64_t N;
                 int k;
                 bool negative;
-                if (!checktype_parts(types[i], text, len, room, dbl, N, k, negative)) return false;
+                coltypedf& t = types[i];
+                if (!checktype_parts(t, text, len, room, dbl, N, k, negative)) {
+                    // more digits, or an exponent: the value, kept whole
+                    double x;
+                    if (t.cls >= 6 || !plainvalue(text, len, x)) return false;
+                    t.longest = t.longest > len ? t.longest : len;
+                    t.cls = std::max(t.cls, valueclass(x, dbl));
+                    if (keep) {
+                        if (i >= ncv) drop();
+                        else v[i] = whole(x);
+                    }
+                    return true;
+                }
                 if (keep) {
                     if (i >= ncv) drop();
                     else v[i] = N < kWordDigits && k < 8 ? valword(N, k, negative) : whole(exactvalue(N, k, negative));
@@ -708,7 +720,8 @@ inline void savecell(unsigned char* rec, const sheetcoldf& col, const cellview* 
     int k;
     bool negative;
     if (len > 0 && plaindecimal(c->text, len, c->room, N, k, negative)) z = exactvalue(N, k, negative);
-    else if (len > 0 && cnvstoz_n(c->text, static_cast<std::size_t>(len), &z, 1, c->room) != 0) z = misval_code(0);
+    else if (len > 0 && !plainvalue(c->text, len, z) && cnvstoz_n(c->text, static_cast<std::size_t>(len), &z, 1, c->room) != 0)
+        z = misval_code(0);
     encode_cell(col.type, p, z);
 }
 

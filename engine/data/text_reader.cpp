@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -550,10 +551,7 @@ int findsep(chstreamdf& s) {
     return sep;
 }
 
-namespace {
-
-// The class of the type a byte variable would need for z.
-int classof(double z, bool dbl) {
+int valueclass(double z, bool dbl) {
     switch (promoted_vartype(kTypeByte, z)) {
     case kTypeByte: return 1;
     case kTypeInt: return 2;
@@ -563,7 +561,18 @@ int classof(double z, bool dbl) {
     }
 }
 
-}  // namespace
+bool plainvalue(const char* text, int len, double& x) {
+    const char* p = text;
+    const char* const e = text + len;
+    const bool negative = p < e && *p == '-';
+    p += static_cast<int>(p < e && (*p == '-' || *p == '+'));
+    if (p == e || !(static_cast<unsigned>(*p - '0') < 10 || *p == '.')) return false;
+    double z = 0;
+    const auto r = std::from_chars(p, e, z, std::chars_format::general);
+    if (r.ec != std::errc{} || r.ptr != e) return false;
+    x = negative ? -z : z;
+    return true;
+}
 
 void checktype_value(coltypedf& t, const char* cell, std::size_t len, bool dbl, std::size_t room, double* value) {
     *value = misval_code(0);
@@ -586,7 +595,7 @@ void checktype_value(coltypedf& t, const char* cell, std::size_t len, bool dbl, 
             return;
         }
         *value = z;
-        t.cls = d.exact && d.N <= (std::uint64_t{1} << 53) ? textdetail::exactclass(d.N, d.k, d.negative, dbl, t.cls) : std::max(t.cls, classof(z, dbl));
+        t.cls = d.exact && d.N <= (std::uint64_t{1} << 53) ? textdetail::exactclass(d.N, d.k, d.negative, dbl, t.cls) : std::max(t.cls, valueclass(z, dbl));
         return;
     }
     // Not a decimal number: the hexadecimal notation, or not a number.
@@ -595,7 +604,7 @@ void checktype_value(coltypedf& t, const char* cell, std::size_t len, bool dbl, 
         return;
     }
     *value = z;
-    t.cls = std::max(t.cls, classof(z, dbl));
+    t.cls = std::max(t.cls, valueclass(z, dbl));
 }
 
 void checktype_n(coltypedf& t, const char* cell, std::size_t len, bool dbl, std::size_t room) {

@@ -453,6 +453,15 @@ void checktype_n(coltypedf& t, const char* cell, std::size_t len, bool dbl, std:
 // column: its number, a missing value for an empty cell, ".", ".a" ... ".z"
 // or a text that is not a number. (Not made for a column already a string.)
 void checktype_value(coltypedf& t, const char* cell, std::size_t len, bool dbl, std::size_t room, double* value);
+// The class of the type a byte variable would need for z (1 byte ... 5
+// double; a fraction gives 4, or 5 with dbl).
+int valueclass(double z, bool dbl);
+// The value of a number cell that plaindecimal leaves (more digits, an
+// exponent): true, with x, when the whole cell (a sign or not, then a digit
+// or a period) is a decimal number, with an e or E exponent or none, that
+// converts to a finite double: correctly rounded, as the general parser
+// gives it. False for any other text, which the general parser then reads.
+bool plainvalue(const char* text, int len, double& x);
 // The class of a column whose cells were seen in two parts, a before b (the
 // same as checktype over all of them in order).
 coltypedf mergetype(const coltypedf& a, const coltypedf& b);

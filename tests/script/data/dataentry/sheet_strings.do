@@ -21,20 +21,23 @@ foreach p in 1 8 {
   assert v4 == float(real(cond(mod(_n, 13) == 0, ".", string(_n * 1.5e-3))))
 }
 display "`: type v1' `: type v2' `: type v3' `: type v4'"
-* Numbers of up to 19 digits, signs, periods at either end, the edge of
-* 2^53, blanks and quotes, on lines that end in CR LF: read again with a
-* string column, and kept from the first pass without one, each is the
-* number its text reads as (a double: the integers need one).
+* Numbers of up to 19 digits and more, exponents, signs, periods at either
+* end, the edge of 2^53, blanks and quotes, on lines that end in CR LF:
+* read again with a string column, and kept from the first pass without
+* one, each is the number its text reads as (a double: the integers need
+* one).
 insheet using fixtures/strings_numbers.csv, comma clear double
-assert _N == 13
+assert _N == 17
 assert x == real(substr(t, 2, .))
 insheet using fixtures/strings_numbers.csv, comma clear
 assert x == real(substr(t, 2, .)) & "`: type x'" == "double"
 local t1 -0 +.5 5. 1234567890123456. .1234567890123456
 local t2 9007199254740992 9007199254740993 12345678.123456789 7 7
-local texts `t1' `t2' 0.18488225992769 -943.262914114046 1.5e-05
+local t3 0.18488225992769 -943.262914114046 1.5e-05 -2.5E-300
+local t4 0.30000000000000004 1.7976931348623157e308
+local texts `t1' `t2' `t3' `t4' -9.430561055723677e-05
 insheet using fixtures/numbers_long.csv, comma clear double
-assert _N == 13
-forvalues i = 1/13 {
+assert _N == 17
+forvalues i = 1/17 {
   assert x[`i'] == real("`: word `i' of `texts''")
 }
