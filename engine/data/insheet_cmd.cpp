@@ -222,9 +222,7 @@ void scanblock(insheetdf& d, const char* a, const char* e, const char* r, bool f
                 if (!checktype_parts(t, text, len, room, dbl, N, k, negative)) {
                     // more digits, or an exponent: the value, kept whole
                     double x;
-                    if (t.cls >= 6 || !plainvalue(text, len, x)) return false;
-                    t.longest = t.longest > len ? t.longest : len;
-                    t.cls = std::max(t.cls, valueclass(x, dbl));
+                    if (!checktype_plainvalue(t, text, len, dbl, x)) return false;
                     if (keep) {
                         if (i >= ncv) drop();
                         else v[i] = whole(x);

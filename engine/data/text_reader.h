@@ -329,7 +329,6 @@ std::size_t forline_span(textspan& s, char sep, std::size_t cap, Cell&& cell, Nu
 
 // checktype_value of the common cell, inline: plaindecimal's number; false,
 // and nothing done, for any other cell (or a column already a string).
-
 [[gnu::always_inline]] inline bool checktype_parts(coltypedf& t, const char* text, int len, std::size_t room,
                                                    bool dbl, std::uint64_t& N, int& k, bool& negative) {
     if (t.cls >= 6 || !plaindecimal(text, len, room, N, k, negative)) return false;
@@ -462,6 +461,15 @@ int valueclass(double z, bool dbl);
 // converts to a finite double: correctly rounded, as the general parser
 // gives it. False for any other text, which the general parser then reads.
 bool plainvalue(const char* text, int len, double& x);
+// checktype_value of a number cell that checktype_parts leaves and
+// plainvalue converts, its value in x; false, and nothing done, for any
+// other cell (or a column already a string).
+inline bool checktype_plainvalue(coltypedf& t, const char* text, int len, bool dbl, double& x) {
+    if (t.cls >= 6 || !plainvalue(text, len, x)) return false;
+    t.longest = t.longest > len ? t.longest : len;
+    t.cls = std::max(t.cls, valueclass(x, dbl));
+    return true;
+}
 // The class of a column whose cells were seen in two parts, a before b (the
 // same as checktype over all of them in order).
 coltypedf mergetype(const coltypedf& a, const coltypedf& b);

@@ -158,6 +158,12 @@ namespace {
 // as e. from_chars gives the same value; strtod is asked only where it
 // cannot answer (values beyond the range of doubles, for one).
 double convert_decimal(const char* num, const char* end, const char* dletter) {
+    double x = 0;
+    if (dletter == nullptr) {
+        // (the bytes as they lie: from_chars needs no terminator)
+        const auto r = std::from_chars(num, end, x, std::chars_format::general);
+        if (r.ec == std::errc{} && r.ptr == end) return x;
+    }
     char local[64];
     std::string big;
     const auto len = static_cast<std::size_t>(end - num);
@@ -170,7 +176,6 @@ double convert_decimal(const char* num, const char* end, const char* dletter) {
         local[len] = '\0';
     }
     if (dletter) copy[dletter - num] = 'e';
-    double x = 0;
     const auto r = std::from_chars(copy, copy + len, x, std::chars_format::general);
     if (r.ec == std::errc{} && r.ptr == copy + len) return x;
     return std::strtod(copy, nullptr);
