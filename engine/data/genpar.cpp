@@ -455,39 +455,51 @@ int genforby_parse(forbydf& rec) {
     return 0;
 }
 
-int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n) {
-    const std::int32_t v = rec.var;
-    const bool noisy = rec.noisy != 0;
-    std::int32_t cnt = 0;
+namespace {
+
+// Each observation j of by-group a ... b that the condition selects, in
+// order, with its value, handed to put(j, x), and each one it leaves to
+// skip(j) (a running sum starts afresh in every group, also when the
+// group's first observation is left). Without a condition, when the run's
+// plan allows, the values are computed a block at a time with the
+// evaluator's kernels. Stops at a break (tested before each block).
+template <class Put, class Skip>
+void forby_values(forbydf& rec, std::int32_t a, std::int32_t b, Put&& put, Skip&& skip) {
     if (!ifin.ifclause && rec.weplan.vector) {
-        // Without a condition the group's values are computed a block at a
-        // time with the evaluator's kernels, then stored one by one.
         constexpr std::int32_t kBlock = 1024;
         double vals[kBlock];
-        const unsigned char t = dataset.typlist[v - 1];
         for (std::int64_t k0 = a; k0 <= b && !breakpending(); k0 += kBlock) {
             const auto j0 = static_cast<std::int32_t>(k0);
             const auto j1 = static_cast<std::int32_t>(std::min<std::int64_t>(b, k0 + kBlock - 1));
             xeq_vector_values(&rec.wepgm, rec.weplan, j0, j1, vals);
-            for (std::int32_t j = j0; j <= j1; ++j)
-                if (storecell(t, dtaptr(v, j), vals[j - j0]) && noisy) ++cnt;
+            for (std::int32_t j = j0; j <= j1; ++j) put(j, vals[j - j0]);
         }
-        n += cnt;
-        return breakflag();
+        return;
     }
     for (std::int32_t j = a; j <= b; ++j) {
-        if (breakpending()) break;
+        if (breakpending()) return;
         if (pbyselobs(&rec.ifpgm, j)) {
-            const double x = xeqforby(&rec.wepgm, j);
-            if (storecell(dataset.typlist[v - 1], dtaptr(v, j), x) && noisy) ++cnt;
+            put(j, xeqforby(&rec.wepgm, j));
         } else {
-            // A running sum starts afresh in every group, also when the
-            // group's first observation is not evaluated.
             if (j == a) clear_sums(rec.wepgm);
-            store(v, j, kMis);
-            if (noisy) ++cnt;
+            skip(j);
         }
     }
+}
+
+}  // namespace
+
+int genforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& n) {
+    const std::int32_t v = rec.var;
+    const unsigned char t = dataset.typlist[v - 1];
+    const bool noisy = rec.noisy != 0;
+    std::int32_t cnt = 0;
+    forby_values(
+        rec, a, b, [&](std::int32_t j, double x) { cnt += storecell(t, dtaptr(v, j), x) && noisy ? 1 : 0; },
+        [&](std::int32_t j) {
+            store(v, j, kMis);
+            if (noisy) ++cnt;
+        });
     n += cnt;
     return breakflag();
 }
@@ -532,31 +544,7 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
     const unsigned char t = dataset.typlist[v - 1];
     const bool noisy = rec.noisy != 0;
     repcountdf c;
-    // Without a condition the group's values are computed a block at a time
-    // with the evaluator's kernels, then stored one by one.
-    constexpr std::int32_t kBlock = 1024;
-    bool blocks = !ifin.ifclause;
-    double vals[kBlock];
-    std::int32_t vfirst = a, vlast = a - 1;
-    for (std::int32_t j = a; j <= b; ++j) {
-        if (breakpending()) break;
-        double x;
-        if (blocks) {
-            if (j > vlast) {
-                vfirst = j;
-                vlast = std::min(b, j + kBlock - 1);
-                blocks = xeq_vector_values(&rec.wepgm, rec.weplan, vfirst, vlast, vals);
-            }
-        }
-        if (blocks) {
-            x = vals[j - vfirst];
-        } else {
-            if (!pbyselobs(&rec.ifpgm, j)) {
-                if (j == a) clear_sums(rec.wepgm);
-                continue;
-            }
-            x = xeqforby(&rec.wepgm, j);
-        }
+    forby_values(rec, a, b, [&](std::int32_t j, double x) {
         if (t == kTypeDouble) {
             if (x != talvo_data(v, j)) {
                 store(v, j, x);
@@ -585,7 +573,7 @@ int repforby_work(forbydf& rec, std::int32_t a, std::int32_t b, std::int32_t& cn
                 }
             }
         }
-    }
+    }, [](std::int32_t) {});
     cntrc += c.cntrc;
     cntm += c.cntm;
     cntt += c.cntt;

@@ -12,6 +12,8 @@ by g: generate double y = (_n + 100*_N) / (x != 3)
 assert y == cond(mod(_n, 7) == 3, ., n + 100*N)
 by g: generate z = x/10
 assert z == float(mod(_n, 7)/10)
+by g: generate byte c = x < 1
+assert c == (mod(_n, 7) == 0)
 by g: generate byte b = 100 + 50*(x > 5)
 assert b == cond(mod(_n, 7) == 6, ., 100)
 display "`: type y' `: type z' `: type b'"
