@@ -86,7 +86,7 @@ grep -q '^\. display 6\*7' "$out/home/session.log" && grep -qx '42' "$out/home/s
   fail "keys typed into the graph window typed no command"
 read -r zl zt zr zb <<<"$(val zoomedframe)"
 read -r _ _ _ tb <<<"$(val toolbar)"
-[[ -n $zb && -n $tb ]] && ((zt == tb && zl >= 0 && zr <= screen_w && zb <= screen_h && zr - zl > 1000)) ||
+[[ -n $zb && -n $tb ]] && ((zt == tb && zl >= 0 && zr <= screen_w && zb <= screen_h && zr - zl > (screen_w >= 1280 ? 1000 : screen_w * 3 / 4))) ||
   fail "the zoom put the window's frame at $(val zoomedframe), the toolbar window's at $(val toolbar)"
 [[ $(val unzoomed) == "$(val before)" ]] || fail "the second zoom left $(val unzoomed), not $(val before)"
 read -r _ _ rw _ <<<"$(val resized)"

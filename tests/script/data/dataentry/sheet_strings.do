@@ -27,17 +27,19 @@ display "`: type v1' `: type v2' `: type v3' `: type v4'"
 * one, each is the number its text reads as (a double: the integers need
 * one).
 insheet using fixtures/strings_numbers.csv, comma clear double
-assert _N == 17
+assert _N == 18
 assert x == real(substr(t, 2, .))
+assert x[4] == 1234567890123456 & x[6] == 2^53 & x[7] == 2^53
+assert x[15] == .1 + .2 & x[18] == 1234567890 * 10^10 + 1234567890
 insheet using fixtures/strings_numbers.csv, comma clear
 assert x == real(substr(t, 2, .)) & "`: type x'" == "double"
 local t1 -0 +.5 5. 1234567890123456. .1234567890123456
 local t2 9007199254740992 9007199254740993 12345678.123456789 7 7
 local t3 0.18488225992769 -943.262914114046 1.5e-05 -2.5E-300
 local t4 0.30000000000000004 1.7976931348623157e308
-local texts `t1' `t2' `t3' `t4' -9.430561055723677e-05
+local texts `t1' `t2' `t3' `t4' -9.430561055723677e-05 12345678901234567890
 insheet using fixtures/numbers_long.csv, comma clear double
-assert _N == 17
-forvalues i = 1/17 {
+assert _N == 18
+forvalues i = 1/18 {
   assert x[`i'] == real("`: word `i' of `texts''")
 }
