@@ -5,7 +5,9 @@
 // file-size limit) is caught and ignored, so the write that exceeds the
 // limit fails with EFBIG and the writer reports it instead of the process
 // dying. The handler only reads flags and fixed buffers and calls unlink,
-// sigaction and raise.
+// sigaction and raise; taken on a thread other than the interpreter's, it
+// hands the signal to that thread (pthread_self, pthread_equal and
+// pthread_kill) and returns.
 #pragma once
 
 namespace talvo {
