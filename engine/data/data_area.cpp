@@ -14,6 +14,7 @@
 
 #include "engine/core/base/memory.h"
 #include "engine/core/base/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
@@ -113,6 +114,7 @@ int alloc_data_area(std::int64_t size) {
         return 6;
     }
     free_data_area();
+    keptclear();  // the blocks kept for the next command, held to the old area's size
     block.reset(p);
     advise_large_pages(p, size);
     memlimits.totalmemory = size;

@@ -81,7 +81,7 @@ struct insheetdf {
     // i, line r at vals[b][r * valcols + i], for the first valcols columns
     // (a line's values side by side, as both passes go through them), as
     // valwords; the values kept whole in spills[b], in the order of the words.
-    std::vector<safe_ptr<std::uint32_t>> areas;
+    std::vector<kept_ptr<std::uint32_t>> areas;
     std::vector<std::uint32_t*> vals;
     std::vector<std::vector<double>> spills;
     int valcols = 0;
@@ -425,7 +425,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
     // A first line holding quotes (quoted names) is a block of its own,
     // read here, and the steps start after it.
     blockscandf hres;
-    safe_ptr<std::uint32_t> harea;
+    kept_ptr<std::uint32_t> harea;
     std::int64_t from = base;  // where the steps start
     {
         const std::int64_t n = std::min(size - base, step + kTail);
@@ -441,7 +441,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
             if (!d.novals.load()) {
                 const std::int64_t words = (countlineends(head.data(), s.p) + 1) * d.valcols;
                 if ((d.valbytes += words * static_cast<std::int64_t>(sizeof(std::uint32_t))) <= d.valbudget)
-                    harea = safe_big_array<std::uint32_t>(words);
+                    harea = kept_array<std::uint32_t>(words);
                 if (harea == nullptr) d.novals = true;
                 hres.vals = harea.get();
             }
@@ -459,7 +459,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
     // Each share's values go in areas of its own, taken kArea words at a
     // time (on huge pages), so that the blocks are not each given memory.
     struct sharearea {
-        std::vector<safe_ptr<std::uint32_t>> areas;
+        std::vector<kept_ptr<std::uint32_t>> areas;
         std::uint32_t* at = nullptr;
         std::int64_t left = 0;
     };
@@ -512,8 +512,8 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
             if (sa.left < words) {
                 const std::int64_t m = std::max(words, std::min(kArea, words * ((K + T - 1) / T)));
                 const auto bytes = m * static_cast<std::int64_t>(sizeof(std::uint32_t));
-                safe_ptr<std::uint32_t> area;
-                if (valbytes.fetch_add(bytes) + bytes <= d.valbudget) area = safe_big_array<std::uint32_t>(m);
+                kept_ptr<std::uint32_t> area;
+                if (valbytes.fetch_add(bytes) + bytes <= d.valbudget) area = kept_array<std::uint32_t>(m);
                 sa.at = area.get();
                 sa.left = area != nullptr ? m : 0;
                 if (area != nullptr) sa.areas.push_back(std::move(area));
@@ -564,7 +564,7 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
         if (const int rc = keep(res[i], starts[i], ends[i], k == 0 && !header); rc != 0) return rc;
     }
     for (sharearea& sa : shareareas)
-        for (safe_ptr<std::uint32_t>& a : sa.areas) d.areas.push_back(std::move(a));
+        for (kept_ptr<std::uint32_t>& a : sa.areas) d.areas.push_back(std::move(a));
     if (d.valbytes > d.valbudget) d.novals = true;
     return 0;
 }
@@ -615,7 +615,7 @@ int scan(insheetdf& d) {
             for (const std::int64_t m : blocklines) total += (m + 1) * d.valcols;
             if ((d.valbytes += total * static_cast<std::int64_t>(sizeof(std::uint32_t))) > d.valbudget) {
                 d.novals = true;
-            } else if (safe_ptr<std::uint32_t> area = safe_big_array<std::uint32_t>(total); area == nullptr) {
+            } else if (kept_ptr<std::uint32_t> area = kept_array<std::uint32_t>(total); area == nullptr) {
                 d.novals = true;
             } else {
                 std::uint32_t* at = area.get();
@@ -674,7 +674,7 @@ int scan(insheetdf& d) {
     for (const coltypedf& t : d.types) strings = strings || t.cls >= 6;
     if (strings || d.novals.load() || d.valcols != d.ncols) {
         d.novals = true;
-        std::vector<safe_ptr<std::uint32_t>>().swap(d.areas);
+        std::vector<kept_ptr<std::uint32_t>>().swap(d.areas);
         std::vector<std::vector<double>>().swap(d.spills);
     }
     return 0;
@@ -794,7 +794,7 @@ int readfile(insheetdf& d) {
             stored[b] = want[b];
         });
         if (breakpending()) rc = breakcode();
-        std::vector<safe_ptr<std::uint32_t>>().swap(d.areas);
+        std::vector<kept_ptr<std::uint32_t>>().swap(d.areas);
         std::vector<std::vector<double>>().swap(d.spills);
     }
     segreaddf g;

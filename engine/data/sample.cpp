@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include <sys/mman.h>
 
 #include "engine/core/base/dataset.h"
+#include "engine/core/base/memory.h"
 #include "engine/expr/exppgm.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
@@ -69,6 +71,86 @@ void* safemalloc_big(std::size_t bytes) {
     void* p = std::aligned_alloc(huge, size);
     if (p) madvise(p, size, MADV_HUGEPAGE);  // advice only
     return p;
+}
+
+namespace {
+
+// The blocks given back to keptmalloc, in the order given.
+struct keptblocksdf {
+    std::mutex m;
+    std::vector<std::pair<void*, std::size_t>> blocks;
+    std::size_t bytes = 0;
+    ~keptblocksdf() {
+        for (const auto& [p, n] : blocks) safefree(p);
+    }
+};
+keptblocksdf keptblocks;
+
+}  // namespace
+
+void* keptmalloc(std::size_t bytes, std::size_t* size) {
+    constexpr std::size_t huge = std::size_t{2} << 20;
+    const std::size_t want = bytes < huge ? bytes : (bytes + huge - 1) / huge * huge;
+    {
+        const std::lock_guard<std::mutex> lock(keptblocks.m);
+        std::size_t best = keptblocks.blocks.size();
+        for (std::size_t i = 0; i < keptblocks.blocks.size(); ++i) {
+            const std::size_t n = keptblocks.blocks[i].second;
+            if (n >= want && (best == keptblocks.blocks.size() || n < keptblocks.blocks[best].second)) best = i;
+        }
+        if (best < keptblocks.blocks.size()) {
+            const auto [p, n] = keptblocks.blocks[best];
+            keptblocks.blocks.erase(keptblocks.blocks.begin() + static_cast<std::ptrdiff_t>(best));
+            keptblocks.bytes -= n;
+            *size = n;
+            return p;
+        }
+    }
+    void* p = safemalloc_big(want);
+    *size = p != nullptr ? want : 0;
+    return p;
+}
+
+void keptdeleter::operator()(void* p) const noexcept {
+    if (p == nullptr) return;
+    const auto cap = static_cast<std::size_t>(std::max<std::int64_t>(memlimits.totalmemory, 0));
+    // (small blocks are not worth keeping: malloc keeps those itself)
+    if (bytes < (std::size_t{4} << 20) || bytes > cap) {
+        safefree(p);
+        return;
+    }
+    // (the whole huge pages of the block; a block from safemalloc_big of
+    // this size starts on a 2 MB boundary)
+    madvise(p, bytes, MADV_FREE);  // advice only
+    std::vector<void*> drop;
+    {
+        const std::lock_guard<std::mutex> lock(keptblocks.m);
+        keptblocks.blocks.emplace_back(p, bytes);
+        keptblocks.bytes += bytes;
+        // the oldest go when the kept ones would take more than the cap
+        std::size_t k = 0;
+        while (keptblocks.bytes > cap) {
+            keptblocks.bytes -= keptblocks.blocks[k].second;
+            drop.push_back(keptblocks.blocks[k++].first);
+        }
+        keptblocks.blocks.erase(keptblocks.blocks.begin(), keptblocks.blocks.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    for (void* q : drop) safefree(q);
+}
+
+void keptclear() {
+    std::vector<std::pair<void*, std::size_t>> drop;
+    {
+        const std::lock_guard<std::mutex> lock(keptblocks.m);
+        drop.swap(keptblocks.blocks);
+        keptblocks.bytes = 0;
+    }
+    for (const auto& [p, n] : drop) safefree(p);
+}
+
+std::size_t keptbytes() {
+    const std::lock_guard<std::mutex> lock(keptblocks.m);
+    return keptblocks.bytes;
 }
 
 int badweight(double w) noexcept {

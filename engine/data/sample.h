@@ -51,6 +51,35 @@ safe_ptr<T> safe_big_array(std::int64_t n) {
     return safe_ptr<T>(static_cast<T*>(safemalloc_big(k * sizeof(T))));
 }
 
+// Blocks of safemalloc_big's kind that a command fills afresh on each call
+// (a text reader's values): given back, such a block is kept for the next
+// call that asks for one of at most its size, instead of being returned to
+// the system, which would clear every page of it again at its first touch.
+// Its pages are marked free meanwhile (MADV_FREE): the system takes them
+// back when it needs memory, and its next user finds them cleared then.
+// The blocks kept take at most the data area's size; the one returned is
+// the smallest that serves. Any thread may take and give back.
+struct keptdeleter {
+    std::size_t bytes = 0;
+    void operator()(void* p) const noexcept;
+};
+template <class T>
+using kept_ptr = std::unique_ptr<T[], keptdeleter>;
+void* keptmalloc(std::size_t bytes, std::size_t* size);
+// n elements (at least one), or null when memory is refused.
+template <class T>
+kept_ptr<T> kept_array(std::int64_t n) {
+    const std::size_t k = n > 1 ? static_cast<std::size_t>(n) : 1;
+    std::size_t size = 0;
+    T* p = static_cast<T*>(keptmalloc(k * sizeof(T), &size));
+    return kept_ptr<T>(p, keptdeleter{size});
+}
+// The bytes kept now.
+std::size_t keptbytes();
+// Every kept block given back to the system (when the data area, and with
+// it the cap, is made anew).
+void keptclear();
+
 // The value of the break flag (0 when no break is pending).
 inline int obsbreak() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 

@@ -385,8 +385,9 @@ char* textbufdf::room(std::size_t n) {
     if (n > size_) {
         p_.reset();
         // Large pages: the buffer is touched once per segment by the reads.
-        p_ = textreaderhooks.buf_alloc != nullptr ? safe_ptr<char>(static_cast<char*>(textreaderhooks.buf_alloc(n)))
-                                                   : safe_big_array<char>(static_cast<std::int64_t>(n));
+        // (a tests' block is given back to safefree: bytes 0 keeps nothing)
+        p_ = textreaderhooks.buf_alloc != nullptr ? kept_ptr<char>(static_cast<char*>(textreaderhooks.buf_alloc(n)))
+                                                   : kept_array<char>(static_cast<std::int64_t>(n));
         size_ = p_ != nullptr ? n : 0;
     }
     return p_.get();

@@ -388,14 +388,15 @@ struct textsourcedf {
 // cells' digits are read in groups of eight).
 inline constexpr std::int64_t kTextPad = 64;
 // The bytes of a segment read from a file: grown without being cleared, so
-// that its pages are first touched by the threads that read into them.
+// that its pages are first touched by the threads that read into them; a
+// large block is kept for the next read (kept_array).
 class textbufdf {
 public:
     char* room(std::size_t n);  // at least n bytes, the contents not kept; null when refused
     std::size_t size() const { return size_; }
 
 private:
-    safe_ptr<char> p_;
+    kept_ptr<char> p_;
     std::size_t size_ = 0;
 };
 // The allocator of the input buffers (safemalloc_big; tests put a refusing

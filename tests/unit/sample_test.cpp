@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/sample.h"
 
@@ -89,6 +90,55 @@ TEST(SampleLists, SharedBuildEqualsSerialScan) {
             }
         }
     }
+}
+
+// A large block given back is kept for the next request it serves, the
+// smallest that serves; small ones and ones beyond the cap are not, and the
+// kept ones never take more than the cap (the data area's size).
+TEST(KeptBlocks, KeptForTheNextRequestWithinTheCap) {
+    constexpr std::int64_t MB = std::int64_t{1} << 20;
+    const std::int64_t saved = memlimits.totalmemory;
+    keptclear();
+    const std::size_t before = keptbytes();
+    EXPECT_EQ(before, 0u);
+    memlimits.totalmemory = 64 * MB;
+    void* big = nullptr;
+    void* small = nullptr;
+    {
+        kept_ptr<std::uint32_t> a = kept_array<std::uint32_t>(4 * MB);  // 16 MB
+        kept_ptr<std::uint32_t> b = kept_array<std::uint32_t>(2 * MB);  // 8 MB
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        a[0] = 1;
+        a[4 * MB - 1] = 2;
+        big = a.get();
+        small = b.get();
+    }
+    EXPECT_EQ(keptbytes(), before + 24 * MB);
+    {
+        // (6 MB: the 8 MB block serves, and is smaller than the 16 MB one)
+        kept_ptr<std::uint32_t> c = kept_array<std::uint32_t>(3 * MB / 2);
+        EXPECT_EQ(static_cast<void*>(c.get()), small);
+        kept_ptr<std::uint32_t> d = kept_array<std::uint32_t>(4 * MB);
+        EXPECT_EQ(static_cast<void*>(d.get()), big);
+        // a block taken again holds whatever it held: it is written before use
+        for (std::int64_t k = 0; k < 4 * MB; k += 4096) d[k] = static_cast<std::uint32_t>(k);
+        for (std::int64_t k = 0; k < 4 * MB; k += 4096) ASSERT_EQ(d[k], static_cast<std::uint32_t>(k));
+        EXPECT_EQ(keptbytes(), before);
+    }
+    {
+        kept_ptr<char> tiny = kept_array<char>(MB);
+        kept_ptr<char> huge = kept_array<char>(128 * MB);
+        ASSERT_NE(tiny, nullptr);
+        ASSERT_NE(huge, nullptr);
+    }
+    EXPECT_EQ(keptbytes(), before + 24 * MB);  // neither the 1 MB nor the 128 MB block
+    {
+        std::vector<kept_ptr<char>> many;
+        for (int k = 0; k < 10; ++k) many.push_back(kept_array<char>(8 * MB));
+    }
+    EXPECT_LE(keptbytes(), static_cast<std::size_t>(memlimits.totalmemory));
+    memlimits.totalmemory = saved;
 }
 
 }  // namespace
