@@ -29,6 +29,7 @@
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/cellplace.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/files/dta_io.h"
@@ -697,15 +698,9 @@ int setvarnames(insheetdf& d) {
     return 0;
 }
 
-// Where a column's cells go.
-struct sheetcoldf {
-    std::int32_t offset;
-    unsigned char type;
-};
-
 // Stores one cell of a record (the empty cell when c is null).
-inline void savecell(unsigned char* rec, const sheetcoldf& col, const cellview* c) {
-    unsigned char* p = rec + col.offset;
+inline void savecell(unsigned char* rec, const cellplace& col, const cellview* c) {
+    unsigned char* p = rec + col.off;
     const int len = c != nullptr ? c->len : 0;
     if (isstrtype(col.type)) {
         const std::size_t n = len > 0 ? strnlen(c->text, std::min<std::size_t>(static_cast<std::size_t>(len), col.type)) : 0;
@@ -726,7 +721,7 @@ inline void savecell(unsigned char* rec, const sheetcoldf& col, const cellview* 
 // The second pass over the block a ... e (bytes before r may be read): at
 // most want lines stored from observation obs on (after the names line when
 // skipfirst); the lines stored, fewer after a break.
-std::int64_t storeblock(const insheetdf& d, const std::vector<sheetcoldf>& cols, const char* a, const char* e,
+std::int64_t storeblock(const insheetdf& d, const std::vector<cellplace>& cols, const char* a, const char* e,
                         const char* r, std::int32_t obs, std::int64_t want, bool skipfirst) {
     textspan s;
     s.p = a;
@@ -757,9 +752,9 @@ int readfile(insheetdf& d) {
             d.memneed = data_area_for(d.nlines, usedwidth());
             return error(rc);
         }
-    std::vector<sheetcoldf> cols(static_cast<std::size_t>(d.ncols));
+    std::vector<cellplace> cols(static_cast<std::size_t>(d.ncols));
     for (int i = 0; i < d.ncols; ++i)
-        cols[static_cast<std::size_t>(i)] = {dataset.mapi[i], dataset.typlist[i]};
+        cols[static_cast<std::size_t>(i)] = cell_place(i + 1);
     // The first observation of each block and the lines it holds.
     const std::size_t nb = d.blocks.size();
     std::vector<std::int64_t> firstobs(nb), want(nb), stored(nb, 0);
@@ -789,7 +784,7 @@ int readfile(insheetdf& d) {
             }
             for (std::int64_t row = skip; row < d.blocks[b].rows; ++row, v += ncv) {
                 unsigned char* rec = obsptr(static_cast<std::int32_t>(firstobs[b] + row - skip));
-                for (std::size_t i = 0; i < ncv; ++i) encode_cell(cols[i].type, rec + cols[i].offset, wordvalue(v[i], spill));
+                for (std::size_t i = 0; i < ncv; ++i) encode_cell(cols[i].type, rec + cols[i].off, wordvalue(v[i], spill));
             }
             stored[b] = want[b];
         });

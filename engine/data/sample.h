@@ -2,7 +2,8 @@
 // test and the if selection, the weight of an observation, the list of the
 // selected observations (serial, or built by per-thread shares and kept in
 // ascending order), the weight list that follows it, the set a command
-// reads them from, and the huge-page blocks such lists live in. Every statistical pass walks its observations through
+// reads them from, the huge-page blocks such lists live in, and the large
+// blocks kept from one call of a command to the next (kept_array). Every statistical pass walks its observations through
 // here; the parallel ones take their shares from for_each_share
 // (engine/core/base/worksplit.h), so their lists come out in the order of the
 // serial walk, and their sums from the fixed blocks of obsblocksdf, so they

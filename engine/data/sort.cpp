@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/base/builtin_table.h"
+#include "engine/core/base/cellplace.h"
 #include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
@@ -60,10 +61,7 @@ double rnd_diff = 0.0;
 constexpr int kSortSplit = 100;
 
 // One key of a sort: where its field lies in a record and its storage type.
-struct keyspec {
-    std::int32_t off;
-    unsigned char type;
-};
+using keyspec = cellplace;
 
 // An entry of a list: the first K keys of its record, cached; the physical
 // record slot; the observation number the entry stands for.
@@ -127,7 +125,7 @@ struct sortplan {
 sortplan make_plan(const std::int32_t* vars, std::size_t n, bool stable) {
     sortplan p;
     p.stable = stable;
-    for (std::size_t k = 0; k < n; ++k) p.keys.push_back({dataset.mapi[vars[k] - 1], dataset.typlist[vars[k] - 1]});
+    for (std::size_t k = 0; k < n; ++k) p.keys.push_back(cell_place(vars[k]));
     return p;
 }
 
