@@ -88,10 +88,15 @@ keptblocksdf keptblocks;
 
 }  // namespace
 
+namespace {
+// Blocks below this are neither kept nor served from those kept.
+constexpr std::size_t kKeptLeast = std::size_t{4} << 20;
+}  // namespace
+
 void* keptmalloc(std::size_t bytes, std::size_t* size) {
     constexpr std::size_t huge = std::size_t{2} << 20;
     const std::size_t want = bytes < huge ? bytes : (bytes + huge - 1) / huge * huge;
-    {
+    if (want >= kKeptLeast) {
         const std::lock_guard<std::mutex> lock(keptblocks.m);
         std::size_t best = keptblocks.blocks.size();
         for (std::size_t i = 0; i < keptblocks.blocks.size(); ++i) {
@@ -115,7 +120,7 @@ void keptdeleter::operator()(void* p) const noexcept {
     if (p == nullptr) return;
     const auto cap = static_cast<std::size_t>(std::max<std::int64_t>(memlimits.totalmemory, 0));
     // (small blocks are not worth keeping: malloc keeps those itself)
-    if (bytes < (std::size_t{4} << 20) || bytes > cap) {
+    if (bytes < kKeptLeast || bytes > cap) {
         safefree(p);
         return;
     }

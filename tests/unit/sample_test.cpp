@@ -127,7 +127,8 @@ TEST(KeptBlocks, KeptForTheNextRequestWithinTheCap) {
         EXPECT_EQ(keptbytes(), before);
     }
     {
-        kept_ptr<char> tiny = kept_array<char>(MB);
+        kept_ptr<char> tiny = kept_array<char>(MB);  // (not served by the 8 MB block)
+        EXPECT_NE(static_cast<void*>(tiny.get()), small);
         kept_ptr<char> huge = kept_array<char>(128 * MB);
         ASSERT_NE(tiny, nullptr);
         ASSERT_NE(huge, nullptr);
