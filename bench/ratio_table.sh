@@ -1,6 +1,6 @@
 # Sourced by the side-by-side benchmarks that time Talvo at one processor
 # and at P beside a peer program in the same run (cox, svy_mean, kmeans,
-# re_gee, xtreg_mle).
+# re_gee, xtreg_mle), and for bench_procs_used by textio and kova_files.
 #   bench_init TALVO-PX SYSDIR [N [P]]: sets prog, sysdir, N (default 10^6),
 #     P (default BENCH_PROCS, else 8), R (BENCH_REPS, default 3: the runs of
 #     which a time is the least) and a work folder removed at exit.
@@ -15,6 +15,16 @@
 #     (headed by the count used), the peer ("R <task> <seconds>
 #     [values...]"), the ratios Talvo/peer at 1 and at P, the speed-up, and
 #     the values of both (Talvo's at 1).
+#   bench_procs_used TALVO-PX P...: the processors talvo-px uses when asked
+#     for each P (at most the machine's), each count once, in order, on one
+#     line; talvo-px runs in the caller's folder and environment.
+bench_procs_used() {
+  local prog=$1 p
+  shift
+  for p in "$@"; do
+    printf '%s\n' "quietly set processors \`=min($p, c(processors_max))'" 'display "used " c(processors)'
+  done | "$prog" -q | awk '$1 == "used" && !seen[$2]++ { printf "%s%s", sep, $2; sep = " " } END { print "" }'
+}
 bench_init() {
   set -u
   prog=$(realpath "$1") sysdir=$(realpath "$2")/

@@ -15,6 +15,7 @@
 # put+get 0.129 / 0.081 s (pickle 0.39 / 0.30 s); 200 functions autoloaded
 # from one library 0.013 / 0.014 s. The steps timed run on one processor.
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../ratio_table.sh"
 prog=$1
 export SYSDIR_TALVO=$2
 procs=${3:-$(nproc)}
@@ -24,8 +25,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export HOME=$work
 # The processors used: those asked, at most the machine's.
-procs=$(printf '%s\n' "quietly set processors \`=min($procs, c(processors_max))'" 'display "used " c(processors)' |
-  "$prog" -q | awk '$1 == "used" { print $2 }')
+procs=$(bench_procs_used "$prog" "$procs")
 # The system interpreter, which has numpy.
 py=${PYTHON:-/usr/bin/python3}
 "$py" - <<'PY'

@@ -11,6 +11,7 @@
 # same Talvo time beside fwrite alone.
 #   usage: textio.sh TALVO-PX SYSDIR [N]
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../ratio_table.sh"
 prog=$1
 export SYSDIR_TALVO=$2
 n=${3:-10000000}
@@ -20,8 +21,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 # The processors used at each count asked: at most the machine's (the
 # counts fread and fwrite are given as well).
-procs=$(for p in $procs; do printf '%s\n' "quietly set processors \`=min($p, c(processors_max))'" 'display "used " c(processors)'; done |
-  "$prog" -q | awk '$1 == "used" && !seen[$2]++ { printf "%s%s", sep, $2; sep = " " }')
+procs=$(bench_procs_used "$prog" $procs)
 if ! Rscript -e 'library(data.table)' >/dev/null 2>&1; then
   echo "data.table: not installed (r-cran-data.table)"
   exit 1

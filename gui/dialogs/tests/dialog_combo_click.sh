@@ -56,7 +56,7 @@ fi
 sleep 0.5
 X
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt QT_QPA_PLATFORM=xcb \
-  timeout 120 xvfb-run -a -s "-screen 0 $test_screen" bash "$4/gui/kit/tests/person_x11.inc" "$out/act.sh" \
+  timeout 120 "${xvfb_run[@]}" bash "$4/gui/kit/tests/person_x11.inc" "$out/act.sh" \
   "$out/combo.png" -- "$gui" -q >/dev/null 2>"$out/err.txt") || fail "talvo-gui exit $?"
 group=click
 [[ -f $out/x.err ]] && fail "$(cat "$out/x.err")"

@@ -5,7 +5,7 @@ gui=$1 sysdir=$3
 . "$(dirname "$0")/../../kit/tests/gui_test.inc"
 export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
 xvfb=()
-command -v xvfb-run >/dev/null && { unset QT_QPA_PLATFORM; xvfb=(xvfb-run -a -s "-screen 0 $test_screen"); }
+command -v xvfb-run >/dev/null && { unset QT_QPA_PLATFORM; xvfb=("${xvfb_run[@]}"); }
 cp -R "$sysdir" "$out/sys"
 mnu="$out/sys/ado/base/t/talvo10.mnu"
 # run CASE STEPS: talvo-gui with the menu file as it is now.

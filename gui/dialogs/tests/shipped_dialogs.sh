@@ -13,7 +13,7 @@ gui=$1 sysdir=$3
 export TALVO_GUI_OUT=$out QT_QPA_PLATFORM=offscreen
 # On an X server when there is one, as a person meets the windows.
 xvfb=()
-command -v xvfb-run >/dev/null && { unset QT_QPA_PLATFORM; xvfb=(xvfb-run -a -s "-screen 0 $test_screen"); }
+command -v xvfb-run >/dev/null && { unset QT_QPA_PLATFORM; xvfb=("${xvfb_run[@]}"); }
 shots=$PWD/shipped_dialogs
 T=$'\t'
 

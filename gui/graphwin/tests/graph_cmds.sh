@@ -50,7 +50,7 @@ do line.do
 @dump results res.txt
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/res.txt" 2>"$out/gui.err") ||
+  timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/res.txt" 2>"$out/gui.err") ||
   fail "talvo-gui exit $?"
 cd "$out"
 # "after" LINE NEXT: the line right after the first LINE is NEXT.
@@ -121,7 +121,7 @@ timer list 1
 @dump results sl.txt
 S
 SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s2.txt \
-  timeout 60 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >/dev/null 2>>gui.err || fail "talvo-gui exit $? on the sleep"
+  timeout 60 "${xvfb_run[@]}" "$gui" -q >/dev/null 2>>gui.err || fail "talvo-gui exit $? on the sleep"
 grep -A1 -F '. _asis use slow' sl.txt | grep -qxF -- '--Break--' || fail "the sleep record was not broken"
 grep -qxF 'after 3' sl.txt || fail "the data after the broken sleep"
 t=$(awk '$1 == "1:" { print $2 }' sl.txt)

@@ -47,7 +47,7 @@ fi
 sleep 1.5
 X
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt QT_QPA_PLATFORM=xcb \
-  timeout 120 xvfb-run -a -s "-screen 0 $test_screen" bash "$src/gui/kit/tests/person_x11.inc" "$out/act.sh" \
+  timeout 120 "${xvfb_run[@]}" bash "$src/gui/kit/tests/person_x11.inc" "$out/act.sh" \
   "$out/drags.png" -- "$gui" -q >>"$out/gui.txt" 2>>"$out/gui.err") || fail "talvo-gui exit $?"
 cd "$out"
 [[ -f x.err ]] && fail "$(cat x.err)"

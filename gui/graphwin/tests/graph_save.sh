@@ -110,7 +110,7 @@ xclip -selection clipboard -o -t TARGETS >"$out/targets.txt" 2>/dev/null
 xclip -selection clipboard -o -t image/tiff >"$out/clip.tif" 2>/dev/null
 wait $pid
 C
-SYSDIR_TALVO=$sysdir timeout 200 xvfb-run -a -s "-screen 0 $test_screen" bash "$out/run.sh" "$gui" "$out" ||
+SYSDIR_TALVO=$sysdir timeout 200 "${xvfb_run[@]}" bash "$out/run.sh" "$gui" "$out" ||
   fail "talvo-gui exit $?"
 [[ -s $out/res.txt ]] || { cat "$out/gui.err" "$out/script.log" 2>/dev/null; echo "FAIL: no output"; exit 1; }
 cd "$out"

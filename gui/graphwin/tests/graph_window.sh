@@ -30,7 +30,7 @@ gdi end
 translate @Graph g.eps, replace
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+  timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
   fail "talvo-gui exit $?"
 grep -q "^Graph	" "$out/w.txt" || { cat "$out/w.txt"; fail "no window titled Graph"; }
 [[ -s $out/d0.pdf ]] && fail "a drag of 15 points dragged the graph"

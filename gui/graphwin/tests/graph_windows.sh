@@ -57,8 +57,9 @@ S
 unset QT_QPA_PLATFORM
 # The screen stays 1280x1024 whatever TALVO_TEST_SCREEN says: the zoom's
 # size below is of that screen.
+xvfb_screen 1280x1024x24
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+  timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
   { cat "$out/gui.err"; fail "talvo-gui exit"; }
 
 # The first graph: "Graph", 1.5 times as wide as high (within a pixel of

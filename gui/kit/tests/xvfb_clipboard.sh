@@ -39,7 +39,7 @@ kill $xpid 2>/dev/null
 wait $xpid 2>/dev/null
 exit 0
 C
-TALVO_GUI_OUT=$out timeout 90 xvfb-run -a -s "-screen 0 $test_screen" bash "$out/check.sh" "$probe" "$out" || fail "xvfb run"
+TALVO_GUI_OUT=$out timeout 90 "${xvfb_run[@]}" bash "$out/check.sh" "$probe" "$out" || fail "xvfb run"
 for t in UTF8_STRING text/html; do grep -qx "$t" "$out/targets1.txt" || fail "targets lack $t: $(tr '\n' ' ' <"$out/targets1.txt")"; done
 cmp "$out/a.html" "$out/x.html" || fail "html differs"
 cmp "$out/a.txt" "$out/x.txt" || fail "UTF8_STRING differs"

@@ -27,7 +27,7 @@ wait $pid
 [ -n "$wmpid" ] && kill $wmpid
 exit 0
 C
-TALVO_GUI_OUT=$out timeout 60 xvfb-run -a -s "-screen 0 $test_screen" bash "$out/check.sh" "$probe" "$out" "" "$top" || fail "xvfb run"
+TALVO_GUI_OUT=$out timeout 60 "${xvfb_run[@]}" bash "$out/check.sh" "$probe" "$out" "" "$top" || fail "xvfb run"
 grep -q 'Absolute upper-left X: *100$' "$out/xwininfo.txt" && grep -q "Absolute upper-left Y: *$top\$" "$out/xwininfo.txt" &&
   grep -q 'Width: 400$' "$out/xwininfo.txt" && grep -q 'Height: 300$' "$out/xwininfo.txt" || { cat "$out/xwininfo.txt"; fail "geometry"; }
 expect w.txt $'A\t100 100 400 300\t400 300\tkey\tmain'
@@ -35,7 +35,7 @@ hist=$(convert "$out/screen.png" -format %c histogram:info:-)
 [[ $(grep -c . <<<"$hist") == 1 && $hist == *"(255,255,0)"* ]] || fail "screen not all yellow: $hist"
 
 if command -v openbox >/dev/null; then
-  TALVO_GUI_OUT=$out timeout 60 xvfb-run -a -s "-screen 0 $test_screen" bash "$out/check.sh" "$probe" "$out" openbox "$top" || fail "openbox run"
+  TALVO_GUI_OUT=$out timeout 60 "${xvfb_run[@]}" bash "$out/check.sh" "$probe" "$out" openbox "$top" || fail "openbox run"
   grep -q "Absolute upper-left Y: *$top\$" "$out/xwininfoopenbox.txt" || { cat "$out/xwininfoopenbox.txt"; fail "content moved under openbox"; }
 fi
 
@@ -49,6 +49,6 @@ for i in 1 2 3 4 5 6 7 8 9 10; do sleep 0.3; xdotool search --name 'Sure' >/dev/
 xdotool search --name 'Sure' windowfocus --sync key Escape 2>/dev/null || xdotool key Escape
 wait $pid
 C
-(unset TALVO_GUI_OUT; xvfb-run -a -s "-screen 0 $test_screen" timeout 60 bash "$out/alert.sh" "$probe" "$out") || fail "alert run"
+(unset TALVO_GUI_OUT; "${xvfb_run[@]}" timeout 60 bash "$out/alert.sh" "$probe" "$out") || fail "alert run"
 grep -qx 'alert 0' "$out/probe.log" || fail "alert under X: $(cat "$out/probe.log" 2>/dev/null)"
 finish

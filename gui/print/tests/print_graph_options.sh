@@ -68,7 +68,7 @@ display "[`r(lmargin)']"
 @dump results res.txt
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt TALVO_GUI_PRINT=$out/p.pdf \
-  timeout 200 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+  timeout 200 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
   fail "talvo-gui exit $?"
 # PDF export: the pens of the options, the background, the settings' scheme.
 r=$(share red.pdf 255 0 0)
@@ -97,7 +97,7 @@ if [[ -s $out/in.gph ]]; then
   printf 'set more off\ntranslate in.gph __PRINT\ntranslate in.gph __PRINT, pen1_thick(0)\n@dump results res2.txt\n' >"$out/t.txt"
   res=res2.txt
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/t.txt TALVO_GUI_PRINT=$out/q.pdf \
-    timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+    timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
     fail "talvo-gui exit $? (gph2prn)"
   [[ -s $out/q.pdf ]] || fail "gph2prn printed nothing"
   after ". translate in.gph __PRINT, pen1_thick(0)" "pen1_thick must be between 1 and 9"

@@ -27,7 +27,7 @@ translate @Graph rp.pdf, translator(Graph2prn) orientation(rp)
 @dump results res.txt
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 200 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+  timeout 200 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
   fail "talvo-gui exit $?"
 # file, the page size pdfinfo reports (US letter is the default paper)
 while read -r f want; do

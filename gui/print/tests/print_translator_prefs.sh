@@ -12,7 +12,7 @@ unset QT_QPA_PLATFORM
 run() {
   rm -f "$out/res.txt"
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/$1 \
-    timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+    timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
     fail "talvo-gui exit $? on $1"
 }
 has() { grep -qxF -- "$1" "$out/res.txt" || fail "$2: no line $1"; }

@@ -66,7 +66,7 @@ translate @Graph p.eps
 @dump results res.txt
 S
 (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/s.txt TALVO_GUI_PRINT=$out/p.pdf \
-  timeout 200 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+  timeout 200 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
   fail "talvo-gui exit $?"
 cd "$out" || exit 1
 
@@ -151,7 +151,7 @@ D
 [[ -s in.gph ]] || fail "talvo-px made no graph file: $(cat mk.log)"
 if [[ -s in.gph ]]; then
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT=$out TALVO_GUI_SCRIPT=$out/t.txt \
-    timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+    timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
     fail "talvo-gui exit $? (gph2eps)"
   after "(file n.eps written in EPS format)" "(note: preview() option ignored because Graph window not open)"
   after ". translate in.gph n.pdf" "(file n.pdf written in PDF format)"

@@ -11,7 +11,7 @@ display "ready"
 !xwininfo -root -tree > tree.txt
 S
 (cd "$out" && TALVO_GUI_OUT=$out TALVO_GUI_CLOCK=step SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$out/s.txt \
-  timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q </dev/null >/dev/null 2>&1) || { echo "FAIL: talvo-gui exit $?"; exit 1; }
+  timeout 120 "${xvfb_run[@]}" "$gui" -q </dev/null >/dev/null 2>&1) || { echo "FAIL: talvo-gui exit $?"; exit 1; }
 # "Title": (...)  WxH+X+Y  +X+Y
 geo() { grep -F "\"$1\":" "$out/tree.txt" | head -1 | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) print $i }' | tr 'x+' '  '; }
 read -r rw rh rx ry <<<"$(geo Results)"

@@ -42,8 +42,8 @@ play() {
   local -a cmd=(timeout 120 "$gui" -q)
   case $mode in
     offscreen) ;;
-    xvfb) cmd=(timeout 120 xvfb-run -a -s "-screen 0 $test_screen" bash "$out/x.sh" "" "$gui" -q) ;;
-    *) cmd=(timeout 120 xvfb-run -a -s "-screen 0 $test_screen" bash "$out/x.sh" "$mode" "$gui" -q) ;;
+    xvfb) cmd=(timeout 120 "${xvfb_run[@]}" bash "$out/x.sh" "" "$gui" -q) ;;
+    *) cmd=(timeout 120 "${xvfb_run[@]}" bash "$out/x.sh" "$mode" "$gui" -q) ;;
   esac
   local qpa=offscreen
   [[ $mode != offscreen ]] && qpa=xcb

@@ -11,7 +11,7 @@ count() { grep -cxF -- "$2" "$out/$1"; }
 # results): the log is $out/gui.txt.
 run_gui() {
   { echo 'log using "'"$out"'/gui.txt", text replace'; cat "$1"; echo 'log close'; } >"$1.logged"
-  (cd "$out/w" && TALVO_GUI_SCRIPT=$1.logged timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q \
+  (cd "$out/w" && TALVO_GUI_SCRIPT=$1.logged timeout 120 "${xvfb_run[@]}" "$gui" -q \
     </dev/null >"$out/gui.out" 2>"$out/gui.err") || fail "talvo-gui exit $? on $1"
 }
 mkdir -p "$out/w/sub" "$out/home" "$out/px"
@@ -86,7 +86,7 @@ expect alerts.txt "critical	Stop.	three	OK	default"
 # Batch mode shows nothing and goes on.
 rm -f "$out/alerts.txt"
 printf 'window stopbox rusure "Sure?"\ndisplay "after"\n' >"$out/w/job.do"
-(cd "$out/w" && timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -b do job.do) || fail "batch exit $?"
+(cd "$out/w" && timeout 120 "${xvfb_run[@]}" "$gui" -b do job.do) || fail "batch exit $?"
 expect w/job.log "request ignored because of batch mode"
 expect w/job.log "after"
 grep -q 'Sure?' "$out/alerts.txt" 2>/dev/null && fail "batch mode showed the stop box"

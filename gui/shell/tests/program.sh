@@ -12,7 +12,7 @@
 parity() {
   local f=$1 do=$src/tests/script/$1.do
   local -a x=()
-  [[ -n $2 ]] && x=(xvfb-run -a -s "-screen 0 $test_screen")
+  [[ -n $2 ]] && x=("${xvfb_run[@]}")
   rm -rf "$out/w" && mkdir "$out/w"
   [[ -d $(dirname "$do")/fixtures ]] && cp -R "$(dirname "$do")/fixtures" "$out/w/"
   # talvo-px's width; the Results window's own may be narrower.
@@ -53,7 +53,7 @@ S
 # breaks [X]: the script above, offscreen or on an X server.
 breaks() {
   local -a x=()
-  [[ -n $1 ]] && x=(xvfb-run -a -s "-screen 0 $test_screen")
+  [[ -n $1 ]] && x=("${xvfb_run[@]}")
   rm -f "$out/b.txt"
   (cd "$out" || exit 1
    ((${#x[@]})) && unset QT_QPA_PLATFORM

@@ -17,8 +17,9 @@ grep -qx 'after the pause' "$out/out1.log" 2>/dev/null || fail "the line after t
 grep -q -- '--more--' "$out/out1.log" 2>/dev/null && fail "the log shows a --more-- pause"
 if command -v xvfb-run >/dev/null && [[ -x /usr/bin/dbus-daemon ]]; then
   sed -i 's/out1.log/out2.log/' "$out/in.txt"
+  xvfb_screen 1024x768x24
   (cd "$out" && env -u DBUS_SESSION_BUS_ADDRESS SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_OUT= QT_QPA_PLATFORM=xcb \
-    TALVO_STDIN_MARK=$mark timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$gui" -q \
+    TALVO_STDIN_MARK=$mark timeout 60 "${xvfb_run[@]}" "$gui" -q \
     <"$out/in.txt" >"$out/o2.txt" 2>"$out/o2.err")
   rc=$?
   ((rc == 0)) || fail "talvo-gui under Xvfb: exit $rc"

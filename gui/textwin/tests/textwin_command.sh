@@ -12,7 +12,7 @@ beeps() { grep -cx beep "$out/script.log" 2>/dev/null; }
 run_gui() {  # script file
   rm -f "$out/script.log"
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \
-    timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+    timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
     fail "talvo-gui exit $? on $1"
 }
 

@@ -76,8 +76,9 @@ for screen in 1024x768 1280x800 1920x1080; do
   # A first start: a home of its own.
   rm -f "$out"/c?.txt "$out/v.txt"
   mkdir -p "$out/$screen"
+  xvfb_screen "${screen}x24"
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out/$screen TALVO_GUI_SCRIPT=$out/s.txt \
-    timeout 120 xvfb-run -a -s "-screen 0 ${screen}x24" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+    timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
     fail "$screen: talvo-gui exit $?"
   check c0.txt 0
   check c1.txt 0

@@ -21,7 +21,7 @@ needs xvfb-run pdftotext pdfinfo pdffonts
 export TALVO_GUI_OUT=$out
 run_gui() {  # script file, TALVO_GUI_PRINT
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 TALVO_GUI_PRINT=$2 \
-    timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
+    timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err") ||
     fail "talvo-gui exit $? on $1"
 }
 has() { grep -qxF -- "$2" "$out/$1" || fail "$1 lacks: $2"; }

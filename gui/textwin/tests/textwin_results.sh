@@ -11,7 +11,7 @@ export TALVO_GUI_OUT=$out
 run_gui() {  # script file
   rm -f "$out/script.log"
   (cd "$out" && SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \
-    timeout 120 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
+    timeout 120 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
 }
 
 # The checks of the Python parts: each failure printed, the exit status at

@@ -14,7 +14,7 @@ chmod +x "$out/bin/xdg-open"
 run_gui() {  # script file
   rm -f "$out/script.log" "$out/alerts.txt"
   (cd "$out" && PATH=$out/bin:$PATH TMPDIR=$out/tmp SYSDIR_TALVO=$sysdir HOME=$out TALVO_GUI_SCRIPT=$1 \
-    timeout 180 xvfb-run -a -s "-screen 0 $test_screen" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
+    timeout 180 "${xvfb_run[@]}" "$gui" -q >"$out/gui.txt" 2>"$out/gui.err")
   local rc=$?
   [ $rc -eq 0 ] || fail "talvo-gui exit $rc on $1"
   if [ -s "$out/script.log" ] && grep -q '^error' "$out/script.log"; then
