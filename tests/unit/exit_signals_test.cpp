@@ -1,9 +1,11 @@
 // The ending signals during a save: the temporary file being written is
 // removed and the process still ends by the signal; a finished file is
-// left alone; signals the parent ignored stay ignored; a file-size limit
+// left alone; a signal taken on a worker thread ends the process all the
+// same; signals the parent ignored stay ignored; a file-size limit
 // makes the write fail instead of ending the process. Each case runs in a
 // child process.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,38 @@ TEST_F(ExitSignals, EndingSignalRemovesEveryFileBeingWritten) {
     EXPECT_NE(::stat(named.c_str(), &st), 0);
     EXPECT_EQ(::stat(done.c_str(), &st), 0);
     ::unlink(done.c_str());
+}
+
+TEST_F(ExitSignals, SignalTakenOnAnotherThreadEndsTheInterpreters) {
+    // A worker thread (a parallel pass) takes the signal: it is handed to
+    // the thread that installed the handlers and the worker goes on (it
+    // leaves a mark); that thread, once it lets the signal in, removes the
+    // file and ends the process by the signal.
+    const std::string mark = dir + "/worker.done";
+    const int status = in_child([&] {
+        install_exit_signals();
+        const int fd = open_guarded_tmp(path.c_str(), 0600);
+        if (fd < 0) _exit(3);
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &term, nullptr);
+        std::thread worker([&] {
+            pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
+            ::raise(SIGTERM);  // to this thread alone
+            const int m = ::open(mark.c_str(), O_WRONLY | O_CREAT, 0600);
+            if (m >= 0) ::close(m);
+        });
+        worker.join();
+        pthread_sigmask(SIG_UNBLOCK, &term, nullptr);  // the handed signal arrives here
+        _exit(4);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(exists());
+    struct stat st {};
+    EXPECT_EQ(::stat(mark.c_str(), &st), 0) << "the worker did not go on";
+    ::unlink(mark.c_str());
 }
 
 TEST_F(ExitSignals, FinishedFileAndIgnoredSignalsAreLeftAlone) {
