@@ -25,14 +25,11 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/output/talvo_write.h"
 #include "engine/output/tml_stream.h"
 
 namespace talvo {
 
 namespace {
-
-void to_stderr(const std::string& text) { talvo_write(2, text.data(), static_cast<long>(text.size())); }
 
 int breakflag() { return breakpending() ? 1 : 0; }
 

@@ -319,7 +319,7 @@ struct entryreader {
     zipcrypt* zc = nullptr;
     z_stream s {};
     bool inflating = false;
-    std::vector<unsigned char> in;
+    std::vector<unsigned char> in{};
     uLong crc = 0;
     bool finished = false;
 

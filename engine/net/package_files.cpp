@@ -379,7 +379,7 @@ int addtotrkcopy(const char* oldpath, const char* newpath, int* counter) {
     if (digits.empty() || *end != '\0' || v < 0) return fail(603, oldpath);
     // A counter past eight digits would make the first line malformed.
     if (v + 1 > 99999999) return fail(603, oldpath);
-    char first[16];
+    char first[24];
     std::snprintf(first, sizeof first, "* %08ld", v + 1);
     if (talvo_write(out, first, 10) != 10) return fail(699, newpath);
     *counter = static_cast<int>(v + 1);

@@ -365,24 +365,6 @@ int tr_win2txt(int code, const char* out, unsigned flags) {
 
 // --- graphs ---------------------------------------------------------------------------------
 
-int opt_rgb_check(const char* name, int min) {
-    char a[200];
-    findargasis(name, min, a, sizeof a);
-    if (!optl.lastio) return 0;
-    const std::string bad = std::string("invalid rgb value in ") + name + "()\n";
-    const char* p = a;
-    for (int i = 0; i < 3; ++i) {
-        char* end = nullptr;
-        while (*p == ' ') ++p;
-        const long c = std::strtol(p, &end, 10);
-        if (end == p || (*end != ' ' && *end != '\0')) return errtext(bad, 198);
-        if (const int rc = chkrange(name, static_cast<int>(c), 0, 255); rc != 0) return rc;
-        p = end;
-    }
-    while (*p == ' ') ++p;
-    return *p ? errtext(bad, 198) : 0;
-}
-
 ginfodf* graph_of(const char* gname) { return gname && *gname ? gifromname(gname) : topgi(); }
 
 void graph_inches(const ginfodf* gi, double* w, double* h) {

@@ -145,7 +145,7 @@ tvkit::menu& file_menu() {
     m->add({"Change Working Directory...", "changeWorkingDirectory:", 0, "", true, false});
     m->add_separator();
     // The Log menu and the Import and Export menus of the menu files.
-    auto submenu = [&m](const char* title, tvkit::menu& sub) {
+    auto submenu = [](const char* title, tvkit::menu& sub) {
         tvkit::menu_item it{title, "", 0, "", true, false};
         it.submenu = &sub;
         m->add(it);

@@ -890,10 +890,10 @@ void TVPrefsWindowController::runWithPreferenceIndex(int index) {
     d->toolbar->perform = [this](tvkit::toolbar_item& it) { toggleActivePreferenceView(it.tag); };
     // The window's actions, for the keys and the scripts.
     d->actions = std::make_unique<tvkit::menu>("Preferences");
-    for (int i = 0; i < 4; ++i) d->actions->add({kPaneLabels[i], "toggleActivePreferenceView:", i});
-    for (int i = 0; i < 4; ++i) d->actions->add({kTabLabels[i], "selectTab:", i});
+    for (int i = 0; i < 4; ++i) d->actions->add({kPaneLabels[i], "toggleActivePreferenceView:", i, ""});
+    for (int i = 0; i < 4; ++i) d->actions->add({kTabLabels[i], "selectTab:", i, ""});
     d->actions->add({"OK", "okAction:", 0, "\r"});
-    d->actions->add({"Cancel", "cancelAction:", 0});
+    d->actions->add({"Cancel", "cancelAction:", 0, ""});
     d->actions->perform = [this](tvkit::menu_item& it) {
         if (it.selector == "toggleActivePreferenceView:") toggleActivePreferenceView(it.tag);
         else if (it.selector == "selectTab:" && d->tabs) d->tabs->select(it.tag);

@@ -53,7 +53,7 @@ TEST_F(CoefRef, TermsAndLevels) {
     for (const auto& c : cases) {
         std::int32_t col = -1;
         EXPECT_EQ(look(m, c.text, &col), c.rc) << c.text;
-        if (c.rc == 0) EXPECT_EQ(col, c.col) << c.text;
+        if (c.rc == 0) { EXPECT_EQ(col, c.col) << c.text; }
         EXPECT_EQ(printed(), c.msg) << c.text;
     }
 }

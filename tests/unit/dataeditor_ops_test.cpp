@@ -172,7 +172,7 @@ TEST_F(EditOps, EchoedCommandsRemakeTheChange) {
         EXPECT_NE(datastate.updata, updata);
         const std::string shown = printed();
         for (const std::string& l : c.echo)  // (a long line wraps)
-            if (l.size() < 70) EXPECT_NE(shown.find("- " + l + "\n"), std::string::npos) << l;
+            if (l.size() < 70) { EXPECT_NE(shown.find("- " + l + "\n"), std::string::npos) << l; }
         ASSERT_NO_FATAL_FAILURE(replay(c.setup));
         de::edit_close();
     }

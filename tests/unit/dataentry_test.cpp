@@ -251,8 +251,9 @@ TEST(TextReaderBlocks, CutsReadAsTheWholeAtAnyThreadCount) {
         ASSERT_EQ(cuts.front(), 0);
         ASSERT_EQ(cuts.back(), n);
         // (Teams are started for a tenth of the texts: each start costs.)
-        if (k % 10 == 0)
-            for (const int T : {2, 8}) ASSERT_EQ(textcuts(body.data(), n, true, step, T), cuts) << "T " << T;
+        if (k % 10 == 0) {
+            for (const int T : {2, 8}) { ASSERT_EQ(textcuts(body.data(), n, true, step, T), cuts) << "T " << T; }
+        }
         std::vector<readcell_t> got;
         std::int64_t lines = 0;
         for (std::size_t b = 0; b + 1 < cuts.size(); ++b) {
@@ -266,7 +267,7 @@ TEST(TextReaderBlocks, CutsReadAsTheWholeAtAnyThreadCount) {
         const std::int64_t m = n / 2 + 1;
         const std::vector<std::int64_t> head = textcuts(body.data(), m, false, step, 1);
         if (head.empty()) continue;
-        if (k % 10 == 0) ASSERT_EQ(textcuts(body.data(), m, false, step, 8), head);
+        if (k % 10 == 0) { ASSERT_EQ(textcuts(body.data(), m, false, step, 8), head); }
         std::vector<readcell_t> two;
         span_cells(body, head.back(), n, ',', span_cells(body, 0, head.back(), ',', 0, two), two);
         ASSERT_EQ(two, want) << '[' << text << "] cut at " << head.back();

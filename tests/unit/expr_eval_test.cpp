@@ -279,7 +279,7 @@ TEST_F(ExprEval, BlockLoadsOfManyVariablesMatchObservationByObservation) {
         all += (k > 0 ? " + " : "") + name;
     }
     dataset.i_nvar = dataset.nvar;
-    if (dataset.maxobs < n) ASSERT_EQ(repartobs(n - dataset.maxobs), 0);
+    if (dataset.maxobs < n) { ASSERT_EQ(repartobs(n - dataset.maxobs), 0); }
     dataset.nobs = n;
     for (std::int32_t j = 1; j <= n; ++j)
         for (int k = 1; k <= 12; ++k)

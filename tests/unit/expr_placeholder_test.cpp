@@ -156,10 +156,14 @@ TEST(ExprPlaceholder, EveryRoutineThatAnswersNothingIsMarked) {
         if (f.form == fnform::none || may_answer_missing(op)) continue;
         // the probes of regexm() and regexr() before it replaced the last match
         if (op == op_regexs) (void)stregexm("abc", "b");
-        if (!answers(f)) EXPECT_TRUE(op_placeholder(op)) << "opcode " << op << " answers only . or \"\" and is not marked";
+        if (!answers(f)) {
+            EXPECT_TRUE(op_placeholder(op)) << "opcode " << op << " answers only . or \"\" and is not marked";
+        }
     }
     for (const special& s : specials()) {
-        if (!answers(s)) EXPECT_TRUE(op_placeholder(s.op)) << "opcode " << s.op << " answers only . or \"\" and is not marked";
+        if (!answers(s)) {
+            EXPECT_TRUE(op_placeholder(s.op)) << "opcode " << s.op << " answers only . or \"\" and is not marked";
+        }
     }
 }
 
@@ -174,7 +178,7 @@ TEST(ExprPlaceholder, NoBuiltRoutineIsMarked) {
         EXPECT_FALSE(answers(f)) << "opcode " << op << " is built but still marked";
     }
     for (const special& s : specials()) {
-        if (answers(s)) EXPECT_FALSE(op_placeholder(s.op)) << "opcode " << s.op << " is built but still marked";
+        if (answers(s)) { EXPECT_FALSE(op_placeholder(s.op)) << "opcode " << s.op << " is built but still marked"; }
     }
 }
 

@@ -284,7 +284,7 @@ TEST_F(KovaCross, ProcessorsGiveTheSameSums) {
                     ASSERT_EQ(std::bit_cast<std::uint64_t>(many.v[e]), std::bit_cast<std::uint64_t>(one_proc.v[e]))
                         << procs << " processors, element " << e;
                 EXPECT_EQ(xprod_last.order, order);
-                if (procs == 2 && &f == &forms[0]) EXPECT_EQ(xprod_last.T, k.T2);
+                if (procs == 2 && &f == &forms[0]) { EXPECT_EQ(xprod_last.T, k.T2); }
             }
         }
         for (mobjdf* o : {X, Z, W, c1, xm, zm}) o->refcount -= 1;

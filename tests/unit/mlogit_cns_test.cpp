@@ -75,8 +75,9 @@ TEST(MlogitConstraints, TransformSatisfiesConstraints) {
             EXPECT_NEAR(s, c.cns[static_cast<std::size_t>(j * (K + 1) + K)], 1e-13);
         }
         for (int k = 0; k < K; ++k)
-            if (const int m = t.map[static_cast<std::size_t>(k)]; m < 0)
+            if (const int m = t.map[static_cast<std::size_t>(k)]; m < 0) {
                 EXPECT_NEAR(beta[static_cast<std::size_t>(k)], a[static_cast<std::size_t>(-m - 1)], 1e-14);
+            }
     }
 }
 

@@ -291,7 +291,7 @@ TEST_F(NetFiles, StreamReadsEveryLineEnd) {
         for (const auto& [rc, text] : c.lines) {
             char buf[80];
             EXPECT_EQ(stsio_get(&s, buf, c.size), rc) << c.text;
-            if (rc > 0) EXPECT_EQ(std::string(buf), text) << c.text;
+            if (rc > 0) { EXPECT_EQ(std::string(buf), text) << c.text; }
         }
         EXPECT_EQ(stsio_close(&s), 0);
         EXPECT_EQ(stsio_close(&s), 1);

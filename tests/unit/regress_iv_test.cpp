@@ -304,9 +304,9 @@ TEST_F(RegressIV, HuberRefusals) {
         const auto V = mat("VCE");
         EXPECT_EQ(line(c.cmd), c.rc);
         const std::string out = printed();
-        if (c.text && *c.text) EXPECT_NE(out.find(c.text), std::string::npos) << out;
-        if (c.rc == 950) EXPECT_EQ(out, "r(950);\n");  // no message of its own
-        if (c.rc) EXPECT_EQ(mat("VCE"), V);
+        if (c.text && *c.text) { EXPECT_NE(out.find(c.text), std::string::npos) << out; }
+        if (c.rc == 950) { EXPECT_EQ(out, "r(950);\n"); }  // no message of its own
+        if (c.rc) { EXPECT_EQ(mat("VCE"), V); }
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(UpdateSign, HexFilesHoldExactlyTheirBytes) {
     };
     for (const row& r : rows) {
         EXPECT_EQ(read_hex_bytes(put("h", r.text), out, sizeof out), r.ok) << r.text;
-        if (r.ok) EXPECT_EQ(hexof(out, sizeof out), "0a1b2c3d") << r.text;
+        if (r.ok) { EXPECT_EQ(hexof(out, sizeof out), "0a1b2c3d") << r.text; }
     }
     EXPECT_FALSE(read_hex_bytes(dir_.path() + "/none", out, sizeof out));
 }

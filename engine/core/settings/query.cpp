@@ -4,6 +4,7 @@
 #include "engine/core/settings/query.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -345,10 +346,9 @@ int query_all() {
 // --- single queries ----------------------------------------------------------------------
 
 int query_born() {
+    // Missing, or the day number of a four-digit year's date.
     const double d = datenumber(borndate);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", d);
-    macresave("S_1", d >= misval ? "." : buf);
+    macresave("S_1", d >= misval ? "." : std::to_string(static_cast<std::int32_t>(d)).c_str());
     return spoutat(1, borndate, "\n");
 }
 

@@ -64,7 +64,7 @@ int lines(const clistoptdf& o, const std::vector<vallabdf*>& labs, std::int32_t 
     const int ow = obscolwidth(last);
     if (o.header)
         if (pr_hdr2(o.obs, ow)) return 1;
-    char ofmt[8];
+    char ofmt[16];
     std::snprintf(ofmt, sizeof ofmt, "%%%dd. ", ow - 1);
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (breakpending()) return brk();

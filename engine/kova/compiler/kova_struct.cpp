@@ -204,7 +204,7 @@ void cc_structdef_real() {
     m_gettok();  // struct
     if (m_findbuiltin(ktok.m_tokstr) >= 0) failf("%s() is built-in\n", ktok.m_tokstr);
     m_tokenis_valid_function_name();
-    std::snprintf(compws.m_pgm->name, sizeof compws.m_pgm->name, "%s", ktok.m_tokstr);
+    std::snprintf(compws.m_pgm->name, sizeof compws.m_pgm->name, "%.32s", ktok.m_tokstr);
     compws.m_pgm->rettype = mtyp_add(255, kOrgScalar, 1);
     m_gettok();
     m_nlokay();

@@ -230,8 +230,11 @@ void list_matrix(const mobjdf* m) {
         blanks(1, rw + 4);
         for (i64 j = S; j < E; ++j) {
             if (j > S) blanks(1, 3);
-            std::snprintf(buf, sizeof buf, "%*lld", static_cast<int>(w), static_cast<long long>(j + 1));
-            put(1, buf);
+            // The column's number right-aligned in the column's width, which
+            // a wide string element can make longer than buf.
+            const std::string num = std::to_string(j + 1);
+            const i64 pad = w - static_cast<i64>(num.size());
+            put(1, (std::string(static_cast<std::size_t>(pad > 0 ? pad : 0), ' ') + num).c_str());
         }
         put(1, "\n");
         rule(rw, first, last, E - S, w, "TLC", "TRC");

@@ -178,7 +178,7 @@ int showtest(const mvtestdf& o, const std::string l[4], const std::string e[4], 
 }
 
 // k design columns of p equations must fit matsize.
-int sizecheck(const manovadf& r) {
+int sizecheck(const manovadf& /*r*/) {
     int k = 0;
     if (!dmfind("manova", kDmEstResult, &k)) return error(301);
     if (static_cast<double>(k) * estval_get_double("k_eq") > memlimits.matsize) return error(908);

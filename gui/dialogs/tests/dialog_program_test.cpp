@@ -235,8 +235,8 @@ TEST_F(DialogProgram, CommandsBuiltFromValues) {
         const int rc = run(c.lines, &cmd, &err);
         std::string what = c.lines.front().substr(0, 60) + (c.lines.size() > 1 ? " / " + c.lines[1].substr(0, 40) : "");
         EXPECT_EQ(rc, c.rc) << what << " -> |" << cmd << "|";
-        if (c.cmd && rc == 0) EXPECT_EQ(cmd, c.cmd) << what;
-        if (c.err) EXPECT_EQ(err, c.err) << what;
+        if (c.cmd && rc == 0) { EXPECT_EQ(cmd, c.cmd) << what; }
+        if (c.err) { EXPECT_EQ(err, c.err) << what; }
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(DialogProgram, IfBlocks) {
     for (const auto& c : cases) {
         std::string cmd;
         EXPECT_EQ(run(c.lines, &cmd), c.rc) << c.lines.front() << " / " << c.lines[1];
-        if (c.cmd) EXPECT_EQ(cmd, c.cmd) << c.lines.front();
+        if (c.cmd) { EXPECT_EQ(cmd, c.cmd) << c.lines.front(); }
     }
 }
 

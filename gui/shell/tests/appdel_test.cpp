@@ -196,7 +196,7 @@ TEST(Activation, BackgroundFollowsTheNotices) {
     talvo_gui::gPrefs.bringToFront = 1;
     talvo_gui::applicationDidChangeActive(true);
     tvkit::application::shared().pass(20);
-    if (tvkit::window* k = tvkit::application::shared().key_window()) EXPECT_EQ(k->title(), "B");
+    if (tvkit::window* k = tvkit::application::shared().key_window()) { EXPECT_EQ(k->title(), "B"); }
     talvo_gui::gPrefs.bringToFront = 0;
     unsetenv("TALVO_GUI_OUT");
     std::system((std::string("rm -rf ") + dir).c_str());

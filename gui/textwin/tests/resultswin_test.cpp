@@ -210,7 +210,7 @@ TEST_F(ResultsWindow, find_matches_are_highlighted_in_yellow) {
         EXPECT_EQ(w > cell * 5 / 2, k.word) << w;
         EXPECT_EQ(b, 0);     // beta
         EXPECT_EQ(rest, 0);  // "bet" after the match
-        if (!k.first) EXPECT_EQ(a, 0);
+        if (!k.first) { EXPECT_EQ(a, 0); }
     }
     std::snprintf(wi.findtext, sizeof wi.findtext, "%s", "ALPHA");
     wi.findview = &bar;

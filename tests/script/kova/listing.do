@@ -9,3 +9,5 @@ kova: 2-3i
 kova: 0+2i
 kova: ("ab", "c")
 quietly kova: (1,2\3,4)
+set linesize 80
+kova: ("a" * 66 \ "b")
