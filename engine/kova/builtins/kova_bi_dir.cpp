@@ -118,7 +118,7 @@ bool bidir_u(const std::string& dirname, const std::string& type, std::string pa
     else
         return true;
     const std::string dir = dirname.empty() ? std::string(".") : dirname;
-    if (pattern.empty()) pattern = "*";
+    if (pattern.empty()) pattern.assign(1, '*');
     tvdirdf d;
     if (tv_dir_open(&d, dir.c_str()) != 0) return true;
     tv_dir_guard guard(d);
