@@ -198,6 +198,13 @@ void rule(i64 rw, bool first, bool last, i64 ncols, i64 w, const char* lc, const
     puttml(1, (t + "\n").c_str());
 }
 
+// A row's or column's number right-aligned in width characters.
+std::string rightnum(i64 n, i64 width) {
+    const std::string num = std::to_string(n);
+    const i64 pad = width - static_cast<i64>(num.size());
+    return std::string(static_cast<std::size_t>(pad > 0 ? pad : 0), ' ') + num;
+}
+
 void list_matrix(const mobjdf* m) {
     const i32 R = m->rows, C = m->cols;
     bool triangle = false;
@@ -223,24 +230,19 @@ void list_matrix(const mobjdf* m) {
         }
     const i64 H = (outpage.talvo_linewidth - (rw + 7) + 3) / (w + 3);
     if (H < 1) return list_matrix_byels(m, triangle);
-    char buf[64];
     for (i64 S = 0; S < C; S += H) {
         const i64 E = S + H < C ? S + H : C;
         const bool first = S == 0, last = E == C;
         blanks(1, rw + 4);
         for (i64 j = S; j < E; ++j) {
             if (j > S) blanks(1, 3);
-            // The column's number right-aligned in the column's width, which
-            // a wide string element can make longer than buf.
-            const std::string num = std::to_string(j + 1);
-            const i64 pad = w - static_cast<i64>(num.size());
-            put(1, (std::string(static_cast<std::size_t>(pad > 0 ? pad : 0), ' ') + num).c_str());
+            // (a wide string element makes the column wider than any buffer)
+            put(1, rightnum(j + 1, w).c_str());
         }
         put(1, "\n");
         rule(rw, first, last, E - S, w, "TLC", "TRC");
         for (i64 i = triangle ? S : 0; i < R; ++i) {
-            std::snprintf(buf, sizeof buf, "%*lld", static_cast<int>(rw), static_cast<long long>(i + 1));
-            put(1, buf);
+            put(1, rightnum(i + 1, rw).c_str());
             blanks(1, 1);
             if (first)
                 puttml(1, "{c |}");
