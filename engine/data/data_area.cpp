@@ -106,6 +106,9 @@ int alloc_data_area(std::int64_t size) {
         n = (size - 16) / (w + 8);
         if (n > kMaxCount) return 4;
     }
+    // The blocks kept for the next command were held to the old area's
+    // size: they go first, so that their memory can serve the new area.
+    keptclear();
     unsigned char* p = static_cast<unsigned char*>(
         ::operator new(static_cast<std::size_t>(size), std::align_val_t{64}, std::nothrow));
     if (!p) return 5;
@@ -114,7 +117,6 @@ int alloc_data_area(std::int64_t size) {
         return 6;
     }
     free_data_area();
-    keptclear();  // the blocks kept for the next command, held to the old area's size
     block.reset(p);
     advise_large_pages(p, size);
     memlimits.totalmemory = size;

@@ -64,16 +64,13 @@ int weights_blocks(exppgmdf* pgm, const blockplan& plan, double* out, const obss
 
 }  // namespace
 
-void* safemalloc_big(std::size_t bytes) {
-    constexpr std::size_t huge = std::size_t{2} << 20;
-    if (bytes < 2 * huge) return safemalloc(bytes);
-    const std::size_t size = (bytes + huge - 1) / huge * huge;
-    void* p = std::aligned_alloc(huge, size);
-    if (p) madvise(p, size, MADV_HUGEPAGE);  // advice only
-    return p;
-}
-
 namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+std::size_t hugepages_for(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+// Blocks below this are neither kept nor served from those kept.
+constexpr std::size_t kKeptLeast = std::size_t{4} << 20;
 
 // The blocks given back to keptmalloc, in the order given.
 struct keptblocksdf {
@@ -88,20 +85,26 @@ keptblocksdf keptblocks;
 
 }  // namespace
 
-namespace {
-// Blocks below this are neither kept nor served from those kept.
-constexpr std::size_t kKeptLeast = std::size_t{4} << 20;
-}  // namespace
+void* safemalloc_big(std::size_t bytes) {
+    constexpr std::size_t huge = kHugePage;
+    if (bytes < 2 * huge) return safemalloc(bytes);
+    const std::size_t size = hugepages_for(bytes);
+    void* p = std::aligned_alloc(huge, size);
+    if (p) madvise(p, size, MADV_HUGEPAGE);  // advice only
+    return p;
+}
 
 void* keptmalloc(std::size_t bytes, std::size_t* size) {
-    constexpr std::size_t huge = std::size_t{2} << 20;
-    const std::size_t want = bytes < huge ? bytes : (bytes + huge - 1) / huge * huge;
+    const std::size_t want = bytes < kHugePage ? bytes : hugepages_for(bytes);
     if (want >= kKeptLeast) {
         const std::lock_guard<std::mutex> lock(keptblocks.m);
         std::size_t best = keptblocks.blocks.size();
         for (std::size_t i = 0; i < keptblocks.blocks.size(); ++i) {
             const std::size_t n = keptblocks.blocks[i].second;
-            if (n >= want && (best == keptblocks.blocks.size() || n < keptblocks.blocks[best].second)) best = i;
+            // (at most twice the size asked: a larger block serves a later,
+            // larger request better)
+            if (n >= want && n <= 2 * want && (best == keptblocks.blocks.size() || n < keptblocks.blocks[best].second))
+                best = i;
         }
         if (best < keptblocks.blocks.size()) {
             const auto [p, n] = keptblocks.blocks[best];
@@ -127,20 +130,21 @@ void keptdeleter::operator()(void* p) const noexcept {
     // (the whole huge pages of the block; a block from safemalloc_big of
     // this size starts on a 2 MB boundary)
     madvise(p, bytes, MADV_FREE);  // advice only
-    std::vector<void*> drop;
-    {
-        const std::lock_guard<std::mutex> lock(keptblocks.m);
+    const std::lock_guard<std::mutex> lock(keptblocks.m);
+    try {
         keptblocks.blocks.emplace_back(p, bytes);
-        keptblocks.bytes += bytes;
-        // the oldest go when the kept ones would take more than the cap
-        std::size_t k = 0;
-        while (keptblocks.bytes > cap) {
-            keptblocks.bytes -= keptblocks.blocks[k].second;
-            drop.push_back(keptblocks.blocks[k++].first);
-        }
-        keptblocks.blocks.erase(keptblocks.blocks.begin(), keptblocks.blocks.begin() + static_cast<std::ptrdiff_t>(k));
+    } catch (const std::bad_alloc&) {
+        safefree(p);  // no room to list it: not kept
+        return;
     }
-    for (void* q : drop) safefree(q);
+    keptblocks.bytes += bytes;
+    // the oldest go when the kept ones would take more than the cap
+    std::size_t k = 0;
+    while (keptblocks.bytes > cap) {
+        keptblocks.bytes -= keptblocks.blocks[k].second;
+        safefree(keptblocks.blocks[k++].first);
+    }
+    keptblocks.blocks.erase(keptblocks.blocks.begin(), keptblocks.blocks.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
 void keptclear() {

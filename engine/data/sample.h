@@ -58,9 +58,10 @@ safe_ptr<T> safe_big_array(std::int64_t n) {
 // the system, which would clear every page of it again at its first touch.
 // Its pages are marked free meanwhile (MADV_FREE): the system takes them
 // back when it needs memory, and its next user finds them cleared then.
-// Only blocks from 4 MB on are kept and served from those kept. The blocks
-// kept take at most the data area's size; the one returned is the smallest
-// that serves. Any thread may take and give back.
+// Only blocks from 4 MB on are kept and served from those kept, each to a
+// request of at least half its size. The blocks kept take at most the data
+// area's size; the one returned is the smallest that serves. Any thread may
+// take and give back.
 struct keptdeleter {
     std::size_t bytes = 0;
     void operator()(void* p) const noexcept;

@@ -388,7 +388,8 @@ char* textbufdf::room(std::size_t n) {
         // (a tests' block is given back to safefree: bytes 0 keeps nothing)
         p_ = textreaderhooks.buf_alloc != nullptr ? kept_ptr<char>(static_cast<char*>(textreaderhooks.buf_alloc(n)))
                                                    : kept_array<char>(static_cast<std::int64_t>(n));
-        size_ = p_ != nullptr ? n : 0;
+        // (a kept block may be larger than asked: all of it serves)
+        size_ = p_ == nullptr ? 0 : p_.get_deleter().bytes > n ? p_.get_deleter().bytes : n;
     }
     return p_.get();
 }

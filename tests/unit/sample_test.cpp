@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/core/base/memory.h"
+#include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/sample.h"
 
@@ -92,16 +95,28 @@ TEST(SampleLists, SharedBuildEqualsSerialScan) {
     }
 }
 
+// The data area's size, the cap of the kept blocks, set for a test and put
+// back after it, with no block left kept.
+struct keptcap {
+    std::int64_t saved = memlimits.totalmemory;
+    explicit keptcap(std::int64_t bytes) {
+        keptclear();
+        memlimits.totalmemory = bytes;
+    }
+    ~keptcap() {
+        keptclear();
+        memlimits.totalmemory = saved;
+    }
+};
+constexpr std::int64_t MB = std::int64_t{1} << 20;
+
 // A large block given back is kept for the next request it serves, the
-// smallest that serves; small ones and ones beyond the cap are not, and the
-// kept ones never take more than the cap (the data area's size).
+// smallest that serves and at most twice the size asked; small ones and
+// ones beyond the cap are not, and the kept ones never take more than the
+// cap (the data area's size), the oldest going first.
 TEST(KeptBlocks, KeptForTheNextRequestWithinTheCap) {
-    constexpr std::int64_t MB = std::int64_t{1} << 20;
-    const std::int64_t saved = memlimits.totalmemory;
-    keptclear();
-    const std::size_t before = keptbytes();
-    EXPECT_EQ(before, 0u);
-    memlimits.totalmemory = 64 * MB;
+    const keptcap cap(64 * MB);
+    ASSERT_EQ(keptbytes(), 0u);
     void* big = nullptr;
     void* small = nullptr;
     {
@@ -114,32 +129,71 @@ TEST(KeptBlocks, KeptForTheNextRequestWithinTheCap) {
         big = a.get();
         small = b.get();
     }
-    EXPECT_EQ(keptbytes(), before + 24 * MB);
+    EXPECT_EQ(keptbytes(), 24 * MB);
     {
         // (6 MB: the 8 MB block serves, and is smaller than the 16 MB one)
         kept_ptr<std::uint32_t> c = kept_array<std::uint32_t>(3 * MB / 2);
         EXPECT_EQ(static_cast<void*>(c.get()), small);
+        // (4 MB: the 16 MB block is more than twice that)
+        kept_ptr<char> e = kept_array<char>(4 * MB);
+        EXPECT_NE(static_cast<void*>(e.get()), big);
+        EXPECT_EQ(keptbytes(), 16 * MB);
         kept_ptr<std::uint32_t> d = kept_array<std::uint32_t>(4 * MB);
         EXPECT_EQ(static_cast<void*>(d.get()), big);
         // a block taken again holds whatever it held: it is written before use
         for (std::int64_t k = 0; k < 4 * MB; k += 4096) d[k] = static_cast<std::uint32_t>(k);
         for (std::int64_t k = 0; k < 4 * MB; k += 4096) ASSERT_EQ(d[k], static_cast<std::uint32_t>(k));
-        EXPECT_EQ(keptbytes(), before);
     }
+    EXPECT_EQ(keptbytes(), 28 * MB);  // the 16, 8 and 4 MB blocks
     {
-        kept_ptr<char> tiny = kept_array<char>(MB);  // (not served by the 8 MB block)
-        EXPECT_NE(static_cast<void*>(tiny.get()), small);
+        kept_ptr<char> tiny = kept_array<char>(MB);
         kept_ptr<char> huge = kept_array<char>(128 * MB);
         ASSERT_NE(tiny, nullptr);
         ASSERT_NE(huge, nullptr);
+        EXPECT_EQ(keptbytes(), 28 * MB);  // the 1 MB one not served from those kept
     }
-    EXPECT_EQ(keptbytes(), before + 24 * MB);  // neither the 1 MB nor the 128 MB block
+    EXPECT_EQ(keptbytes(), 28 * MB);  // neither the 1 MB nor the 128 MB block kept
+    void* newest = nullptr;
     {
         std::vector<kept_ptr<char>> many;
-        for (int k = 0; k < 10; ++k) many.push_back(kept_array<char>(8 * MB));
+        for (int k = 0; k < 10; ++k) many.push_back(kept_array<char>(10 * MB));
+        newest = many.back().get();
     }
     EXPECT_LE(keptbytes(), static_cast<std::size_t>(memlimits.totalmemory));
-    memlimits.totalmemory = saved;
+    // the newest stayed: it serves one of the next requests of its size
+    std::vector<kept_ptr<char>> again;
+    bool found = false;
+    for (int k = 0; k < 10 && !found; ++k) {
+        const std::size_t kept = keptbytes();
+        again.push_back(kept_array<char>(10 * MB));
+        if (keptbytes() == kept) break;  // (fresh memory: those kept that serve are used up)
+        found = again.back().get() == newest;
+    }
+    EXPECT_TRUE(found);
+}
+
+// Threads that take and give back blocks at once (a parallel read's shares)
+// leave the list whole and within the cap.
+TEST(KeptBlocks, ThreadsTakeAndGiveBackAtOnce) {
+    const keptcap cap(96 * MB);
+    const int T = std::min(4, machine_processors());
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    for (int t = 0; t < T; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 200; ++k) {
+                kept_ptr<unsigned char> p = kept_array<unsigned char>((4 + (k + t) % 5) * MB);
+                if (p == nullptr) {
+                    ++failed;
+                    return;
+                }
+                p[0] = static_cast<unsigned char>(k);
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_LE(keptbytes(), static_cast<std::size_t>(memlimits.totalmemory));
+    EXPECT_GT(keptbytes(), 0u);
 }
 
 }  // namespace

@@ -198,13 +198,6 @@ void rule(i64 rw, bool first, bool last, i64 ncols, i64 w, const char* lc, const
     puttml(1, (t + "\n").c_str());
 }
 
-// A row's or column's number right-aligned in width characters.
-std::string rightnum(i64 n, i64 width) {
-    const std::string num = std::to_string(n);
-    const i64 pad = width - static_cast<i64>(num.size());
-    return std::string(static_cast<std::size_t>(pad > 0 ? pad : 0), ' ') + num;
-}
-
 void list_matrix(const mobjdf* m) {
     const i32 R = m->rows, C = m->cols;
     bool triangle = false;
@@ -236,13 +229,16 @@ void list_matrix(const mobjdf* m) {
         blanks(1, rw + 4);
         for (i64 j = S; j < E; ++j) {
             if (j > S) blanks(1, 3);
-            // (a wide string element makes the column wider than any buffer)
-            put(1, rightnum(j + 1, w).c_str());
+            // (right-aligned: a wide string element makes the column wider
+            // than any buffer)
+            blanks(1, w - digits(j + 1));
+            put(1, std::to_string(j + 1).c_str());
         }
         put(1, "\n");
         rule(rw, first, last, E - S, w, "TLC", "TRC");
         for (i64 i = triangle ? S : 0; i < R; ++i) {
-            put(1, rightnum(i + 1, rw).c_str());
+            blanks(1, rw - digits(i + 1));
+            put(1, std::to_string(i + 1).c_str());
             blanks(1, 1);
             if (first)
                 puttml(1, "{c |}");

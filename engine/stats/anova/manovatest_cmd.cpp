@@ -178,7 +178,7 @@ int showtest(const mvtestdf& o, const std::string l[4], const std::string e[4], 
 }
 
 // k design columns of p equations must fit matsize.
-int sizecheck(const manovadf& /*r*/) {
+int sizecheck() {
     int k = 0;
     if (!dmfind("manova", kDmEstResult, &k)) return error(301);
     if (static_cast<double>(k) * estval_get_double("k_eq") > memlimits.matsize) return error(908);
@@ -186,7 +186,7 @@ int sizecheck(const manovadf& /*r*/) {
 }
 
 int mxctest(const manovadf& r) {
-    if (const int rc = sizecheck(r); rc) return rc;
+    if (const int rc = sizecheck(); rc) return rc;
     retval_clear();
     const int dfr = static_cast<int>(estval_get_double("df_r"));
     mvtestdf o;
@@ -264,7 +264,7 @@ int manotest_u(const char* text) {
         // Nothing may follow the error terms, a second "/" included.
         if (i < tk.size()) return error(198);
     }
-    if (const int rc = sizecheck(r); rc) return rc;
+    if (const int rc = sizecheck(); rc) return rc;
     retval_clear();
     matdf A;
     matset_f("ytransform", kDmEstResult, &A);

@@ -49,6 +49,6 @@ for i in 1 2 3 4 5 6 7 8 9 10; do sleep 0.3; xdotool search --name 'Sure' >/dev/
 xdotool search --name 'Sure' windowfocus --sync key Escape 2>/dev/null || xdotool key Escape
 wait $pid
 C
-(unset TALVO_GUI_OUT; "${xvfb_run[@]}" timeout 60 bash "$out/alert.sh" "$probe" "$out") || fail "alert run"
+(unset TALVO_GUI_OUT; timeout 60 "${xvfb_run[@]}" bash "$out/alert.sh" "$probe" "$out") || fail "alert run"
 grep -qx 'alert 0' "$out/probe.log" || fail "alert under X: $(cat "$out/probe.log" 2>/dev/null)"
 finish
