@@ -167,17 +167,12 @@ inline void trimcell(cellview& c) {
 // rounding below 10^-k10, the least distance of N / 10^k10 from a whole
 // number.
 inline int exactclass(std::uint64_t N, int k10, bool negative, bool dbl, int cls) {
-    static constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                      10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                      100000000000ull, 1000000000000ull, 10000000000000ull,
-                                      100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-                                      100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
     if (cls == 5) return 5;
     const int frac = dbl ? 5 : 4;
     std::uint64_t whole = N;
     if (k10 > 0 && N != 0) {
-        if (k10 >= static_cast<int>(std::size(tens))) return std::max(cls, frac);
-        const std::uint64_t p10 = tens[k10];
+        if (k10 >= static_cast<int>(std::size(kTens64))) return std::max(cls, frac);
+        const std::uint64_t p10 = kTens64[k10];
         // A float column changes only for a whole number beyond the longs:
         // N / 10^k10 below 2147483621 (N <= 2^53, so from 10^10 on always;
         // a product, as a division per cell costs more than the rest).

@@ -68,6 +68,28 @@ bool dectext_value(const dectextdf& d, double* out);
 
 // --- short numbers, read eight digits at a time ----------------------------------
 
+// The powers of ten that 64 bits hold: 10^0 ... 10^19.
+inline constexpr std::uint64_t kTens64[] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
 // The powers of ten that doubles hold exactly.
 inline constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -101,7 +123,6 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
 // digits as N and the number of them after the period as k. False for any
 // other text.
 [[gnu::always_inline]] inline bool shortdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
-    static constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const auto m = static_cast<int>(e - p);
     if (m < 1 || m > 17) return false;
     if (m <= 8) {
@@ -148,7 +169,7 @@ inline bool digits8(const char* p, int n, std::uint64_t* v) {
     }
     std::uint64_t a = 0, f = 0;
     if (ni > 8 || nf > 8 || !digits8(p, ni, &a) || !digits8(p + ni + 1, nf, &f)) return false;
-    N = a * tens[nf] + f;
+    N = a * kTens64[nf] + f;
     k = nf;
     return true;
 }
@@ -170,10 +191,6 @@ inline bool digits16(const char* p, int n, std::uint64_t* v) {
 // Out of line: inlined into the loops that read cells, it slowed their
 // common path.
 [[gnu::noinline]] inline bool longdigits(const char* p, const char* e, std::uint64_t& N, int& k) {
-    static constexpr std::uint64_t tens[] = {1,           10,           100,           1000,           10000,
-                                             100000,      1000000,      10000000,      100000000,      1000000000,
-                                             10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
-                                             1000000000000000, 10000000000000000};
     const auto m = static_cast<int>(e - p);
     if (m < 1 || m > 20) return false;
     int dot = m;
@@ -186,7 +203,7 @@ inline bool digits16(const char* p, int n, std::uint64_t* v) {
     if (ni > 16 || nf > 16 || ni + nf > 19 || ni + nf == 0) return false;
     std::uint64_t a = 0, f = 0;
     if (!digits16(p, ni, &a) || !digits16(p + ni + 1, nf, &f)) return false;
-    N = a * tens[nf] + f;
+    N = a * kTens64[nf] + f;
     k = nf;
     return true;
 }
