@@ -28,6 +28,7 @@
 #include "engine/files/dta_format.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/dta_vallab.h"
+#include "engine/files/preserve.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
@@ -336,8 +337,17 @@ int douse(bool putback) {
     int clear = 0, label = 1;
     if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
     const int selection = ifin.ifclause || ifin.orange;
-    settok(args);
-    return sysuse(clear, label, selection);
+    if (!selection) {
+        settok(args);
+        return sysuse(clear, label, 0);
+    }
+    // if and in are checked against the file's variables once the data in
+    // memory are gone: a refused selection puts them back.
+    if (!clear && datastate.updata) return error(4);
+    return read_replacing(true, [&] {
+        settok(args);
+        return sysuse(clear, label, selection);
+    });
 }
 
 int dovluse() {
@@ -350,8 +360,12 @@ int dovluse() {
         if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
     }
     if (!clear && datastate.updata) return error(4);
-    settok(args);
-    return lcluse_vl(label);
+    // The variable list, if and in are checked against the file's
+    // variables once the data in memory are gone: a refusal puts them back.
+    return read_replacing(true, [&] {
+        settok(args);
+        return lcluse_vl(label);
+    });
 }
 
 // A name for a period variable: each "." replaced by the first character of

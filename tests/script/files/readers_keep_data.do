@@ -38,10 +38,22 @@ capture fdause fixtures/cut, clear
 kept `=_rc'
 capture odbc load, table(t) dsn(nosuch) clear
 kept `=_rc != 0'
+* use checks a variable list, if and in against the file's variables
+* after the data in memory are dropped: a refusal puts them back.
+capture use nosuch using keep, clear
+kept `=_rc'
+capture use x in 1/9 using keep, clear
+kept `=_rc'
+capture use s x if s using keep, clear
+kept `=_rc'
+capture use in 4 using keep, clear
+kept `=_rc'
 * Data not changed since they were saved are replaced by fdause without
 * clear, and kept when it fails.
 use keep, clear
 capture fdause fixtures/cut
+kept `=_rc'
+capture use x if nosuch using keep
 kept `=_rc'
 infile a using fixtures/two.raw, clear
 display _N " " c(k) " " a[2] " `c(filename)'"
