@@ -486,7 +486,7 @@ int cox2lf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) 
     // The maximiser asks for the derivatives at the point whose value it
     // has just accepted: they come from that same pass.
     if (mode && cp.keepderiv && last.valid && last.plain == cp.plainsum && last.b.size() == kk &&
-        std::memcmp(last.b.data(), b, kk * sizeof(double)) == 0) {
+        (kk == 0 || std::memcmp(last.b.data(), b, kk * sizeof(double)) == 0)) {
         *f = last.f;
         out(last.g.data(), last.H.data());
         return 0;
