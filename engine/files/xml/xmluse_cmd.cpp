@@ -77,7 +77,7 @@ int xmluse_u() {
         return rc;
     xmlsettings = xmlsettingsdf{};
     if (findopt("clear", 5, 0) == 1 && (dataset.nvar > 0 || dataset.nobs > 0)) drop_all(1);
-    if (dataset.nobs > 0) return error(18);
+    if (dataset.nvar > 0 || dataset.nobs > 0) return error(18);
     char buf[40] = {};
     findargn("doctype", 3, buf, 33, 1);
     xmlsettings.nodoctype = buf[0] == '\0';

@@ -48,6 +48,14 @@ capture use s x if s using keep, clear
 kept `=_rc'
 capture use in 4 using keep, clear
 kept `=_rc'
+* xmluse without clear, as the other readers, refuses a dataset that has
+* variables but no observations, and keeps it.
+preserve
+xmlsave kx
+drop in 1/3
+capture xmluse kx
+display _rc " " _N " " c(k)
+restore
 * Data not changed since they were saved are replaced by fdause without
 * clear, and kept when it fails.
 use keep, clear
