@@ -58,7 +58,9 @@ struct eqcols {
 struct bvec {
     std::string name;
     std::vector<eqcols> eqs;
-    const mstripedf* stripe = nullptr;
+    // A copy of b's column names: the result may be stored under b's name,
+    // which frees b's own.
+    std::vector<mstripedf> stripe;
 };
 
 int load_b(const std::string& name, bvec* out) {
@@ -69,7 +71,7 @@ int load_b(const std::string& name, bvec* out) {
     const mstripedf* s = find_mstripe(name.c_str(), kDmMatrix, 1, &n);
     if (!s || n != h.cols) return error(503);
     out->name = name;
-    out->stripe = s;
+    out->stripe.assign(s, s + n);
     for (int c = 0; c < h.cols; ++c) {
         if (c == 0 || !eqnamsam(s, c - 1, c, n)) out->eqs.emplace_back();
         eqcols& e = out->eqs.back();
