@@ -160,15 +160,18 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     if (exists && !replace) return fierr(602, name.c_str());
     if (!exists && replace) fierr(698, name.c_str());
     if (!follow_links(target)) return fierr(603, name.c_str());
-    remove_stale_temps(target);
+    // A device or a pipe (a link may lead to one) is written directly: a
+    // new file renamed over it would take the device's place.
+    const bool direct = stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (!direct) remove_stale_temps(target);
     // The file replaced keeps what protected it: a file the user may not
     // write is refused, and the new one gets the old one's owner and
     // permissions (it is written private and opened up only to those).
-    const bool old = stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool old = !direct && stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (old && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fierr(608, name.c_str());
     std::string tmp;
-    int fd = -1;
-    for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+    int fd = direct ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : -1;
+    for (int tries = 0; !direct && tries < 100 && fd < 0; ++tries) {
         tmp = tempsibling(target);
         fd = open_guarded_tmp(tmp.c_str(), old ? S_IRUSR | S_IWUSR : mode);
         if (fd < 0 && errno != EEXIST) break;
@@ -182,19 +185,23 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     }
     char stamp[18] = {};
     int bad = writesections(fd, h, label, orphans, dta_release_to_write(oldformat), stamp);
-    if (!bad && ::fsync(fd) != 0) bad = 1;
+    if (!bad && !direct && ::fsync(fd) != 0) bad = 1;
     if (::close(fd) != 0) bad = 1;
     if (bad) {
-        ::unlink(tmp.c_str());
-        forget_guarded_tmp(tmp.c_str());
+        if (!direct) {
+            ::unlink(tmp.c_str());
+            forget_guarded_tmp(tmp.c_str());
+        }
         return fierr(699, name.c_str());
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    if (!direct) {
+        if (::rename(tmp.c_str(), target.c_str()) != 0) {
+            ::unlink(tmp.c_str());
+            forget_guarded_tmp(tmp.c_str());
+            return fierr(603, name.c_str());
+        }
         forget_guarded_tmp(tmp.c_str());
-        return fierr(603, name.c_str());
     }
-    forget_guarded_tmp(tmp.c_str());
     fierr(697, name.c_str());
     datastate.updata = 0;
     macresave("S_FN", name.c_str());
