@@ -256,7 +256,7 @@ int corrwrk() {
         names.insert(names.end(), el.begin(), el.end());
         if (const int rc = rcpfixvarlist(); rc) return rc;
     } else if (vlist.vrange && vlist.lnvar > 0) {
-        return error(101);
+        return notalow("varlist");
     }
     const std::size_t ms = static_cast<std::size_t>(memlimits.matsize);
     std::unique_ptr<double[]> Mp(new (std::nothrow) double[ms * ms]);

@@ -34,5 +34,6 @@ gen one = 1
 quietly regress y x one, hascons
 correlate, _coef
 correlate, _coef means
+correlate x y, _coef
 ereturn clear
 correlate, _coef
