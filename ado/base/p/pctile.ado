@@ -11,6 +11,11 @@ program define pctile
 	syntax newvarname =/exp
 	if "`genp'" != "" {
 		confirm new variable `genp'
+		* one name for both would leave the first made when the second fails
+		if "`genp'" == "`varlist'" {
+			display as error "`genp' already defined"
+			exit 110
+		}
 	}
 	local vtype `typlist'
 	local newvar `varlist'

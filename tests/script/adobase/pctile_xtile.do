@@ -24,6 +24,8 @@ capture noisily xtile q = y
 display _rc
 capture noisily pctile e5 = y, genp(p)
 display _rc
+capture noisily pctile e7 = y, genp(e7)
+display _rc
 sort x
 capture noisily by x: xtile e6 = y
 display _rc
