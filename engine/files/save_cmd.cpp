@@ -2,6 +2,8 @@
 #include "engine/files/save_cmd.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +150,54 @@ bool follow_links(std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Opens a device or a pipe for writing without waiting: a pipe that no
+// one reads is refused (-1) instead of holding the session until a reader
+// comes. The descriptor then blocks as usual.
+int open_direct(const std::string& target) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+// While a pipe is written, a reader that goes away makes the write fail
+// (EPIPE, reported as a failed save) instead of ending the session by its
+// signal: the signal is held on this thread and a pending one taken back.
+class pipe_guard {
+public:
+    explicit pipe_guard(bool on) : on_(on) {
+        if (!on_) return;
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigpending(&before_);
+        pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+    }
+    ~pipe_guard() {
+        if (!on_) return;
+        sigset_t now;
+        sigpending(&now);
+        if (sigismember(&now, SIGPIPE) && !sigismember(&before_, SIGPIPE)) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec zero{0, 0};
+            sigtimedwait(&pipe, nullptr, &zero);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    pipe_guard(const pipe_guard&) = delete;
+    pipe_guard& operator=(const pipe_guard&) = delete;
+
+private:
+    bool on_;
+    sigset_t before_{}, old_{};
+};
+
+}  // namespace
+
 int syssave_mode(int replace, int label, int orphans, int oldformat, int all, unsigned mode) {
     // Held sample markers stay in the session: only the private copy of
     // preserve (all 2) carries them.
@@ -170,7 +220,7 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     const bool old = !direct && stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (old && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fierr(608, name.c_str());
     std::string tmp;
-    int fd = direct ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : -1;
+    int fd = direct ? open_direct(target) : -1;
     for (int tries = 0; !direct && tries < 100 && fd < 0; ++tries) {
         tmp = tempsibling(target);
         fd = open_guarded_tmp(tmp.c_str(), old ? S_IRUSR | S_IWUSR : mode);
@@ -184,7 +234,11 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
         if (fchmod(fd, st.st_mode & 07777) != 0) errno = 0;
     }
     char stamp[18] = {};
-    int bad = writesections(fd, h, label, orphans, dta_release_to_write(oldformat), stamp);
+    int bad = 0;
+    {
+        const pipe_guard quiet(direct);
+        bad = writesections(fd, h, label, orphans, dta_release_to_write(oldformat), stamp);
+    }
     if (!bad && !direct && ::fsync(fd) != 0) bad = 1;
     if (::close(fd) != 0) bad = 1;
     if (bad) {
