@@ -25,6 +25,7 @@
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/statfn/numutil.h"
 
 namespace talvo {
 
@@ -224,7 +225,10 @@ int forvalsetup(char* mac, double* a, double* b, double* d) {
         if (!read_number(b)) return error(198);
         *d = t - *a;
     }
-    if (*d == 0) return errmsg("forvalues:  increment may not be zero\n", 198);
+    // Numbers past the largest one are missing values; a step lost in the
+    // rounding of the start would leave the loop where it began for ever.
+    if (ismissing(*a) || ismissing(*b) || ismissing(*d)) return error(198);
+    if (*d == 0 || *a + *d == *a) return errmsg("forvalues:  increment may not be zero\n", 198);
     return 0;
 }
 

@@ -116,10 +116,15 @@ void contline(std::string* out) {
     }
 }
 
-// The first Kova token of a line is `end`.
+// The first word of a line is `end`. The line is read as text, not by the
+// tokenizer: a line that opens a string or a comment is not an end, and
+// asking the tokenizer would read the lines after it (a comment going on)
+// or stop on a missing quote out of reach of the handlers.
 bool isend(const std::string& l) {
-    m_token0(l.c_str());
-    return m_gettok() == kRwEnd;
+    const std::size_t b = l.find_first_not_of(" \t\r");
+    if (b == std::string::npos || l.compare(b, 3, "end") != 0) return false;
+    const std::size_t e = b + 3;
+    return e == l.size() || !(std::isalnum(static_cast<unsigned char>(l[e])) || l[e] == '_');
 }
 
 bool blank(const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; }
@@ -293,7 +298,9 @@ int doaline(const std::string& line, bool skip, bool close) {
         if (++fcnuse.m_sysclock > 2147483645) m_resetclock();
         kovarun.kova_state = 1;
         m_token0(rest.c_str());
-        if (cc_compile()) {
+        const int crc = cc_compile();
+        if (crc < 0) break;
+        if (crc) {
             rc = breakpending() ? 1 : 3000;
             break;
         }

@@ -116,6 +116,18 @@ struct newvar {
     unsigned char type;  // 0 until the default type is known
 };
 
+// A name the dataset file may not hold (a reserved word, a str# word) would
+// leave a file that cannot be read back: refused as generate refuses it.
+int chknewname(const char* name) {
+    if (const int rc = chkname(name, 1); rc != 0) return rc;
+    if (varname_ok(name)) return 0;
+    if (std::strncmp(name, "str", 3) == 0 && name[3] >= '1' && name[3] <= '9') {
+        spoutat(3, name, " invalid variable name\n");
+        return 198;
+    }
+    return error2(2, name);
+}
+
 // Reads the new variable list up to a parser keyword or "[" and leaves the
 // position of that keyword in keypos. 0 or a reported code.
 int getvars(std::vector<newvar>& vars, char** keypos) {
@@ -135,19 +147,19 @@ int getvars(std::vector<newvar>& vars, char** keypos) {
                     if (std::strcmp(m, ")") == 0) break;
                     if (m[0] == '\0') return error(198);
                     if (std::strcmp(m, "_all") == 0) return notalow("_all");
-                    if (const int rc = chkname(m, 1); rc != 0) return rc;
+                    if (const int rc = chknewname(m); rc != 0) return rc;
                     vars.push_back({m, ty});
                 }
                 continue;
             }
             if (iskeyorb(n)) return error(198);
             if (std::strcmp(n, "_all") == 0) return notalow("_all");
-            if (const int rc = chkname(n, 1); rc != 0) return rc;
+            if (const int rc = chknewname(n); rc != 0) return rc;
             vars.push_back({n, ty});
             continue;
         }
         if (word == "_all") return notalow("_all");
-        if (const int rc = chkname(word.c_str(), 1); rc != 0) return rc;
+        if (const int rc = chknewname(word.c_str()); rc != 0) return rc;
         vars.push_back({word, 0});
     }
     if (vars.empty()) return error(198);

@@ -78,16 +78,23 @@ int matinput() {
     if (name.empty()) return error(198);
     if (const int rc = chkname(name.c_str(), 1); rc) return rc;
     if (!tokis(gettok(prsestd), "=")) return error(198);
-    std::string text = rest_of_line();
-    std::string body;
-    for (char c : text)
-        if (c != ' ' && c != '\t') body += c;
+    const std::string text = rest_of_line();
+    const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto trimmed = [&](const std::string& t) {
+        std::size_t b = 0, e = t.size();
+        while (b < e && is_blank(t[b])) ++b;
+        while (e > b && is_blank(t[e - 1])) --e;
+        return t.substr(b, e - b);
+    };
+    std::string body = trimmed(text);
     if (body.size() < 2 || body.front() != '(' || body.back() != ')') return error(198);
     body = body.substr(1, body.size() - 2);
     std::vector<std::vector<double>> rows(1);
     std::string cur;
     auto flush = [&]() {
         double v = 0;
+        // Blanks may surround an element but not split one: "1 2" is not 12.
+        cur = trimmed(cur);
         if (parse_number(cur, &v)) return 1;
         rows.back().push_back(v);
         cur.clear();

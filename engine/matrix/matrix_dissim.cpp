@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/base/safemalloc.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -31,6 +32,8 @@ int matrix_dissimilarity() {
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
     if (const int rc = parse({.vable = perm_required, .byable = perm_notallowed, .opable = perm_allowed}); rc)
         return rc;
+    // The measures are of numbers: a string variable would count as zeros.
+    if (const int rc = estvars_numeric(); rc) return rc;
     int code = 0;
     double L = 0;
     unsigned char dissim = 1;

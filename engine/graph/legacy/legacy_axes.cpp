@@ -205,7 +205,7 @@ void axlb2(const axisdf& ax, const spopdf& frame, int side, int other, int mode,
     const int orient = side == kSideLeft ? 1 : side == kSideRight ? -1 : 0;
     const boxdf& ticks = frame.slot[band(side, 4)];
     const boxdf& labels = frame.slot[band(side, 2)];
-    auto pos = [&](double v) { return static_cast<int>(slope * zmap(ax.log, v) + icpt); };
+    auto pos = [&](double v) { return gcipos(slope * zmap(ax.log, v) + icpt); };
     auto tick = [&](int p) {
         if (!noticks) boxlin(&ticks, p, orient);
         if (other >= 0) boxlin(&frame.slot[band(other, 4)], p, orient);

@@ -111,7 +111,7 @@ int spba() {
     const int W = (work.right - work.left) / n;
     const int t = axboc32(2 * W, 1, 2 * (s.stack != 0 ? 1 : s.nvars) + 1);
     const int u = t / 4;
-    const auto row = [&](double v) { return static_cast<int>(s.ay * v + s.by); };
+    const auto row = [&](double v) { return gcipos(s.ay * v + s.by); };
     double base = 0;
     int baserow = 0;
     if (s.ymin > 0) {
@@ -121,7 +121,7 @@ int spba() {
         base = s.ymax;
         baserow = f.work.top;
     } else {
-        baserow = static_cast<int>(s.by);
+        baserow = gcipos(s.by);
     }
     for (int g = 0; g < n; ++g) {
         if (breakpending()) {

@@ -83,7 +83,7 @@ int spbowid(spbodf* s) {
     return 0;
 }
 
-int mapp(const spbodf& s, double v) { return static_cast<int>(s.ay * v + s.by); }
+int mapp(const spbodf& s, double v) { return gcipos(s.ay * v + s.by); }
 
 int plotout(const spbodf& s, const scatdf& rec, const quartdf& q) {
     const int col = rec.box.left / 2 + rec.box.right / 2;
@@ -146,7 +146,7 @@ void spbottls(const spbodf& s, const spopdf& f) {
     } else if (s.axis != 0) {
         // bars: the base line at 0 when the range crosses it
         gciline(f.work.top, f.work.left, f.work.bottom, f.work.left);
-        const int row = s.ymin < 0 && 0 < s.ymax ? static_cast<int>(s.by)
+        const int row = s.ymin < 0 && 0 < s.ymax ? gcipos(s.by)
                         : s.ymax <= 0            ? f.work.top
                                                  : f.work.bottom;
         gciline(row, f.work.left, row, f.work.right);

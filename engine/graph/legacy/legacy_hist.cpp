@@ -295,8 +295,8 @@ int sphiplot(const sphidf& s, const spopdf& f) {
     const double lo = s.logx != 0 ? std::log(s.xmin) : s.xmin;
     const double hi = s.logx != 0 ? std::log(s.xmax) : s.xmax;
     scpscal(hi, lo, p.right, p.left, &ax, &bx);
-    const auto col = [&](double u) { return static_cast<int>(ax * u + bx); };
-    const auto row = [&](double y) { return static_cast<int>(ay * y + by); };
+    const auto col = [&](double u) { return gcipos(ax * u + bx); };
+    const auto row = [&](double y) { return gcipos(ay * y + by); };
     gcipen(s.pens[0]);
     for (int i = 0; i < s.nbin; ++i) {
         if (breakpending()) return obsbreak();

@@ -151,7 +151,7 @@ void lbl(const spmdf& s, const spopdf& f, const boxdf& box, int side, int v) {
             x += sc.step;
             adjto0(&x, sc.step);
         }
-        const int p = static_cast<int>(slope * x + icpt);
+        const int p = gcipos(slope * x + icpt);
         if (sc.nlab != 2) boxlin(&ticks, p, orient);
         boxlbl(&labels, trim(sreforms("%8.0g", x)).c_str(), p, orient);
     }

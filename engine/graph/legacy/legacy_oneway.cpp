@@ -156,7 +156,7 @@ int doit(sp1df* s, std::int32_t labelobs, int pen, bool islast, int dotsize) {
         disp_graph(CurGi);
         const double x = talvo_data(s->var, j);
         if (!(x < stmissing)) return;
-        const int c = static_cast<int>(std::floor(ax * x + bx));
+        const int c = gcipos(std::floor(ax * x + bx));
         int dots = s->jitter;
         if (wgt.weclause != 0) {
             double w = 0;

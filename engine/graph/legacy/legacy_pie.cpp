@@ -316,8 +316,8 @@ void drawst0(const spstdf& s, const boxdf& box, const double* values, bool legen
     const int crow = static_cast<int>(std::floor(by)), ccol = static_cast<int>(std::floor(bx));
     int rows[kMaxVars], cols[kMaxVars];
     for (int v = 0; v < s.nvars; ++v) {
-        rows[v] = static_cast<int>(std::floor(by + values[v] * ay * s.cos[v]));
-        cols[v] = static_cast<int>(std::floor(bx + values[v] * ax * s.sin[v]));
+        rows[v] = gcipos(std::floor(by + values[v] * ay * s.cos[v]));
+        cols[v] = gcipos(std::floor(bx + values[v] * ax * s.sin[v]));
     }
     gcipen(s.pen);
     for (int v = 0; v < s.nvars; ++v) gciline(crow, ccol, rows[v], cols[v]);
@@ -327,7 +327,7 @@ void drawst0(const spstdf& s, const boxdf& box, const double* values, bool legen
     }
     if (legend && s.nvars >= 3) {
         gcipen(1);
-        gcispt(crow, ccol, static_cast<int>(std::floor(ax)), 1);
+        gcispt(crow, ccol, gcipos(std::floor(ax)), 1);
     }
 }
 

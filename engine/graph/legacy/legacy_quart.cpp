@@ -173,7 +173,7 @@ int plotbox(scatdf* rec, bool horizontal, quartdf* summary) {
     double z[5];
     adjlog(z, summary->v, log);
     int p[5];
-    for (int i = 0; i < 5; ++i) p[i] = static_cast<int>(slope * z[i] + icpt);
+    for (int i = 0; i < 5; ++i) p[i] = gcipos(slope * z[i] + icpt);
     boxglyph(a, b, p, horizontal);
     return 0;
 }
@@ -215,8 +215,8 @@ int plotrbox(scatdf* rec, quartdf* xs, quartdf* ys) {
     adjlog(zx, xs->v, rec->xlog);
     int r[5], c[5];
     for (int i = 0; i < 5; ++i) {
-        r[i] = static_cast<int>(ay * zy[i] + by);
-        c[i] = static_cast<int>(ax * zx[i] + bx);
+        r[i] = gcipos(ay * zy[i] + by);
+        c[i] = gcipos(ax * zx[i] + bx);
     }
     gciline(r[2], c[1], r[2], c[3]);
     gciline(r[1], c[2], r[3], c[2]);

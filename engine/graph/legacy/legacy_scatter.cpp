@@ -77,8 +77,8 @@ bool touse(const scatdf& r, std::int32_t obs, ptdf* p) {
 }
 
 void place(const scatdf& r, ptdf* p) {
-    p->row = static_cast<int>(r.ay * zmap(r.ylog, p->y) + r.by);
-    p->col = static_cast<int>(r.ax * zmap(r.xlog, p->x) + r.bx);
+    p->row = gcipos(r.ay * zmap(r.ylog, p->y) + r.by);
+    p->col = gcipos(r.ax * zmap(r.xlog, p->x) + r.bx);
 }
 
 void marker(const scatdf& r, const ptdf& p, int row, int col, int size) {
@@ -165,7 +165,7 @@ int pspline(const scatdf& r, const std::vector<double>& xm, const std::vector<do
     lstrackdf t;
     ls_gciinit(&t, r.pat);
     auto to = [&](double x, double y) {
-        ls_line(&t, static_cast<int>(r.ay * zmap(r.ylog, y) + r.by), static_cast<int>(r.ax * zmap(r.xlog, x) + r.bx));
+        ls_line(&t, gcipos(r.ay * zmap(r.ylog, y) + r.by), gcipos(r.ax * zmap(r.xlog, x) + r.bx));
     };
     if (r.con == 2) {
         for (std::size_t k = 0; k < xm.size(); ++k) to(xm[k], ym[k]);
@@ -280,7 +280,7 @@ int scatter(scatdf* r) {
             if (breakpending()) return obsbreak();
             const double y2 = talvo_data(r->y2var, p.obs);
             if (!(y2 < stmissing) || !(zmap(r->ylog, y2) < stmissing)) continue;
-            const int row2 = static_cast<int>(r->ay * zmap(r->ylog, y2) + r->by);
+            const int row2 = gcipos(r->ay * zmap(r->ylog, y2) + r->by);
             lstrackdf t;
             ls_gciinit(&t, r->pat);
             ls_line(&t, p.row, p.col);

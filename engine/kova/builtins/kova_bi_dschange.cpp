@@ -277,6 +277,8 @@ void tempname_u(int n, bool files) {
     if (n == 1) {
         const mobjdf* c = arg(n, 0);
         if (notreal1(c)) return;
+        // A missing count is no count: it would ask for 2^31 - 1 names.
+        if (miss(first(c))) return void(fail(3300));
         k = int4ofdouble(first(c));
         if (k < 0) return void(fail(3300));
     }

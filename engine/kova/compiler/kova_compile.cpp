@@ -401,10 +401,10 @@ int cc_compile() {
         m_gettok();
         intr_reset();
         kovarun.kova_state = 2;
-        if (ktok.m_token == kTokEol) {
+        if (ktok.m_token == kTokEol) {  // nothing but comments
             kovarun.kova_state = -1;
             freepgm();
-            return 1;
+            return -1;
         }
         if (isstructdef()) {
             cc_structdef();

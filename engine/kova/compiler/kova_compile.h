@@ -11,7 +11,8 @@ namespace talvo {
 
 struct exprtoklistdf;
 
-// Compiles the unit the tokenizer is pointed at: 0 when it was stored.
+// Compiles the unit the tokenizer is pointed at: 0 when it was stored, -1
+// when the text holds no statement (only comments), 1 on an error.
 int cc_compile();
 // Abandons the compilation with "--Break--" while one is running.
 void breakout();

@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/autoload.h"
@@ -99,6 +101,24 @@ int cls_addattrib(clskey ct, const std::string& name, clskey v, bool classwide) 
     const clskey arr = classwide ? own_array(&cls_node(ct)->classwide) : own_array(&cls_node(proto)->imembers);
     push_element(arr, kn);
     return 0;
+}
+
+// True when class type k is target or has it among its superclasses, near
+// or far.
+bool descends_from(clskey k, clskey target) {
+    std::vector<clskey> todo{k};
+    std::set<clskey> seen;
+    while (!todo.empty()) {
+        const clskey c = todo.back();
+        todo.pop_back();
+        if (c == target) return true;
+        if (!seen.insert(c).second) continue;
+        const clsnode* n = cls_node(c);
+        if (!n) continue;
+        if (const clsnode* a = cls_node(n->supers))
+            for (const auto& [i, e] : a->elems) todo.push_back(e);
+    }
+    return false;
 }
 
 // Members of S not yet in C are shared with C; S is recorded.
@@ -324,6 +344,12 @@ int define_class(std::string name, const std::string& first) {
         if (const int crc = cls_chkname(0, s.c_str(), 1); crc != 0) return crc;
         const clskey sk = cls_findclasstype(s.c_str());
         if (sk == nullkey) return error2part(s.c_str(), 4018, 1);
+        // A class met again among its own superclasses would make every
+        // search along them endless.
+        if (!existed && descends_from(sk, ct))
+            return errtext("class " + name + " may not inherit from itself" +
+                               (s == name ? std::string() : " (through " + s + ")") + "\n",
+                           4005);
         if (!existed) cls_addsuper(ct, sk);
     }
     if (existed) return 0;

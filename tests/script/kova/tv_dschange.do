@@ -95,4 +95,7 @@ kova: t = tv_tempname(3)
 kova: (cols(t), t[1] != t[2], t[2] != t[3], strlen(t[1]), substr(t[1], 1, 2) == "__")
 kova: (rows(tv_tempname(0)), cols(tv_tempname(0)), cols(tv_tempfilename()))
 kova: tv_tempname(-1)
+* a missing count is out of range, not 2^31 - 1 names
+kova: tv_tempname(.)
+kova: tv_tempfilename(.a)
 kova: tv_tempfilename("a")

@@ -2,6 +2,10 @@
 postfile h a using f, every(0)
 postfile h a a using f
 postfile h _all using f
+* names a dataset file may not hold, refused as generate refuses them
+postfile h str2000 s using f
+postfile h double(a _n) using f
+postfile h str5 _cons using f
 postfile h a using f
 postfile h b using f2
 postclose h

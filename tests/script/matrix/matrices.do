@@ -9,6 +9,11 @@ matrix list A
 matrix rownames A = one
 matrix colnames A = abcdefghijabcdefghijabcdefghijabc y
 matrix input B = (1,2\3)
+* blanks may surround an element but not split one
+matrix input W = (1 2\3 4)
+matrix input W = ( 1 , -2 \ 3,4 )
+matrix list W
+matrix drop W
 program define rp, rclass
     return matrix M = A
 end
