@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -154,6 +155,20 @@ protected:
         for (const QAction* a : window()->actions())
             if (a->isEnabled() && a->shortcut().matches(typed) == QKeySequence::ExactMatch) return true;
         return false;
+    }
+    // A paste takes the clipboard's plain text and nothing else: the text
+    // is a program's, and the toolkit's own reading of the clipboard's
+    // other formats falls over on an X clipboard that nobody holds.
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || isReadOnly()) return;
+        const QString t = source->text();
+        if (!t.isEmpty()) {
+            QTextCursor c = textCursor();
+            c.insertText(t);
+            setTextCursor(c);
+        }
+        ensureCursorVisible();
     }
     void keyPressEvent(QKeyEvent* e) override {
         QPlainTextEdit::keyPressEvent(e);
