@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -98,6 +99,21 @@ class code_editor : public QPlainTextEdit {
 public:
     explicit code_editor(QWidget* parent) : QPlainTextEdit(parent) { parent->installEventFilter(this); }
     std::function<void()> on_selection_moved;
+    // The number of the last line on screen, from the blocks' own heights:
+    // a hit test (cursorForPosition) made while the document reports a
+    // change reads the layout of the text before it.
+    int last_visible_line() const {
+        QTextBlock b = firstVisibleBlock();
+        if (!b.isValid()) return 0;
+        const qreal h = viewport()->height();
+        qreal top = blockBoundingGeometry(b).translated(contentOffset()).top();
+        int last = b.blockNumber();
+        for (; b.isValid() && top <= h; b = b.next()) {
+            last = b.blockNumber();
+            top += blockBoundingRect(b).height();
+        }
+        return last;
+    }
 protected:
     // The editor fills its window's content as it resizes.
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -155,6 +171,20 @@ protected:
             if (a->isEnabled() && a->shortcut().matches(typed) == QKeySequence::ExactMatch) return true;
         return false;
     }
+    // A paste takes the clipboard's plain text and nothing else: the text
+    // is a program's, and the toolkit's own reading of the clipboard's
+    // other formats falls over on an X clipboard that nobody holds.
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || isReadOnly()) return;
+        const QString t = source->text();
+        if (!t.isEmpty()) {
+            QTextCursor c = textCursor();
+            c.insertText(t);
+            setTextCursor(c);
+        }
+        ensureCursorVisible();
+    }
     void keyPressEvent(QKeyEvent* e) override {
         QPlainTextEdit::keyPressEvent(e);
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::ControlModifier) &&
@@ -175,7 +205,7 @@ struct line_colours : QTextBlockUserData {
 // milliseconds while the program is idle (line_classes finishes them).
 class line_colourer : public QObject {
 public:
-    line_colourer(QPlainTextEdit* editor, code_text_view& v) : QObject(editor), editor_(editor), view_(v) {
+    line_colourer(code_editor* editor, code_text_view& v) : QObject(editor), editor_(editor), view_(v) {
         QObject::connect(editor->document(), &QTextDocument::contentsChange, this,
                          [this](int from, int removed, int added) { changed(from, removed, added); });
         slice_.setSingleShot(true);
@@ -206,10 +236,7 @@ private:
     }
     // The lines on screen now; the rest later.
     void start() {
-        const QTextBlock top = editor_->cursorForPosition(QPoint(0, 0)).block();
-        const QTextBlock bottom = editor_->cursorForPosition(QPoint(0, editor_->viewport()->height())).block();
-        const int visible = std::max(top.blockNumber(), bottom.blockNumber()) + 1;
-        run(visible, -1);
+        run(editor_->last_visible_line() + 1, -1);
         if (dirty_ >= 0) slice_.start();
     }
     // Colours from the first pending line through line `through` (-1: to the
@@ -283,7 +310,7 @@ private:
         b.setUserState(after);
         return after;
     }
-    QPlainTextEdit* editor_;
+    code_editor* editor_;
     code_text_view& view_;
     QTimer slice_;
     int dirty_ = -1;  // the first line still to colour, -1 none

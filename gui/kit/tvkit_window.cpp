@@ -400,7 +400,9 @@ void window::set_content_rect(rect r) {
 void window::make_key_and_order_front() {
     d->widget->show();
     d->widget->raise();
-    d->widget->activateWindow();
+    // A window that never takes the keyboard (set_nonactivating) is not
+    // asked to become active.
+    if (!d->widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) d->widget->activateWindow();
     d->order = ++raise_count;
     key_model = this;
     settle_frame(*this);

@@ -125,6 +125,43 @@ void windows_read() {
 }  // namespace
 
 // --- the secret store ---------------------------------------------------------------------------------
+#ifdef TALVO_HAVE_LIBSECRET
+namespace {
+
+// The store answers on the session bus within a few seconds, started by the
+// bus if need be. A store that the bus starts but that never comes up (a
+// keyring daemon that cannot write its folders) would otherwise hold the
+// windows for the whole timeout of a call.
+bool secret_service_answers() {
+    constexpr int kAnswerMs = 3000;
+    GError* err = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+    if (bus == nullptr) {
+        if (err) g_error_free(err);
+        return false;
+    }
+    GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                              "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
+                                              G_DBUS_CALL_FLAGS_NONE, kAnswerMs, nullptr, &err);
+    const bool ok = r != nullptr;
+    if (r) g_variant_unref(r);
+    if (err) g_error_free(err);
+    g_object_unref(bus);
+    return ok;
+}
+
+bool secret_service_connects() {
+    GError* err = nullptr;
+    SecretService* s = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &err);
+    const bool ok = s != nullptr && err == nullptr;
+    if (err) g_error_free(err);
+    if (s) g_object_unref(s);
+    return ok;
+}
+
+}  // namespace
+#endif
+
 bool secret_service_available() {
 #ifdef TALVO_HAVE_LIBSECRET
     // Only a session bus that is already running: never start one.
@@ -132,11 +169,7 @@ bool secret_service_available() {
     if (bus == nullptr || *bus == '\0') return false;
     static int known = -1;
     if (known < 0) {
-        GError* err = nullptr;
-        SecretService* s = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &err);
-        known = s != nullptr && err == nullptr;
-        if (err) g_error_free(err);
-        if (s) g_object_unref(s);
+        known = secret_service_answers() && secret_service_connects();
     }
     return known == 1;
 #else

@@ -4,7 +4,8 @@
 # auto-indent copies the leading blanks and tabs, the placard shows the
 # line, go to line clamps; colouring of comments, strings, macros, command
 # words and numbers, recoloured down to a comment's close when "/*" is
-# typed and back when it is deleted.
+# typed and back when it is deleted; an edit that shortens the text colours
+# the lines on screen without reading a position past its end.
 . "$(dirname "$0")/doedit_lib.inc"
 
 printf 'f(a(b)c)\n' >"$out/b1.do"
@@ -68,6 +69,10 @@ doedit c2
 @key Backspace
 @key Backspace
 @dump doedit doedit:c2.do c2b.txt
+doedit sl
+@type $(printf '\t')"x
+@action doedit:sl.do shiftLeftAction:
+@dump doedit doedit:sl.do sl.txt
 S
 run_gui o.txt -q || fail "talvo-gui exit $?"
 sel() { sed -n 1p "$out/$1" | cut -f3; }
@@ -80,6 +85,9 @@ txt() { sed 1d "$out/$1" | sed 's/\t[^\t]*$//' | tr '\n' '|'; }
 [[ $(sel b3b.txt) == "0 7" ]] || fail "balance again selected $(sel b3b.txt)"
 [[ $(txt s1.txt) == "a|b|    c|" ]] || fail "shift left: $(txt s1.txt)"
 [[ $(grep -c '^beep' "$out/script.log") -eq 1 ]] || fail "no single beep for shifting unindented lines"
+[[ $(txt sl.txt) == '"x|' ]] || fail "shift left of a tab: $(txt sl.txt)"
+# The lines on screen coloured from the layout of the text as changed.
+grep -m1 'QTextCursor' "$out/o.txt.err" >&2 && fail "a position out of the text while colouring"
 [[ $(txt s3.txt) == $'\tone|\ttwo|\tthree|' ]] || fail "shift right: $(txt s3.txt)"
 [[ $(sel s3.txt) == "0 17" ]] || fail "shift right left the selection at $(sel s3.txt)"
 [[ $(sel g0.txt) == "0 0" ]] || fail "go to line 0: $(sel g0.txt)"

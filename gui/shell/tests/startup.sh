@@ -2,7 +2,8 @@
 # command echoed and run, which survives both, all in the Results window;
 # the program's own preference file; a do-file typed line by line into the
 # Command window leaves in Results what talvo-px prints; the Results
-# window's size survives a restart.
+# window's size survives a restart; no window that never takes the keyboard
+# (the toolbar) is asked to become active.
 . "$(dirname "$0")/shell_lib.inc"
 
 mkdir -p "$out/sys"
@@ -12,6 +13,7 @@ sysdir=$out/sys/
 echo 'global P "profile ran"' >"$out/profile.do"
 echo '@dump results first.txt' >"$out/s.txt"
 run_gui stdout.txt -q 'display "$P $S"' || fail "exit $? with a first command"
+grep -m1 'requestActivate' "$out/stdout.txt.err" >&2 && fail "a window that takes no keyboard was asked to become active"
 grep -e '^running ' -e '^\. display' -e 'ran$' "$out/first.txt" | sed 's/ *$//' >"$out/order.txt"
 printf '%s\n' "running $out/sys/sysprofile.do ..." "running $out/profile.do ..." '. display "$P $S"' \
   "profile ran sysprofile ran" >"$out/want.txt"
