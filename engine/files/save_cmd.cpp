@@ -2,8 +2,6 @@
 #include "engine/files/save_cmd.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,40 +160,6 @@ int open_direct(const std::string& target) {
     return fd;
 }
 
-// While a pipe is written, a reader that goes away makes the write fail
-// (EPIPE, reported as a failed save) instead of ending the session by its
-// signal: the signal is held on this thread and a pending one taken back.
-class pipe_guard {
-public:
-    explicit pipe_guard(bool on) : on_(on) {
-        if (!on_) return;
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        sigpending(&before_);
-        pthread_sigmask(SIG_BLOCK, &pipe, &old_);
-    }
-    ~pipe_guard() {
-        if (!on_) return;
-        sigset_t now;
-        sigpending(&now);
-        if (sigismember(&now, SIGPIPE) && !sigismember(&before_, SIGPIPE)) {
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            const timespec zero{0, 0};
-            sigtimedwait(&pipe, nullptr, &zero);
-        }
-        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-    }
-    pipe_guard(const pipe_guard&) = delete;
-    pipe_guard& operator=(const pipe_guard&) = delete;
-
-private:
-    bool on_;
-    sigset_t before_{}, old_{};
-};
-
 }  // namespace
 
 int syssave_mode(int replace, int label, int orphans, int oldformat, int all, unsigned mode) {
@@ -212,12 +176,13 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     if (!follow_links(target)) return fierr(603, name.c_str());
     // A device or a pipe (a link may lead to one) is written directly: a
     // new file renamed over it would take the device's place.
-    const bool direct = stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    const bool have = stat(target.c_str(), &st) == 0;
+    const bool direct = have && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     if (!direct) remove_stale_temps(target);
     // The file replaced keeps what protected it: a file the user may not
     // write is refused, and the new one gets the old one's owner and
     // permissions (it is written private and opened up only to those).
-    const bool old = !direct && stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool old = have && S_ISREG(st.st_mode);
     if (old && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fierr(608, name.c_str());
     std::string tmp;
     int fd = direct ? open_direct(target) : -1;
@@ -236,7 +201,7 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     char stamp[18] = {};
     int bad = 0;
     {
-        const pipe_guard quiet(direct);
+        const pipe_signal_held quiet(direct);
         bad = writesections(fd, h, label, orphans, dta_release_to_write(oldformat), stamp);
     }
     if (!bad && !direct && ::fsync(fd) != 0) bad = 1;

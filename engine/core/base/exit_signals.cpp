@@ -148,4 +148,27 @@ void forget_guarded_tmp(const char* path) {
     }
 }
 
+pipe_signal_held::pipe_signal_held(bool on) : on_(on) {
+    if (!on_) return;
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigpending(&before_);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+}
+
+pipe_signal_held::~pipe_signal_held() {
+    if (!on_) return;
+    sigset_t now;
+    sigpending(&now);
+    if (sigismember(&now, SIGPIPE) && !sigismember(&before_, SIGPIPE)) {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        const timespec zero{0, 0};
+        sigtimedwait(&pipe, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
+
 }  // namespace talvo

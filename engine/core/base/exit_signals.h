@@ -10,6 +10,8 @@
 // pthread_kill) and returns.
 #pragma once
 
+#include <signal.h>
+
 namespace talvo {
 
 // Installs the handlers. Signals the parent process set to be ignored stay
@@ -33,5 +35,21 @@ bool guard_tmp_name(const char* path);
 void forget_guarded_tmp(const char* path);
 
 inline constexpr int kGuardedTmps = 128;
+
+// Held while a writer writes into a pipe (when on): a reader that goes away
+// makes the write fail with EPIPE, which the writer reports, instead of
+// ending the process by SIGPIPE. The signal is blocked on this thread only,
+// and one raised meanwhile is taken back before it is unblocked.
+class pipe_signal_held {
+public:
+    explicit pipe_signal_held(bool on);
+    ~pipe_signal_held();
+    pipe_signal_held(const pipe_signal_held&) = delete;
+    pipe_signal_held& operator=(const pipe_signal_held&) = delete;
+
+private:
+    bool on_;
+    sigset_t before_{}, old_{};
+};
 
 }  // namespace talvo
