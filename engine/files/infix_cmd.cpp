@@ -202,7 +202,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         if (const int orc = fb.src.open(name.c_str()); orc != 0) return orc;
         dictlexer lx(fb, true);
         dicttok t = lx.next();
-        if (t.kind == dicttok::eof) return fail(612, true);
+        if (t.kind == dicttok::eof) return fail(fb.src.failed() ? fierr(692, name.c_str()) : 612, true);
         if (t.kind != dicttok::word || t.text != "infix") return fail(613, true);
         t = lx.next();
         if (t.kind != dicttok::word || t.text != "dictionary") return fail(613, true);
@@ -216,6 +216,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         if (t.kind != dicttok::punct || t.text != "{") return fail(614, true);
         dicttok stop;
         rc = compdirecs(lx, sd, true, &stop);
+        if (fb.src.failed()) rc = fierr(692, name.c_str());
     } else {
         ungettok();
         char* start = wheretok();
