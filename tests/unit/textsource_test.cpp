@@ -1,6 +1,7 @@
-// The byte source of the text readers (infile, infix, dictionaries): an
-// endless input ends at a pending break, and a read that fails is told
-// apart from the end of the file.
+// Inputs without end and reads that fail: the byte source of the text
+// readers (infile, infix, dictionaries) ends an endless input at a pending
+// break and tells a failed read apart from the end of the file; the
+// transport-file reader, which takes its input whole, ends at a break too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/files/dictionary.h"
+#include "engine/files/xport_format.h"
 
 namespace talvo {
 namespace {
@@ -35,6 +37,19 @@ TEST(TextSource, FailedReadIsNoEndOfFile) {
     EXPECT_TRUE(src.failed());
     EXPECT_EQ(src.name(), tmpl);
     src.close();
+    ::rmdir(tmpl);
+}
+
+TEST(TextSource, TransportFileOfEndlessInputEndsAtBreak) {
+    char tmpl[] = "/tmp/textsource_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string zero = std::string(tmpl) + "/zero.xpt";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    breakflags.stopflag = 1;
+    xpfile f;
+    EXPECT_EQ(f.open(zero, true), 1);
+    breakflags.stopflag = 0;
+    ::unlink(zero.c_str());
     ::rmdir(tmpl);
 }
 
