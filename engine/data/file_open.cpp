@@ -4,6 +4,7 @@
 #include "engine/data/file_open.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,29 @@ int open_with_mode(const char* path, int oflags, unsigned flags) {
 int fail(int rc, const char* name, unsigned flags) {
     if (!quiet(flags)) fierr(rc, name);
     return -rc;
+}
+
+// Opens a name for reading. A FIFO is opened without waiting for its
+// writer and then waits for data or for the end of its writer in steps that
+// a break ends (-2); other files open as before. Descriptor, or -1 with errno.
+int open_reading(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        pollfd p{fd, POLLIN, 0};
+        for (;;) {
+            if (breakpending()) {
+                ::close(fd);
+                return -2;
+            }
+            const int r = ::poll(&p, 1, 100);
+            if (r > 0 || (r < 0 && errno != EINTR)) break;
+        }
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
 }
 
 void unlink_name(const char* name) {
@@ -416,11 +440,12 @@ int tv_open2(const char* name, unsigned flags) {
         const int fd = tv_create_excl(fn.c_str(), flags | kOpenQuiet);
         return fd < 0 ? fail(603, name, flags) : fd;
     }
-    int fd = ::open(fn.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && (flags & kOpenSearch) && isrel(fn.c_str())) {
+    int fd = open_reading(fn.c_str());
+    if (fd == -1 && (flags & kOpenSearch) && isrel(fn.c_str())) {
         std::string found;
-        if (srchfile(fn.c_str(), found, 0)) fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+        if (srchfile(fn.c_str(), found, 0)) fd = open_reading(found.c_str());
     }
+    if (fd == -2) return -static_cast<int>(breakflags.stopflag.load());
     return fd < 0 ? fail(601, name, flags) : fd;
 }
 

@@ -900,6 +900,8 @@ int opensource(insheetdf& d, int fd) {
     }
     char piece[1 << 16];
     for (;;) {
+        // An endless input (a device) ends at a break.
+        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
         const std::int32_t n = talvo_read(fd, piece, sizeof piece);
         if (n < 0) return error(691);
         if (n == 0) break;

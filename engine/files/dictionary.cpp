@@ -40,6 +40,7 @@ int textsource::open(const char* name, bool quiet) {
     const int fd = tv_open(name, quiet ? kOpenQuiet : 0u);
     if (fd < 0) return -fd;
     fd_ = fd;
+    name_ = name;
     buf_.resize(1 << 19);
     pos_ = len_ = 0;
     eof_ = failed_ = false;
@@ -55,6 +56,9 @@ void textsource::close() {
 
 int textsource::refill() {
     if (fd_ < 0 || eof_) return kEof;
+    // A pending break ends the input (an endless one too); the readers
+    // report the break.
+    if (breakpending()) return kEof;
     const std::int32_t got = talvo_read(fd_, buf_.data(), static_cast<std::int64_t>(buf_.size()));
     if (got <= 0) {
         if (got < 0) failed_ = true;
@@ -419,7 +423,12 @@ int compilerclose(fbufdf& fb, sreaddf& sd) {
 int loaddata_report(fbufdf& fb, sreaddf& sd) {
     const std::int32_t n0 = dataset.nobs;
     const int rc = loaddata(fb, sd);
+    // A read that failed is no end of the file (the caller's copy of the
+    // data is put back).
+    const bool failed = fb.src.failed();
     fb.src.close();
+    if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+    if (failed && rc == 0) return fierr(692, fb.src.name().c_str());
     char line[64];
     std::snprintf(line, sizeof line, "(%d observations read)\n", dataset.nobs - n0);
     spoutat(1, line);
@@ -477,6 +486,8 @@ int infile3_u(fbufdf& fb, sreaddf& sd) {
         dictlexer lx(fb, true);
         rc = lclparse(lx, fb, sd);
     }
+    if (breakpending()) rc = static_cast<int>(breakflags.stopflag.load());
+    else if (fb.src.failed()) rc = fierr(692, dictname.c_str());
     if (rc == 0) rc = compilerclose(fb, sd);
     auto fail = [&](int code) {
         fb.src.close();

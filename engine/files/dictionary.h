@@ -30,10 +30,13 @@ public:
         if (c != kEof && pos_ > 0) --pos_;
     }
     bool failed() const { return failed_; }
+    // The name it was opened with.
+    const std::string& name() const { return name_; }
 
 private:
     int refill();
     int fd_ = -1;
+    std::string name_;
     std::vector<unsigned char> buf_;
     std::size_t pos_ = 0, len_ = 0;
     bool eof_ = false, failed_ = false;

@@ -283,8 +283,15 @@ int infile_u(infilectx& cx) {
     }
     freereader r{src};
     std::int32_t kept = 0;
-    const int rc = byvar > 0 ? infile2(cx, r, byvar, kept) : infile1(cx, r, kept);
+    int rc = byvar > 0 ? infile2(cx, r, byvar, kept) : infile1(cx, r, kept);
+    // A read that failed is no end of the file: the data read so far are not
+    // taken for all of it.
+    const bool failed = src.failed();
     src.close();
+    if (failed && rc == 0) {
+        drop_all(1);
+        return fierr(692, usingfile.filesp);
+    }
     if (kept == 0) {
         drop_all(1);
         datastate.updata = 0;

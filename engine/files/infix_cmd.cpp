@@ -202,7 +202,13 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         if (const int orc = fb.src.open(name.c_str()); orc != 0) return orc;
         dictlexer lx(fb, true);
         dicttok t = lx.next();
-        if (t.kind == dicttok::eof) return fail(612, true);
+        // The end of a dictionary that was not read whole (a break, a read
+        // that failed) is not taken for the end of its text.
+        auto unread = [&](int rc) {
+            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+            return fb.src.failed() ? fierr(692, name.c_str()) : rc;
+        };
+        if (t.kind == dicttok::eof) return fail(unread(612), true);
         if (t.kind != dicttok::word || t.text != "infix") return fail(613, true);
         t = lx.next();
         if (t.kind != dicttok::word || t.text != "dictionary") return fail(613, true);
@@ -216,6 +222,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         if (t.kind != dicttok::punct || t.text != "{") return fail(614, true);
         dicttok stop;
         rc = compdirecs(lx, sd, true, &stop);
+        if (rc != 0 || fb.src.failed() || breakpending()) rc = unread(rc);
     } else {
         ungettok();
         char* start = wheretok();

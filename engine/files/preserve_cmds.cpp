@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/base/frontend.h"
@@ -255,7 +256,15 @@ int read_replacing(bool replaces_unchanged, const std::function<int()>& reader) 
     if (!replaces_unchanged && !lookforclear()) return reader();
     datacopy copy;
     if (const int rc = copy.keep(); rc != 0) return rc;
-    const int rc = reader();
+    int rc = 0;
+    try {
+        rc = reader();
+    } catch (const std::bad_alloc&) {
+        // Out of memory part way (the reader's blocks are given back by
+        // now): the data are put back before the memory error is reported.
+        copy.putback();
+        throw;
+    }
     if (rc != 0) copy.putback();
     return rc;
 }

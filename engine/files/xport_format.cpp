@@ -284,6 +284,11 @@ int xpfile::open(const std::string& name, bool quiet) {
     opened_ = true;
     char chunk[65536];
     for (;;) {
+        // An input without end (a device) is read until a break.
+        if (breakpending()) {
+            ::close(fd);
+            return static_cast<int>(breakflags.stopflag.load());
+        }
         const std::int32_t n = talvo_read(fd, chunk, sizeof chunk);
         if (n < 0) {
             ::close(fd);

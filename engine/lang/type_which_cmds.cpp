@@ -2,8 +2,10 @@
 // files, and telling where a command comes from with its version lines.
 #include "engine/lang/type_which_cmds.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -104,7 +106,13 @@ int display_file(const char* name, bool all, bool showtabs, bool markup) {
             return static_cast<int>(breakflags.stopflag.load());
         }
         const ssize_t n = ::read(fd, block, sizeof block);
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            cut.finish();
+            tv_close(fd);
+            return fierr(692, name);
+        }
+        if (n == 0) break;
         cut.feed(block, static_cast<std::size_t>(n));
     }
     cut.finish();
@@ -165,9 +173,17 @@ int vernum_plugin(const char* path) {
     return static_cast<int>(breakflags.stopflag.load());
 }
 
-int display_tmcl(const char* name) {
+// help: the file is a help file, shown in the help mode.
+int display_tmcl(const char* name, bool help) {
     const int fd = tv_open(name, 0);
     if (fd < 0) return -fd;
+    // A folder is refused before any of its markup mode is set.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        tv_close(fd);
+        return fierr(692, name);
+    }
+    if (help) spouttml("{s6hlp}\n");
     if (!outsuppressed()) {
         unsigned char carry = 0;
         tmlsend_genascii_begin(&carry, tmlstreams.tml_cur);
@@ -175,7 +191,12 @@ int display_tmcl(const char* name) {
         for (;;) {
             if (breakpending()) break;
             const ssize_t n = ::read(fd, block, sizeof block);
-            if (n <= 0) break;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                tv_close(fd);
+                return fierr(692, name);
+            }
+            if (n == 0) break;
             tmlsend_genascii(&carry, tmlstreams.tml_cur, block, static_cast<long>(n));
         }
     }
@@ -227,11 +248,8 @@ int typecmd() {
     const linkkind_keeper links(pathisurl(name));
     if (asis) return display_file(name, !starbang, showtabs, false);
     const std::string suf = pathgetsuffix(name, 8);
-    if (tmcl || suffix_is(suf, {".tmcl", ".TMCL"})) return display_tmcl(name);
-    if (suffix_is(suf, {".tvhlp", ".TVHLP", ".hlp", ".HLP"})) {
-        spouttml("{s6hlp}\n");
-        return display_tmcl(name);
-    }
+    if (tmcl || suffix_is(suf, {".tmcl", ".TMCL"})) return display_tmcl(name, false);
+    if (suffix_is(suf, {".tvhlp", ".TVHLP", ".hlp", ".HLP"})) return display_tmcl(name, true);
     return display_file(name, !starbang, showtabs, false);
 }
 

@@ -42,6 +42,7 @@ struct bufsrc {
     std::string buf = std::string(kBufSize, '\0');
     std::size_t fill = 0, pos = 0;
     bool more = true;
+    bool failed = false;  // the end came from a read that failed
 
     int getc() {
         if (pos == fill) {
@@ -57,6 +58,7 @@ struct bufsrc {
                 } while (n < 0 && errno == EINTR);
             }
             if (n <= 0) {
+                failed = n < 0;
                 more = false;
                 return -1;
             }
@@ -499,9 +501,13 @@ int xdump_run() {
         for (std::int64_t i = 0; i < start; ++i)
             if (src.getc() < 0) break;
     }
-    if (!analyze) return dump(src, start, end, extended);
+    if (!analyze) {
+        const int rc = dump(src, start, end, extended);
+        return rc == 0 && src.failed ? fierr(692, usingfile.filesp) : rc;
+    }
     analysis a;
     if (const int rc = analyze_src(src, start, end, a); rc != 0) return rc;
+    if (src.failed) return fierr(692, usingfile.filesp);
     return report(a, extended, tab, results);
 }
 

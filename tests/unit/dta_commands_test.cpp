@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/cmdloop.h"
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/levels.h"
@@ -24,12 +26,14 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
+#include "engine/data/insheet_cmd.h"
 #include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/files/append_cmd.h"
 #include "engine/files/dta_describe_using.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/merge_cmd.h"
+#include "engine/files/preserve.h"
 #include "engine/files/preserve_cmds.h"
 #include "engine/files/save_cmd.h"
 #include "engine/files/use_cmd.h"
@@ -223,6 +227,28 @@ TEST_F(DtaCmd, PreserveRestoresEverything) {
     }
     EXPECT_EQ(files, 0);
     EXPECT_EQ(run(restorecmd, ", not preserve"), 198);
+}
+
+// A reader that runs out of memory part way has its copy of the data put
+// back before the memory error goes on to the command loop.
+TEST_F(DtaCmd, ReaderOutOfMemoryPutsDataBack) {
+    nums({{"x", {3, 1, 2}}});
+    EXPECT_THROW(read_replacing(true,
+                                [this]() -> int {
+                                    clear();
+                                    throw std::bad_alloc();
+                                }),
+                 std::bad_alloc);
+    EXPECT_EQ(col("x"), (std::vector<double>{3, 1, 2}));
+}
+
+// insheet reads an input that is no regular file whole first: an endless
+// one (a device) ends at a break instead of filling the memory.
+TEST_F(DtaCmd, InsheetOfEndlessInputEndsAtBreak) {
+    ASSERT_EQ(::symlink("/dev/zero", "zero.raw"), 0);
+    breakflags.stopflag = 1;
+    EXPECT_EQ(run(insheet, "using zero.raw, clear"), 1);
+    breakflags.stopflag = 0;
 }
 
 TEST_F(DtaCmd, MergePairsKeys) {

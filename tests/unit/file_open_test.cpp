@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/base/dm_store.h"
@@ -271,6 +273,31 @@ TEST_F(FileOpen, AppendAndDevices) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(lines(), V{});
+}
+
+// A FIFO waits for its writer only as long as no break is pending, and a
+// writer that comes late is read whole (a read-only open does not wait in
+// the kernel, where a break of the window program could not reach it).
+TEST_F(FileOpen, FifoWaitsForWriterUntilBreak) {
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    breakflags.stopflag = 1;
+    EXPECT_EQ(tv_open("pipe", 0), -1);
+    EXPECT_EQ(lines(), V{});
+    breakflags.stopflag = 0;
+
+    std::thread writer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const int w = ::open("pipe", O_WRONLY);
+        if (w >= 0) {
+            if (::write(w, "late", 4) != 4) ADD_FAILURE() << "short write";
+            ::close(w);
+        }
+    });
+    const int fd = tv_open("pipe", 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(readfd(fd), "late");
+    ::close(fd);
+    writer.join();
 }
 
 TEST_F(FileOpen, SearchAlongPath) {
