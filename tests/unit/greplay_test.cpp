@@ -1,7 +1,7 @@
 // Replay of display lists: a recording replays to exactly what the renderer
 // saw while drawing, graph files with foreign headers, cut-short or corrupt
 // operands are refused with their codes, byte order 1 is read reversed, and
-// the error report prints its messages.
+// the error report prints its messages; an endless file ends at a break.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
 #include "engine/graph/greplay.h"
+#include "engine/graph/legacy/legacy_using.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {
@@ -261,6 +263,28 @@ TEST_F(Replay, LabelKeysFromAFileAreDropped) {
     EXPECT_EQ(replay_file(b), 1);
     EXPECT_EQ(gi_->opt.vvar, 3);
     EXPECT_EQ(gi_->opt.ptr, 0u);
+}
+
+// A graph file is read whole first: an input without end (a device) ends
+// at a break, with the break's code, instead of filling the memory.
+TEST_F(Replay, EndlessGraphFileEndsAtBreak) {
+    const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    breakflags.stopflag = 1;
+    gusefiledf f;
+    EXPECT_FALSE(f.load(fd));
+    ::close(fd);
+    EXPECT_TRUE(f.data.empty());
+    char dir[] = "/tmp/greplay.XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    std::string name = std::string(dir) + "/zero.gph";
+    ASSERT_EQ(::symlink("/dev/zero", name.c_str()), 0);
+    settok(name.data());
+    gusefiledf g;
+    EXPECT_EQ(getnxtfi(&g), 1);
+    breakflags.stopflag = 0;
+    ::unlink(name.c_str());
+    ::rmdir(dir);
 }
 
 TEST_F(Replay, ErrorMessages) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/data/file_open.h"
 #include "engine/files/replace_file.h"
 #include "engine/data/sample.h"
@@ -57,6 +58,8 @@ bool gusefiledf::load(int fd) {
     pos = 0;
     unsigned char buf[65536];
     for (;;) {
+        // An input without end (a device) ends at a break.
+        if (breakpending()) return false;
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) return false;
         if (n == 0) return true;
@@ -453,6 +456,7 @@ int gusefile_open(gusefiledf* f, bool asis) {
     if (fd < 0) return -fd;
     const bool ok = f->load(fd);
     ::close(fd);
+    if (!ok && breakpending()) return static_cast<int>(breakflags.stopflag.load());
     if (!ok || f->data.size() < 4 || f->data[0] != 0x81 || f->data[1] != 0x84) return fierr(610, f->name.c_str());
     const int v = f->data[2];
     f->version = v;
