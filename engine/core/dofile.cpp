@@ -27,6 +27,12 @@ constexpr std::size_t kEchoPiece = 500;
 bool refill(dofdf* d) {
     if (d->ended) return false;
     for (;;) {
+        // A file without end (a device) ends at a break like any other.
+        if (breakpending()) {
+            d->ended = 1;
+            d->pos = d->n = 0;
+            return false;
+        }
         const ssize_t got = ::read(d->fd, d->buf, kDofBufSize);
         if (got > 0) {
             d->pos = 0;

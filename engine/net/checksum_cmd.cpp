@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/builtin_table.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
@@ -84,6 +85,9 @@ int cksum() {
     } else {
         switch (calccksumoflocalfile(file.c_str(), &rec)) {
         case 0: break;
+        case 2:
+            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+            return fierr(692, file.c_str());
         case 1: return fierr(601, file.c_str());
         default: return fierr(692, file.c_str());
         }

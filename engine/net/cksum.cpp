@@ -1,5 +1,6 @@
 // Checksums and checksum files (see cksum.h), and the verification of a
 // downloaded copy against the checksum file published beside it.
+#include "engine/core/base/breakflags.h"
 #include "engine/net/cksum.h"
 
 #include <fcntl.h>
@@ -61,6 +62,8 @@ int cksumwrk(int fd, cksumdf* rec) {
     std::uint64_t length = 0;
     std::vector<unsigned char> block(16384);
     for (;;) {
+        // A file without end (a device) ends at a break.
+        if (breakpending()) return 1;
         ssize_t n;
         do {
             n = ::read(fd, block.data(), block.size());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
@@ -43,6 +44,12 @@ std::string discover_doctype(const std::string& name, int* rc) {
     std::string found;
     char chunk[65536];
     for (;;) {
+        // A file without end (a device) ends at a break.
+        if (breakpending()) {
+            ::close(fd);
+            *rc = static_cast<int>(breakflags.stopflag.load());
+            return {};
+        }
         const std::int32_t n = talvo_read(fd, chunk, sizeof chunk);
         if (n <= 0) break;
         held.append(chunk, static_cast<std::size_t>(n));

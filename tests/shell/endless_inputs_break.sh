@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Inputs without end at the terminal: names that lead to a device that never
+# ends (a link to /dev/zero) are read by do, checksum, xmluse and graph7
+# using until a break (SIGINT); each then reports r(1) and the data in
+# memory are as they were.
+# usage: endless_inputs_break.sh TALVO-PX SYSDIR
+set -u
+. "$(dirname "$0")/lib/harness.bash"
+prog=$(realpath "$1")
+export SYSDIR_TALVO=$(realpath "$2")/
+lib=$(cd "$(dirname "$0")/lib" && pwd)
+enter_home_workdir
+
+for f in zero.do zero.raw zero.xml zero.gph; do ln -s /dev/zero "$f"; done
+python3 - "$prog" "$lib" >"$work/steps" 2>&1 <<'PY'
+import os, sys
+sys.path.insert(0, sys.argv[2])
+import pty_session
+pid, fd = pty_session.start(sys.argv[1])
+def step(name, line, want=None, brk=False, within=20.0):
+    pty_session.step(pid, fd, name, line, want, brk, within, pause=1.0)
+step("start", "display 1")
+step("data", "set obs 5")
+step("variable", "generate x = _n * 2")
+step("checksum broken", "checksum zero.raw", "r(1);", brk=True, within=10.0)
+step("xmluse broken", "xmluse zero.xml, clear", "r(1);", brk=True, within=10.0)
+step("graph7 using broken", "graph7 using zero.gph", "r(1);", brk=True, within=10.0)
+step("do broken", "quietly do zero.do", "r(1);", brk=True, within=10.0)
+step("data kept", "display _N + x[5]", "15")
+os.write(fd, b"exit, clear\n")
+os.waitpid(pid, 0)
+PY
+cat "$work/steps"
+check "every step" "! grep -q '^FAIL' '$work/steps' && [[ \$(grep -c '^ok' '$work/steps') -eq 8 ]]"
+report
