@@ -68,13 +68,11 @@ void echo_label(const char* label) {
     spout21(")\n");
 }
 
-// Empties the dataset and reads the descriptors of the open file. 0 or a
-// code (the dataset is left empty).
-int startload(int fd, const std::string& fname, dtadesc& d) {
-    clear_all();
+// Reads the descriptors of the open file, the data in memory not touched.
+// 0 or a code (reported).
+int readdesc(int fd, const std::string& fname, dtadesc& d) {
     if (d.h.nvar > memlimits.maxmaxvar) return error(900);
-    if (const int rc = readdta_desc(fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
-    return 0;
+    return readdta_desc(fd, fname.c_str(), d, 1);
 }
 
 // Parses the part of a use line after the variable list: using, the if and
@@ -271,7 +269,8 @@ int sysuse_u(int clear, int label, int selection) {
     // An in range past the file's end is refused before the data go.
     if (selection)
         if (const int rc = checkrange(args, nullptr, d.h.nobs, false); rc != 0) return rc;
-    if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
+    if (const int rc = readdesc(f.fd, fname, d); rc != 0) return rc;
+    clear_all();
     const std::int64_t w = d.width;
     if (w > dataset.maxlrecl) return fail_clear(error(1000));
     if (w > dataset.syslrecl)
@@ -308,8 +307,7 @@ int lcluse_vl(int label) {
     if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
     // The file's descriptors, the variable list against its names and the in
     // range against its observation count before the data in memory go.
-    if (d.h.nvar > memlimits.maxmaxvar) return error(900);
-    if (const int rc = readdta_desc(f.fd, fname.c_str(), d, 1); rc != 0) return rc;
+    if (const int rc = readdesc(f.fd, fname, d); rc != 0) return rc;
     {
         fileview view(&d, 0);
         settok(args);

@@ -2,7 +2,9 @@
 # use with a variable list or an in range checks them against the file
 # before the data in memory go, so it keeps no copy of those data: with a
 # temporary folder that cannot be made, such a use still replaces the data
-# in memory, and one refused for a name or a range still leaves them.
+# in memory, and one refused for a name or a range still leaves them. The
+# file's descriptors are read before the data go too: every use refuses
+# damaged ones and leaves the data.
 # usage: use_subset_no_copy.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -39,4 +41,17 @@ check "name refused, data kept" "grep -qxF 'five 111 4 1 a1' out"
 check "range before the start refused, data kept" "grep -qxF 'six 198 4 1 a1' out"
 check "range past the end refused, data kept" "grep -qxF 'seven 198 4 1 a1' out"
 check "no error besides the refusals" "! grep -q '^r(' out"
+
+# The header and part of the variable names.
+head -c 120 f.dta >cut.dta
+run 'use f' 'replace x = 9 in 1' \
+    'capture use in 1 using cut, clear' \
+    'display "eight " _rc " " _N " " c(k) " " x[1]' \
+    'capture use x using cut, clear' \
+    'display "nine " _rc " " _N " " c(k) " " x[1]' \
+    'capture use cut, clear' \
+    'display "ten " _rc " " _N " " c(k) " " x[1]'
+for k in eight nine ten; do
+  check "damaged descriptors refused, data kept ($k)" "grep -qxF '$k 610 3 2 9' out"
+done
 report
