@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,11 @@ void echo_label(const char* label) {
     spout21(")\n");
 }
 
-// Empties the dataset and reads the descriptors of the open file. 0 or a
-// code (the dataset is left empty).
-int startload(int fd, const std::string& fname, dtadesc& d) {
-    clear_all();
+// Reads the descriptors of the open file, the data in memory not touched.
+// 0 or a code (reported).
+int readdesc(int fd, const std::string& fname, dtadesc& d) {
     if (d.h.nvar > memlimits.maxmaxvar) return error(900);
-    if (const int rc = readdta_desc(fd, fname.c_str(), d, 1); rc != 0) return fail_clear(rc);
-    return 0;
+    return readdta_desc(fd, fname.c_str(), d, 1);
 }
 
 // Parses the part of a use line after the variable list: using, the if and
@@ -103,6 +102,54 @@ int reparse(char* args, std::int32_t filenobs, bool varlist_ok) {
                           .oable = perm_allowed, .uable = perm_required, .opable = perm_allowed});
     dataset.nobs = saved;
     return rc;
+}
+
+// While it lives, the dataset's names, types and counts are those of a file
+// not loaded yet (d: its descriptors; null for a view without variables),
+// so that a command line can be parsed against the file before the data in
+// memory are dropped; the dataset is put back when it ends. Only the
+// parser's reading of names and counts may run meanwhile.
+class fileview {
+public:
+    fileview(const dtadesc* d, std::int32_t filenobs)
+        : varlist_(dataset.varlist), typlist_(dataset.typlist), nvar_(dataset.nvar),
+          i_nvar_(dataset.i_nvar), nobs_(dataset.nobs) {
+        const std::int32_t n = d ? d->h.nvar : 0;
+        names_ = std::make_unique<char[][kVarNameSize]>(static_cast<std::size_t>(n));
+        if (d) types_ = d->typ;
+        for (std::int32_t i = 0; i < n; ++i) std::memcpy(names_[i], d->names[i].data(), kVarNameSize);
+        dataset.varlist = names_.get();
+        dataset.typlist = types_.data();
+        dataset.nvar = dataset.i_nvar = n;
+        dataset.nobs = filenobs;
+    }
+    fileview(const fileview&) = delete;
+    fileview& operator=(const fileview&) = delete;
+    ~fileview() {
+        dataset.varlist = varlist_;
+        dataset.typlist = typlist_;
+        dataset.nvar = nvar_;
+        dataset.i_nvar = i_nvar_;
+        dataset.nobs = nobs_;
+    }
+
+private:
+    std::unique_ptr<char[][kVarNameSize]> names_;
+    std::vector<unsigned char> types_;
+    char (*varlist_)[kVarNameSize];
+    unsigned char* typlist_;
+    std::int32_t nvar_, i_nvar_, nobs_;
+};
+
+// The in range against the file's observation count (the if only
+// recorded), as reparse will check it once the file is loaded; with
+// varlist_ok the variable list against the file's names. The dataset is
+// not touched; the tokenizer is put at args first. 0 or the code (reported).
+int checkrange(char* args, const dtadesc* d, std::int32_t filenobs, bool varlist_ok) {
+    fileview view(d, filenobs);
+    settok(args);
+    return parse({.vable = varlist_ok ? perm_allowed : perm_notallowed, .ifable = perm_recordonly,
+                  .oable = perm_allowed, .uable = perm_required, .opable = perm_allowed});
 }
 
 // Which bytes of a file record go where: empty for whole records.
@@ -219,7 +266,11 @@ int sysuse_u(int clear, int label, int selection) {
     std::string fname;
     dtadesc d;
     if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
-    if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
+    // An in range past the file's end is refused before the data go.
+    if (selection)
+        if (const int rc = checkrange(args, nullptr, d.h.nobs, false); rc != 0) return rc;
+    if (const int rc = readdesc(f.fd, fname, d); rc != 0) return rc;
+    clear_all();
     const std::int64_t w = d.width;
     if (w > dataset.maxlrecl) return fail_clear(error(1000));
     if (w > dataset.syslrecl)
@@ -254,7 +305,18 @@ int lcluse_vl(int label) {
     std::string fname;
     dtadesc d;
     if (const int rc = dta_open_using(f, fname, d.h); rc != 0) return rc;
-    if (const int rc = startload(f.fd, fname, d); rc != 0) return rc;
+    // The file's descriptors, the variable list against its names and the in
+    // range against its observation count before the data in memory go.
+    if (const int rc = readdesc(f.fd, fname, d); rc != 0) return rc;
+    {
+        fileview view(&d, 0);
+        settok(args);
+        if (const int rc = parse({.vable = perm_required, .ifable = perm_recordonly, .oable = perm_special,
+                                  .uable = perm_required, .opable = perm_allowed}); rc != 0)
+            return rc;
+    }
+    if (const int rc = checkrange(args, &d, d.h.nobs, true); rc != 0) return rc;
+    clear_all();
     putall(d);
 
     // The variable list against the file's names.
@@ -337,12 +399,12 @@ int douse(bool putback) {
     int clear = 0, label = 1;
     if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
     const int selection = ifin.ifclause || ifin.orange;
-    if (!selection) {
+    if (!ifin.ifclause) {
         settok(args);
-        return sysuse(clear, label, 0);
+        return sysuse(clear, label, selection);
     }
-    // if and in are checked against the file's variables once the data in
-    // memory are gone: a refused selection puts them back.
+    // An if is compiled against the file's variables once the data in
+    // memory are gone: a refused one puts them back.
     if (!clear && datastate.updata) return error(4);
     return read_replacing(true, [&] {
         settok(args);
@@ -353,15 +415,21 @@ int douse(bool putback) {
 int dovluse() {
     char* args = wheretok();
     int clear = 0, label = 1;
+    bool hasif = false;
     {
         // Options first: the refusal comes before the file is opened.
         tokpos_guard keep;
         if (const int rc = parse_use_tail(true); rc != 0) return rc;
+        hasif = ifin.ifclause != 0;
         if (const int rc = useoptions(&clear, &label); rc != 0) return rc;
     }
     if (!clear && datastate.updata) return error(4);
-    // The variable list, if and in are checked against the file's
-    // variables once the data in memory are gone: a refusal puts them back.
+    if (!hasif) {
+        settok(args);
+        return lcluse_vl(label);
+    }
+    // An if is compiled against the file's variables once the data in
+    // memory are gone: a refused one puts them back.
     return read_replacing(true, [&] {
         settok(args);
         return lcluse_vl(label);
