@@ -228,7 +228,8 @@ int forvalsetup(char* mac, double* a, double* b, double* d) {
     // Numbers past the largest one are missing values; a step lost in the
     // rounding of the start would leave the loop where it began for ever.
     if (ismissing(*a) || ismissing(*b) || ismissing(*d)) return error(198);
-    if (*d == 0 || *a + *d == *a) return errmsg("forvalues:  increment may not be zero\n", 198);
+    if (*d == 0) return errmsg("forvalues:  increment may not be zero\n", 198);
+    if (*a + *d == *a) return errmsg("forvalues:  increment too small for the bounds\n", 198);
     return 0;
 }
 

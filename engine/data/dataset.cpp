@@ -278,17 +278,22 @@ int alcvar(unsigned char type) {
     return 0;
 }
 
+int chkvarword(const char* name) {
+    for (const char* w : kNotNames)
+        if (std::strcmp(name, w) == 0) return error2(2, name);
+    if (is_strtype_word(name)) {
+        spoutat(3, name, " invalid variable name\n");
+        return 198;
+    }
+    return 0;
+}
+
 int addvar(const char* name, unsigned char type) {
     if (std::strlen(name) > 32) return error2(2, name);
     if (!datastate.sysflag) {
         const int r = talvo_findvar(name, 0, !datastate.talvo_varabbrev);
         if (r < 0) return -r;
-        for (const char* w : kNotNames)
-            if (std::strcmp(name, w) == 0) return error2(2, name);
-        if (is_strtype_word(name)) {
-            spoutat(3, name, " invalid variable name\n");
-            return 198;
-        }
+        if (const int rc = chkvarword(name); rc != 0) return rc;
     }
     if (const int rc = alcvar(type); rc != 0) return error(rc);
     if (!datastate.sysflag && name[0] == '_' && name[1] == '_') datastate.hastmp_vars = 1;

@@ -116,12 +116,23 @@ void contline(std::string* out) {
     }
 }
 
-// The first word of a line is `end`. The line is read as text, not by the
-// tokenizer: a line that opens a string or a comment is not an end, and
-// asking the tokenizer would read the lines after it (a comment going on)
-// or stop on a missing quote out of reach of the handlers.
+// The first word of a line is `end`, after any comments that close on the
+// line (they nest, as for the tokenizer). The line is read as text, not by
+// the tokenizer: a line that opens a string or a comment going on is not
+// an end, and asking the tokenizer would read the lines after it (a
+// comment going on) or stop on a missing quote out of reach of the
+// handlers.
 bool isend(const std::string& l) {
-    const std::size_t b = l.find_first_not_of(" \t\r");
+    std::size_t b = l.find_first_not_of(" \t\r");
+    while (b != std::string::npos && l.compare(b, 2, "/*") == 0) {
+        int depth = 1;
+        for (b += 2; depth > 0 && b < l.size(); ++b) {
+            if (l.compare(b, 2, "/*") == 0) ++depth, ++b;
+            else if (l.compare(b, 2, "*/") == 0) --depth, ++b;
+        }
+        if (depth > 0) return false;
+        b = l.find_first_not_of(" \t\r", b);
+    }
     if (b == std::string::npos || l.compare(b, 3, "end") != 0) return false;
     const std::size_t e = b + 3;
     return e == l.size() || !(std::isalnum(static_cast<unsigned char>(l[e])) || l[e] == '_');

@@ -120,12 +120,8 @@ struct newvar {
 // leave a file that cannot be read back: refused as generate refuses it.
 int chknewname(const char* name) {
     if (const int rc = chkname(name, 1); rc != 0) return rc;
-    if (varname_ok(name)) return 0;
-    if (std::strncmp(name, "str", 3) == 0 && name[3] >= '1' && name[3] <= '9') {
-        spoutat(3, name, " invalid variable name\n");
-        return 198;
-    }
-    return error2(2, name);
+    if (const int rc = chkvarword(name); rc != 0) return rc;
+    return varname_ok(name) ? 0 : error2(2, name);
 }
 
 // Reads the new variable list up to a parser keyword or "[" and leaves the

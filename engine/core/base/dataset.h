@@ -336,6 +336,10 @@ int sysfindvarfromend(const char* name);
 // no blank or control character, and is no keyword, reserved word or
 // storage-type word. Prints nothing.
 bool varname_ok(const char* name);
+// A name that passes the name check but is a keyword, a reserved word
+// ("<name> invalid varname", 198) or a storage-type word ("<name> invalid
+// variable name", 198) is refused with its message; else 0.
+int chkvarword(const char* name);
 bool strhit(const char* a, const char* b);                  // a is a prefix of b
 void setmap();                                              // recomputes mapi
 int bytlenc(unsigned char type);                            // field width of a type

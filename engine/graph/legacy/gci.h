@@ -13,9 +13,9 @@ inline constexpr int kPageRows = 23063;
 inline constexpr int kPageCols = 32000;
 
 // A page position from a coordinate computed by a scale: truncated as a cast
-// truncates, but a value beyond the int range (a scale made infinite by a
-// range too narrow for the numbers, or NaN) is held far off the page, where
-// the offsets added to it later cannot overflow.
+// truncates, but a value beyond the int range (a huge value on a finite
+// scale, or NaN) is held far off the page, where the offsets added to it
+// later cannot overflow.
 inline int gcipos(double v) noexcept {
     constexpr double kFar = 1e6;
     if (!(v > -kFar)) return -1000000;  // NaN too

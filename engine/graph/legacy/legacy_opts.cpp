@@ -24,6 +24,13 @@ splotvarsdf splotvars;
 
 void scpscal(double hi, double lo, int devhi, int devlo, double* slope, double* intercept) {
     *slope = (devhi - devlo) / (hi - lo);
+    if (!std::isfinite(*slope)) {
+        // A range too narrow for the slope (a point, or subnormal numbers):
+        // every value goes to the middle of the device range.
+        *slope = 0;
+        *intercept = (static_cast<double>(devhi) + devlo) / 2;
+        return;
+    }
     *intercept = devhi - *slope * hi;
 }
 

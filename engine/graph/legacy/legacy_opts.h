@@ -37,6 +37,8 @@ struct titlesdf {
 enum { kT1 = 0, kT2, kL1, kL2, kB1, kB2, kR1, kR2 };
 
 // The map with hi -> devhi and lo -> devlo: device = slope * value + intercept.
+// A range too narrow for a finite slope maps every value to the middle of
+// the device range (slope 0).
 void scpscal(double hi, double lo, int devhi, int devlo, double* slope, double* intercept);
 // Variable var's label cut to len characters, or its name when it has none.
 std::string scplab(std::int32_t var, std::size_t len);

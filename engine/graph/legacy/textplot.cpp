@@ -87,14 +87,9 @@ int plotng() {
     for (int i = 0; i < ny; ++i) scpscal(ymax[i], ymin[i], lines - 4, 0, &ys[i], &yi[i]);
     scpscal(xmax, xmin, columns - 11, 0, &xs, &xi);
 
-    // A cell of the grid from a value. A range too narrow for its slope (the
-    // numbers subnormal, or equal past the widening) leaves the slope
-    // infinite: the place is then taken as a fraction of the range. The cell
-    // is held inside the grid.
-    const auto cell = [](double v, double slope, double icpt, double lo, double hi, int top) {
-        double p = slope * v + icpt;
-        if (!std::isfinite(slope) || !std::isfinite(icpt)) p = hi > lo ? (v - lo) / (hi - lo) * top : 0;
-        p = std::trunc(p);
+    // A cell of the grid from a value, held inside the grid.
+    const auto cell = [](double v, double slope, double icpt, int top) {
+        const double p = std::trunc(slope * v + icpt);
         if (!(p > 0)) return 0;
         return p < top ? static_cast<int>(p) : top;
     };
@@ -102,11 +97,11 @@ int plotng() {
     const int rc = for_each_selobs(ifin.nobs1, ifin.nobs2, [&](std::int32_t j) {
         const double x = talvo_data(xvar, j);
         if (!(x < stmissing)) return;
-        const int col = cell(x, xs, xi, xmin, xmax, columns - 11);
+        const int col = cell(x, xs, xi, columns - 11);
         for (int i = 0; i < ny; ++i) {
             const double y = talvo_data(vlist.varlist_vr[static_cast<std::size_t>(i)], j);
             if (!(y < stmissing)) continue;
-            goset(grid, cell(y, ys[i], yi[i], ymin[i], ymax[i], lines - 4), col, encode, i, ny);
+            goset(grid, cell(y, ys[i], yi[i], lines - 4), col, encode, i, ny);
         }
     });
     if (rc != 0) return rc;

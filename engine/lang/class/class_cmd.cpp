@@ -6,7 +6,7 @@
 
 #include <cctype>
 #include <cstring>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,24 +101,6 @@ int cls_addattrib(clskey ct, const std::string& name, clskey v, bool classwide) 
     const clskey arr = classwide ? own_array(&cls_node(ct)->classwide) : own_array(&cls_node(proto)->imembers);
     push_element(arr, kn);
     return 0;
-}
-
-// True when class type k is target or has it among its superclasses, near
-// or far.
-bool descends_from(clskey k, clskey target) {
-    std::vector<clskey> todo{k};
-    std::set<clskey> seen;
-    while (!todo.empty()) {
-        const clskey c = todo.back();
-        todo.pop_back();
-        if (c == target) return true;
-        if (!seen.insert(c).second) continue;
-        const clsnode* n = cls_node(c);
-        if (!n) continue;
-        if (const clsnode* a = cls_node(n->supers))
-            for (const auto& [i, e] : a->elems) todo.push_back(e);
-    }
-    return false;
 }
 
 // Members of S not yet in C are shared with C; S is recorded.
@@ -319,8 +301,10 @@ int define_class(std::string name, const std::string& first) {
     else if (!existed && cls_find_top(name.c_str()) != nullkey)
         pre = error2part(name.c_str(), 4031, 1);
     clskey prev = cls_active();
+    std::optional<cls_defining> defining;
     if (!existed && pre == 0) {
         ct = cls_newclasstype(name);
+        defining.emplace(ct);
         cls_set_active(ct);
     } else {
         cmdloop.procflg = 0;
@@ -340,17 +324,30 @@ int define_class(std::string name, const std::string& first) {
         if (!existed) cls_unlink0(ct);
         return orc;
     }
+    // A class refused here is removed whole, so that nothing is left
+    // behind for a second attempt to take as loaded.
+    const auto refuse = [&](int code) {
+        if (!existed) cls_unlink0(ct);
+        return code;
+    };
     for (const std::string& s : supers) {
-        if (const int crc = cls_chkname(0, s.c_str(), 1); crc != 0) return crc;
+        if (const int crc = cls_chkname(0, s.c_str(), 1); crc != 0) return refuse(crc);
         const clskey sk = cls_findclasstype(s.c_str());
-        if (sk == nullkey) return error2part(s.c_str(), 4018, 1);
-        // A class met again among its own superclasses would make every
-        // search along them endless.
-        if (!existed && descends_from(sk, ct))
-            return errtext("class " + name + " may not inherit from itself" +
-                               (s == name ? std::string() : " (through " + s + ")") + "\n",
-                           4005);
-        if (!existed) cls_addsuper(ct, sk);
+        if (sk == nullkey) return refuse(error2part(s.c_str(), 4018, 1));
+        if (existed) continue;
+        // A class still being defined (this one, or one whose definition
+        // loaded this) is not complete and may yet be refused; taking it
+        // as a superclass could also close a circle that would make every
+        // search along the superclasses endless.
+        if (sk == ct || cls_being_defined(sk))
+            return refuse(errtext("class " + name + " may not inherit from " +
+                                      (sk == ct ? std::string("itself")
+                                                : s + " while " + s + " is being defined") +
+                                      "\n",
+                                  4005));
+        if (cls_type_is_of_type(sk, ct))
+            return refuse(errtext("class " + name + " may not inherit from itself (through " + s + ")\n", 4005));
+        cls_addsuper(ct, sk);
     }
     if (existed) return 0;
     if (const int prc = cls_mk_dummy_pgm(name); prc != 0) {

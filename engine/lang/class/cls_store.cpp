@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -31,6 +32,7 @@ struct clsstoredf {
     clskey active = nullkey;
     clskey active_type = nullkey;
     clskey oncopy_src = nullkey;  // the source while a copy's "oncopy" runs
+    std::vector<clskey> defining;  // class types being defined, innermost last
     cls_destructor_fn destructor = nullptr;
 };
 
@@ -633,6 +635,18 @@ int cls_unlink_name(const char* name) {
 
 int cls_depth() { return store().depth; }
 void cls_depth_add(int d) { store().depth += d; }
+
+cls_defining::cls_defining(clskey ct) : ct_(ct) { store().defining.push_back(ct); }
+
+cls_defining::~cls_defining() {
+    std::vector<clskey>& d = store().defining;
+    if (const auto it = std::find(d.rbegin(), d.rend(), ct_); it != d.rend()) d.erase(std::next(it).base());
+}
+
+bool cls_being_defined(clskey ct) {
+    const std::vector<clskey>& d = store().defining;
+    return std::find(d.begin(), d.end(), ct) != d.end();
+}
 
 std::string cls_keytext(clskey key) {
     char buf[40];

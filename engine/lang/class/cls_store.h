@@ -184,6 +184,21 @@ public:
     cls_depth_raise& operator=(const cls_depth_raise&) = delete;
 };
 
+// The class types whose definition is under way (a class file loaded
+// while another class is defined adds its own): each is held from its
+// making until its definition ends, kept or refused.
+class cls_defining {
+public:
+    explicit cls_defining(clskey ct);
+    ~cls_defining();
+    cls_defining(const cls_defining&) = delete;
+    cls_defining& operator=(const cls_defining&) = delete;
+
+private:
+    clskey ct_;
+};
+bool cls_being_defined(clskey ct);
+
 // The text form of a key, "__key(%lx)"; checking a key out makes its text
 // acceptable; a key text is valid only while its node lives and is checked out.
 std::string cls_keytext(clskey key);

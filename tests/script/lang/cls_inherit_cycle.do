@@ -1,13 +1,20 @@
-* A class may not be among its own superclasses: the load that would close
-* the circle is refused, and a search for a member program along the
-* classes still ends
+* A class may not be among its own superclasses, nor take as a superclass
+* one whose definition is still under way: the load is refused whole, so
+* that the same load tried again is refused the same way
 quietly cd fixtures
-capture noisily .a = .cyc1.new
+forvalues i = 1/2 {
+    capture noisily .a = .cyc1.new
+    assert _rc == 4018
+    capture noisily .s = .cycself.new
+    assert _rc == 4018
+    capture noisily .m = .inhmiss.new
+    assert _rc == 4018
+}
+capture noisily .b = .cyc2.new
 assert _rc == 4018
-capture noisily .s = .cycself.new
-assert _rc == 4018
-* cyc2 was loaded on the way, with cyc1 as its superclass
-.b = .cyc2.new
-display "`.b.y' `.b.x'"
-capture noisily .b.nosuchprog
+* A diamond is no circle: dd takes db and dc, both taking da; a member
+* found along two paths comes from the first superclass named
+.d = .dd.new
+display "`.d.a' `.d.b' `.d.c' `.d.d' `.d.v' `.d.isofclass da'"
+capture noisily .d.nosuchprog
 assert _rc == 4023

@@ -6,6 +6,7 @@ postfile h _all using f
 postfile h str2000 s using f
 postfile h double(a _n) using f
 postfile h str5 _cons using f
+postfile h str5 str7 using f
 postfile h a using f
 postfile h b using f2
 postclose h
