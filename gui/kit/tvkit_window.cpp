@@ -308,6 +308,7 @@ window::window(const std::string& title, rect content) : d(std::make_unique<impl
 
 window::~window() {
     forget_sheet_window(*this);
+    forget_child_window(*this);
     if (key_model == this) key_model = nullptr;
     std::erase(windows_list, this);
 }

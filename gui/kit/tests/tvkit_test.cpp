@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,28 @@ TEST(TvkitWindows, ASavedFrameComesBackOnTheScreen) {
     tvkit::set_frame(w, tvkit::frame_on_screen(w, {5000, v.y + 20, 300, 200}));
     app().pass(-1);
     EXPECT_TRUE(same(w.frame(), tvkit::rect{r - 300, v.y + 20, 300, 200})) << text(w.frame());
+}
+
+// A child window follows its parent only while both are there: one gone
+// is no longer moved, and a parent gone leaves its child free.
+TEST(TvkitWindows, ChildWindowsForgetWindowsThatWent) {
+    app();
+    auto parent = std::make_unique<tvkit::window>("Parent", tvkit::rect{100, 100, 300, 200});
+    auto child = std::make_unique<tvkit::window>("Child", tvkit::rect{120, 120, 80, 40});
+    tvkit::window other("Other", {300, 300, 80, 40});
+    parent->make_key_and_order_front();
+    tvkit::add_child_window(*parent, *child);
+    tvkit::add_child_window(*parent, other);
+    app().pass(-1);
+    child.reset();
+    parent->set_content_rect({150, 100, 300, 200});
+    app().pass(-1);
+    EXPECT_EQ(other.content_rect().x, 350);
+    parent.reset();
+    EXPECT_EQ(tvkit::parent_window(other), nullptr);
+    tvkit::remove_child_window(other);
+    app().pass(-1);
+    EXPECT_EQ(other.content_rect().x, 350);
 }
 
 // A window's menu bar: the content keeps its place and size and the frame
