@@ -10,6 +10,7 @@
 #include "engine/core/base/prefs.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/extensions.h"
+#include "gui/kit/tvkit_frame.h"
 
 namespace talvo_gui {
 
@@ -110,7 +111,8 @@ void TVWindowController::savePreferences() {
 void TVWindowController::applyWindowSettings() {
     const bool was_visible = win_.visible();
     win_.order_out();
-    if (location_.w != -1) setFrame(win_, location_);
+    // A frame read back from the preferences may lie off a smaller screen.
+    if (location_.w != -1) setFrame(win_, tvkit::frame_on_screen(win_, location_));
     if (was_visible) win_.make_key_and_order_front();
 }
 

@@ -21,6 +21,7 @@
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/base/extensions.h"
+#include "gui/kit/tvkit_frame.h"
 #include "gui/base/prefstore.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
@@ -181,7 +182,8 @@ void TVDoEditDocument::placeWindow() {
     const std::string saved = tvkit::shared_user_defaults().get ? tvkit::shared_user_defaults().get(kFrameKey) : "";
     tvkit::rect f;
     std::istringstream in(saved);
-    if (in >> f.x >> f.y >> f.w >> f.h && f.w >= 100 && f.h >= 60) talvo_gui::setFrame(window(), f);
+    if (in >> f.x >> f.y >> f.w >> f.h && f.w >= 100 && f.h >= 60)
+        talvo_gui::setFrame(window(), tvkit::frame_on_screen(window(), f));
 }
 
 void TVDoEditDocument::saveFrame() {

@@ -125,7 +125,8 @@ void TVGraphWindowController::placeWindow() {
         }
     tvkit::rect f;
     std::istringstream in(ud.get ? ud.get(kFrameKey) : std::string());
-    if (in >> f.x >> f.y >> f.w >> f.h && f.w >= 100 && f.h >= 60) tvkit::set_frame(*window_, f);
+    if (in >> f.x >> f.y >> f.w >> f.h && f.w >= 100 && f.h >= 60)
+        tvkit::set_frame(*window_, tvkit::frame_on_screen(*window_, f));
 }
 
 void TVGraphWindowController::saveFrame() {

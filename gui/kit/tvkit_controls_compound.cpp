@@ -543,6 +543,18 @@ void remove_child_window(window& child) {
     std::erase(follower_of(*it->second).children, &child);
     parents().erase(it);
 }
+void forget_child_window(const window& w) {
+    // Gone as a child: its parent no longer moves it.
+    if (auto it = parents().find(&w); it != parents().end()) {
+        if (auto f = followers().find(it->second); f != followers().end() && f->second)
+            std::erase(f->second->children, &w);
+        parents().erase(it);
+    }
+    // Gone as a parent: its children follow no one (its follower went with
+    // its widget).
+    std::erase_if(parents(), [&w](const auto& e) { return e.second == &w; });
+    followers().erase(&w);
+}
 window* parent_window(const window& child) {
     auto it = parents().find(&child);
     if (it == parents().end()) return nullptr;

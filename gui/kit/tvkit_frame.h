@@ -15,5 +15,15 @@ void set_frame(window& w, rect f);
 // content is not yet the size it will have (a border other than the one
 // guessed resizes it then).
 bool frame_pending(const window& w);
+// A frame read back from saved settings, kept to the screen as a window
+// system keeps a titled window there: taller or wider than the visible
+// part of the screen it lies on most (the primary screen when it lies on
+// none), it is shrunk to that part, never below the window's minimum
+// size, its top edge kept; then it is moved so that its top edge and its
+// foot lie in that part, and its sides too unless half its width or more
+// lies there already (a window a little past a side edge, as a person may
+// leave it, stays put); its top-left corner (the title bar) comes first
+// where it cannot fit. A frame already in that part comes back exactly.
+rect frame_on_screen(const window& w, rect f);
 
 }  // namespace tvkit

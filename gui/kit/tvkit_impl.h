@@ -32,6 +32,8 @@ bool fixed_family(const std::string& family);
 void start_drag(QWidget* source, const typed_data& items, const image* picture = nullptr);
 // A window going: no sheet record keeps it (as the sheet or its parent).
 void forget_sheet_window(const window& w);
+// A window going: no child window follows it, nor it another.
+void forget_child_window(const window& w);
 // Runs a sheet's answer from the event loop; until it has run the sheet is
 // pending, and a test script does not end before every pending one ran.
 void defer_sheet(std::function<void()> answer);

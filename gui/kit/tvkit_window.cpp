@@ -308,6 +308,7 @@ window::window(const std::string& title, rect content) : d(std::make_unique<impl
 
 window::~window() {
     forget_sheet_window(*this);
+    forget_child_window(*this);
     if (key_model == this) key_model = nullptr;
     std::erase(windows_list, this);
 }
@@ -366,6 +367,54 @@ void window::zoom() {
 }
 
 bool frame_pending(const window& w) { return w.d->frame_pending; }
+
+namespace {
+// A rectangle of the platform (top-down, global) in the layer's
+// coordinates (bottom-left origin on the primary screen).
+rect from_platform(const QRect& r) {
+    return {double(r.x()), screen_height() - r.y() - r.height(), double(r.width()), double(r.height())};
+}
+
+double overlap_area(const rect& a, const rect& b) {
+    const double w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const double h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+}  // namespace
+
+rect frame_on_screen(const window& w, rect f) {
+    const QScreen* own = QGuiApplication::primaryScreen();
+    double most = 0;
+    for (const QScreen* s : QGuiApplication::screens())
+        if (const double a = overlap_area(f, from_platform(s->geometry())); a > most) {
+            most = a;
+            own = s;
+        }
+    const rect v = from_platform(own->availableGeometry());
+    // The smallest frame: the widget's minimum inside the border it has,
+    // or will have once framed.
+    const border b = w.d->border_seen ? border_of(w) : last_border;
+    const QWidget* t = w.d->widget.get();
+    const double min_w = t->minimumWidth() + b.left + b.right, min_h = t->minimumHeight() + b.top + b.bottom;
+    const bool wide = f.w > v.w;
+    if (wide) f.w = std::max(v.w, min_w);
+    if (f.h > v.h) {
+        const double top = f.y + f.h;
+        f.h = std::max(v.h, min_h);
+        f.y = top - f.h;
+    }
+    // Sideways a frame of no more than the screen's width with half of it
+    // or more on the screen keeps its place (its title bar can take it the
+    // rest of the way); the top edge and the foot are always on it.
+    const double shown = std::min(f.x + f.w, v.x + v.w) - std::max(f.x, v.x);
+    if (wide || shown < f.w / 2) {
+        if (f.x + f.w > v.x + v.w) f.x = v.x + v.w - f.w;
+        if (f.x < v.x) f.x = v.x;
+    }
+    if (f.y < v.y) f.y = v.y;
+    if (f.y + f.h > v.y + v.h) f.y = v.y + v.h - f.h;
+    return f;
+}
 
 void set_frame(window& w, rect f) {
     static const int hook = add_idle_hook(settle_frames);

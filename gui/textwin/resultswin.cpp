@@ -156,7 +156,7 @@ bool TVWinInfoWindowController::readFramePreferences() {
     const tvkit::rect d = window_->frame();
     const tvkit::rect fr{double(prefgetnint(s, "x", int(std::trunc(d.x)))),
                          double(prefgetnint(s, "y", int(std::trunc(d.y)))), double(w), double(h)};
-    talvo_gui::setFrame(*window_, fr);
+    talvo_gui::setFrame(*window_, tvkit::frame_on_screen(*window_, fr));
     return true;
 }
 

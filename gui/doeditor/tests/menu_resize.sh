@@ -2,7 +2,8 @@
 # items, Find and Tools submenus and Print, validated by the text; its Cut,
 # Copy and Paste through the pasteboard, undoable. Resizing the window
 # keeps whole columns and lines and shows "columns x rows" in the status
-# bubble.
+# bubble; closed with the bubble up, the next window comes back on the
+# screen.
 . "$(dirname "$0")/doedit_lib.inc"
 export TALVO_GUI_CLOCK=step
 printf 'alpha\nbeta\n' >"$out/m.do"
@@ -50,4 +51,24 @@ text() { sed -n '2,$p' "$out/$1" | cut -f1 | paste -sd'|'; }
 # The size text of the resized window.
 IFS=$'\t' read -r _ size _ <"$out/b1.txt"
 [[ $size =~ ^[0-9]+\ x\ [0-9]+$ ]] || fail "no size in the bubble: $(cat "$out/b1.txt")"
+
+# On the real clock: a window sized taller than the screen (offscreen:
+# 800 x 800) stays so, and closed while its size bubble shows, the bubble
+# hides after it without harm; the next one opened takes its frame kept
+# to the screen: its left edge and width, the screen's height.
+cat >"$out/s.txt" <<S
+doedit
+@resize doedit:Untitled 700 3000
+@dump windows t1.txt
+@close doedit:Untitled
+@wait 100
+doedit
+@dump windows t2.txt
+S
+(unset TALVO_GUI_CLOCK && run_gui o2.txt -q) || fail "talvo-gui exit $? (tall)"
+IFS=$'\t' read -r _ tall _ < <(grep '^Untitled	' "$out/t1.txt")
+IFS=$'\t' read -r _ next _ < <(grep '^Untitled 2	' "$out/t2.txt")
+read -r x _ w h <<<"$tall"
+((${h%.*} > 800)) || fail "the window sized taller than the screen: $tall"
+[[ $next == "$x 0 $w 800" ]] || fail "the next window at $next, not $x 0 $w 800"
 finish

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_frame.h"
 #include "gui/kit/tvkit_impl.h"
 #include "gui/kit/tvkit_overlay.h"
 #include "gui/kit/tests/test_app.h"
@@ -282,6 +284,91 @@ TEST(TvkitWindows, ZoomTogglesBetweenTheUsersAndTheStandardFrame) {
     w.zoom();
     app().pass(-1);
     EXPECT_TRUE(near(w.frame(), standard));
+}
+
+// A frame read back from saved settings comes back inside the visible
+// screen: one larger than the screen shrinks to it (its top edge kept),
+// never below the window's minimum size; one off the top or the foot
+// moves just onto it, and so does one off a side unless half its width is
+// on the screen; one already on the screen is kept exactly. Set, the
+// window lies where the routine put it.
+TEST(TvkitWindows, ASavedFrameComesBackOnTheScreen) {
+    app();
+    const tvkit::rect v = tvkit::application::shared().visible_screen_frame();
+    ASSERT_GE(v.w, 400);
+    ASSERT_GE(v.h, 400);
+    const double r = v.x + v.w, t = v.y + v.h;
+    tvkit::window w("Restored", {100, 100, 300, 200});
+    struct restore_case {
+        const char* what;
+        tvkit::rect saved, expected;
+    };
+    const restore_case cases[] = {
+        {"on the screen", {v.x + 10, v.y + 20, 300, 200}, {v.x + 10, v.y + 20, 300, 200}},
+        {"filling it", v, v},
+        {"taller", {v.x + 10, t - 3000 + 50, 300, 3000}, {v.x + 10, v.y, 300, v.h}},
+        {"wider, at the left", {v.x - 800, v.y + 20, v.w + 1000, 200}, {v.x, v.y + 20, v.w, 200}},
+        {"right of it", {5000, v.y + 20, 300, 200}, {r - 300, v.y + 20, 300, 200}},
+        {"left of it", {-5000, v.y + 20, 300, 200}, {v.x, v.y + 20, 300, 200}},
+        {"above it", {v.x + 10, t + 100, 300, 200}, {v.x + 10, t - 200, 300, 200}},
+        {"below it", {v.x + 10, -3000, 300, 200}, {v.x + 10, v.y, 300, 200}},
+        {"partly off the top right", {r - 100, t - 50, 300, 200}, {r - 300, t - 200, 300, 200}},
+        {"partly off the foot", {v.x + 10, v.y - 50, 300, 200}, {v.x + 10, v.y, 300, 200}},
+        {"two thirds on at the right", {r - 200, v.y + 20, 300, 200}, {r - 200, v.y + 20, 300, 200}},
+        {"half on at the left", {v.x - 150, v.y + 20, 300, 200}, {v.x - 150, v.y + 20, 300, 200}},
+        {"less than half on at the left", {v.x - 151, v.y + 20, 300, 200}, {v.x, v.y + 20, 300, 200}},
+    };
+    auto text = [](const tvkit::rect& f) {
+        return std::to_string(f.x) + " " + std::to_string(f.y) + " " + std::to_string(f.w) + " " + std::to_string(f.h);
+    };
+    auto same = [](const tvkit::rect& a, const tvkit::rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    for (const restore_case& c : cases)
+        EXPECT_TRUE(same(tvkit::frame_on_screen(w, c.saved), c.expected))
+            << c.what << ": " << text(tvkit::frame_on_screen(w, c.saved));
+
+    // A minimum size larger than the screen: the top-left corner stays on it.
+    tvkit::window big("Big", {100, 100, 300, 200});
+    big.set_min_size(v.w + 200, v.h + 100);
+    const tvkit::rect f = tvkit::frame_on_screen(big, {5000, -5000, v.w + 500, v.h + 500});
+    EXPECT_EQ(f.x, v.x) << text(f);
+    EXPECT_EQ(f.y + f.h, t) << text(f);
+    EXPECT_GE(f.w, v.w + 200) << text(f);
+    EXPECT_GE(f.h, v.h + 100) << text(f);
+
+    // Given to the window, before and after it is shown.
+    const tvkit::rect saved{v.x + 10, t - 3000 + 50, 300, 3000}, expected{v.x + 10, v.y, 300, v.h};
+    tvkit::set_frame(w, tvkit::frame_on_screen(w, saved));
+    EXPECT_TRUE(same(w.frame(), expected)) << text(w.frame());
+    w.make_key_and_order_front();
+    for (int i = 0; i < 300 && tvkit::frame_pending(w); ++i) app().pass(10);
+    EXPECT_TRUE(same(w.frame(), expected)) << text(w.frame());
+    tvkit::set_frame(w, tvkit::frame_on_screen(w, {5000, v.y + 20, 300, 200}));
+    app().pass(-1);
+    EXPECT_TRUE(same(w.frame(), tvkit::rect{r - 300, v.y + 20, 300, 200})) << text(w.frame());
+}
+
+// A child window follows its parent only while both are there: one gone
+// is no longer moved, and a parent gone leaves its child free.
+TEST(TvkitWindows, ChildWindowsForgetWindowsThatWent) {
+    app();
+    auto parent = std::make_unique<tvkit::window>("Parent", tvkit::rect{100, 100, 300, 200});
+    auto child = std::make_unique<tvkit::window>("Child", tvkit::rect{120, 120, 80, 40});
+    tvkit::window other("Other", {300, 300, 80, 40});
+    parent->make_key_and_order_front();
+    tvkit::add_child_window(*parent, *child);
+    tvkit::add_child_window(*parent, other);
+    app().pass(-1);
+    child.reset();
+    parent->set_content_rect({150, 100, 300, 200});
+    app().pass(-1);
+    EXPECT_EQ(other.content_rect().x, 350);
+    parent.reset();
+    EXPECT_EQ(tvkit::parent_window(other), nullptr);
+    tvkit::remove_child_window(other);
+    app().pass(-1);
+    EXPECT_EQ(other.content_rect().x, 350);
 }
 
 // A window's menu bar: the content keeps its place and size and the frame
