@@ -35,8 +35,7 @@ pty_session.report("no wait with more off", text if text and "--more--" not in t
 os.write(fd, b"exit, clear\n")
 os.waitpid(pid, 0)
 PY
-cat "$work/steps"
-check "every step" "! grep -q '^FAIL' '$work/steps' && [[ \$(grep -c '^ok' '$work/steps') -eq 4 ]]"
+check_steps 4
 run "${data[@]}" "version 7: by g, sort: graph y x" 'display "done"'
 check "no wait without a terminal" 'grep -qx "done" out && ! grep -q -- "--more--" out'
 report

@@ -20,9 +20,7 @@ python3 - "$prog" "$lib" >"$work/steps" 2>&1 <<'PY'
 import os, sys
 sys.path.insert(0, sys.argv[2])
 import pty_session
-pid, fd = pty_session.start(sys.argv[1])
-def step(name, line, want=None, brk=False, within=20.0):
-    pty_session.step(pid, fd, name, line, want, brk, within, pause=1.0)
+step, finish = pty_session.stepper(sys.argv[1], within=20.0, pause=1.0)
 step("start", "display 1")
 step("data", "set obs 5")
 step("variable", "generate x = _n * 2")
@@ -31,9 +29,7 @@ step("data kept", "display _N + x[5]", "15")
 step("gdi graph", "gdi init 6 4 255 255 255")
 step("gdi sleep broken", "gdi sleep 100000", "r(1);", brk=True, within=10.0)
 step("next command runs", "display 6 * 7", "42")
-os.write(fd, b"exit, clear\n")
-os.waitpid(pid, 0)
+finish()
 PY
-cat "$work/steps"
-check "every step" "! grep -q '^FAIL' '$work/steps' && [[ \$(grep -c '^ok' '$work/steps') -eq 8 ]]"
+check_steps 8
 report

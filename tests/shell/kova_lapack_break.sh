@@ -18,19 +18,14 @@ python3 - "$prog" "$lib" >"$work/steps" 2>&1 <<'PY'
 import os, sys
 sys.path.insert(0, sys.argv[2])
 import pty_session
-prog = sys.argv[1]
-pid, fd = pty_session.start(prog)
-def step(name, line, want=None, brk=False):
-    pty_session.step(pid, fd, name, line, want, brk)
+step, finish = pty_session.stepper(sys.argv[1])
 step("start", "display 1")
 step("matrix built", "kova: n = 3000; S = sin((1::n) * J(1, n, 1) + 2 * J(n, 1, 1) * (1..n)); A = S + S' + n * I(n)")
 step("break during the factorisation", "kova: _cholesky(A)", "r(1);", brk=True)
 step("failure pattern", "kova: (A[1, 1] == ., A[1, 2] == 0, A[n, n] == ., A[n, 1] == .)", "  1   1   1   1  ")
 step("next factorisation runs", "kova: A = (4, 2 \\ 2, 5); _cholesky(A); A[2, 2]", "  2\n")
 step("next command runs", "display 6 * 7", "42")
-os.write(fd, b"exit, clear\n")
-os.waitpid(pid, 0)
+finish()
 PY
-cat "$work/steps"
-check "every step" "! grep -q '^FAIL' '$work/steps' && [[ \$(grep -c '^ok' '$work/steps') -eq 6 ]]"
+check_steps 6
 report

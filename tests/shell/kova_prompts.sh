@@ -37,6 +37,5 @@ step("value kept", "kova: exit(z)", ". ", "r(4);")
 os.write(fd, b"exit, clear\n")
 os.waitpid(pid, 0)
 PY
-cat "$work/steps"
-check "every step saw its prompt" "! grep -q '^FAIL' '$work/steps' && [[ \$(grep -c '^ok' '$work/steps') -eq 9 ]]"
+check_steps 9 "every step saw its prompt"
 report

@@ -49,6 +49,13 @@ run() {
   printf '%s\n' "$@" | "$prog" -q >"$work/out" 2>"$work/err"
 }
 
+# The steps of a terminal session ($work/steps, one "ok"/"FAIL" line each)
+# shown, and checked: none failed and N passed.
+check_steps() {  # N [name]
+  cat "$work/steps"
+  check "${2:-every step}" "! grep -q '^FAIL' '$work/steps' && [[ \$(grep -c '^ok' '$work/steps') -eq $1 ]]"
+}
+
 # The closing line; the status is non-zero when a check failed.
 report() {
   echo "$passed passed, $fail failed"

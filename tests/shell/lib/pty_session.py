@@ -57,6 +57,23 @@ def step(pid, fd, name, line, want=None, brk=False, within=120.0, pause=1.5):
     report(name, text, want)
 
 
+def stepper(prog, within=120.0, pause=1.5):
+    """Starts the program and gives step(name, line, want=None, brk=False,
+    within) for it (see step; within and pause by default as given here) and
+    finish(), which
+    ends it with "exit, clear" and waits for the process."""
+    pid, fd = start(prog)
+
+    def one(name, line, want=None, brk=False, within=within):
+        step(pid, fd, name, line, want, brk, within, pause)
+
+    def finish():
+        os.write(fd, b"exit, clear\n")
+        os.waitpid(pid, 0)
+
+    return one, finish
+
+
 def report(name, text, want):
     """Prints the step's line: ok when the prompt came and want (if any) is in
     the output."""
