@@ -26,6 +26,7 @@
 #include "engine/data/sort.h"
 #include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/core/base/poll.h"
 #include "engine/files/dta_format.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/dta_vallab.h"
@@ -122,10 +123,14 @@ public:
         dataset.typlist = types_.data();
         dataset.nvar = dataset.i_nvar = n;
         dataset.nobs = filenobs;
+        // The windows read the dataset when the engine pumps (an error
+        // message can): none while it stands for the file.
+        ++polling.held;
     }
     fileview(const fileview&) = delete;
     fileview& operator=(const fileview&) = delete;
     ~fileview() {
+        --polling.held;
         dataset.varlist = varlist_;
         dataset.typlist = typlist_;
         dataset.nvar = nvar_;

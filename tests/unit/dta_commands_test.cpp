@@ -23,6 +23,7 @@
 #include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
@@ -240,6 +241,29 @@ TEST_F(DtaCmd, ReaderOutOfMemoryPutsDataBack) {
                                 }),
                  std::bad_alloc);
     EXPECT_EQ(col("x"), (std::vector<double>{3, 1, 2}));
+}
+
+// While use checks a variable list against a file's names, the dataset
+// stands for the file: the windows, which read it when the engine pumps
+// (its error message can), must not see it then.
+TEST_F(DtaCmd, WindowsNeverSeeTheFileUseChecksAgainst) {
+    nums({{"a", {1, 2}}, {"b", {3, 4}}, {"c", {5, 6}}});
+    ASSERT_EQ(run(save, "three"), 0);
+    clear();
+    nums({{"m", {7}}});
+    static std::vector<std::int32_t> seen;
+    seen.clear();
+    polling.pump = [] {
+        seen.push_back(dataset.nvar);
+        polling.poll_counter = 1 << 30;
+        polling.lastsec = 0;
+    };
+    polling.poll_counter = 1 << 30;  // every hook pumps
+    polling.lastsec = 0;
+    EXPECT_EQ(run(use, "a nosuch using three, clear"), 111);
+    polling.pump = nullptr;
+    for (const std::int32_t n : seen) EXPECT_EQ(n, 1);
+    EXPECT_EQ(dataset.nvar, 1);
 }
 
 // insheet reads an input that is no regular file whole first: an endless

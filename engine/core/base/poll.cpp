@@ -14,6 +14,7 @@ namespace {
 bool on_worker() { return omp_in_parallel() && omp_get_thread_num() != 0; }
 
 void run_pump() {
+    if (polling.held) return;
     ++polling.inside_pump;
     polling.pump();
     --polling.inside_pump;

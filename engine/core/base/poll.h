@@ -21,6 +21,9 @@ struct polldf {
     std::int64_t lastsec = 0;             // clock seconds at the last pump
     std::int64_t lasttime = 0;            // millisecond within that second
     unsigned char disable_poll = 0;       // smp_search_event_now does nothing when set
+    // Nesting count of the spans in which no hook pumps at all (while the
+    // dataset's names stand for another's, say): windows must not read it.
+    int held = 0;
     std::int32_t sstate = 0;              // modal state of the windows: 0 none, 1 data editor, 3 graph editor
     // Nesting depth of pumps: an event handled inside a pump must never run
     // an engine command (selreq asserts it in debug builds).
