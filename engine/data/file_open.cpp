@@ -416,6 +416,11 @@ int tv_create_excl(const char* name, unsigned flags) {
     return fd;
 }
 
+int open_refused(int code, const char* name) {
+    if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+    return fierr(code, name);
+}
+
 int tv_open2(const char* name, unsigned flags) {
     if (flags & kOpenAppend) return tv_reopen(name, flags);
     std::string fn;

@@ -54,6 +54,9 @@ extern webslotsdf webslots;
 int tv_open(const char* name, unsigned flags);
 // Opens a local name (see tv_open).
 int tv_open2(const char* name, unsigned flags);
+// The code of a quiet open that failed: the break's when a break ended it
+// (a FIFO waiting for its writer), else code, reported for name.
+int open_refused(int code, const char* name);
 // Opens for appending, creating the file when absent. Descriptor or -603.
 int tv_reopen(const char* name, unsigned flags);
 // Descriptor of an existing file opened for appending (read-write when rw),

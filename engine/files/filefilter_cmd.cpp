@@ -192,7 +192,7 @@ int filefilter() {
         }
     }
     const int in = tv_open(oldname, kOpenQuiet | kOpenSearch);
-    if (in < 0) return fierr(603, oldname);
+    if (in < 0) return open_refused(603, oldname);
     replacefile out;
     if (out.open(newname, true, true) < 0) {
         tv_close(in);

@@ -82,7 +82,8 @@ int cksumwrk(int fd, cksumdf* rec) {
 
 int calccksumoflocalfile(const char* path, cksumdf* rec) {
     const int fd = tv_open(path, kOpenQuiet | kOpenNoWeb | kOpenNoCksum);
-    if (fd < 0) return 1;
+    // A break that ended the open counts as one that ended the read.
+    if (fd < 0) return breakpending() ? 2 : 1;
     const int rc = cksumwrk(fd, rec);
     tv_close(fd);
     return rc ? 2 : 0;

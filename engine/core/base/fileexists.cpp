@@ -13,7 +13,8 @@ namespace talvo {
 
 int realfileexists(const char* name) {
     if (!name || !*name) return 0;
-    const int fd = macopen(name, O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe that no program writes exists as well.
+    const int fd = macopen(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return 0;
     struct stat st {};
     const bool isdir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);

@@ -413,7 +413,7 @@ int xml_parse_doc(const char* path, xmldocdf* doc) {
     free_nodes(doc->nodes);
     doc->nodes = nullptr;
     const int fd = tv_open(path, kOpenQuiet | kOpenSearch);
-    if (fd < 0) return fierr(603, path);
+    if (fd < 0) return open_refused(603, path);
     xmlreaderdf r;
     r.fd = fd;
     int rc = 0;

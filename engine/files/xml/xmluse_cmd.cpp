@@ -37,7 +37,7 @@ std::string discover_doctype(const std::string& name, int* rc) {
     *rc = 0;
     const int fd = tv_open(name.c_str(), kOpenQuiet | kOpenSearch);
     if (fd < 0) {
-        *rc = fierr(603, name.c_str());
+        *rc = open_refused(603, name.c_str());
         return {};
     }
     std::string held;
