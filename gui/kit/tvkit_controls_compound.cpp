@@ -550,10 +550,13 @@ void forget_child_window(const window& w) {
             std::erase(f->second->children, &w);
         parents().erase(it);
     }
-    // Gone as a parent: its children follow no one (its follower went with
-    // its widget).
+    // Gone as a parent: its children follow no one, and its follower (which
+    // goes with its widget, after this) moves none of them meanwhile.
     std::erase_if(parents(), [&w](const auto& e) { return e.second == &w; });
-    followers().erase(&w);
+    if (auto f = followers().find(&w); f != followers().end()) {
+        if (f->second) f->second->children.clear();
+        followers().erase(f);
+    }
 }
 window* parent_window(const window& child) {
     auto it = parents().find(&child);
