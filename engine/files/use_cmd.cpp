@@ -313,31 +313,26 @@ int lcluse_vl(int label) {
     // The file's descriptors, the variable list against its names and the in
     // range against its observation count before the data in memory go.
     if (const int rc = readdesc(f.fd, fname, d); rc != 0) return rc;
+    // The variables the list selects, read against the file's names.
+    std::vector<int> sel;
     {
         fileview view(&d, 0);
         settok(args);
         if (const int rc = parse({.vable = perm_required, .ifable = perm_recordonly, .oable = perm_special,
                                   .uable = perm_required, .opable = perm_allowed}); rc != 0)
             return rc;
+        for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
+            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
+            if (v >= 1 && v <= d.h.nvar) sel.push_back(v - 1);
+        }
     }
     if (const int rc = checkrange(args, &d, d.h.nobs, true); rc != 0) return rc;
     clear_all();
     putall(d);
-
-    // The variable list against the file's names.
     dataset.i_nvar = dataset.nvar;
     dataset.nobs = 0;
-    settok(args);
-    int rc = parse({.vable = perm_required, .ifable = perm_recordonly, .oable = perm_special,
-                    .uable = perm_required, .opable = perm_allowed});
-    std::vector<int> sel;
-    if (rc == 0)
-        for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
-            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-            if (v >= 1 && v <= dataset.nvar) sel.push_back(v - 1);
-        }
     dataset.nvar = 0;
-    if (rc != 0) return fail_clear(rc);
+    int rc = 0;
     std::sort(sel.begin(), sel.end());
     sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
     if (static_cast<std::int64_t>(sel.size()) > memlimits.maxmaxvar) return fail_clear(error(900));
