@@ -43,7 +43,7 @@ void errline(const char* text) {
     spoutat(3, text);
 }
 
-int break_code() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int break_code() { return breakcode(); }
 
 }  // namespace
 

@@ -64,7 +64,7 @@ int errsay(const std::string& text, int rc) {
     return rc;
 }
 
-int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int breakflag() { return breakcode(); }
 
 // After a command ran for a group: the variables it left behind go, unless
 // it kept them by raising i_nvar. A count above the variables (a command

@@ -25,7 +25,7 @@ namespace talvo {
 
 namespace {
 
-int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int breakflag() { return breakcode(); }
 
 // Chunks per thread: a thread slowed by a busy machine holds up only the
 // chunk it has.

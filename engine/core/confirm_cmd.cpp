@@ -33,7 +33,7 @@ namespace {
 constexpr delimset kBlank(" ");
 constexpr delimset kBlankComma(" ,");
 
-int brk() { return static_cast<int>(breakflags.stopflag.load()); }
+int brk() { return breakcode(); }
 
 // w is an abbreviation of full at least min characters long.
 bool abbrev(const char* w, const char* full, std::size_t min) {

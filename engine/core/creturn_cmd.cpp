@@ -479,7 +479,7 @@ std::string ctext(const char* name) {
     }
 }
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 void rule() {
     outlevs.c_outlev = 1;

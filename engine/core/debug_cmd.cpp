@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kVersion = 1010;
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 void pr_nint(const char* name, long value) {
     std::snprintf(outtext.outbuf, sizeof outtext.outbuf, "%20s = %ld\n", name, value);

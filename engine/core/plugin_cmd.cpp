@@ -125,7 +125,7 @@ int tvpl_get_input(char* buf, int prompt) {
     std::strcpy(buf, line.c_str());
     return empty;
 }
-int tvpl_stpoll() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int tvpl_stpoll() { return breakcode(); }
 char* tvpl_stsafereforms(char* buf, const char* fmt, double v) {
     if (!buf) return nullptr;
     if (!fmt || chkfmt(fmt, 1) != 0) {

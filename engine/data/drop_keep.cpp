@@ -173,7 +173,7 @@ int stdelete(int keep) {
             store(w, j, notsel);
         }
     }
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (breakpending()) return breakcode();
     const std::int32_t size = bystate.byvar != 0 ? ifin.nobs2 - ifin.nobs1 + 1 : dataset.nobs;
     const std::int32_t deleted = keep ? size - m : m;
     tokeep += size - deleted;

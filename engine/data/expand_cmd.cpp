@@ -58,7 +58,7 @@ int expand() {
     std::vector<std::int32_t> extra(static_cast<std::size_t>(dataset.nobs > 0 ? dataset.nobs : 0), 0);
     exppgmdf* pgm = weprogram();
     for (std::int32_t b = ifin.nobs1; b <= ifin.nobs2 && b <= dataset.nobs; ++b) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
         if (!selobs(b)) continue;
         const double c = xeq(pgm, b);
         if (c >= misval_code(0)) {
@@ -91,7 +91,7 @@ int expand() {
             if (m == 0) continue;
             if (breakpending()) {
                 dataset.nobs = n0;
-                return static_cast<int>(breakflags.stopflag.load());
+                return breakcode();
             }
             const unsigned char* src = obsptr(b);
             for (std::int32_t i = 0; i < m; ++i) {

@@ -417,7 +417,7 @@ int tv_create_excl(const char* name, unsigned flags) {
 }
 
 int open_refused(int code, const char* name) {
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+    if (breakpending()) return breakcode();
     return fierr(code, name);
 }
 
@@ -450,7 +450,7 @@ int tv_open2(const char* name, unsigned flags) {
         std::string found;
         if (srchfile(fn.c_str(), found, 0)) fd = open_reading(found.c_str());
     }
-    if (fd == -2) return -static_cast<int>(breakflags.stopflag.load());
+    if (fd == -2) return -breakcode();
     return fd < 0 ? fail(601, name, flags) : fd;
 }
 

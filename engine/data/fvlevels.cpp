@@ -38,7 +38,7 @@ namespace {
 
 double missing() { return misval_code(0); }
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // The value of a factor at j as an int32; false when it is not an integer
 // that fits (missing values included).

@@ -287,7 +287,7 @@ int gen() {
     std::int32_t n = 0;
     if (const int rc = gen_wrk_smp(isstring, autostr != 0, v, noisy, n); rc != 0) return rc;
     gencnt += n;
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (breakpending()) return breakcode();
 
     dataset.i_nvar = dataset.nvar;
     if (bystate.byvar != 0) {
@@ -323,7 +323,7 @@ int replace() {
     }
     if (noisy && (bystate.byvar == 0 || bystate.lastby)) repreport(name, oldtype, dataset.typlist[v - 1], repcnt);
     if (final_rc != 0) return final_rc;
-    return pgmrun.runprog ? static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) : 0;
+    return pgmrun.runprog ? breakcode() : 0;
 }
 
 // ===================================================================================

@@ -77,7 +77,7 @@ bool parallel_allowed() {
     return weprogram()->parallelok && (!ifin.ifclause || ifprogram()->parallelok);
 }
 
-int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int breakflag() { return breakcode(); }
 
 // Stores generate's values for observations first..last of a parallel-safe
 // program pgm (sel: the if program, or null to take every observation)

@@ -28,7 +28,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 void bump_updata() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1; }
 

@@ -131,7 +131,6 @@ int readline(insheetdf& d, std::vector<std::string>& cells, std::size_t& ncells,
     return 0;
 }
 
-int breakcode() { return static_cast<int>(breakflags.stopflag.load()); }
 
 // A cell's value as the first pass keeps it, in 32 bits, so that the values
 // of a file take half the memory (and the time to fill and read it) that
@@ -693,7 +692,7 @@ int setvarnames(insheetdf& d) {
         if (rc != 0) return error(rc);
         if (const int arc = addvar(name.c_str(), convtype(d.types[k])); arc != 0) return arc;
         if (name != cand) putvarlab(dataset.nvar, cand.c_str());
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
     }
     return 0;
 }
@@ -874,7 +873,7 @@ int clipfile(insheetdf& d) {
         }
         c.nobs = i;
         d.stored = true;
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::int32_t v = c.var_of_col(c.startcol + static_cast<int>(k));
@@ -901,7 +900,7 @@ int opensource(insheetdf& d, int fd) {
     char piece[1 << 16];
     for (;;) {
         // An endless input (a device) ends at a break.
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
         const std::int32_t n = talvo_read(fd, piece, sizeof piece);
         if (n < 0) return error(691);
         if (n == 0) break;

@@ -39,7 +39,6 @@ void errprint(const std::string& text) {
     spout21(text.c_str());
 }
 
-int breakcode() { return static_cast<int>(breakflags.stopflag.load()); }
 
 // Whether the running program is called once per by-group (by modes 2 and 3).
 bool by_grouped() { return levelstate.pbs_sys.mode == 2 || levelstate.pbs_sys.mode == 3; }

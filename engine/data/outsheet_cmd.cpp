@@ -230,7 +230,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     if (ifin.ifclause && n > 0) {
         sel.resize(static_cast<std::size_t>(n));
         selobs_column(ifprogram(), first, ifin.nobs2, sel.data());
-        if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
+        if (breakpending()) return fail(breakcode());
     }
     const std::int64_t nblocks = (n + kSheetBlock - 1) / kSheetBlock;
     const int T = smp_split(n, kSheetBlock).T;
@@ -246,7 +246,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
         w.startwriteback();
     };
     for (std::int64_t b0 = 0, round = 0; b0 < nblocks; b0 += per, ++round) {
-        if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
+        if (breakpending()) return fail(breakcode());
         const std::int64_t nb = std::min(per, nblocks - b0);
         std::vector<sheettext>& now = text[round % 2];
         const std::vector<sheettext>& before = *last;
@@ -274,7 +274,7 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
                 t.put(eol.data(), eol.size());
             }
         });
-        if (breakpending()) return fail(static_cast<int>(breakflags.stopflag.load()));
+        if (breakpending()) return fail(breakcode());
         if (w.failed) return fail(699);
         pending = nb;
         last = &now;

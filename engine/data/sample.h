@@ -84,7 +84,7 @@ std::size_t keptbytes();
 void keptclear();
 
 // The value of the break flag (0 when no break is pending).
-inline int obsbreak() noexcept { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int obsbreak() noexcept { return breakcode(); }
 
 // The break test of a serial loop that walks no observations (iterations,
 // pairs, steps): like for_each_obs it also handles the window events every

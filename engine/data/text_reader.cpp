@@ -174,7 +174,7 @@ int readcell(chstreamdf& s, char sep, celldf& c) {
         c.eol = c.eof = c.none = true;
         return 0;
     }
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+    if (breakpending()) return breakcode();
     // The common case inline: a plain byte of the buffer inside a line.
     auto next = [&] {
         if (s.pos < s.fill && s.last != '\n' && static_cast<unsigned char>(s.buf[s.pos]) != '\r') {

@@ -228,7 +228,7 @@ int oo_row(const char* name, double b, double se, double df, int eform) {
     outlev_keeper keep;
     outlevs.c_outlev = 0;
     if (const int rc = out(line.c_str()); rc) return rc;
-    return breakpending() ? static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) : 0;
+    return breakpending() ? breakcode() : 0;
 }
 
 int oo_ccoef2(int eform, int first, int last, int eq, int usedfr) {

@@ -465,7 +465,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
             return rc;
         }
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 int setfa(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, std::int32_t excl3) {

@@ -220,7 +220,7 @@ int es_dir() {
         spout21("\n");
         all += (all.empty() ? "" : " ") + n;
     }
-    if (const int rc = static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); rc) return rc;
+    if (const int rc = breakcode(); rc) return rc;
     // r(names): the names in slot order, for the programs that keep sets.
     retval_clear();
     return retval_set_local("names", all.c_str());

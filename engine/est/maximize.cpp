@@ -167,7 +167,7 @@ int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H)
     int pending = 0;  // the step criterion met by the last step (1 or 2)
     int iter = 0;
     for (;; ++iter) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         log_iteration(ctx, iter, f, backed, b, n);
         bool singular = false;
         // The Hessian before its inversion, for the step of an indefinite one.
@@ -318,7 +318,7 @@ int qdvclos(mlprobdf* ctx, double* H, int mode) {
         for (int i = 1; i < n; ++i)
             for (int j = 0; j < i; ++j) H[at(i, j)] = H[at(j, i)];
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 void mlshare_add(const mlsharedf& a, int k, int mode, double* f, double* g, double* H) {

@@ -172,7 +172,7 @@ int apply_rules(int announce) {
     // The ranges are taken again only after a rule has changed the sample.
     rangesdf g = scan_ranges(1);
     for (int e = 1; e < vlist.lnvar;) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         const rulefind r = find_rule(g, e);
         if (!r.kind) {
             ++e;

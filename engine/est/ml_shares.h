@@ -68,7 +68,7 @@ struct mlworkdf {
 template <class Share, class Keep, class Obs>
 int ml_run_blocks(std::vector<Share>& acc, int T, std::int64_t n, const std::int32_t* list, Keep&& keep,
                   Obs&& obs) {
-    const auto brk = [] { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); };
+    const auto brk = [] { return breakcode(); };
     const obsblocksdf ob(ifin.nobs1, ifin.nobs2, acc.empty() ? 0 : acc[0].H.size() * sizeof(double));
     std::vector<std::int64_t> cut;
     try {

@@ -157,7 +157,7 @@ int accumulate(exppgmdf* term, const eqcols* ei, const eqcols& ej, std::vector<d
     if (ifin.ifclause) xeqrange(ifprogram());
     if (wgt.weclause) xeqrange(weprogram());
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         if (!in_sample(j, ifprogram())) continue;
         const double t = xeq(term, j) * weight(j);
         bool ok = !missing(t) && xof(ej, j, &xj);

@@ -65,7 +65,7 @@ int callrobust(svydesigndf* d, double* V, int K) {
     double N = 0;
     const bool grouped = d->cluster > 0 || d->svy;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         if (estsample.fastaccess0 > 0 && talvo_data(estsample.fastaccess0, j) != 1) continue;
         bool ok = true;
         for (int c = 0; c < K && ok; ++c) {

@@ -427,7 +427,7 @@ int loaddata_report(fbufdf& fb, sreaddf& sd) {
     // data is put back).
     const bool failed = fb.src.failed();
     fb.src.close();
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+    if (breakpending()) return breakcode();
     if (failed && rc == 0) return fierr(692, fb.src.name().c_str());
     char line[64];
     std::snprintf(line, sizeof line, "(%d observations read)\n", dataset.nobs - n0);
@@ -486,7 +486,7 @@ int infile3_u(fbufdf& fb, sreaddf& sd) {
         dictlexer lx(fb, true);
         rc = lclparse(lx, fb, sd);
     }
-    if (breakpending()) rc = static_cast<int>(breakflags.stopflag.load());
+    if (breakpending()) rc = breakcode();
     else if (fb.src.failed()) rc = fierr(692, dictname.c_str());
     if (rc == 0) rc = compilerclose(fb, sd);
     auto fail = [&](int code) {

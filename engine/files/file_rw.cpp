@@ -174,7 +174,7 @@ int write_txt(stfiledf* h) {
         }
         rep = 1;
     }
-    return breakpending() ? static_cast<int>(breakflags.stopflag.load()) : 0;
+    return breakpending() ? breakcode() : 0;
 }
 
 // The next binary token: blank-delimited; a token that begins with "(" is
@@ -246,7 +246,7 @@ int write_bin(stfiledf* h) {
             if (stfile_bufwrite(h, bytes.data(), static_cast<long>(bytes.size())) != 0) return error(691);
         rep = 1;
     }
-    return breakpending() ? static_cast<int>(breakflags.stopflag.load()) : 0;
+    return breakpending() ? breakcode() : 0;
 }
 
 int read_txt(stfiledf* h, const std::string& hname) {

@@ -195,7 +195,7 @@ int infile1(infilectx& cx, freereader& r, std::int32_t& kept) {
     }
     kept = i - 1;
     dataset.nobs = kept;
-    return breakpending() ? static_cast<int>(breakflags.stopflag.load()) : 0;
+    return breakpending() ? breakcode() : 0;
 }
 
 // Variable-wise reading of n observations.
@@ -217,7 +217,7 @@ int infile2(infilectx& cx, freereader& r, std::int32_t n, std::int32_t& kept) {
                 noteeof();
                 kept = std::max(most, obs);
                 dataset.nobs = kept;
-                return breakpending() ? static_cast<int>(breakflags.stopflag.load()) : 0;
+                return breakpending() ? breakcode() : 0;
             }
             if (!f.quoted && !f.text.empty() && f.text[0] == ';') break;
             if (skip || k < first || k > last) continue;

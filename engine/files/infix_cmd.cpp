@@ -205,7 +205,7 @@ int infix_u(fbufdf& fb, sreaddf& sd) {
         // The end of a dictionary that was not read whole (a break, a read
         // that failed) is not taken for the end of its text.
         auto unread = [&](int rc) {
-            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+            if (breakpending()) return breakcode();
             return fb.src.failed() ? fierr(692, name.c_str()) : rc;
         };
         if (t.kind == dicttok::eof) return fail(unread(612), true);

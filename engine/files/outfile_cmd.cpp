@@ -230,7 +230,7 @@ int outfile_u() {
     for (outvar& ov : ovs) makefmtplan(ov.pfmt, &ov.plan);
     std::string line, field;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
         if (!selobs(j)) continue;
         if (runtogether) {
             line.clear();

@@ -287,7 +287,7 @@ int xpfile::open(const std::string& name, bool quiet) {
         // An input without end (a device) is read until a break.
         if (breakpending()) {
             ::close(fd);
-            return static_cast<int>(breakflags.stopflag.load());
+            return breakcode();
         }
         const std::int32_t n = talvo_read(fd, chunk, sizeof chunk);
         if (n < 0) {

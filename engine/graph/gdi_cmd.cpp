@@ -305,7 +305,7 @@ int sub_sleep() {
     if (const int rc = dchkrange("time", t, kGdlSleepLeast, kGdlSleepMost); rc != 0) return rc;
     gdisleep(gdi_round(t));
     // A break ends the pause and the command.
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 int sub_pieslice() {

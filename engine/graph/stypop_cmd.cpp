@@ -33,7 +33,7 @@ int populate() {
         return error(198);
     if (!ext.empty()) stccpy(stypop_state.extension, ext.c_str(), sizeof stypop_state.extension);
     stypop_u(obj, c);
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 int clear() {

@@ -24,7 +24,7 @@ namespace {
 
 bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
 
-int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int breakflag() { return breakcode(); }
 
 int bufsize() { return std::max(curcmd.macrolen, 1); }
 

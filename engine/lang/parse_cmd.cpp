@@ -70,7 +70,7 @@ int fill_new_vars() {
     for (std::int32_t v = dataset.i_nvar + 1; v <= dataset.nvar; ++v) {
         const bool str = isstrtype(dataset.typlist[v - 1]);
         for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
-            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+            if (breakpending()) return breakcode();
             if (str) sstore(v, j, "");
             else store(v, j, misval_code(0));
         }

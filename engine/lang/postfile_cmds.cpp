@@ -423,7 +423,7 @@ int post() {
             return rc;
         }
     }
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 int postclos() {
@@ -439,7 +439,7 @@ int postutil_dir() {
     const outlev_keeper keep;
     outlevs.c_outlev = 1;
     for (dmnodedf* nd = dmchains.dm_dtyp[kDmPostfile]; nd != nullptr; nd = nd->tnext) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
         spout21(nd->name);
         spout21("\n");
     }
@@ -502,7 +502,7 @@ int flushbuf(void* payload) {
         return write_error(fd, v.h);
     tv_close(fd);
     v.h->nbuf = 0;
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 int post_finish(void* payload) {

@@ -166,7 +166,7 @@ int us_dir() {
         spout21(dm_name(e));
         spout21("\n");
     }
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 int usreturn() {

@@ -379,7 +379,7 @@ int parsesyntax() {
                                                               {"_options", &c.options}};
     for (const auto& [name, text] : out)
         if (macresave(name, text->c_str()) != 0) return 950;
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 int stsyntax() {

@@ -213,7 +213,7 @@ int gtokis(char c) {
     const char* t = gettok(prsestd);
     const bool ok = c == '\0' ? t[0] == '\0' : (t[0] == c && t[1] == '\0');
     if (!ok) return error(198);
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 int parse_quoted_string(char* p, char** start, char** end, char** after) {

@@ -103,7 +103,7 @@ int display_file(const char* name, bool all, bool showtabs, bool markup) {
     for (;;) {
         if (breakpending()) {
             tv_close(fd);
-            return static_cast<int>(breakflags.stopflag.load());
+            return breakcode();
         }
         const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
@@ -170,7 +170,7 @@ int vernum_plugin(const char* path) {
     }
     scan.finish();
     tv_close(fd);
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 // help: the file is a help file, shown in the help mode.
@@ -201,7 +201,7 @@ int display_tmcl(const char* name, bool help) {
         }
     }
     tv_close(fd);
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 bool suffix_is(const std::string& s, std::initializer_list<const char*> kinds) {
@@ -307,7 +307,7 @@ int vers_other(const std::string& name, bool all) {
             rc = vernum_plugin(path);
         }
         if (rc != 0) return rc;
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
         if (!all) break;
     }
     if (!found) return errtext("file " + name + " not found along adopath\n", 111);

@@ -194,7 +194,7 @@ int matrix_glsaccum() {
     const bool gstr = isstrtype(dataset.typlist[gv - 1]);
     std::vector<std::string> gtext;
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         if (!selobs(j)) continue;
         const double r = talvo_data(rv, j);
         const double g = gstr ? 0.0 : talvo_data(gv, j);

@@ -167,7 +167,7 @@ int orthrows(double* a, int r, int ca, int lda, double* b, int cb, int ldb) {
     const auto A = [&](int i) { return a + static_cast<std::ptrdiff_t>(i) * lda; };
     const auto B = [&](int i) { return b + static_cast<std::ptrdiff_t>(i) * ldb; };
     for (int i = 0; i < r; ++i) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         double* ai = A(i);
         double n0 = 0;
         for (int c = 0; c < ca; ++c) n0 += ai[c] * ai[c];

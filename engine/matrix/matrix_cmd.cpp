@@ -193,7 +193,7 @@ int matdir() {
         if (dm_length(p) == kMatSym)
             if (const int rc = spout21(" symmetric"); rc) return rc;
         if (const int rc = newline(); rc) return rc;
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
     }
     return 0;
 }
@@ -431,7 +431,7 @@ int matlist(const char* title, const matdf& h, const mstripedf* rows, const mstr
         if (const int rc = spout21(line.c_str()); rc) return rc;
     }
     for (std::int32_t i = 0; i < h.rows; ++i) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         std::string r = o.names ? el_text(rows, i, "r") : std::string();
         line = r + std::string(stub - r.size(), ' ');
         const std::int32_t last = sym ? i + 1 : h.cols;

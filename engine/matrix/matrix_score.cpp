@@ -103,7 +103,7 @@ int matrix_score() {
     }
     std::int64_t nmiss = 0;
     for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         double xb = stmissing;
         if (j >= ifin.nobs1 && j <= ifin.nobs2 && selobs(j)) {
             xb = 0;

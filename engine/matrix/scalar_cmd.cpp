@@ -60,7 +60,7 @@ int sclist() {
         if (!dmfind0(n.c_str(), kDmScalar)) return gnrnotfound(n.c_str());
     }
     for (const auto& n : names) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         if (const int rc = scalar_list_one(n.c_str()); rc) return rc;
     }
     return 0;

@@ -40,7 +40,7 @@ struct pkgiddf {
     char source[kNetPath] = {};
 };
 
-int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brkcode() { return breakcode(); }
 
 bool strmatch(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)

@@ -86,7 +86,7 @@ int cksum() {
         switch (calccksumoflocalfile(file.c_str(), &rec)) {
         case 0: break;
         case 2:
-            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+            if (breakpending()) return breakcode();
             return fierr(692, file.c_str());
         case 1: return fierr(601, file.c_str());
         default: return fierr(692, file.c_str());

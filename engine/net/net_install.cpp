@@ -39,7 +39,7 @@ namespace talvo {
 
 namespace {
 
-int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brkcode() { return breakcode(); }
 
 void hi(const std::string& text) { spouthi(2, text.c_str()); }
 

@@ -37,7 +37,7 @@ netstatedf netstate;
 
 namespace {
 
-int brkcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brkcode() { return breakcode(); }
 
 // The display version last set: version 1 text is in the old help mode,
 // where no markup directive is read, so it is highlighted there by plain

@@ -151,7 +151,7 @@ int netsearch(int header, const char* keywords, char stop, const char* engine, c
     myspoutsetver(1);
     std::size_t b = 0;
     while (b < reply.size()) {
-        if (const int brk = static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); brk != 0) return brk;
+        if (const int brk = breakcode(); brk != 0) return brk;
         std::size_t e = reply.find('\n', b);
         e = e == std::string::npos ? reply.size() : e + 1;
         spouttml(reply.substr(b, e - b).c_str());

@@ -152,7 +152,7 @@ int stupdate_query(bool compare, bool optsread) {
             spout21("    Do nothing; all files up to date.\n");
         }
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 int stupdate_from() {

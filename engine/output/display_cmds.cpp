@@ -328,7 +328,7 @@ int directive(const char* t, dispstate& st) {
         if (n < 0) return error(198);
         const int lines = n * st.rep;
         for (int k = 0; k < lines; ++k)
-            if (newline() != 0) return static_cast<int>(breakflags.stopflag.load());
+            if (newline() != 0) return breakcode();
         st.col = 1;
         st.rep = 1;
         return 0;
@@ -401,14 +401,14 @@ int dispu(char* dest) {
         std::strcpy(t, gettok(prsestd));
         if (t[0] == '\0') break;
         const int rc = directive(t, st);
-        if (rc == -1) return static_cast<int>(breakflags.stopflag.load());
+        if (rc == -1) return breakcode();
         if (rc != 0) return rc;
     }
     if (dest == nullptr) {
         if (st.finalnl) newline();
         spoutflush();
     }
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 int displaycmd(char* dest) {
@@ -541,8 +541,8 @@ int queryformatcmd() {
     spout21("display format\n");
     drawline(f + n + 2);
     for (std::size_t k = 0; k < list.size(); ++k) {
-        if ((k + 1) % 5 == 0 && drawline(f + n + 2) != 0) return static_cast<int>(breakflags.stopflag.load());
-        if (!fmtrow(list[k], n)) return static_cast<int>(breakflags.stopflag.load());
+        if ((k + 1) % 5 == 0 && drawline(f + n + 2) != 0) return breakcode();
+        if (!fmtrow(list[k], n)) return breakcode();
     }
     drawline(f + n + 2);
     return 0;

@@ -129,7 +129,7 @@ int getIncludeHelp(std::string name, int depth) {
     char path[kAdoPathBuf];
     if (!srchado(base.c_str(), ext.c_str(), 1, path)) return 601;
     const int fd = tv_open(path, kOpenQuiet);
-    if (fd < 0) return breakpending() ? static_cast<int>(breakflags.stopflag.load()) : 601;
+    if (fd < 0) return breakpending() ? breakcode() : 601;
     const int rc = typehelp(fd, depth + 1);
     tv_close(fd);
     return rc;

@@ -28,7 +28,7 @@ consbufdf consbuf;
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 enum class outmode { plain, markup, plain_keep_colour };
 

@@ -94,7 +94,7 @@ int run(trrun& r) {
             tmlclose(s);
             pren_close(job.get());
             fail_out();
-            return static_cast<int>(breakflags.stopflag.load());
+            return breakcode();
         }
         ssize_t n;
         do {

@@ -273,7 +273,7 @@ int stwview(const char* text) {
         s->kovalinkkind = kovak;
     }
     tv_close(fd);
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 namespace {
@@ -376,7 +376,7 @@ int stwnethelp(const char* text) {
         st->kovalinkkind = kovak;
     }
     frame_end(rc, saved, true);
-    return static_cast<int>(breakflags.stopflag.load());
+    return breakcode();
 }
 
 int stwnet(const char* text, int followon) {

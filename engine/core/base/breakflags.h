@@ -21,5 +21,8 @@ struct breakflagsdf {
 extern breakflagsdf breakflags;
 
 inline bool breakpending() { return breakflags.stopflag.load(std::memory_order_relaxed) != 0; }
+// The return code of the pending break (0 when none): what work it ended
+// reports.
+inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 }  // namespace talvo

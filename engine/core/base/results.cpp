@@ -290,7 +290,7 @@ int list_macros(int family, const famtypes& t, char* scratch) {
     for (void* p = dmnext(nullptr, nullptr, t.macro, nullptr); p; p = dmnext(p, nullptr, t.macro, nullptr)) {
         if (int rc = display_name(letter, dm_name(p), ':'); rc) return rc;
         if (int rc = display_string(scratch_copy(p, scratch)); rc) return rc;
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
     }
     return 0;
 }
@@ -376,7 +376,7 @@ int list_named(int family, const std::vector<std::string>& names, char* scratch,
         }
     }
     for (const auto& nm : names) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         const char* name = nm.c_str();
         switch (gretval_find(family, name)) {
         case kFoundScalar: {
@@ -687,7 +687,7 @@ int myretval_add() {
         }
     }
     retval_clear();
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 void results_move_pending(int level, int rclass) {

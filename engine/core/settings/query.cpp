@@ -41,7 +41,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 int tml1(const std::string& text) {
     outlevs.c_outlev = 1;

@@ -27,7 +27,7 @@ namespace {
 // Largest code a text may be given: one more would be `.`.
 constexpr std::int32_t kLastCode = 2147483620;
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 void bump_updata() { datastate.updata = datastate.updata + 1 >= 32767 ? 1 : datastate.updata + 1; }
 

@@ -221,7 +221,7 @@ int lablist() {
     retval_clear();
     const vallabdf* last = nullptr;
     for (const auto& n : names) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+        if (breakpending()) return breakcode();
         const vallabdf* t = vlfind(n.c_str());
         label_say(1, n + ":\n");
         outlevs.c_outlev = 0;

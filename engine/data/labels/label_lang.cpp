@@ -68,7 +68,7 @@ int lablang_query() {
     } else {
         spouttml("{txt}    Available languages:\n");
         for (const auto& l : langs) {
-            if (breakpending()) return static_cast<int>(breakflags.stopflag.load());
+            if (breakpending()) return breakcode();
             spouttml(("{res}            " + l + "\n").c_str());
         }
         spouttml("\n");

@@ -31,7 +31,7 @@ struct clistoptdf {
     int display = -1;  // -1 automatic, 0 lines, 1 blocks
 };
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 std::string rpad(std::string s, int w, bool left) {
     if (static_cast<int>(s.size()) >= w) return s;

@@ -207,8 +207,8 @@ int stdesccmd() {
             anynotes = anynotes || hasnotes;
             if (descrvar(numbers ? 1 : fullnames ? 2 : 0, number, dataset.varlist[v - 1], exvtype(dataset.typlist[v - 1]),
                          dataset.fmtlist[v - 1], dataset.lbllist[v - 1], lab.data(), hasnotes ? 1 : 0))
-                return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
-            if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+                return breakcode();
+            if (breakpending()) return breakcode();
         }
         if (anynotes && header && !isshort) {
             outlevs.c_outlev = 1;

@@ -98,7 +98,7 @@ int say(const std::string& text, int rc) {
     return rc;
 }
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 std::string trim(const char* s) {
     std::string t = s;

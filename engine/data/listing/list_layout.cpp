@@ -243,7 +243,7 @@ int list_run(const std::vector<unsigned char>& code, const listfieldsdf& f, int 
     for (const std::string& l : lines) {
         outlevs.c_outlev = 0;
         spouttml((l + "\n").c_str());
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
     }
     return 0;
 }

@@ -47,7 +47,7 @@ std::string discover_doctype(const std::string& name, int* rc) {
         // A file without end (a device) ends at a break.
         if (breakpending()) {
             ::close(fd);
-            *rc = static_cast<int>(breakflags.stopflag.load());
+            *rc = breakcode();
             return {};
         }
         const std::int32_t n = talvo_read(fd, chunk, sizeof chunk);

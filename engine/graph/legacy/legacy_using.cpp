@@ -456,7 +456,7 @@ int gusefile_open(gusefiledf* f, bool asis) {
     if (fd < 0) return -fd;
     const bool ok = f->load(fd);
     ::close(fd);
-    if (!ok && breakpending()) return static_cast<int>(breakflags.stopflag.load());
+    if (!ok && breakpending()) return breakcode();
     if (!ok || f->data.size() < 4 || f->data[0] != 0x81 || f->data[1] != 0x84) return fierr(610, f->name.c_str());
     const int v = f->data[2];
     f->version = v;

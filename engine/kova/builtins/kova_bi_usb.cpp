@@ -46,7 +46,7 @@ using svec = std::vector<std::string>;
 // Subtypes whose code of success is the pending break (0 without one).
 int success(int subtype) {
     const bool brk = subtype == 1 || (subtype >= 9 && subtype <= 13) || subtype == 15 || subtype == 17;
-    return brk ? static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) : 0;
+    return brk ? breakcode() : 0;
 }
 
 // --- record subtypes 2 to 8: fixed layouts ------------------------------------

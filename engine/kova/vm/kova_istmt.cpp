@@ -106,7 +106,7 @@ int ixeq() {
     const int s_break = breakflags.stopflag_val.load(std::memory_order_relaxed) != 0 ? 1 : 0;
     stmt->refcount += 1;
     int rc = ixeq_u(stmt);
-    if (rc == 0 && breakpending()) rc = static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (rc == 0 && breakpending()) rc = breakcode();
     m_rtfidx_autoclosexeq();
     clearstack(s_top);
     stmt->refcount -= 1;

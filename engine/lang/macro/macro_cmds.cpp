@@ -44,7 +44,7 @@ bool starts_with(const char* s, const std::string& prefix) {
     return std::strncmp(s, prefix.c_str(), prefix.size()) == 0;
 }
 
-int breakflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int breakflag() { return breakcode(); }
 
 std::size_t bufsize() { return static_cast<std::size_t>(std::max(curcmd.macrolen, 1)); }
 
@@ -337,7 +337,7 @@ int tmpvcmd(int kind) {
         else mktmpvn(name);
         if (const int rc = macresave(stored.c_str(), name); rc != 0) return rc;
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 void register_builtins_lang_macros(builtin_binder& b) {

@@ -44,7 +44,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 inline bool ismiss(double x) { return !(x < stmissing); }
 
 // Store subtypes of the saved records.

@@ -20,7 +20,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // Reduced row echelon form of the m x d row-major M, pivots taken column
 // by column from the first (the largest entry below the rows already

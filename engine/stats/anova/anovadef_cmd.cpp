@@ -29,7 +29,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // The decimal comma is off while levels are formatted, restored on every path.
 struct dpc_off {

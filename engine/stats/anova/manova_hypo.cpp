@@ -31,7 +31,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 inline std::size_t pk(int i, int j) { return static_cast<std::size_t>(i) * (i + 1) / 2 + static_cast<std::size_t>(j); }
 
 constexpr double kEigTol = 1e13;

@@ -26,7 +26,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 inline std::size_t ix(int r, int c, int ld) {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(c);
 }

@@ -22,7 +22,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // A rule of the stub width w with the joint tee at column 26.
 void rule(int w, const char* tee) {

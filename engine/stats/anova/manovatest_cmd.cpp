@@ -39,7 +39,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // The transformation lives for one manovatest only, whatever the outcome.
 struct ytransform_guard {

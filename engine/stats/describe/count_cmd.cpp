@@ -26,11 +26,6 @@
 
 namespace talvo {
 
-namespace {
-
-inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
-
-}  // namespace
 
 int countcmd() {
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_allowed, .oable = perm_allowed,

@@ -46,7 +46,7 @@ constexpr int kEstFactor = 7;
 constexpr int kNameBytes = 33;
 constexpr double kMinEigen = 5e-6;
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // The matrices of the solution live among the estimation objects.
 struct family_keeper {

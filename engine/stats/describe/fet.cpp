@@ -127,7 +127,7 @@ int fet(int* t, int R, int C) {
         sum_post("p1_exact", p1, 14);
         if (rc == 0) rc = tab2prl("1-sided Fisher's exact", 0, -1, kPrlExact, p1, 0);
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) ? 1 : rc;
+    return breakcode() ? 1 : rc;
 }
 
 int daddstor(const char* name, int subtype, int length, std::uint64_t bytes, const void* data) {

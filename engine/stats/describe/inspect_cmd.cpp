@@ -27,7 +27,6 @@ namespace talvo {
 
 namespace {
 
-inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 struct inspectdf {
     double mn = stmissing, mx = -stmissing;

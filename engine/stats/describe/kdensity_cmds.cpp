@@ -33,7 +33,7 @@ constexpr double kSqrt5 = 2.23606797749979;
 constexpr double kSqrt2Pi = 2.5066282746310002;
 constexpr double kPi = 3.14159265358979323846;
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 }  // namespace
 

@@ -26,11 +26,6 @@
 
 namespace talvo {
 
-namespace {
-
-inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
-
-}  // namespace
 
 int ktau() {
     if (const int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed,

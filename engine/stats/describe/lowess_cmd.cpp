@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kLowessD = 50;
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // The sample sorted by x (ties by observation number): x, y and the
 // observation of every position 0..n-1.

@@ -40,7 +40,6 @@ double reldif(double x, double y) noexcept {
 
 namespace {
 
-inline int breakcode() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
 
 // The value at row k (1-based) of the sorted index.
 
@@ -232,7 +231,7 @@ int sortobs(sortedobs& so) {
             so.obs[k] = pr[k].second;
         }
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 namespace {
@@ -290,7 +289,7 @@ int groupobs(sortedobs& so, int T) {
         }
     });
     so.x.swap(y);
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 int setpctile(sortedobs& so, int altdef, int m, double* p, double s, double W) {

@@ -35,7 +35,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // One sweep of planar rotations over the column pairs (i, i + 1); Ld holds
 // the c columns being rotated.

@@ -158,7 +158,7 @@ int score_wrk() {
     if (!f.covariance && !facload("SD", &sd)) return error(111);
     std::vector<double> x(static_cast<std::size_t>(f.p));
     for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         bool ok = j >= ifin.nobs1 && j <= ifin.nobs2 && (!ifin.ifclause || selobs(j));
         for (int i = 0; ok && i < f.p; ++i) {
             double v = talvo_data(vars[static_cast<std::size_t>(i)], j);

@@ -55,7 +55,6 @@ namespace {
 
 constexpr int kSplitD = 100;
 
-inline int breakcode() { return obsbreak(); }
 
 // The second pass: the sum of squared deviations from the computed mean
 // and the sum of the deviations, which corrects the first for the rounding

@@ -407,7 +407,7 @@ int tab2(unsigned char* resultsflag) {
             h.data[j] = talvo_data(cv, cvals[static_cast<std::size_t>(co[static_cast<std::size_t>(j)])]);
     }
 
-    if (!stats) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) ? 1 : 0;
+    if (!stats) return breakcode() ? 1 : 0;
     if (statrc) return error(statrc);
     if (IR < 2 || IC < 2) return 0;
     int* I = it.data();
@@ -427,7 +427,7 @@ int tab2(unsigned char* resultsflag) {
             rc = tab2prl("Fisher's exact", 0, -1, kPrlExact, pexact, 0);
         }
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)) ? 1 : rc;
+    return breakcode() ? 1 : rc;
 }
 
 }  // namespace talvo

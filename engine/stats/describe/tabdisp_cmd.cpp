@@ -30,7 +30,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 std::string strval(std::int32_t var, std::int32_t obs) {
     char buf[kStrMax + 1];

@@ -119,7 +119,7 @@ int tbuse(int missing, std::int32_t obs, double* w) {
     } else {
         *w = 1;
     }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 int tbadd(std::int32_t var, std::int32_t obs, int isstr, std::int32_t* list, int& count, int limit, tbindex* idx) {

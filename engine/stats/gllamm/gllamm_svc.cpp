@@ -21,7 +21,7 @@ namespace talvo::gllamm {
 
 smpsplitdf pass_split(i64 n) { return smp_split(n, kSplitItems); }
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 bool macro_text(const char* name, char* dest, int size) {
     macuseshort(name, dest, size);

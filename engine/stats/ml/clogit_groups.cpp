@@ -30,7 +30,7 @@ double logcomb(int n, int k) {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // Text at the text level, one line at a time.
 int say(const std::string& t) {

@@ -42,7 +42,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // Pieces of the group list whose sums are formed apart.
 constexpr int kClPieces = 64;

@@ -49,7 +49,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 int note(const std::string& t) {
     return spouttmlat(1, t.c_str());

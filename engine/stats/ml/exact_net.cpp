@@ -20,7 +20,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 bool isprime(std::int64_t n) {
     if (n < 2) return false;

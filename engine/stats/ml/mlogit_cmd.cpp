@@ -66,7 +66,7 @@ constexpr int kMlogit = 10;
 constexpr int kMlSplit = 100;
 
 inline double dmiss() { return misval_code(0); }
-inline int brkflag() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brkflag() { return breakcode(); }
 
 struct mlopts_t {
     robdf rob{};

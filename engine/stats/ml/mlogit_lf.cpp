@@ -31,7 +31,7 @@ inline std::size_t ix(int r, int c, int ld) {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(c);
 }
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // Outcome position of y (exact comparison); -1 when none.
 int outpos(const mlogitdf& rec, double y) {

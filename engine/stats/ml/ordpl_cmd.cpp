@@ -527,7 +527,7 @@ int ordplout(int model, int coef, int table, int eform) {
             if (const int rc = dotab(cat, ctx.depvar); rc) return rc;
     }
     if (ctx.stop == 3 || ctx.stop == 4) return 430;
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 bynoconvdf g_noconv;

@@ -63,7 +63,7 @@ int nostart() {
 }
 
 inline double dmiss() { return misval_code(0); }
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 int poollf(mlprobdf* ctx, double* b, double* f, double* g, double* H, int mode) {
     const clrundf& R = *static_cast<const clrundf*>(ctx->own);

@@ -210,7 +210,7 @@ int scores(const mlprobdf* ctx, const double* b, std::int32_t sv, std::int64_t n
     const std::vector<std::int32_t> vars = pass_vars(nreg);
     if (!list) {
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-            if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+            if (breakpending()) return breakcode();
             if (idata(estsample.fastaccess1, j) != 0) store(sv, j, binscore(ctx, b, vars.data(), nreg, j));
         }
         return 0;
@@ -219,7 +219,7 @@ int scores(const mlprobdf* ctx, const double* b, std::int32_t sv, std::int64_t n
     for_each_share(g_binsplit, n, [&](int t, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t i = lo; i < hi; ++i) {
             if (breakpending()) {
-                codes[static_cast<std::size_t>(t)] = static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+                codes[static_cast<std::size_t>(t)] = breakcode();
                 return;
             }
             store(sv, list[i], binscore(ctx, b, vars.data(), nreg, list[i]));

@@ -61,7 +61,7 @@ constexpr int kQreg = 15;
 constexpr int kQSplit = 50000;
 constexpr double kBig = 1e38;
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 }  // namespace
 

@@ -354,7 +354,7 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
         ++n;
     };
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         if (talvo_data(estsample.fastaccess0, j) == 1) visit(j);
     }
     run.awscale = aweighted() && sw > 0 ? static_cast<double>(n) / sw : 1;
@@ -541,7 +541,7 @@ int tobout(int coef) {
             if (const int rc = present(rec, ctx.depvar, c, &first, tob); rc) return rc;
     }
     if (ctx.stop == 3 || ctx.stop == 4) return 430;
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 // A non-converged group of the current by-prefix.

@@ -48,7 +48,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // One variable of name(var): its number, 0 when absent; -1 when the option
 // is there but names other than one variable.

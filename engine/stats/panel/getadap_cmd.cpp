@@ -35,7 +35,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // One panel's integrand f(x) = exp(S(x) - L0) phi_su(x) at a point, with
 // its first two derivatives in the effect x as far as asked, and the same

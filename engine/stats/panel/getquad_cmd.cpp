@@ -38,7 +38,7 @@ int quadpts() {
     const int rc = getquad();
     redf_p = nullptr;
     if (rc) return rc;
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 void register_builtins_getquad(builtin_binder& b) { b.bind("quadpts", quadpts); }

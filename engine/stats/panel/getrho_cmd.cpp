@@ -135,7 +135,7 @@ int getrho() {
             killusermat(bn);
             return r;
         }
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 void register_builtins_getrho(builtin_binder& b) { b.bind("getrho", getrho); }

@@ -25,7 +25,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 constexpr double kPhimin = 1e-307;
 const double kSqrt2 = std::sqrt(2.0);

@@ -17,7 +17,7 @@ redf* redf_p = nullptr;
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // Refines the trial point *z into a root of the n-th Hermite function and
 // gives its weight.

@@ -21,7 +21,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 void rhomsg(bool probit, double rho, double ll, const char* crit) {
     std::string t = probit ? "{txt}rho = " : "{txt}tau = ";

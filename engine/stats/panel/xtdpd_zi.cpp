@@ -115,7 +115,7 @@ std::string zoptname(const char* name, int min) {
     return buf;
 }
 
-int zbreak() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int zbreak() { return breakcode(); }
 
 void xtaerr(const char* msg) {
     outlev_keeper keep;

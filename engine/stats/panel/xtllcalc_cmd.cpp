@@ -52,7 +52,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // Stores a (K x K symmetric, or 1 x K) under name, labelled by the column
 // names of b taken before anything was stored.

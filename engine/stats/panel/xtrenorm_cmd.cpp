@@ -60,7 +60,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // One share's scratch for the linear model: a panel's rows of covariates
 // (the constant last), outcomes and offsets when they are read from the

@@ -48,7 +48,7 @@ constexpr std::int64_t kObsD = 20;     // observations per thread before a split
 constexpr int kRowSplitTerms = 300;    // more terms than this: split by rows
 constexpr int kRowMinBlock = 5;
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // The term fields of the current varlist, resolved once per call on the
 // master thread and read-only inside the regions: an observation's record is

@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::int64_t kObsD = 20;
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 struct b2ctx {
     std::vector<std::int32_t> vars;  // terms 1..V

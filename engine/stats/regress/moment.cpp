@@ -26,7 +26,7 @@ namespace talvo {
 
 namespace {
 
-inline int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+inline int brk() { return breakcode(); }
 
 // The display format of a column of the table: "%9.0g", or the one derived
 // from the variable's own format when that is a valid numeric format.

@@ -85,7 +85,7 @@ template <class Calc>
 int run_slice(std::int32_t v, const std::int32_t* list, std::int64_t lo, std::int64_t hi, double* x, Calc&& calc,
               std::int64_t* nmiss) {
     for (std::int64_t i = lo; i < hi; ++i) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         const std::int32_t j = list[i];
         const double r = calc(j, x);
         if (!(r < stmissing)) ++*nmiss;
@@ -104,7 +104,7 @@ int run_kernel(std::int32_t v, predreqdf* rq, std::size_t xlen, Calc&& calc) {
     if (smpprocs.smpprocs_avail == 1) {
         std::vector<double> x(xlen, 0.0);
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
-            if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+            if (breakpending()) return breakcode();
             const double r = ifin.ifclause && !selobs(j) ? stmissing : calc(j, x.data());
             if (!(r < stmissing)) ++rq->nmiss;
             store(v, j, r);
@@ -117,7 +117,7 @@ int run_kernel(std::int32_t v, predreqdf* rq, std::size_t xlen, Calc&& calc) {
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (breakpending()) return breakcode();
     // The observations the if qualifier leaves out.
     {
         std::size_t p = 0;

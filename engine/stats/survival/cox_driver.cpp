@@ -37,7 +37,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 double dot() { return misval_code(0); }
 
 // The sandwich V M V over the K covariate terms, M the outer products of the

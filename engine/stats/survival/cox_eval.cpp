@@ -22,7 +22,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // The linear predictors of one pass and their exponentials: computed once
 // per member when no term varies with time (into the record's arrays,

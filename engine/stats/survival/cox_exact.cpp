@@ -21,7 +21,7 @@ constexpr double lagw[15] = {0.2182348859400943,    0.34221017792287955,   0.263
                              6.459926762022831e-06, 2.2263169070962413e-07, 4.2274303849793119e-09, 3.9218972670410663e-11,
                              1.4565152640730893e-13, 1.4830270511133122e-16, 1.6005949062110965e-20};
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 // The failures of a group: relative risk, weight and row of each.
 struct tiedgroup {

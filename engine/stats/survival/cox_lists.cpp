@@ -133,7 +133,7 @@ int fixvt0(coxprobdf& cp) {
     });
     cp.t0.assign(n, 0.0);
     for (std::size_t j = 0; j < n; ++j) {
-        if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+        if (breakpending()) return breakcode();
         const std::size_t i = static_cast<std::size_t>(ord[j]);
         double prev = 0;
         if (j > 0 && subj[static_cast<std::size_t>(ord[j - 1])] == subj[i]) prev = cp.t[static_cast<std::size_t>(ord[j - 1])];
@@ -420,11 +420,11 @@ int sortdata(coxprobdf& cp) {
     if (cp.nstrata) cp.stratum = rank_keys(std::vector<std::int32_t>(cp.strata, cp.strata + cp.nstrata), cp.obs);
     else cp.stratum.clear();
     layrecords(cp);
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (breakpending()) return breakcode();
     const bool all = !cp.t0.empty() || cp.nstrata;
     if (all) sort_records(cp, cp.rec.data(), cp.rec.data() + 2 * n);
     else sort_records(cp, cp.rec.data() + n, cp.rec.data() + 2 * n);
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (breakpending()) return breakcode();
     renumber(cp, all);
     return 0;
 }

@@ -22,7 +22,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 
 std::string emac(const char* name, int size) {
     std::string buf(static_cast<std::size_t>(size) + 1, '\0');

@@ -27,7 +27,7 @@ namespace talvo {
 
 namespace {
 
-int brk() { return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed)); }
+int brk() { return breakcode(); }
 double dot() { return misval_code(0); }
 
 // The risk-set state of a walk: S, S1 over K' columns, and the members at

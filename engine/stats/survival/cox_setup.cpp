@@ -106,7 +106,7 @@ int marksample(coxprobdf& cp, const std::vector<std::int32_t>& covs) {
             st[static_cast<std::size_t>(k)] = test(k, static_cast<std::int32_t>(ifin.nobs1 + k));
         }
     });
-    if (breakpending()) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (breakpending()) return breakcode();
     // Each share's members and its first refusal, then the list in order.
     const smpsplitdf sc = smp_split(n, 8192);
     const std::size_t S = static_cast<std::size_t>(std::max(sc.T, 1));
@@ -264,7 +264,7 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
     }
     ml.model = 5;
     if (const int rc = doestimation(ml, cp); rc) return rc;
-    if (cp.evalonly) return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    if (cp.evalonly) return breakcode();
     // The e() items of the model.
     if (cp.nstrata) {
         std::string s;
@@ -281,7 +281,7 @@ int cox2set(mlprobdf& ml, coxprobdf& cp) {
     static const char* const names[] = {"", "breslow", "efron", "marginal", "partial"};
     const char* m = names[coxstate.ties];
     if (estval_reset_local("method", m) || estval_reset_local("ties", cp.tiesseen ? m : "none")) return error(950);
-    return static_cast<int>(breakflags.stopflag.load(std::memory_order_relaxed));
+    return breakcode();
 }
 
 }  // namespace talvo
