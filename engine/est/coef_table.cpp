@@ -115,22 +115,16 @@ int oo_ml1(const mlprobdf* ctx, const char* title) {
 
 int oo_ml2(const mlprobdf* ctx) {
     char buf[800], label[300];
-    const double df_r = df_r_posted();
+    // The model test of a likelihood is a chi2, also beside a table of t
+    // statistics (tobit keeps residual degrees of freedom).
     const double df_m = estval_get_double("df_m");
-    std::string stat, p;
-    if (df_r >= 0) {
-        const double F = estval_get_double("F");
-        std::snprintf(label, sizeof label, "F(%.0f,%.0f)", df_m, df_r);
-        stat = fmt("%10.2f", F);
-        p = "Prob > F        = " + fmt("%10.4f", F < dot() ? ftail2(df_m, df_r, F) : dot());
-    } else {
-        char type[245];
-        estuseshort("chi2type", type, sizeof type);
-        const double chi2 = estval_get_double("chi2");
-        std::snprintf(label, sizeof label, "%s chi2(%.0f)", type[0] ? type : "LR", df_m < dot() ? df_m : 0);
-        stat = fmt("%10.2f", chi2);
-        p = "Prob > chi2     = " + fmt("%10.4f", chi2 < dot() && df_m < dot() ? chi2tail2(df_m, chi2) : dot());
-    }
+    char type[245];
+    estuseshort("chi2type", type, sizeof type);
+    const double chi2 = estval_get_double("chi2");
+    std::snprintf(label, sizeof label, "%s chi2(%.0f)", type[0] ? type : "LR", df_m < dot() ? df_m : 0);
+    const std::string stat = fmt("%10.2f", chi2);
+    const std::string p =
+        "Prob > chi2     = " + fmt("%10.4f", chi2 < dot() && df_m < dot() ? chi2tail2(df_m, chi2) : dot());
     std::snprintf(buf, sizeof buf, "%50s%-16s= %10s\n", "", label, stat.c_str());
     if (const int rc = out(buf); rc) return rc;
     std::snprintf(buf, sizeof buf, "%50s%s\n", "", p.c_str());

@@ -58,15 +58,13 @@ int ml_post(int wald, double N, double df_m, double df_r, std::int32_t offset, d
     if (const int rc = sc("df_m", df_m); rc) return rc;
     const bool both = known(ll) && known(ll_0);
     const double stat = known(chi2) ? chi2 : (both ? 2 * (ll - ll_0) : misval_code(0));
-    if (df_r < 0) {
-        if (known(stat))
-            if (const int rc = sc("chi2", stat); rc) return rc;
-        if (const int rc = estval_reset_local("chi2type", wald ? "Wald" : "LR"); rc) return rc;
-    } else {
+    // A model test of a likelihood is a chi2 whether or not the fit also
+    // keeps residual degrees of freedom for its table (tobit's t).
+    if (df_r >= 0)
         if (const int rc = sc("df_r", df_r); rc) return rc;
-        if (known(stat))
-            if (const int rc = sc("F", stat); rc) return rc;
-    }
+    if (known(stat))
+        if (const int rc = sc("chi2", stat); rc) return rc;
+    if (const int rc = estval_reset_local("chi2type", wald ? "Wald" : "LR"); rc) return rc;
     if (both && ll_0 != 0)
         if (const int rc = sc("r2_p", 1 - ll / ll_0); rc) return rc;
     if (offset > 0)

@@ -17,11 +17,10 @@ namespace talvo {
 int esthdr_save(std::int32_t N, const char* depvar, const char* depop);
 
 // wald: 1 Wald, 0 likelihood ratio. Posts e(N); e(ll_0) unless missing;
-// e(ll); e(df_m). With df_r = -1: e(chi2) (chi2, or 2(ll - ll_0) when chi2
-// is missing and both are known) and e(chi2type) "Wald" or "LR"; otherwise
-// e(df_r) and e(F) the same way. e(r2_p) = 1 - ll/ll_0 when both are known
-// and ll_0 != 0; e(offset) with an offset variable; the weight macros.
-// 0 or 950.
+// e(ll); e(df_m); e(df_r) unless df_r is -1; e(chi2) (chi2, or 2(ll - ll_0)
+// when chi2 is missing and both are known) and e(chi2type) "Wald" or "LR".
+// e(r2_p) = 1 - ll/ll_0 when both are known and ll_0 != 0; e(offset) with
+// an offset variable; the weight macros. 0 or 950.
 int ml_post(int wald, double N, double df_m, double df_r, std::int32_t offset, double ll_0, double ll,
             double chi2);
 // The stored objects of a fit with k coefficients, nreg of them the slopes

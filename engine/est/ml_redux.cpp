@@ -86,10 +86,16 @@ std::string rule_text(const rulesdf& r) {
     const std::string name = r.op[0] ? std::string(r.op) + "." + r.name : std::string(r.name);
     if (r.kind == 4) return name + " dropped because of collinearity\n";
     std::string t = "note: " + name;
-    if (r.kind == 1)
+    if (r.kind == 1) {
         t += " != " + num(r.value) + " predicts " + (r.outcome ? "success" : "failure") + " perfectly\n";
-    else
-        t += " > " + num(r.value) + " predicts " + (r.kind == 2 ? "success" : "failure") + " perfectly\n";
+    } else {
+        // Separation at the value: the observations on either side leave,
+        // those below it too, so both sides are named.
+        const char* above = r.kind == 2 ? "success" : "failure";
+        const char* below = r.kind == 2 ? "failure" : "success";
+        t += " > " + num(r.value) + " predicts " + above + " perfectly\n";
+        t += "      " + name + " < " + num(r.value) + " predicts " + below + " perfectly\n";
+    }
     t += "      " + name + " dropped and " + std::to_string(r.count) + " obs not used\n";
     return t;
 }

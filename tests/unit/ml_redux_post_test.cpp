@@ -109,8 +109,8 @@ TEST_F(Reduction, RulesAndCollinearity) {
     } cases[] = {
         {"indicator at successes", {1, 2, 3}, 4, 1, 1, 0, 1, 2, "note: d != 0 predicts success perfectly\n      d dropped and 2 obs not used\n", 4},
         {"indicator at a failure", {1, 2, 7}, 3, 1, 1, 0, 0, 1, "note: df != 0 predicts failure perfectly\n", 3},
-        {"separated with ties", {1, 2, 4}, 4, 1, 2, 3, 1, 6, "note: xs > 3 predicts success perfectly\n", 4},
-        {"reversed", {1, 2, 5}, 3, 1, 3, -3, 0, 6, "note: xr > -3 predicts failure perfectly\n", 3},
+        {"separated with ties", {1, 2, 4}, 4, 1, 2, 3, 1, 6, "note: xs > 3 predicts success perfectly\n      xs < 3 predicts failure perfectly\n      xs dropped and 6 obs not used\n", 4},
+        {"reversed", {1, 2, 5}, 3, 1, 3, -3, 0, 6, "note: xr > -3 predicts failure perfectly\n      xr < -3 predicts success perfectly\n      xr dropped and 6 obs not used\n", 3},
         {"asis keeps the indicator", {1, 2, 3}, 22, 1, 0, 0, 0, 0, "", 4},
         {"identical regressors", {1, 2, 6}, 4, 1, 4, 0, 0, 0, "x2 dropped because of collinearity\n", 4},
         {"a constant regressor", {1, 2, 8}, 4, 1, 4, 0, 0, 0, "c dropped because of collinearity\n", 4},

@@ -30,6 +30,25 @@ program define ologit_p
 		forvalues m = 1/`J' {
 			local outs `outs' `m'
 		}
+		* a storage type written once before the names is the type of
+		* every new variable (double p1 p2 p3 makes three doubles)
+		gettoken head : line, parse(",")
+		local ntyp 0
+		foreach w of local head {
+			if inlist(`"`w'"', "if", "in") {
+				continue, break
+			}
+			if inlist(`"`w'"', "byte", "int", "long", "float", "double") {
+				local ++ntyp
+				local ty `w'
+			}
+		}
+		if `ntyp' == 1 & `"`: word 1 of `head''"' == "`ty'" {
+			local typlist
+			forvalues m = 1/`nv' {
+				local typlist `typlist' `ty'
+			}
+		}
 	}
 	else if `"`outcome'"' == "" {
 		local outs 1

@@ -212,6 +212,7 @@ program define svy_est, eclass
 	ereturn scalar N_psu = `npsu'
 	ereturn scalar N_pop = `npop'
 	ereturn scalar N_sub = `info'[1, 6]
+	ereturn scalar N_subpop = `info'[1, 7]
 	ereturn local over `over'
 	ereturn local subpop `subpop'
 	ereturn local vce linearized
@@ -291,6 +292,10 @@ program define svy_header
 	di
 	di as txt "Number of strata = " as res %9.0g e(N_strata) _col(44) as txt "Number of obs   = " as res %9.0g e(N)
 	di as txt "Number of PSUs   = " as res %9.0g e(N_psu) _col(44) as txt "Population size = " as res %9.0g e(N_pop)
+	if "`e(subpop)'" != "" {
+		di as txt _col(44) "Subpop. no. obs = " as res %9.0g e(N_sub)
+		di as txt _col(44) "Subpop. size    = " as res %9.0g e(N_subpop)
+	}
 	di as txt _col(44) "Design df       = " as res %9.0g e(df_r)
 	di
 	ereturn display, level(`level')

@@ -178,6 +178,18 @@ program define xtgee, eclass
 	if `N' < `k' {
 		error 2001
 	}
+	* the fit begins: earlier results go; an outcome (for the binomial its
+	* proportion of the denominator) that does not vary leaves nothing to
+	* fit: the scale is 0, or the constant runs off to infinity
+	ereturn clear
+	tempvar yv
+	quietly generate double `yv' = cond("`mvar'" == "binom", `y'/`den', `y') if `touse'
+	quietly summarize `yv', meanonly
+	if r(min) == r(max) {
+		di as err "outcome does not vary"
+		exit 2000
+	}
+	drop `yv'
 	tempvar one Nv mu e th pos order
 	tempname b bn XX XY R A V phi p
 	* the passes walk the panels in order: with every observation in the

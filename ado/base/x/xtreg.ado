@@ -39,6 +39,14 @@ program define xtreg, eclass
 	if `N' < max(`k', 1) {
 		error 2001
 	}
+	* the fit begins: earlier results go; an outcome that does not vary
+	* has no maximum (sigma_e runs off to 0), so it is refused
+	ereturn clear
+	quietly summarize `y' if `touse', meanonly
+	if r(min) == r(max) {
+		di as err "outcome does not vary"
+		exit 2000
+	}
 	* the sample first, in panel order; the marker, 1 throughout the
 	* sample, serves as the panel weights and as e(sample)
 	tempvar order key
@@ -82,7 +90,7 @@ program define xtreg, eclass
 	matrix colnames `bb' = `names'
 	matrix colnames `VV' = `names'
 	matrix rownames `VV' = `names'
-	foreach s in N ll df_m chi2 N_g {
+	foreach s in N ll df_m chi2 N_g converged {
 		tempname s_`s'
 		scalar `s_`s'' = e(`s')
 	}
@@ -100,6 +108,7 @@ program define xtreg, eclass
 	ereturn local depvar "`y'"
 	ereturn local cmd "xtreg"
 	ereturn scalar N_g = scalar(`s_N_g')
+	ereturn scalar converged = scalar(`s_converged')
 	ereturn scalar sigma_u = _b[sigma_u:_cons]
 	ereturn scalar sigma_e = _b[sigma_e:_cons]
 	ereturn scalar rho = e(sigma_u)^2/(e(sigma_u)^2 + e(sigma_e)^2)
@@ -116,6 +125,9 @@ program define _xtreg_table
 	di as txt "Group variable: " as res abbrev("`e(ivar)'", 12) _col(49) as txt "Number of groups   =" as res %9.0g e(N_g)
 	di as txt _col(49) "`e(chi2type)' chi2(" as res e(df_m) as txt ")" _col(68) "=" as res %9.2f e(chi2)
 	di as txt "Log likelihood  = " as res %12.0g e(ll) _col(49) as txt "Prob > chi2" _col(68) "=" as res %9.4f chi2tail(e(df_m), e(chi2))
+	if e(converged) == 0 {
+		di as txt "convergence not achieved"
+	}
 	di
 	ereturn display, level(`level')
 	di as txt "sigma_u = " as res %9.0g e(sigma_u) as txt "   sigma_e = " as res %9.0g e(sigma_e) as txt "   rho = " as res %9.0g e(rho)

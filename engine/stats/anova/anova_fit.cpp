@@ -1469,6 +1469,7 @@ int anova_term_test(const char* text) {
     retval_set_scalar("rss", den);
     retval_set_scalar("df_r", dfden);
     retval_set_scalar("F", F);
+    retval_set_scalar("p", F < stmissing ? ftail2(df, dfden, F) : stmissing);
     return brk();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/core/base/matrix_store.h"
+#include "engine/est/est_sample.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -328,8 +329,10 @@ int tab2(unsigned char* resultsflag) {
         sum_post("N", 0, 1);
         sum_post("r", 0, 2);
         sum_post("c", 0, 3);
-        outlev_keeper keep;
-        return noobsnoerr();
+        // A table of two variables with no observation is an error, as an
+        // estimation's is (a by-group is skipped).
+        error(2000);
+        return ret2000(2000);
     }
     if (drc) return drc;
     if (o.key == 1 || (o.key == 2 && o.items >= 2))

@@ -20,6 +20,7 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
+#include "engine/est/est_sample.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -539,6 +540,13 @@ int tas(const char* name, unsigned char* resultsflag) {
     sum_clear_r();
     *resultsflag = 0;
     if (t->ncells == 0) {
+        // oneway and a two-way table with no observation fail, as an
+        // estimation does (a by-group is skipped); a one-way table of
+        // summaries only says so.
+        if (oneway || t->colv) {
+            error(2000);
+            return clean(ret2000(2000));
+        }
         outlev_keeper keep;
         return clean(noobsnoerr());
     }

@@ -379,6 +379,9 @@ int ordplset(mlprobdf* ctx, ordopts& op) {
         if (vlist.lnvar + cat.J > memlimits.matsize) return error(908);
         tot += w;
     }
+    // One outcome value leaves no cut point and nothing to fit: refused
+    // before the fit, as the binary models refuse it.
+    if (cat.J < 2) return errmsgline("outcome does not vary", 2000);
     for (int m = 0; m < cat.J; ++m) cat.prop[m] /= tot;
     const int J = cat.J;
     ctx->k = nreg + J - 1;

@@ -422,7 +422,14 @@ int doestwrk(mlprobdf* ctx, tobrun& run) {
     tail.emplace_back("_se");
     if (const int rc = ml_store_fit(k, nreg, b.data(), H.data(), tail, tailmns); rc) return rc;
     if (const int rc = ml_save_ctx(ctx, sizeof *ctx, k, "tobit", &rec, sizeof rec, k, kUsbTob); rc) return rc;
-    return ml_post(0, ctx->N, k - 2, ctx->N - k + 2, ctx->offset, ctx->ll_0, ctx->ll, dmiss());
+    // The model test is the likelihood-ratio chi2 of the slopes, with its
+    // p-value; the table keeps t statistics on N - k + 2 degrees of freedom.
+    if (const int rc = ml_post(0, ctx->N, k - 2, ctx->N - k + 2, ctx->offset, ctx->ll_0, ctx->ll, dmiss()); rc)
+        return rc;
+    const double chi2 = estval_get_double("chi2");
+    if (chi2 < dmiss() && k > 2)
+        if (estval_reset_scalar("p", chi2tail2(k - 2, chi2))) return error(950);
+    return 0;
 }
 
 // Sample, classification, reduction, estimation and posting.
@@ -459,9 +466,24 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
     }
     if (rec->llflag && rec->lower >= dmiss()) rec->lower = lo;
     if (rec->ulflag && rec->upper >= dmiss()) rec->upper = hi;
-    std::int64_t unc = 0;
-    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j)
-        if (talvo_data(estsample.fastaccess0, j) == 1 && tobcat(rec, j, talvo_data(yv, j)) == 1) ++unc;
+    std::int64_t unc = 0, other = 0;
+    for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
+        if (talvo_data(estsample.fastaccess0, j) != 1) continue;
+        if (tobcat(rec, j, talvo_data(yv, j)) == 1) ++unc;
+        if (rec->censvar > 0) {
+            const double c = talvo_data(rec->censvar, j);
+            if (c != -1 && c != 0 && c != 1) ++other;
+        }
+    }
+    // Codes such as 1, 2, 3 are read by their sign alone: say how the
+    // censoring variable is read before the fit (or the refusal) follows.
+    if (other > 0) {
+        const std::string t = std::string("{txt}{p 0 6 2}note: ") + dataset.varlist[rec->censvar - 1] +
+                              " has values other than -1, 0 and 1: censored() is -1 for left-censored, 0 for"
+                              " uncensored and 1 for right-censored observations; other negative values are"
+                              " taken as -1, other positive values as 1{p_end}\n";
+        if (const int rc = spouttml(t.c_str()); rc) return rc;
+    }
     if (unc == 0) {
         spoutat(1, "no uncensored observations\n");
         return 2000;

@@ -509,6 +509,7 @@ int doestwrk(mlprobdf* ctx, xtrerun& run, std::vector<double>& b, std::vector<do
     }
     if (r) return r;
     if (rc.ncd && estval_reset_scalar("N_cd", rc.ncd)) return error(950);
+    if (estval_reset_scalar("converged", ctx->stop == 3 || ctx->stop == 4 ? 0 : 1)) return error(950);
     if (estval_reset_scalar("N_g", static_cast<double>(run.panels.size()))) return error(950);
     if (estval_reset_local("crittype", ctx->crit) || estval_reset_local("properties", "b V") ||
         postcmd(kCmdNames[rc.family], rc.depvar))

@@ -45,3 +45,22 @@ quietly _logit y x1 d, asis
 _predict double pd
 assert pd == 1 if d
 assert pd < 1 if !d
+* complete separation: above 3 successes, below it failures, both named
+* in the note of the 5 observations not used; the one left at 3 is a
+* failure, so nothing varies
+clear
+input y x
+0 1
+0 2
+0 3
+1 4
+1 5
+1 6
+end
+capture noisily logit y x
+assert _rc == 2000
+capture noisily probit y x
+assert _rc == 2000
+replace y = 1 - y
+capture noisily logit y x
+assert _rc == 2000

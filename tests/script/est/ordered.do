@@ -126,3 +126,16 @@ gen y = _n
 gen x = mod(_n, 7)
 capture noisily _oprobit y x
 di _rc
+* one outcome value leaves no cut point: refused before the fit, and the
+* earlier results go; under by the group is skipped
+replace y = 1 + mod(_n, 3)
+quietly _ologit y x
+replace y = 5 if x < 3
+capture noisily _ologit y x if x < 3
+assert _rc == 2000 & "`e(cmd)'" == ""
+capture noisily oprobit y x if x < 3
+assert _rc == 2000
+generate g = x >= 3
+sort g
+quietly by g: ologit y x
+assert e(N) == 34 & "`e(cmd)'" == "ologit"

@@ -36,6 +36,16 @@ program define chkpred
 end
 chkpred ol ologit
 chkpred op oprobit
+* a type written once before the names is the type of every new variable
+quietly ologit yo x1 x2
+predict double(q1 q2 q3 q4)
+predict double r1 r2 r3 r4
+confirm double variable r1 r2 r3 r4
+assert r1 == q1 & r2 == q2 & r3 == q3 & r4 == q4
+predict float s1 double s2 s3 s4
+confirm float variable s1 s3 s4
+confirm double variable s2
+drop q1-q4 r1-r4 s1-s4
 * the outcomes take the values of the outcome, not their positions
 quietly replace yo = 10 * yo
 quietly ologit yo x1 x2

@@ -29,7 +29,7 @@ program define chkfit
   near el(V,1,4) r_`p'_V14 1e-4
   near e(ll) r_`p'_ll 1e-8
   near e(ll_0) r_`p'_ll0 1e-8
-  near e(F) 2*(r_`p'_ll-r_`p'_ll0) 1e-7
+  near e(chi2) 2*(r_`p'_ll-r_`p'_ll0) 1e-7
 end
 _tobit y x1 x2, ll(0)
 chkfit tl
@@ -77,7 +77,7 @@ _tobit
 assert e(llopt) == .056
 * without a constant ll_0 is missing and df_m is one less than the regressors
 quietly tobit y x1 x2, ll(0) noconstant
-assert e(ll_0) == . & e(F) == . & e(df_m) == 1
+assert e(ll_0) == . & e(chi2) == . & e(p) == . & e(df_m) == 1
 near _b[x1] r_tn_b1 1e-6
 near _b[x2] r_tn_b2 1e-6
 near _b[_se] r_tn_b3 1e-6

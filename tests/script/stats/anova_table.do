@@ -7,11 +7,13 @@ anova, sequential
 display e(sstype) " " e(term_3) " " e(cmd)
 test a*b
 assert reldif(r(ss), 43/9) < 1e-9 & r(df) == 2 & r(rss) == 7 & r(df_r) == 3
+assert reldif(r(p), 0.4581967730837679) < 1e-9
 anova y a / b|a /
 display e(errorterm_1) " " e(dfdenom_1)
 anova y a / b|a
 test a / b|a
 assert reldif(r(F), (301/9/2)/(31/3/3)) < 1e-9 & r(df_r) == 3
+assert reldif(r(p), 0.1146779946943771) < 1e-9
 quietly insheet using fixtures/anova_levels.csv, clear
 anova y a b, detail noanova
 anova y c, detail noanova

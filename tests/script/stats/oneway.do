@@ -34,3 +34,16 @@ oneway y
 * centred on its text
 label variable y "response measured in the second laboratory run of the main study (v02)"
 oneway y g if g < 3, noanova bonferroni
+* no observation is an error, as for an estimation, and a by-group without
+* one is skipped; a one-way table of summaries only says so
+generate am = .
+capture noisily oneway y am
+assert _rc == 2000
+capture noisily tabulate g am, summarize(y)
+assert _rc == 2000
+tabulate am, summarize(y)
+generate h = g == 4
+generate k = cond(h, ., 1)
+sort h
+by h: tabulate h k
+by h: oneway y k, noanova

@@ -29,9 +29,11 @@ quietly svy: total y
 assert reldif(_b[y], 1326) < 1e-10 & reldif(_se[y]^2, 25880.640000000003) < 1e-10
 quietly svy: ratio y/x
 kova: reldif(tv_matrix("e(b)"), 4.2095238095238097) < 1e-10, reldif(tv_matrix("e(V)"), 0.23587801254735544) < 1e-10
-* a subpopulation: the rows of group 2 alone give the second group's mean
+* a subpopulation: the rows of group 2 alone give the second group's mean;
+* the header counts the subpopulation's 12 rows and its weights, 37
 generate byte g2 = g == 2
-quietly svy: mean y, subpop(g2)
+svy: mean y, subpop(g2)
+assert e(N_sub) == 12 & e(N_subpop) == 37
 kova: reldif(tv_matrix("e(b)"), 12.081081081081081) < 1e-10, reldif(tv_matrix("e(V)"), 3.6131675773852945) < 1e-10
 capture svy: logit y x
 display _rc
