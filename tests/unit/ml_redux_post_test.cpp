@@ -281,7 +281,8 @@ TEST_F(Posting, MlPost) {
         {"no ll_0", 1, -1, dot, -21.8, 7.5, 7.5, dot, dot, dot, "Wald"},
         {"no ll_0 and no Wald value", 0, -1, dot, -21.8, dot, dot, dot, dot, dot, "LR"},
         {"ll_0 of 0", 0, -1, 0, -1.5, dot, -3, dot, 0, dot, "LR"},
-        {"residual df", 0, 30, -27.5, -21.8, dot, dot, 1 - (-21.8 / -27.5), -27.5, 2 * (-21.8 + 27.5), ""},
+        // residual df (tobit's t table) beside the same likelihood-ratio chi2: no F
+        {"residual df", 0, 30, -27.5, -21.8, dot, 2 * (-21.8 + 27.5), 1 - (-21.8 / -27.5), -27.5, dot, "LR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
