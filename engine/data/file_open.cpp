@@ -699,8 +699,14 @@ int real_copyfile(const char* source, const char* destination, unsigned flags) {
         if (n < 0) return fail(quiet(flags) ? 603 : fierr(603, source));
         if (n == 0) break;
         if (breakpending()) return fail(1);
-        if (talvo_write(out, block, static_cast<long>(n)) != static_cast<long>(n))
-            return fail(quiet(flags) ? 699 : fierr(699, destination));
+        if (talvo_write(out, block, static_cast<long>(n)) != static_cast<long>(n)) {
+            if (append) return fail(quiet(flags) ? 699 : fierr(699, destination));
+            // Reported by the replacing writer: a full disk, or a pipe whose
+            // reader went away.
+            ::close(in);
+            rf.setfailed();
+            return rf.commit(quiet(flags), 699);
+        }
     }
     ::close(in);
     if (!append) return rf.commit(quiet(flags), 699);
