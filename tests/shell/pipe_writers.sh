@@ -63,6 +63,8 @@ session p.csv 'outsheet x using p.csv, replace'
 check "outsheet" "whole p.csv 'file p.csv I/O error on write' 693"
 session p.raw 'outfile x using p.raw, replace'
 check "outfile" "whole p.raw 'file p.raw I/O error on write' 693"
+session p.gph 'graph7 x x, saving(p.gph, replace)'
+check "graph7 saving" "whole p.gph 'file p.gph I/O error on write' 693"
 head -c 2000000 /dev/zero >big.bin
 session p.bin 'copy big.bin p.bin, replace'
 check "copy" "whole p.bin 'file p.bin I/O error on write' 693"
