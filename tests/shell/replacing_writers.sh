@@ -41,6 +41,9 @@ writers=(
   "label save|w_label.do|label save lab using T, replace"
   "copy|w_copy.txt|copy a.txt T, replace"
   "checksum|w_checksum.sum|checksum a.txt, saving(T, replace)"
+  "graph7|w_graph7.gph|graph7 x x, saving(T, replace)"
+  "translate|w_translate.txt|translate src.tmcl T, replace"
+  "log translate|w_logtr.log|log translate src.tmcl T, replace"
 )
 printf 'a text\n' >a.txt
 printf 'old\n' >old
@@ -51,7 +54,8 @@ mine() { [[ -z ${as_user[*]} ]] || chown nobody:nogroup "$@"; }
 # The session of one kind of target: every writer in turn, each reporting
 # its return code as "rc <writer> <code>".
 session() {
-  local lines=('set obs 2' 'generate x = _n' 'label define lab 1 one')
+  local lines=('set obs 2' 'generate x = _n' 'label define lab 1 one' 'quietly log using src.tmcl, tmcl replace'
+    'display "a logged line"' 'quietly log close')
   local w name target cmds cmd
   for w in "${writers[@]}"; do
     IFS='|' read -r name target cmds <<<"$w"
@@ -62,11 +66,11 @@ session() {
   done
   run "${lines[@]}"
 }
-rc_of() { sed -n "s/^rc $1 //p" out; }
+rc_of() { sed -n "s/^rc $1 \([0-9]*\)$/\1/p" out; }
 # No file but the ones named in a folder (and the session's own files).
 only() {  # folder, names...
   local dir=$1; shift
-  [[ $(ls -A "$dir" | grep -c -v -x $(printf -- '-e %s ' "$@" out err home a.txt old real)) -eq 0 ]]
+  [[ $(ls -A "$dir" | grep -c -v -x $(printf -- '-e %s ' "$@" out err home a.txt old real src.tmcl)) -eq 0 ]]
 }
 targets() { local w; for w in "${writers[@]}"; do IFS='|' read -r _ t _ <<<"$w"; echo "$t"; done; }
 
