@@ -581,6 +581,12 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
     struct stat st;
     if (!replace && !append && ::lstat(dest.c_str(), &st) == 0)
         return quiet(flags) ? 602 : fierr(602, destination);
+    // Replacing follows the rule of every replacing writer (replace_file.h):
+    // a read-only file is refused, the file a link names is replaced.
+    if (replace) {
+        if (const int rc = replace_check(destination, true, flags); rc != 0) return rc;
+        if (!replaced_name(dest)) return quiet(flags) ? 603 : fierr(603, destination);
+    }
     remove_stale_temps(dest);
     const std::string part = besidename(dest);
     // An ending signal during the download removes the partial file.
@@ -608,6 +614,20 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
         return rc;
     }
     if (replace) {
+        struct stat old {};
+        const bool have = ::stat(dest.c_str(), &old) == 0;
+        if (have && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+            // A pipe or a device takes the bytes; nothing is renamed over it.
+            rc = real_copyfile(part.c_str(), destination, flags);
+            unlink_name(part.c_str());
+            return rc;
+        }
+        if (have && S_ISREG(old.st_mode)) {
+            if (const int fd = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+                carry_permissions(fd, old.st_uid, old.st_gid, old.st_mode);
+                ::close(fd);
+            }
+        }
         if (::rename(part.c_str(), dest.c_str()) != 0) {
             unlink_name(part.c_str());
             return quiet(flags) ? 603 : fierr(603, destination);

@@ -12,6 +12,8 @@ set -u
 prog=$1
 export SYSDIR_TALVO=$2
 enter_workdir
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 
 mkdir home
 as_user=()
@@ -23,6 +25,9 @@ run() {
   printf '%s\n' "$@" | HOME=$work/home "${as_user[@]}" "$prog" -q >"$work/out" 2>"$work/err"
 }
 umask 022
+# The web copy's source, served from a folder of its own.
+mkdir site && printf 'a page\n' >site/page.txt
+start_file_server site
 
 # writer name, the target's name, the commands that replace it (T stands for
 # the target's name).
@@ -40,6 +45,7 @@ writers=(
   "postfile|w_postfile.dta|postfile h y using T, replace;post h (1);postclose h"
   "label save|w_label.do|label save lab using T, replace"
   "copy|w_copy.txt|copy a.txt T, replace"
+  "copy from the web|w_webcopy.txt|copy http://127.0.0.1:$port/page.txt T, replace"
   "checksum|w_checksum.sum|checksum a.txt, saving(T, replace)"
   "graph7|w_graph7.gph|graph7 x x, saving(T, replace)"
   "translate|w_translate.txt|translate src.tmcl T, replace"
@@ -70,7 +76,7 @@ rc_of() { sed -n "s/^rc $1 \([0-9]*\)$/\1/p" out; }
 # No file but the ones named in a folder (and the session's own files).
 only() {  # folder, names...
   local dir=$1; shift
-  [[ $(ls -A "$dir" | grep -c -v -x $(printf -- '-e %s ' "$@" out err home a.txt old real src.tmcl)) -eq 0 ]]
+  [[ $(ls -A "$dir" | grep -c -v -x $(printf -- '-e %s ' "$@" out err home a.txt old real src.tmcl site files.log)) -eq 0 ]]
 }
 targets() { local w; for w in "${writers[@]}"; do IFS='|' read -r _ t _ <<<"$w"; echo "$t"; done; }
 
