@@ -16,7 +16,6 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/exit_signals.h"
 #include "engine/core/base/macros.h"
 #include "engine/data/compress.h"
 #include "engine/core/base/dataset.h"
@@ -38,8 +37,6 @@ namespace talvo {
 namespace {
 
 constexpr std::int64_t kBlockBytes = 4 << 20;
-
-std::uint32_t g_tmpcount = 0;
 
 // Writes one block of data records; write-back of each block starts at
 // once, so the closing flush to disk does not wait for the whole file.
