@@ -218,7 +218,9 @@ int doreq() {
             return 0;
         }
     }
-    log_check_writes();
+    // A log that stopped taking output fails the command it failed in.
+    if (const int lrc = log_check_writes(); lrc != 0 && cmdloop.globalrc == 0)
+        cmdloop.globalrc = static_cast<std::uint32_t>(lrc);
     present(start);
     return 1;
 }

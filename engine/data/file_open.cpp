@@ -408,6 +408,13 @@ int realfileerase(const char* name, int noisy) {
 
 unsigned tv_create_mode(unsigned flags) { return create_mode(flags); }
 
+int open_direct_write(const char* path, unsigned flags, bool create) {
+    const int fd = open_with_mode(path, access_mode(flags) | O_TRUNC | O_NONBLOCK | (create ? O_CREAT : 0), flags);
+    if (fd < 0) return -1;
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
 int tv_create_excl(const char* name, unsigned flags) {
     std::string fn;
     cleanfn(name, fn);
@@ -427,23 +434,38 @@ int tv_open2(const char* name, unsigned flags) {
     const bool device = cleanfn(name, fn);
     if (flags & kOpenWrite) {
         if (device) {
-            const int fd = open_with_mode(fn.c_str(), access_mode(flags) | O_CREAT | O_TRUNC, flags);
+            const int fd = open_direct_write(fn.c_str(), flags, true);
             return fd < 0 ? fail(603, name, flags) : fd;
         }
-        if (flags & kOpenReplace) {
-            if (exists(fn)) {
-                const int rc = realfileerase(fn.c_str(), !quiet(flags));
-                if (rc) return -rc;
-            } else if (!quiet(flags)) {
-                fierr(698, name);
-            }
-        } else if (exists(fn)) {
+        // With replace, the rule of every replacing writer (replace_file.h):
+        // the file a link names is replaced and the link stays, a link to
+        // nothing is itself replaced, a pipe or device is written directly,
+        // and the replaced file's permissions carry over.
+        struct stat old {};
+        bool keep = false;
+        if ((flags & kOpenReplace) && !replaced_name(fn)) return fail(603, name, flags);
+        if (::lstat(fn.c_str(), &old) != 0) {
+            if ((flags & kOpenReplace) && !quiet(flags)) fierr(698, name);
+        } else if (S_ISDIR(old.st_mode)) {
+            // left to the creation, which refuses it
+        } else if (!(flags & kOpenReplace)) {
             return fail(602, name, flags);
+        } else if (S_ISLNK(old.st_mode)) {
+            if (apple_erase(fn.c_str()) != 0) return fail(608, name, flags);
+        } else if (!S_ISREG(old.st_mode)) {
+            const int fd = open_direct_write(fn.c_str(), flags);
+            return fd < 0 ? fail(603, name, flags) : fd;
+        } else {
+            const int rc = realfileerase(fn.c_str(), !quiet(flags));
+            if (rc) return -rc;
+            keep = true;
         }
         // Whatever holds the name by now was put there after the check or
         // the erase: it is not written through.
         const int fd = tv_create_excl(fn.c_str(), flags | kOpenQuiet);
-        return fd < 0 ? fail(603, name, flags) : fd;
+        if (fd < 0) return fail(603, name, flags);
+        if (keep) carry_permissions(fd, old.st_uid, old.st_gid, old.st_mode);
+        return fd;
     }
     int fd = open_reading(fn.c_str());
     if (fd == -1 && (flags & kOpenSearch) && isrel(fn.c_str())) {
@@ -458,8 +480,12 @@ int tv_reopen(const char* name, unsigned flags) {
     std::string fn;
     const int access = access_mode(flags);
     int fd;
+    struct stat st {};
     if (cleanfn(name, fn)) {
-        fd = ::open(fn.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        fd = open_direct_write(fn.c_str(), flags, true);
+    } else if (::stat(fn.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A pipe is not waited for: one that no one reads is refused.
+        fd = open_direct_write(fn.c_str(), flags);
     } else {
         fd = ::open(fn.c_str(), access | O_APPEND | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
@@ -555,6 +581,12 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
     struct stat st;
     if (!replace && !append && ::lstat(dest.c_str(), &st) == 0)
         return quiet(flags) ? 602 : fierr(602, destination);
+    // Replacing follows the rule of every replacing writer (replace_file.h):
+    // a read-only file is refused, the file a link names is replaced.
+    if (replace) {
+        if (const int rc = replace_check(destination, true, flags); rc != 0) return rc;
+        if (!replaced_name(dest)) return quiet(flags) ? 603 : fierr(603, destination);
+    }
     remove_stale_temps(dest);
     const std::string part = besidename(dest);
     // An ending signal during the download removes the partial file.
@@ -582,6 +614,20 @@ int tv_usercopyfile(const char* source, const char* destination, unsigned flags)
         return rc;
     }
     if (replace) {
+        struct stat old {};
+        const bool have = ::stat(dest.c_str(), &old) == 0;
+        if (have && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+            // A pipe or a device takes the bytes; nothing is renamed over it.
+            rc = real_copyfile(part.c_str(), destination, flags);
+            unlink_name(part.c_str());
+            return rc;
+        }
+        if (have && S_ISREG(old.st_mode)) {
+            if (const int fd = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+                carry_permissions(fd, old.st_uid, old.st_gid, old.st_mode);
+                ::close(fd);
+            }
+        }
         if (::rename(part.c_str(), dest.c_str()) != 0) {
             unlink_name(part.c_str());
             return quiet(flags) ? 603 : fierr(603, destination);
@@ -673,8 +719,14 @@ int real_copyfile(const char* source, const char* destination, unsigned flags) {
         if (n < 0) return fail(quiet(flags) ? 603 : fierr(603, source));
         if (n == 0) break;
         if (breakpending()) return fail(1);
-        if (talvo_write(out, block, static_cast<long>(n)) != static_cast<long>(n))
-            return fail(quiet(flags) ? 699 : fierr(699, destination));
+        if (talvo_write(out, block, static_cast<long>(n)) != static_cast<long>(n)) {
+            if (append) return fail(quiet(flags) ? 699 : fierr(699, destination));
+            // Reported by the replacing writer: a full disk, or a pipe whose
+            // reader went away.
+            ::close(in);
+            rf.setfailed();
+            return rf.commit(quiet(flags), 699);
+        }
     }
     ::close(in);
     if (!append) return rf.commit(quiet(flags), 699);

@@ -74,6 +74,14 @@ int tv_close(int fd);
 // kOpenQuiet. Descriptor or -603.
 int tv_create_excl(const char* name, unsigned flags);
 
+// Opens a device or a pipe for writing (truncated; created with the
+// permissions of flags when create is set) without waiting for a reader: a
+// pipe no one reads is refused (-1, errno ENXIO) instead of holding the
+// session. The descriptor then blocks as usual; a reader that goes away
+// makes its writes fail with EPIPE (SIGPIPE never ends the session, see
+// install_exit_signals). Descriptor or -1.
+int open_direct_write(const char* path, unsigned flags, bool create = false);
+
 // The permissions a file created under flags gets: 0666 (0777 with
 // kOpenExec) less the user's mask, with read (and execute) for everybody
 // added under kOpenPublic.

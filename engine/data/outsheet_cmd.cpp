@@ -208,9 +208,15 @@ int outsheet_u(std::vector<vallabdf*>& labels) {
     const std::string eol(eolchar, static_cast<std::size_t>(szeolchar));
     // A failure or a break leaves the file that was there before, and no
     // temporary file.
+    // A failed write is reported by the replacing writer (a full disk, or
+    // a pipe whose reader went away); anything else drops the file.
     auto fail = [&](int rc) {
-        out.abandon();
-        return rc == 699 ? fierr(699, fname.c_str()) : rc;
+        if (rc != 699) {
+            out.abandon();
+            return rc;
+        }
+        out.setfailed();
+        return out.commit(false, 699);
     };
     if (names) {
         std::string line;

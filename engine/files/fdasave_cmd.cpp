@@ -488,14 +488,14 @@ int fdasave_u() {
     if (!replace && wantsas && exists(program)) return fierr(602, program.c_str());
 
     replacefile data, fmt, prog;
-    if (data.open(fname, false) < 0) return 603;
+    if (const int fd = data.open(fname, 0u); fd < 0) return -fd;
     if (const int rc = write_data(job, data.fd(), fname); rc) return rc;
     if (wantxpf) {
-        if (fmt.open(formats, false) < 0) return 603;
+        if (const int fd = fmt.open(formats, 0u); fd < 0) return -fd;
         if (const int rc = write_formats(job, fmt.fd()); rc) return rc;
     }
     if (wantsas) {
-        if (prog.open(program, false) < 0) return 603;
+        if (const int fd = prog.open(program, 0u); fd < 0) return -fd;
         if (const int rc = write_program(job, prog.fd(), fname); rc) return rc;
     }
     if (const int rc = data.commit(); rc) return rc;

@@ -180,6 +180,15 @@ int filefilter() {
     std::string from, to;
     if (const int rc = convert_exp2ascii(fbuf.data(), from); rc != 0) return rc;
     if (const int rc = convert_exp2ascii(tbuf.data(), to); rc != 0) return rc;
+    // Both files are open before anything is said: a new file that may not
+    // be written (608) or opened (603) is refused first.
+    const int in = tv_open(oldname, kOpenQuiet | kOpenSearch);
+    if (in < 0) return open_refused(603, oldname);
+    replacefile out;
+    if (const int fd = out.open(newname, kOpenPublic); fd < 0) {
+        tv_close(in);
+        return -fd;
+    }
     {
         const outlev_keeper k;
         outlevs.c_outlev = 1;
@@ -190,13 +199,6 @@ int filefilter() {
             spout21(" input file will be copied to output file)");
             newline();
         }
-    }
-    const int in = tv_open(oldname, kOpenQuiet | kOpenSearch);
-    if (in < 0) return open_refused(603, oldname);
-    replacefile out;
-    if (out.open(newname, true, true) < 0) {
-        tv_close(in);
-        return fierr(603, newname);
     }
     retval_clear();
     int rc = 0;

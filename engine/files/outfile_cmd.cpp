@@ -218,7 +218,7 @@ int outfile_u() {
     cleanfn(fname.c_str(), clean);
     if (!replace && access(clean.c_str(), F_OK) == 0) return fierr(602, fname.c_str());
     replacefile out;
-    if (out.open(fname, false) < 0) return 603;
+    if (const int fd = out.open(fname, 0u); fd < 0) return -fd;
     const dpc_off keep_dpc;
     linewriter w;
     w.fd = out.fd();
@@ -288,11 +288,12 @@ int outfile_u() {
             }
             else w.wrout(line);
         }
-        if (w.failed) return fierr(699, fname.c_str());
+        if (w.failed) break;
     }
     w.flush();
-    if (w.failed) return fierr(699, fname.c_str());
-    return out.commit();
+    // A failed write: a full disk, or a pipe whose reader went away.
+    if (w.failed) out.setfailed();
+    return out.commit(false, 699);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "engine/core/base/exit_signals.h"
 #include "engine/data/file_open.h"
@@ -38,6 +39,14 @@ std::string tmpname_for(const std::string& base, unsigned salt) {
     return "." + base + tail;
 }
 
+// An existing regular file that the user may not write: replacing it is
+// refused as writing into it would be.
+bool writable_refused(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 int report(int rc, const std::string& target, bool quiet) {
     if (quiet) return rc;
     return fierr(rc, target.c_str());
@@ -48,6 +57,8 @@ int report(int rc, const std::string& target, bool quiet) {
 // target in messages.
 int finish_at(int dirfd, int fd, const std::string& tmp, const std::string& target, const std::string& shown,
               const std::string& guarded, bool ok, bool quiet, int failrc) {
+    // A device or a pipe that fails a write is no full disk.
+    if (tmp.empty() && failrc == 699) failrc = 693;
     bool flushed = true;
     if (fd >= 0) {
         if (ok && !tmp.empty() && ::fsync(fd) != 0) flushed = false;
@@ -104,6 +115,36 @@ long temp_owner(const std::string& name, const std::string& base) {
 
 }  // namespace
 
+bool replaced_name(std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) return true;  // a link to nothing: path itself
+        if (!S_ISLNK(st.st_mode)) {
+            path = at;
+            return true;
+        }
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
+        const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return false;
+        std::string to(buf.data(), static_cast<std::size_t>(n));
+        if (to[0] != '/') {
+            const std::size_t slash = at.rfind('/');
+            if (slash != std::string::npos) to = at.substr(0, slash + 1) + to;
+        }
+        at = to;
+    }
+    return false;
+}
+
+void carry_permissions(int fd, unsigned uid, unsigned gid, unsigned mode) {
+    // The owner first: changing it clears the set-id bits.
+    if (::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid)) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid)) != 0)
+        errno = 0;
+    if (::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) errno = 0;
+}
+
 int replace_check(const char* name, bool replace, unsigned flags) {
     const bool quiet = (flags & kOpenQuiet) != 0;
     if (name[0] == '"') ++name;
@@ -116,8 +157,8 @@ int replace_check(const char* name, bool replace, unsigned flags) {
         return 0;
     }
     if (!replace) return quiet ? 602 : fierr(602, name);
-    if (S_ISREG(st.st_mode) && faccessat(AT_FDCWD, fn.c_str(), W_OK, AT_EACCESS) != 0)
-        return quiet ? 608 : fierr(608, name);
+    if (!replaced_name(fn)) return quiet ? 603 : fierr(603, name);
+    if (writable_refused(fn)) return quiet ? 608 : fierr(608, name);
     return 0;
 }
 
@@ -207,16 +248,22 @@ int replacefile::open(const std::string& target, unsigned flags) {
     failed_ = false;
     const bool quiet = (flags & kOpenQuiet) != 0;
     std::string clean;
-    direct_ = cleanfn(target.c_str(), clean);
-    target_ = clean;
+    const bool device = cleanfn(target.c_str(), clean);
     shown_ = clean;
+    if (!device && !replaced_name(clean)) return -report(603, target, quiet);
+    target_ = clean;
+    struct stat st {};
+    const bool have = ::stat(clean.c_str(), &st) == 0;
+    // A device or a pipe (a link may lead to one) is written directly: a
+    // new file renamed over it would take its place.
+    direct_ = device || (have && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
     if (direct_) {
-        const int fd = ::open(clean.c_str(), ((flags & kOpenReadWrite) ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_CLOEXEC,
-                              tv_create_mode(flags));
+        const int fd = open_direct_write(clean.c_str(), flags, !have);
         if (fd < 0) return -report(603, target, quiet);
         fd_ = fd;
         return fd;
     }
+    if (writable_refused(clean)) return -report(608, target, quiet);
     const int fd = create_tmp(flags, target);
     if (fd < 0) return fd;
     // The temporary file is a path from here on.
@@ -251,13 +298,12 @@ int replacefile::create_tmp(unsigned flags, const std::string& shown) {
         if (folderfd < 0) return -report(603, shown, quiet);
     }
     remove_stale_temps_at(folderfd, base);
-    // The replaced file's permissions carry over to the new one, unless the
-    // writer asks for its own.
+    // The replaced file's permissions carry over to the new one; those the
+    // writer asks for are a new file's.
     mode_t mode = static_cast<mode_t>(tv_create_mode(flags));
     struct stat st {};
-    if (!(flags & (kOpenPublic | kOpenExec)) && ::fstatat(folderfd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode))
-        mode = st.st_mode & 07777;
+    const bool replaced = ::fstatat(folderfd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    if (replaced) mode = st.st_mode & 07777;
     static std::random_device rd;
     int fd = -1;
     std::string guarded;
@@ -291,7 +337,8 @@ int replacefile::create_tmp(unsigned flags, const std::string& shown) {
     }
     // Created private, then opened up: the mask does not apply to a mode
     // set with fchmod, so the permissions are exactly those chosen above.
-    if (::fchmod(fd, mode) != 0) errno = 0;
+    if (replaced) carry_permissions(fd, st.st_uid, st.st_gid, mode);
+    else if (::fchmod(fd, mode) != 0) errno = 0;
     guarded_ = guarded;
     fd_ = fd;
     return fd;
@@ -319,6 +366,7 @@ int replacefile::commit(bool quiet, int failrc) {
     const int dir = dirfd_ >= 0 ? dirfd_ : AT_FDCWD;
     int rc = 0;
     if (failed_) {
+        if (direct_ && failrc == 699) failrc = 693;
         finish_at(dir, fd, tmp, target_, shown_, guarded_, false, true, failrc);
         rc = report(failrc, shown_, quiet);
     } else {

@@ -2,8 +2,14 @@
 // file in the target's folder, which is renamed over the target only when
 // every write, the flush to disk and the close succeeded, so a failed write,
 // a full disk, a break or an ending signal never loses the old file and
-// never leaves the temporary file behind. Devices ("/dev/...") are written
-// directly. A temporary file that a process killed outright left beside the
+// never leaves the temporary file behind. The one rule of every replacing
+// writer: a file the user may not write is refused with 608; a replaced
+// file keeps its permissions (and its group, its owner too for the
+// superuser); a symbolic link to a file stays and the file it names is
+// replaced, a link to nothing is itself replaced and never written
+// through; devices ("/dev/...") and pipes are written directly, a pipe no
+// one reads refused at once. A temporary file that a process killed
+// outright left beside the
 // same target is removed the next time it is replaced. Writers that put
 // files into folders named by others (archive entries, package files)
 // reach the folder without following links (open_folder_inside) and write
@@ -22,6 +28,19 @@ namespace talvo {
 // file the user may not write. No messages under kOpenQuiet in flags.
 int replace_check(const char* name, bool replace, unsigned flags);
 
+// The name a replacing writer puts its file at (path is an operating-system
+// path): a symbolic link leading, through any further links (a relative one
+// from its own folder), to an existing file gives that file's name; any
+// other name, a link to nothing among them, is left as it is. false for a
+// link that cannot be read or a loop of links.
+bool replaced_name(std::string& path);
+
+// Gives the new file fd, which takes the place of a file with that owner,
+// group and mode, what the replacing writer's rule carries over: the owner
+// (the superuser only), the group (when the user belongs to it) and then
+// the permissions, exactly.
+void carry_permissions(int fd, unsigned uid, unsigned gid, unsigned mode);
+
 class replacefile {
 public:
     replacefile() = default;
@@ -29,12 +48,14 @@ public:
     replacefile& operator=(const replacefile&) = delete;
     ~replacefile() { abandon(); }
 
-    // Creates the temporary file beside target, exclusively and never
-    // through a link, recorded for removal on an ending signal. flags of
-    // tv_open: kOpenPublic and kOpenExec choose the permissions (otherwise
-    // a replaced file's own permissions are kept), kOpenReadWrite opens it
+    // Creates the temporary file beside the file target names (see
+    // replaced_name), exclusively and never through a link, recorded for
+    // removal on an ending signal; a device or a pipe is opened directly.
+    // flags of tv_open: kOpenPublic and kOpenExec choose the permissions of
+    // a new file (a replaced file's own are kept), kOpenReadWrite opens it
     // for reading too, kOpenQuiet silences the message. The descriptor, or
-    // -603 after "file <target> could not be opened".
+    // -608 for a file the user may not write, or -603 after "file <target>
+    // could not be opened".
     int open(const std::string& target, unsigned flags = 0);
     // The older form: pub for kOpenPublic, quiet for kOpenQuiet.
     int open(const std::string& target, bool pub, bool quiet = false);

@@ -16,7 +16,6 @@
 #include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/exit_signals.h"
 #include "engine/core/base/macros.h"
 #include "engine/data/compress.h"
 #include "engine/core/base/dataset.h"
@@ -38,8 +37,6 @@ namespace talvo {
 namespace {
 
 constexpr std::int64_t kBlockBytes = 4 << 20;
-
-std::uint32_t g_tmpcount = 0;
 
 // Writes one block of data records; write-back of each block starts at
 // once, so the closing flush to disk does not wait for the whole file.
@@ -120,46 +117,6 @@ int writesections(int fd, std::int32_t h, int label, int orphans, int release, c
     return wrhaderror();
 }
 
-std::string tempsibling(const std::string& target) {
-    return target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(++g_tmpcount);
-}
-
-// The file a name finally refers to: symbolic links are followed (a
-// relative link from the folder of the link), so that the new file is
-// written beside the file the link names and the link stays. A link to
-// nothing gives the name it points at. False after too many links.
-bool follow_links(std::string& path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
-        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) return false;
-        std::string to(buf.data(), static_cast<std::size_t>(n));
-        if (to.empty()) return false;
-        if (to[0] != '/') {
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) to = path.substr(0, slash + 1) + to;
-        }
-        path = to;
-    }
-    return false;
-}
-
-}  // namespace
-
-namespace {
-
-// Opens a device or a pipe for writing without waiting: a pipe that no
-// one reads is refused (-1) instead of holding the session until a reader
-// comes. The descriptor then blocks as usual.
-int open_direct(const std::string& target) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    return fd;
-}
-
 }  // namespace
 
 int syssave_mode(int replace, int label, int orphans, int oldformat, int all, unsigned mode) {
@@ -173,54 +130,20 @@ int syssave_mode(int replace, int label, int orphans, int oldformat, int all, un
     const bool exists = lstat(target.c_str(), &st) == 0;
     if (exists && !replace) return fierr(602, name.c_str());
     if (!exists && replace) fierr(698, name.c_str());
-    if (!follow_links(target)) return fierr(603, name.c_str());
-    // A device or a pipe (a link may lead to one) is written directly: a
-    // new file renamed over it would take the device's place.
-    const bool have = stat(target.c_str(), &st) == 0;
-    const bool direct = have && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (!direct) remove_stale_temps(target);
-    // The file replaced keeps what protected it: a file the user may not
-    // write is refused, and the new one gets the old one's owner and
-    // permissions (it is written private and opened up only to those).
-    const bool old = have && S_ISREG(st.st_mode);
-    if (old && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fierr(608, name.c_str());
-    std::string tmp;
-    int fd = direct ? open_direct(target) : -1;
-    for (int tries = 0; !direct && tries < 100 && fd < 0; ++tries) {
-        tmp = tempsibling(target);
-        fd = open_guarded_tmp(tmp.c_str(), old ? S_IRUSR | S_IWUSR : mode);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return fierr(603, name.c_str());
-    if (old) {
-        // Only the superuser may give the file to another owner; others keep
-        // the old group when they belong to it, else the file stays theirs.
-        if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) errno = 0;
-        if (fchmod(fd, st.st_mode & 07777) != 0) errno = 0;
-    }
+    // The replacing writer's rule: a read-only file refused with 608, the
+    // replaced file's permissions kept, a link kept and the file it names
+    // replaced, a pipe or device written directly.
+    replacefile out;
+    const int fd = out.open(name, 0u);
+    if (fd < 0) return -fd;
+    // A new file of a private kind (the copy preserve keeps) gets exactly
+    // the permissions asked for.
+    if (mode != 0666 && !out.tmpname().empty() && !(exists && S_ISREG(st.st_mode)) &&
+        ::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+        errno = 0;
     char stamp[18] = {};
-    int bad = 0;
-    {
-        const pipe_signal_held quiet(direct);
-        bad = writesections(fd, h, label, orphans, dta_release_to_write(oldformat), stamp);
-    }
-    if (!bad && !direct && ::fsync(fd) != 0) bad = 1;
-    if (::close(fd) != 0) bad = 1;
-    if (bad) {
-        if (!direct) {
-            ::unlink(tmp.c_str());
-            forget_guarded_tmp(tmp.c_str());
-        }
-        return fierr(699, name.c_str());
-    }
-    if (!direct) {
-        if (::rename(tmp.c_str(), target.c_str()) != 0) {
-            ::unlink(tmp.c_str());
-            forget_guarded_tmp(tmp.c_str());
-            return fierr(603, name.c_str());
-        }
-        forget_guarded_tmp(tmp.c_str());
-    }
+    if (writesections(fd, h, label, orphans, dta_release_to_write(oldformat), stamp) != 0) out.setfailed();
+    if (const int rc = out.commit(false, 699); rc != 0) return rc;
     fierr(697, name.c_str());
     datastate.updata = 0;
     macresave("S_FN", name.c_str());

@@ -18,15 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/replace_file.h"
-#include "engine/net/tv_dir.h"
 #include "engine/files/zipcrypt.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/tv_dir.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
@@ -179,15 +180,19 @@ extern "C" voidpf ZCALLBACK open_tmp_stream(voidpf opaque, const char*, int) {
     return f;
 }
 
-// Writes the archive beside its place and puts it there when every entry
-// and the central directory were written: 0, 691 when the archive could not
-// be started, 693 after a failed write (the old archive, if any, stays).
-int zip(TvZipfile& z) {
+// Writes the archive beside its place and puts it there when every file was
+// read whole and every entry and the central directory were written: 0, or
+// a code that about names the file of: 691 when the archive could not be
+// started, 603 or 608 when it could not be opened, 693 after a failed write,
+// and for a file that could not be opened or read whole 603 or 692 (about
+// is then that file). The old archive, if any, stays after every failure.
+int zip(TvZipfile& z, std::string& about) {
+    about = z.name;
     std::string clean;
     cleanfn(z.name.c_str(), clean);
     replacefile out;
     int tmpfd = out.open(clean, kOpenQuiet);
-    if (tmpfd < 0) return 603;
+    if (tmpfd < 0) return -tmpfd;
     zlib_filefunc_def ff;
     fill_fopen_filefunc(&ff);
     ff.zopen_file = open_tmp_stream;
@@ -195,6 +200,7 @@ int zip(TvZipfile& z) {
     zipFile zf = zipOpen2(out.tmpname().c_str(), APPEND_STATUS_CREATE, nullptr, &ff);
     if (zf == nullptr) return 691;
     bool failed = false;
+    int filerc = 0;  // a file that could not be read
     struct stat self {};
     const bool haveself = stat(clean.c_str(), &self) == 0;
     std::vector<unsigned char> buf(kPiece);
@@ -223,9 +229,11 @@ int zip(TvZipfile& z) {
             break;
         }
         if (fd < 0) {
-            say(3, "error reading " + path + " file; skipping\n");
+            say(3, "error reading " + path + " file\n");
             zipCloseFileInZip(zf);
-            continue;
+            filerc = 603;
+            about = path;
+            break;
         }
         int crc_rc = 0;
         uLong size = 0;
@@ -239,7 +247,12 @@ int zip(TvZipfile& z) {
             crc_rc = copyplain(zf, fd, buf);
         }
         ::close(fd);
-        if (crc_rc == 1) say(3, "error reading " + path + " file; skipping\n");
+        if (crc_rc == 1) {
+            say(3, "error reading " + path + " file\n");
+            filerc = 692;
+            about = path;
+            break;
+        }
         if (crc_rc == 2) {
             say(3, "error in writing " + path + " in zip file\n");
             failed = true;
@@ -251,6 +264,10 @@ int zip(TvZipfile& z) {
             failed = true;
             break;
         }
+    }
+    if (filerc != 0) {
+        zipClose(zf, nullptr);
+        return filerc;
     }
     if (zipClose(zf, nullptr) != ZIP_OK && !failed) {
         say(3, "error while closing " + z.name + "\n");
@@ -463,12 +480,26 @@ int do_extract_currentfile(unzreq& r) {
     return 0;
 }
 
+// minizip reads an archive through a stream opened as every reader opens a
+// file: a pipe waits for its writer only until a break.
+extern "C" voidpf ZCALLBACK open_read_stream(voidpf, const char* name, int) {
+    const int fd = tv_open2(name, kOpenQuiet);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) ::close(fd);
+    return f;
+}
+
 int unzip(const TvZipfile& z, const std::string& entry) {
     std::string clean;
     cleanfn(z.name.c_str(), clean);
-    unzFile uf = unzOpen(clean.c_str());
-    if (uf == nullptr) uf = unzOpen((clean + ".zip").c_str());
+    zlib_filefunc_def ff;
+    fill_fopen_filefunc(&ff);
+    ff.zopen_file = open_read_stream;
+    unzFile uf = unzOpen2(clean.c_str(), &ff);
+    if (uf == nullptr && !breakpending()) uf = unzOpen2((clean + ".zip").c_str(), &ff);
     if (uf == nullptr) {
+        if (breakpending()) return breakcode();
         say(3, "cannot open " + z.name + " or " + z.name + ".zip\n");
         return error(601);
     }
@@ -533,10 +564,16 @@ int tv_zipfile_cmd() {
         say(3, "specify at least one file or folder to include in the zip file\n");
         return 198;
     }
+    // A file that cannot be added fails the command before anything is
+    // written: an archive without it would be reported as made.
     while (!atoptions()) {
         char path[500];
         if (const int rc = gettokfn(path); rc != 0) return error(rc);
-        if (addEntryToTvZipfile(z, path) != 0) say(3, std::string("error adding ") + path + " to zip file\n");
+        if (const int rc = addEntryToTvZipfile(z, path); rc != 0) {
+            say(3, std::string("error adding ") + path + " to zip file\n");
+            say(3, "could not perform zip\n");
+            return fierr(rc, path);
+        }
     }
     if (const int rc = parse({.vable = perm_notallowed, .ifable = perm_notallowed, .oable = perm_notallowed,
                               .uable = perm_notallowed, .byable = perm_notallowed, .opable = perm_allowed});
@@ -557,9 +594,10 @@ int tv_zipfile_cmd() {
         say(3, "can't overwrite existing file without specifying overwrite option\n");
         return 602;
     }
-    if (const int rc = zip(z); rc != 0) {
+    std::string about;
+    if (const int rc = zip(z, about); rc != 0) {
         say(3, "could not perform zip\n");
-        return rc == 693 || rc == 603 ? fierr(rc, name) : error(rc);
+        return rc == 691 ? error(rc) : fierr(rc, about.c_str());
     }
     say(1, "successfully zipped " + z.name + "\n");
     return 0;
@@ -584,6 +622,7 @@ int tv_unzipfile_cmd() {
     z.overwrite = findopt("overwrite", 1, 0) == 1;
     if (const int rc = chkopt(); rc != 0) return rc;
     if (const int rc = unzip(z, entry); rc != 0) {
+        if (breakpending()) return rc;
         say(3, "could not perform unzip\n");
         return rc;
     }

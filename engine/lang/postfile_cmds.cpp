@@ -5,30 +5,36 @@
 #include "engine/lang/postfile_cmds.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/exit_signals.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dta_header.h"
+#include "engine/files/dta_io.h"
 #include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
+#include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/using_push.h"
 #include "engine/output/errmsg.h"
@@ -52,6 +58,11 @@ struct posthead {
     // With replace: the temporary file written in place of filename, which
     // it replaces when the post file is closed; empty otherwise.
     char tmpname[1100];
+    // The file tmpname replaces: filename, or the file a link there names.
+    char target[1100];
+    // 1 when filename is a pipe or a device: tmpname is then a private
+    // temporary file, copied into it when the post file is closed.
+    std::int32_t streamed;
 };
 
 struct postview {
@@ -96,6 +107,44 @@ std::string format_of(unsigned char t) {
 // The file the posts go to: the temporary file when one replaces the
 // named file, else the named file.
 const char* writename(const posthead* h) { return h->tmpname[0] != '\0' ? h->tmpname : h->filename; }
+
+// A pipe or a device (a link may lead to one) cannot be rewritten as the
+// posts arrive; *device tells whether the name is a device's.
+bool streamed_target(const char* name, bool* device) {
+    std::string fn;
+    *device = cleanfn(name, fn);
+    if (*device) return true;
+    struct stat st {};
+    return replaced_name(fn) && ::stat(fn.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// Copies the finished private file of a streamed post file into its pipe
+// or device through the replacing writer, then removes it: 0, or the code
+// after its message (603 for a pipe no one reads, 693 for a failed write).
+int stream_out(posthead* h) {
+    const int in = ::open(h->tmpname, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int rc = 0;
+    if (in < 0) {
+        rc = fierr(603, h->tmpname);
+    } else {
+        replacefile out;
+        if (const int fd = out.open(h->filename, 0u); fd < 0) {
+            rc = -fd;
+        } else {
+            std::vector<unsigned char> buf(1 << 16);
+            for (;;) {
+                const std::int32_t n = talvo_read(in, buf.data(), static_cast<std::int64_t>(buf.size()));
+                if (n < 0) out.setfailed();
+                if (n <= 0 || !out.write(buf.data(), static_cast<std::size_t>(n))) break;
+            }
+            rc = out.commit(false, 693);
+        }
+        ::close(in);
+    }
+    replace_finish(-1, h->tmpname, h->filename, false);
+    h->tmpname[0] = '\0';
+    return rc;
+}
 
 // Reports a failed write: the file written is deleted (a file it was to
 // replace stays) and 699 given with the name.
@@ -168,14 +217,33 @@ int postfile_3(const postview& v, bool replace) {
     wrinit();
     const char* name = v.h->filename;
     v.h->tmpname[0] = '\0';
+    v.h->streamed = 0;
     int fd;
-    if (replace) {
+    bool device = false;
+    const bool streamed = streamed_target(name, &device);
+    if (replace)
         if (const int rc = replace_check(name, true, 0); rc != 0) return rc;
+    if (streamed && (replace || device)) {
+        // A name of its own kind: the temporary files of a program's level
+        // are removed when the level ends, and a post file may outlive it.
+        char tmp[kTmpfnSize];
+        std::random_device rd;
+        fd = -1;
+        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+            gettmpfn(tmp, 'P', static_cast<std::int32_t>(rd() % static_cast<unsigned>(maxtmpf)));
+            fd = open_guarded_tmp(tmp, 0600);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) return fierr(603, name);
+        stccpy(v.h->tmpname, tmp, sizeof v.h->tmpname);
+        v.h->streamed = 1;
+    } else if (replace) {
         replacefile rf;
         fd = rf.open(name, 0u);
         if (fd < 0) return -fd;
-        if (rf.tmpname().size() < sizeof v.h->tmpname) {
+        if (rf.tmpname().size() < sizeof v.h->tmpname && rf.target().size() < sizeof v.h->target) {
             stccpy(v.h->tmpname, rf.tmpname().c_str(), sizeof v.h->tmpname);
+            stccpy(v.h->target, rf.target().c_str(), sizeof v.h->target);
             rf.release();
         } else {
             return fierr(603, name);
@@ -512,8 +580,17 @@ int post_finish(void* payload) {
     // The records are all in the temporary file: it takes the named file's
     // place once it is safely on disk.
     const bool ok = rc == 0 || rc == 1;
+    if (v.h->streamed) {
+        if (!ok) {
+            replace_finish(-1, v.h->tmpname, v.h->filename, false);
+            v.h->tmpname[0] = '\0';
+            return rc;
+        }
+        const int src = stream_out(v.h);
+        return rc != 0 ? rc : src;
+    }
     const int fd = ok ? ::open(v.h->tmpname, O_WRONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
-    const int frc = replace_finish(fd, v.h->tmpname, v.h->filename, ok && fd >= 0, false, 699);
+    const int frc = replace_finish(fd, v.h->tmpname, v.h->target, ok && fd >= 0, false, 699);
     v.h->tmpname[0] = '\0';
     return rc != 0 ? rc : frc;
 }

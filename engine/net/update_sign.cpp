@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/core/base/settings.h"
 #include "engine/data/file_open.h"
 #include "engine/net/sysdir.h"
@@ -24,6 +27,20 @@ int hexdigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// The whole of a local file, opened as every reader opens one (a pipe is
+// waited for only until a break); false when it cannot be opened or read.
+bool read_local(const std::string& path, std::string& out) {
+    out.clear();
+    const int fd = tv_open2(path.c_str(), kOpenQuiet);
+    if (fd < 0) return false;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR && !breakpending()))
+        if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return n == 0;
 }
 
 int refuse(const std::string& text, int rc, bool quiet) {
@@ -42,7 +59,9 @@ std::string update_key_path() {
 }
 
 bool read_hex_bytes(const std::string& path, unsigned char* out, std::size_t n) {
-    std::ifstream in(path);
+    std::string text;
+    if (!read_local(path, text)) return false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
@@ -62,8 +81,10 @@ bool read_hex_bytes(const std::string& path, unsigned char* out, std::size_t n) 
 
 int verify_signature(const std::string& file, const std::string& sigfile, const std::string& keyfile, bool quiet) {
     unsigned char key[crypto_sign_PUBLICKEYBYTES], sig[crypto_sign_BYTES];
-    if (!read_hex_bytes(keyfile, key, sizeof key))
+    if (!read_hex_bytes(keyfile, key, sizeof key)) {
+        if (breakpending()) return breakcode();
         return refuse("update key " + keyfile + " cannot be read (set update_key names it)", 601, quiet);
+    }
     if (std::ifstream probe(sigfile); !probe)
         return refuse("the signature file " + sigfile + " was not found", 601, quiet);
     if (!read_hex_bytes(sigfile, sig, sizeof sig))

@@ -582,7 +582,8 @@ void cmdlog_write(const char* line) {
 
 void cmdlog_write_init() { logs.cmdlognoerr = 1; }
 
-void log_check_writes() {
+int log_check_writes() {
+    int rc = 0;
     const auto failed = [](const logdf& l) { return l.fd != 0 && l.on && tml_log_failed(tmlstreams.tml_reswin, l.fd); };
     const auto report_closed = [](const char* what, const char* path) {
         say(3, (std::string(what) + " " + path + " could not be written; it has been closed\n").c_str());
@@ -601,12 +602,15 @@ void log_check_writes() {
                 if (void* p = dmfind0(l.name, kDmLog)) dmrm(p);
             }
             report_closed("log file", l.path);
+            rc = 693;
         }
     }
     if (logs.cmdlog_fd != 0 && !logs.cmdlognoerr) {
         cmdlog_logclose(1);
         report_closed("command log file", logs.cmdlog_finame);
+        rc = 693;
     }
+    return rc;
 }
 
 void cmdlog_flush() {}

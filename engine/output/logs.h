@@ -85,9 +85,10 @@ char* log_logquery(const logdf* log, char* buf);
 void setretvals(const logdf* log, int cmdlogflag);
 
 // Reports, at the error level, every open log (main, named or command log)
-// whose file stopped taking output (a full disk, a file-size limit), and
-// closes it: once per log. Run after every command.
-void log_check_writes();
+// whose file stopped taking output (a full disk, a file-size limit, a pipe
+// whose reader went away), and closes it: once per log. Run after every
+// command, whose outcome the answer becomes: 693 when a log failed, else 0.
+int log_check_writes();
 
 // Writes a typed command line to the command log when it is open and on.
 void cmdlog_write(const char* line);

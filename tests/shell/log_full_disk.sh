@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A log or command log whose file stops taking output (here a file-size
-# limit, as on a full disk) is reported once at the error level and closed;
-# the session and the results go on.
+# limit, as on a full disk) is reported once at the error level and closed,
+# and the command it failed in fails with 693 (a loop ends there); the
+# session and the results go on.
 # usage: log_full_disk.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -28,7 +29,9 @@ enter_workdir
 ) | cat >out
 # The messages (long paths wrap them): "log file <path> could not be
 # written; it has been closed", and the same for the "command log file".
-check "results complete" "grep -qx 'line 3000' out && grep -qx 'typed 1000' out && grep -qx 'the end' out"
+check "the loop ends at the failed write" "! grep -qx 'line 3000' out && grep -qx 'line 1' out"
+check "each failure fails its command with 693" "[[ \$(grep -cx 'r(693);' out) -eq 2 ]]"
+check "the session goes on" "grep -qx 'typed 1000' out && grep -qx 'the end' out"
 check "log failure reported once" "[[ \$(grep -c '^log file $work/big.log could' out) -eq 1 ]]"
 check "command log failure reported once" "[[ \$(grep -c '^command log file $work/cmds.txt could' out) -eq 1 ]]"
 check "both closed" "[[ \$(grep -A1 -x '. log query' out | tail -n 1) == '(closed)' ]] && grep -qx '    cmdlog:  (closed)' out"

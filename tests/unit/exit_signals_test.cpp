@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -160,6 +161,30 @@ TEST_F(ExitSignals, FileSizeLimitFailsTheWrite) {
         static char buf[8192];
         if (::write(fd, buf, 4096) != 4096) _exit(4);
         if (::write(fd, buf, 4096) != -1 || errno != EFBIG) _exit(5);
+        _exit(0);
+    });
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A write into a pipe whose reader went away fails with EPIPE and the
+// process goes on; a program it starts still gets SIGPIPE as usual (the
+// signal is caught, not ignored, so exec sets it back).
+TEST_F(ExitSignals, BrokenPipeFailsTheWrite) {
+    const int status = in_child([&] {
+        std::signal(SIGPIPE, SIG_DFL);  // as a program starts
+        install_exit_signals();
+        int p[2];
+        if (::pipe(p) != 0) _exit(3);
+        ::close(p[0]);
+        if (::write(p[1], "x", 1) != -1 || errno != EPIPE) _exit(4);
+        // SigIgn of a program started now: the bit of SIGPIPE is clear.
+        FILE* f = ::popen("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status", "r");
+        if (f == nullptr) _exit(3);
+        unsigned long long ign = 0;
+        const int got = std::fscanf(f, "%llx", &ign);
+        ::pclose(f);
+        if (got != 1 || (ign & (1ULL << (SIGPIPE - 1))) != 0) _exit(5);
         _exit(0);
     });
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

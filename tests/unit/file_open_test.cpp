@@ -182,17 +182,17 @@ TEST_F(FileOpen, WritingExistingAndMissingFiles) {
 // never written through: 603, and the link's target stays as it was.
 TEST_F(FileOpen, NoWritingThroughPlantedNames) {
     ASSERT_EQ(::symlink(at("victim").c_str(), "dangling"), 0);
-    for (unsigned extra : {0u, kOpenReplace}) {
-        EXPECT_EQ(tv_open("dangling", kOpenWrite | extra | kOpenQuiet), -603) << extra;
-        EXPECT_FALSE(present(at("victim"))) << extra;
-    }
-    EXPECT_EQ(tv_open("dangling", kOpenWrite), -603);
-    EXPECT_EQ(lines(), V{"file dangling could not be opened"});
+    // A link to nothing is a name taken; replacing it replaces the link.
+    EXPECT_EQ(tv_open("dangling", kOpenWrite | kOpenQuiet), -602);
+    EXPECT_FALSE(present(at("victim")));
+    EXPECT_EQ(tv_open("dangling", kOpenWrite), -602);
+    EXPECT_EQ(lines(), V{"file dangling already exists"});
 
     ASSERT_EQ(::mkdir("adir", 0755), 0);
     EXPECT_EQ(tv_open("adir", kOpenWrite | kOpenQuiet), -603);
 
-    // Replacing a link to an existing file removes the link, not the target.
+    // Replacing a link to an existing file replaces that file; the link
+    // stays.
     spit("secret", "keep");
     ASSERT_EQ(::symlink(at("secret").c_str(), "tolink"), 0);
     EXPECT_EQ(tv_open("tolink", kOpenWrite | kOpenQuiet), -602);
@@ -200,18 +200,26 @@ TEST_F(FileOpen, NoWritingThroughPlantedNames) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::write(fd, "x", 1), 1);
     ::close(fd);
-    EXPECT_EQ(slurp("secret"), "keep");
+    EXPECT_EQ(slurp("secret"), "x");
     struct stat st {};
     ASSERT_EQ(::lstat("tolink", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // A link to nothing, replaced: the link itself is.
+    const int dfd = tv_open("dangling", kOpenWrite | kOpenReplace | kOpenQuiet);
+    ASSERT_GE(dfd, 0);
+    ::close(dfd);
+    ASSERT_EQ(::lstat("dangling", &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_FALSE(present(at("victim")));
+    ASSERT_EQ(::symlink(at("victim").c_str(), "dangling2"), 0);
 
     // The exclusive creation other modules use.
     const int nfd = tv_create_excl("fresh", kOpenQuiet);
     ASSERT_GE(nfd, 0);
     ::close(nfd);
     EXPECT_EQ(tv_create_excl("fresh", kOpenQuiet), -603);
-    EXPECT_EQ(tv_create_excl("dangling", 0), -603);
-    EXPECT_EQ(lines(), V{"file dangling could not be opened"});
+    EXPECT_EQ(tv_create_excl("dangling2", 0), -603);
+    EXPECT_EQ(lines(), V{"file dangling2 could not be opened"});
     EXPECT_FALSE(present(at("victim")));
 }
 

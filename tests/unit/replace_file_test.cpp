@@ -75,7 +75,7 @@ TEST_F(ReplaceFile, OldFileStaysUntilCommitAndAfterFailures) {
     EXPECT_EQ(entries(dir.path()), 1);
 }
 
-TEST_F(ReplaceFile, KeepsPermissionsAndReplacesLinksItself) {
+TEST_F(ReplaceFile, KeepsPermissionsAndLinks) {
     const std::string target = dir / "p.txt";
     put(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
@@ -87,23 +87,29 @@ TEST_F(ReplaceFile, KeepsPermissionsAndReplacesLinksItself) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-    // A link to nothing, and a link to another file: the name gets the new
-    // file, the place the link named is not touched.
+    // A link to nothing is itself replaced, the place it names not touched;
+    // a link to another file stays, and that file is replaced, keeping its
+    // permissions.
     const std::string other = dir / "other.txt", dangling = dir / "d.txt", linked = dir / "l.txt";
     put(other, "other");
+    ASSERT_EQ(::chmod(other.c_str(), 0604), 0);
     ASSERT_EQ(::symlink((dir / "nowhere.txt").c_str(), dangling.c_str()), 0);
-    ASSERT_EQ(::symlink(other.c_str(), linked.c_str()), 0);
+    ASSERT_EQ(::symlink("other.txt", linked.c_str()), 0);
     for (const std::string* name : {&dangling, &linked}) {
         replacefile w;
         ASSERT_GE(w.open(*name, kOpenQuiet), 0);
         w.write(std::string("through"));
         ASSERT_EQ(w.commit(true), 0);
-        ASSERT_EQ(::lstat(name->c_str(), &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << *name;
         EXPECT_EQ(contents(*name), "through");
     }
-    EXPECT_EQ(contents(other), "other");
+    ASSERT_EQ(::lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_NE(::lstat((dir / "nowhere.txt").c_str(), &st), 0);
+    ASSERT_EQ(::lstat(linked.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(other.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(contents(other), "through");
 }
 
 TEST_F(ReplaceFile, HandedOverTemporaryIsFinishedLater) {

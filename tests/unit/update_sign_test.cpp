@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 
+#include "engine/core/base/breakflags.h"
 #include "engine/net/update_sign.h"
 #include "tests/unit/test_support.h"
 
@@ -91,6 +98,23 @@ TEST_F(UpdateSign, OnlyTheKeysOwnSignatureOverTheSameBytesVerifies) {
     // A changed file no longer verifies.
     put("new.bin", bytes.substr(0, bytes.size() - 1) + "Y");
     EXPECT_EQ(verify_signature(file, good, key, true), 639);
+}
+
+// A key file that is a pipe no program writes is waited for only until a
+// break: the break's code, not a missing key, and no wait for ever.
+TEST_F(UpdateSign, KeyInAPipeStopsAtABreak) {
+    const std::string pipe = dir_.path() + "/key.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string file = put("f.bin", "bytes"), sig = put("f.bin.sig", sign("bytes", sk_));
+    breakflags.stopflag = 1;
+    auto result = std::async(std::launch::async, [&] { return verify_signature(file, sig, pipe, true); });
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting for the pipe";
+        // A writer that comes and goes lets the reader end.
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_EQ(result.get(), 1);
+    breakflags.stopflag = 0;
 }
 
 // The shipped key is a well-formed key (its private half is not in the

@@ -58,6 +58,11 @@ extern "C" void on_ending_signal(int sig) {
 
 extern "C" void on_file_size(int) {}
 
+// A write into a pipe whose reader went away fails with EPIPE, which the
+// writer reports; the signal itself does nothing. Caught rather than
+// ignored, so that the programs the session starts get it as usual.
+extern "C" void on_broken_pipe(int) {}
+
 void take(int sig, void (*fn)(int), bool only_default) {
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) != 0) return;
@@ -102,6 +107,7 @@ void install_exit_signals() {
     take(SIGHUP, on_ending_signal, false);
     take(SIGINT, on_ending_signal, true);
     take(SIGXFSZ, on_file_size, false);
+    take(SIGPIPE, on_broken_pipe, false);
 }
 
 namespace {

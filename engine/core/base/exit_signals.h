@@ -4,10 +4,12 @@
 // registered and then end the process as the signal would have; SIGXFSZ (a
 // file-size limit) is caught and ignored, so the write that exceeds the
 // limit fails with EFBIG and the writer reports it instead of the process
-// dying. The handler only reads flags and fixed buffers and calls unlink,
-// sigaction and raise; taken on a thread other than the interpreter's, it
-// hands the signal to that thread (pthread_self, pthread_equal and
-// pthread_kill) and returns.
+// dying; SIGPIPE is caught the same way, so a write into a pipe whose
+// reader went away fails with EPIPE and never ends the session. The
+// handler only reads flags and fixed buffers and calls unlink, sigaction
+// and raise; taken on a thread other than the interpreter's, it hands the
+// signal to that thread (pthread_self, pthread_equal and pthread_kill) and
+// returns.
 #pragma once
 
 #include <signal.h>

@@ -56,7 +56,7 @@ int xmlsave_u() {
     cleanfn(fname.c_str(), clean);
     if (!xmlsettings.replace && access(clean.c_str(), F_OK) == 0) return fierr(602, fname.c_str());
     replacefile out;
-    if (out.open(fname, false) < 0) return 603;
+    if (const int fd = out.open(fname, 0u); fd < 0) return -fd;
     if (const int rc = xmlsettings.doctype == "excel" ? xml_save_excel(out.fd()) : xml_save_dta(out.fd()); rc != 0) {
         out.abandon();
         return rc;

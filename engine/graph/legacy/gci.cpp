@@ -77,7 +77,9 @@ int gci_endsave(bool discard) {
     if (const int fd = gdl_savefd(); fd != 0) {
         const bool failed = gdl_save_failed() != 0;
         rc = replace_finish(fd, gcistate.GPHtmp, gcistate.GPHname, !discard && !failed, false, 699);
-        if (!discard && failed) rc = fierr(699, gcistate.GPHname.c_str());
+        // A pipe or device written directly (no temporary file) is no full
+        // disk when a write fails.
+        if (!discard && failed) rc = fierr(gcistate.GPHtmp.empty() ? 693 : 699, gcistate.GPHname.c_str());
     }
     gcistate.GPHtmp.clear();
     gdl_set_savefd(0);

@@ -22,5 +22,5 @@ set obs 100000
 shell sh -c 'exec 3<>q.dta; touch ready2; head -c 10 <&3 >/dev/null' >/dev/null 2>&1 &
 waitfor ready2
 capture save q.dta, replace
-assert _rc == 699
+assert _rc == 693
 display "the session goes on"
