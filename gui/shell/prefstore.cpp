@@ -23,6 +23,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/extensions.h"
 #include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefswin.h"
@@ -508,7 +509,7 @@ void install_preference_store(tvkit::script_runner* script) {
                            [](bool flag) {
                                auto* r = talvo::TVResultsWindowController::sharedInstance();
                                if (!r || !flag) return;
-                               r->window().set_content_rect(talvo::results_default_rect());
+                               r->window().set_content_rect(talvo_gui::first_start_results_content());
                                talvo::wi_copyscheme(talvo::textwins.wins[0]);
                                r->queueRefresh();
                            }});
