@@ -3,24 +3,24 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QMenu>
-#include <QPointer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <vector>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "gui/kit/tvkit_impl.h"
 

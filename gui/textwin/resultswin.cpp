@@ -13,10 +13,10 @@
 #include "engine/core/base/prefs.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
-#include "gui/kit/tvkit_frame.h"
 #include "gui/base/extensions.h"
 #include "gui/base/menubar.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit_frame.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
@@ -185,7 +185,8 @@ void TVWinInfoWindowController::saveFramePreferences() {
 
 // --- the Results controller -----------------------------------------------------------------
 
-TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowController("Results", talvo_gui::first_start_results_content()) {
+TVResultsWindowController::TVResultsWindowController()
+    : TVWinInfoWindowController("Results", talvo_gui::first_start_results_content()) {
     type = 0;
     resultsclass.shared = this;
     // Scripts name the window "Results" whatever dataset its title names.

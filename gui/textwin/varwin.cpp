@@ -131,10 +131,9 @@ void repaint_variable_at_more() { repaint_list(0, true); }
 // --- the view ------------------------------------------------------------------------------------
 
 TVVariablesView::TVVariablesView(tvkit::window& w) : win_(w) {
-    table_ = std::make_unique<tvkit::table>(w, std::vector<tvkit::table_column>{{"name", "Name", 77},
-                                                                                {"label", "Label", 56},
-                                                                                {"type", "Type", 50},
-                                                                                {"format", "Format", 48}});
+    table_ = std::make_unique<tvkit::table>(
+        w, std::vector<tvkit::table_column>{
+               {"name", "Name", 77}, {"label", "Label", 56}, {"type", "Type", 50}, {"format", "Format", 48}});
     // The label column takes the width the others leave: labels get the
     // room the window has, and the rows fill the window at any width.
     table_->set_column_fills("label");
