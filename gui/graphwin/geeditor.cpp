@@ -14,21 +14,23 @@
 #include "engine/core/base/prefs.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/ginst.h"
+#include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/extensions.h"
+#include "gui/base/prefstore.h"
+#include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/gegrid.h"
-#include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/geoverlay.h"
 #include "gui/graphwin/getoolbar.h"
 #include "gui/graphwin/getools.h"
+#include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
-#include "gui/graphwin/gexport.h"
 #include "gui/graphwin/gsave.h"
-#include "gui/base/appdelegate.h"
-#include "engine/lang/class/cls_access.h"
 
 namespace talvo {
 
@@ -68,6 +70,9 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         }
         getConstrainedWindowSize(&w, &h);
         applySize(std::floor(w + 0.5), std::floor(h + 0.5));
+        // The larger window stays on the screen, as a zoomed or restored one
+        // does.
+        window_->set_content_rect(talvo_gui::contentOnScreen(*window_, window_->content_rect(), false));
         gi_onwm_size(gi);
         overlay_ = std::make_unique<TVGraphOverlayView>(*window_, gi);
         overlay_->view().set_insets(TVGEToolbar::toolbarWidth(), TVGraphTBTToolbar::toolbarHeight() - 1, 1, 0);
@@ -161,6 +166,8 @@ void TVGraphWindowController::createDrawer(bool on) {
         browser_ = std::make_unique<TVGraphBrowser>(gi, &drawer_->pane());
         gi->browser = browser_.get();
         send_browseropen_cmd(gi, false);
+        // The browser opens with the editor while the preference says so.
+        if (talvo_gui::gPrefs.showBrowser) toggleObjectBrowser();
         return;
     }
     if (drawer_) drawer_->close();
@@ -175,6 +182,9 @@ void TVGraphWindowController::toggleObjectBrowser() {
     if (!drawer_) return;
     if (drawer_->is_open()) drawer_->close();
     else drawer_->open();
+    // The choice is kept for the next editor (and the next start).
+    talvo_gui::gPrefs.showBrowser = drawer_->is_open() ? 1 : 0;
+    prefsavenint("Graph", "showBrowser", talvo_gui::gPrefs.showBrowser);
     toolbar_->set_state("Show Graph Browser", drawer_->is_open());
     if (tvkit::toolbar_item* it = toolbar_->item("Show Graph Browser"))
         it->tool_tip = drawer_->is_open() ? "Hide Object Browser" : "Show Object Browser";

@@ -3,14 +3,14 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QMenu>
-#include <QPointer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -20,6 +20,7 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "gui/kit/tvkit_impl.h"
 
@@ -241,6 +242,16 @@ void pass_key_on(QWidget* top, const QKeySequence& seq) {
 
 QKeySequence key_sequence(const std::string& key) { return QKeySequence(QString::fromStdString("Ctrl+" + key)); }
 
+namespace {
+// The keys a menu item's key answers to: its own and, for "+", the "=" key
+// it shares a key cap with (Control-plus as a person types it, without
+// Shift).
+std::vector<std::string> keys_answered(const std::string& key) {
+    if (key == "+") return {"+", "="};
+    return {key};
+}
+}  // namespace
+
 void add_menu_item(QMenu& q, menu& m, std::size_t i, int depth) {
     menu_item& it = m.items[i];
     if (it.title == "-") {
@@ -297,11 +308,13 @@ bool menu::key_equivalent(const key_stroke& k, bool* refused) {
     for (menu_item& it : items) {
         if (it.submenu && it.submenu != this && it.submenu->key_equivalent(k, refused)) return true;
         if (it.key.empty() || it.title == "-" || it.submenu) continue;
-        const key_stroke mine = parse_key("ctrl+" + it.key);
-        if (mine.qt_key == k.qt_key && mine.shift == k.shift) {
-            const bool ran = run_item(*this, it);
-            if (refused) *refused = !ran;
-            return true;
+        for (const std::string& key : keys_answered(it.key)) {
+            const key_stroke mine = parse_key("ctrl+" + key);
+            if (mine.qt_key == k.qt_key && mine.shift == k.shift) {
+                const bool ran = run_item(*this, it);
+                if (refused) *refused = !ran;
+                return true;
+            }
         }
     }
     return false;
@@ -313,19 +326,21 @@ void menu::attach(window& w) {
         if (items[i].key.empty() || items[i].submenu || items[i].title == "-") continue;
         // A key the window answers already stays with the menu that took it
         // (two shortcuts of one key would leave the key to neither).
-        const QKeySequence seq = key_sequence(items[i].key);
-        const std::string name = seq.toString(QKeySequence::PortableText).toStdString();
-        if (std::find(w.d->keys.begin(), w.d->keys.end(), name) != w.d->keys.end()) continue;
-        w.d->keys.push_back(name);
-        auto* a = new QAction(w.d->widget.get());
-        a->setShortcut(seq);
-        a->setShortcutContext(Qt::WindowShortcut);
-        QWidget* top = w.d->widget.get();
-        QObject::connect(a, &QAction::triggered, [this, i, seq, top] {
-            if (!run_item_at(*this, i)) pass_key_on(top, seq);
-        });
-        w.d->widget->addAction(a);
-        d->shortcuts.emplace_back(a);
+        for (const std::string& key : keys_answered(items[i].key)) {
+            const QKeySequence seq = key_sequence(key);
+            const std::string name = seq.toString(QKeySequence::PortableText).toStdString();
+            if (std::find(w.d->keys.begin(), w.d->keys.end(), name) != w.d->keys.end()) continue;
+            w.d->keys.push_back(name);
+            auto* a = new QAction(w.d->widget.get());
+            a->setShortcut(seq);
+            a->setShortcutContext(Qt::WindowShortcut);
+            QWidget* top = w.d->widget.get();
+            QObject::connect(a, &QAction::triggered, [this, i, seq, top] {
+                if (!run_item_at(*this, i)) pass_key_on(top, seq);
+            });
+            w.d->widget->addAction(a);
+            d->shortcuts.emplace_back(a);
+        }
         std::erase_if(d->shortcuts, [](const QPointer<QAction>& p) { return p.isNull(); });
     }
 }

@@ -661,10 +661,16 @@ struct drawer::impl {
     edge side = edge::right;
     double size = 0;
     bool open = false;
+    // Beside the parent's content on its side, or on the other side where
+    // its own has no room on the screen and the other has.
     void place() {
         const rect c = parent->content_rect();
+        const rect s = application::shared().visible_screen_frame();
+        edge e = side;
+        if (e == edge::right && c.x + c.w + size > s.x + s.w && c.x - size >= s.x) e = edge::left;
+        else if (e == edge::left && c.x - size < s.x && c.x + c.w + size <= s.x + s.w) e = edge::right;
         rect r;
-        switch (side) {
+        switch (e) {
         case edge::right: r = {c.x + c.w, c.y, size, c.h}; break;
         case edge::left: r = {c.x - size, c.y, size, c.h}; break;
         case edge::bottom: r = {c.x, c.y - size, c.w, size}; break;

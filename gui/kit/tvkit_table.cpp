@@ -493,6 +493,14 @@ void table::scroll_to_end() {
 
 void table::set_last_column_fills(bool on) { d->view->horizontalHeader()->setStretchLastSection(on); }
 
+void table::set_column_fills(const std::string& id) {
+    QHeaderView* h = d->view->horizontalHeader();
+    h->setStretchLastSection(false);
+    const auto& cs = d->model->columns;
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        h->setSectionResizeMode(int(i), cs[i].identifier == id ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
 table::shown_layout table::layout() const {
     shown_layout l;
     for (int i = 0; i < d->model->columnCount({}); ++i) l.widths.push_back(d->view->columnWidth(i));

@@ -36,6 +36,9 @@ public:
     // The last column takes the width the others leave, as the view's
     // width changes.
     void set_last_column_fills(bool on);
+    // The column of that identifier takes the width the others leave
+    // instead (the others keep theirs).
+    void set_column_fills(const std::string& identifier);
     // What shows (tests): each column's drawn width, the width the rows are
     // drawn in, the right edge of the table with its scroller,
     // the width of the window's content it stands in, and whether the

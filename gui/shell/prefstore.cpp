@@ -19,16 +19,17 @@
 #include "engine/net/proxy.h"
 #include "engine/net/tv_dir.h"
 #include "engine/output/logs.h"
-#include "gui/graphwin/graphctl.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
+#include "gui/base/extensions.h"
 #include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/prefswin.h"
-#include "gui/shell/recentfiles.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
+#include "gui/graphwin/graphctl.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/recentfiles.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"
@@ -508,7 +509,7 @@ void install_preference_store(tvkit::script_runner* script) {
                            [](bool flag) {
                                auto* r = talvo::TVResultsWindowController::sharedInstance();
                                if (!r || !flag) return;
-                               r->window().set_content_rect(talvo::results_default_rect());
+                               r->window().set_content_rect(talvo_gui::first_start_results_content());
                                talvo::wi_copyscheme(talvo::textwins.wins[0]);
                                r->queueRefresh();
                            }});

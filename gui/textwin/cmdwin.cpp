@@ -621,6 +621,12 @@ void show_command_window(bool flag) {
 
 void select_command_window() { show_command_window(true); }
 
+bool command_window_frame(tvkit::rect* frame) {
+    if (!cmdwin.win || !cmdwin.win->visible()) return false;
+    *frame = cmdwin.win->frame();
+    return true;
+}
+
 bool typed_from_stdin() { return cmdwin.read_stdin && !cmdwin.script; }
 
 std::string command_window_text() {

@@ -13,6 +13,7 @@
 
 namespace tvkit {
 struct key_event;
+struct rect;
 struct menu_item;
 class menu;
 class script_runner;
@@ -105,6 +106,8 @@ void replace_text_command_window(const char* bytes, int length);
 void edit_enter();
 void add_to_cwindow(const char* text, int ignored = 0);
 void show_command_window(bool flag);
+// The Command window's frame while it shows (false when it does not).
+bool command_window_frame(tvkit::rect* frame);
 void select_command_window();
 // Text Bigger and Text Smaller of the Command window, and its font size in
 // points (0 before the window is made).

@@ -13,10 +13,11 @@
 #include "engine/core/base/prefs.h"
 #include "engine/output/tml_stream.h"
 #include "engine/output/tpl.h"
-#include "gui/kit/tvkit_frame.h"
 #include "gui/base/extensions.h"
 #include "gui/base/menubar.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit_frame.h"
+#include "gui/textwin/cmdwin.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
@@ -24,13 +25,6 @@
 namespace talvo {
 
 statuswindf statuswin;
-
-// The Results window's default content rectangle: 264, 506 (the bottom edge
-// from the top of the screen), 578 x 427, turned into screen coordinates.
-tvkit::rect results_default_rect() {
-    const double screenh = tvkit::application::shared().screen_frame().h;
-    return {264, screenh - 506, 578, 427};
-}
 
 namespace {
 
@@ -72,7 +66,9 @@ void TVWinInfoWindowController::getConstrainedWindowSize(double w, double h, dou
         return;
     }
     const double cols = std::max(1.0, std::round((w - borderWidth() - wi->leftmargin) / wi->charwidth));
-    const double rows = std::max(1.0, std::round((h - borderHeight()) / wi->lineheight));
+    // The rows that fit: a page never grows past the height it was given
+    // (rounding up would let it cover the window below it).
+    const double rows = std::max(1.0, std::floor((h - borderHeight()) / wi->lineheight + 1e-6));
     *cw = wi->leftmargin + cols * wi->charwidth + borderWidth();
     *ch = rows * wi->lineheight + borderHeight();
 }
@@ -137,6 +133,23 @@ void TVWinInfoWindowController::makeTextBiggerAction() {
     f.size += 1;
     applyFont(f);
     resizeUsingRows(rows, cols);
+    keepClearOfCommand();
+}
+
+// Results keeps the Command window below it in view: a page grown with its
+// text gives up rows rather than cover the prompt (its columns, the line
+// size of the output, stay).
+void TVWinInfoWindowController::keepClearOfCommand() {
+    if (type != 0 || !wi || wi->lineheight <= 0) return;
+    tvkit::rect cmd;
+    if (!gui::command_window_frame(&cmd)) return;
+    const tvkit::rect f = window_->frame();  // y is the foot, counted up from the screen's foot
+    const bool beside = cmd.x < f.x + f.w && f.x < cmd.x + cmd.w;
+    const double cmdtop = cmd.y + cmd.h;
+    if (!beside || cmd.y >= f.y || cmdtop <= f.y) return;
+    const int over = int(std::ceil((cmdtop - f.y) / wi->lineheight));
+    const int rows = std::max(1, view_->numRows() - over);
+    if (rows < view_->numRows()) resizeUsingRows(rows, view_->numCols());
 }
 
 void TVWinInfoWindowController::makeTextSmallerAction() {
@@ -146,6 +159,7 @@ void TVWinInfoWindowController::makeTextSmallerAction() {
     f.size -= 1;
     applyFont(f);
     resizeUsingRows(rows, cols);
+    keepClearOfCommand();
 }
 
 bool TVWinInfoWindowController::readFramePreferences() {
@@ -171,7 +185,8 @@ void TVWinInfoWindowController::saveFramePreferences() {
 
 // --- the Results controller -----------------------------------------------------------------
 
-TVResultsWindowController::TVResultsWindowController() : TVWinInfoWindowController("Results", results_default_rect()) {
+TVResultsWindowController::TVResultsWindowController()
+    : TVWinInfoWindowController("Results", talvo_gui::first_start_results_content()) {
     type = 0;
     resultsclass.shared = this;
     // Scripts name the window "Results" whatever dataset its title names.

@@ -46,6 +46,7 @@ public:
     void windowResized();
     void resizeUsingRows(int rows, int cols);
     void makeTextBiggerAction();
+    void keepClearOfCommand();
     void makeTextSmallerAction();
     // The window's frame under "x", "y", "width", "height" of its preference
     // section (the window's first title: "Results", "Viewer"): put in place
@@ -86,8 +87,6 @@ protected:
 };
 
 // The C functions of the Results window.
-// The window's default content rectangle (screen coordinates).
-tvkit::rect results_default_rect();
 int setupResultsWindow();
 void selectResultsWindow();
 int getlinegap();

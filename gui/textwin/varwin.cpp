@@ -131,14 +131,12 @@ void repaint_variable_at_more() { repaint_list(0, true); }
 // --- the view ------------------------------------------------------------------------------------
 
 TVVariablesView::TVVariablesView(tvkit::window& w) : win_(w) {
-    table_ = std::make_unique<tvkit::table>(w, std::vector<tvkit::table_column>{{"name", "Name", 77},
-                                                                                {"label", "Label", 56},
-                                                                                {"type", "Type", 50},
-                                                                                {"format", "Format", 40}});
-    // The format column takes the width the others leave (40 at least): the
-    // rows fill the window at any width, and at the first-start width with
-    // the scroller shown they still fit it.
-    table_->set_last_column_fills(true);
+    table_ = std::make_unique<tvkit::table>(
+        w, std::vector<tvkit::table_column>{
+               {"name", "Name", 77}, {"label", "Label", 56}, {"type", "Type", 50}, {"format", "Format", 48}});
+    // The label column takes the width the others leave: labels get the
+    // room the window has, and the rows fill the window at any width.
+    table_->set_column_fills("label");
     table_->clicked = [this](long, const tvkit::key_event& held) { mouseDown(1, held.command); };
     table_->double_action = [this](long) { mouseDown(2, false); };
     table_->on_key = [this](const tvkit::key_event& k) { return keyDown(k); };

@@ -118,9 +118,13 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
         const double h = std::max(100.0, page.h - window_->toolbar_height() - std::max(0, rec->lineheight) / 2.0);
         window_->set_content_rect({x, page.y + page.h - window_->toolbar_height() - h, w, h});
     }
+    // One cascade step from the front one: to the right and down, its foot
+    // kept where the front one's is while that leaves a page of some height,
+    // so that the window below (the Command window) stays in view.
     if (wininfodf* front = topwi(); front && front != rec && front->controller && !rec->fakecreate) {
         const tvkit::rect r = front->controller->window().content_rect();
-        window_->set_content_rect({r.x + 22, r.y - 22, r.w, r.h});
+        if (r.h - 22 >= 200) window_->set_content_rect({r.x + 22, r.y, r.w, r.h - 22});
+        else window_->set_content_rect({r.x + 22, r.y - 22, r.w, r.h});
     }
     rec->findhilite = static_cast<std::uint8_t>(prefgetnint("set_w", "highlight", 1));
     rec->findcase = static_cast<std::uint8_t>(prefgetnint("set_w", "matchcase", 0));

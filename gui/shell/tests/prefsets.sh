@@ -4,7 +4,8 @@
 # alerts with the file and the reason, and leaves the default file open; a
 # "tabcopy" outside 1 to 3 is ignored; a set saved into a folder that cannot
 # be written alerts; Restore Defaults answered Yes puts the Results colours
-# and the windows' frames back to their defaults; the proxy password never
+# and the windows' frames back to their defaults (Results where a first
+# start lays it out); the proxy password never
 # enters the preference file.
 . "$(dirname "$0")/shell_lib.inc"
 
@@ -17,6 +18,16 @@ printf 'display 1\n' >"$out/s.txt"
 run_gui o0.txt || fail "fresh run failed"
 fresh_x=$(line Command x) fresh_y=$(line Command y)
 [[ -n $fresh_x ]] || fail "no Command frame saved"
+# Results' frame as "x width top height" (y counts up from the foot).
+results_frame() {
+  local x y w h
+  read -r _ _ x < <(line Results x)
+  read -r _ _ y < <(line Results y)
+  read -r _ _ w < <(line Results width)
+  read -r _ _ h < <(line Results height)
+  echo "$x $w $((y + h)) $h"
+}
+fresh_results=$(results_frame)
 
 # Settings to be kept or refused, colours and places to be restored.
 mkdir -p "$dir"
@@ -60,11 +71,19 @@ grep -q 'httpproxy_pw\|s3cret' "$prefs" "$dir/test.rc" && fail "the proxy passwo
 
 # Restore Defaults, Yes: colours and places back to the defaults.
 cat >"$out/s.txt" <<S
+@resize Results 500 300
 @answer Yes
 @menuitem prefsets Restore Defaults...
 display 1
 S
 run_gui o2.txt || fail "second run failed"
+# Results where a first start lays it out (one default layout for both):
+# the same left edge, width and top, its height within a line (its page
+# sized to whole lines).
+read -r fx fw ft fh <<<"$fresh_results"
+read -r rx rw rt rh <<<"$(results_frame)"
+[[ $rx == "$fx" && $rw == "$fw" && $rt == "$ft" ]] && ((rh > fh - 20 && rh <= fh)) ||
+  fail "Results' frame not restored to the first start's: $(results_frame) (fresh: $fresh_results)"
 grep -qx 'Results schemetype 0' "$prefs" || fail "Results scheme not restored: $(line Results schemetype)"
 grep -qx 'Results linegap 1' "$prefs" || fail "Results line gap not restored"
 [[ $(line Command x) == "$fresh_x" && $(line Command y) == "$fresh_y" ]] || fail "Command frame not restored"

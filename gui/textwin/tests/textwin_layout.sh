@@ -1,7 +1,7 @@
 # The windows of a first start on a small, a middling and a large screen.
 # The Variables window's columns fill its width (as the Review window's
-# do): the name and label columns keep their widths, the format column takes
-# what they and the type column leave, and the rows reach the window's right
+# do): the name, type and format columns keep their widths, the label
+# column takes what they leave, and the rows reach the window's right
 # edge, the scroller standing there only while the rows do not all fit; no
 # horizontal scroll bar; with few variables and with more than fit, and
 # after the window is sized larger and back to its first-start width. The
@@ -35,8 +35,9 @@ help regress
 @idle
 @dump windows v.txt
 S
-# check FILE BAR: the columns fill the rows' width, the name and label
-# columns at their kept widths, the table reaching the content's right
+# check FILE BAR: the columns fill the rows' width, the name, type and
+# format columns at their widths and the label column taking the rest (at
+# least 40 at a first start's width), the table reaching the content's right
 # edge, no horizontal bar, and the vertical one shown (1) or not (0).
 check() {
   local f=$out/$1
@@ -48,7 +49,8 @@ check() {
     END {
       bad = ""
       if (n != 4) bad = bad " columns:" n
-      if (w["name"] != 77 || w["label"] != 56) bad = bad " name/label " w["name"] "/" w["label"]
+      if (w["name"] != 77 || w["type"] != 50 || w["format"] != 48) bad = bad " name/type/format " w["name"] "/" w["type"] "/" w["format"]
+      if (w["label"] != rows - 77 - 50 - 48 || w["label"] < 40) bad = bad " label " w["label"]
       if (sum != rows) bad = bad " columns " sum " in rows " rows
       if (right != content) bad = bad " right edge " right " of content " content
       if (h != 0) bad = bad " horizontal bar"
