@@ -15,15 +15,8 @@ enter_workdir
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 
-mkdir home
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-  chmod 0777 "$work" home
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-run() {
-  printf '%s\n' "$@" | HOME=$work/home "${as_user[@]}" "$prog" -q >"$work/out" 2>"$work/err"
-}
+as_unprivileged
+run() { run_as_user "$@"; }
 umask 022
 # The web copy's source, served from a folder of its own.
 mkdir site && printf 'a page\n' >site/page.txt

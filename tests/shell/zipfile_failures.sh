@@ -10,15 +10,8 @@ prog=$1
 export SYSDIR_TALVO=$2
 enter_workdir
 
-mkdir home
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-  chmod 0777 "$work" home
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-run() {
-  printf '%s\n' "$@" | HOME=$work/home "${as_user[@]}" "$prog" -q >"$work/out" 2>"$work/err"
-}
+as_unprivileged
+run() { run_as_user "$@"; }
 # No file but these in the folder (and the session's own).
 only() { [[ $(ls -A | grep -c -v -x $(printf -- '-e %s ' "$@" out err home)) -eq 0 ]]; }
 

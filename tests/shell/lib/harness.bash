@@ -16,6 +16,24 @@ enter_home_workdir() {
   export HOME=$work
 }
 
+# as_unprivileged: the program is run as an unprivileged user when the tests
+# run as the superuser (who may read and write any file): the working
+# directory and its folder home/ are opened to that user, and as_user is
+# the prefix of the program's command (empty otherwise). run_as_user
+# LINES...: the lines fed to $prog -q with HOME home/, its output in
+# $work/out and $work/err.
+as_unprivileged() {
+  mkdir -p home
+  as_user=()
+  if [[ $(id -u) -eq 0 ]]; then
+    chmod 0777 "$work" home
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+}
+run_as_user() {
+  printf '%s\n' "$@" | HOME=$work/home "${as_user[@]}" "$prog" -q >"$work/out" 2>"$work/err"
+}
+
 # enter_workdir for a test that runs servers: HOME is the working
 # directory, the installation directory is $sysdir, and the processes in
 # pids are ended on exit.
