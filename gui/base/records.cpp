@@ -33,6 +33,9 @@ std::vector<prefclientdf>& clients() {
 void add_preference_client(prefclientdf client) { clients().push_back(std::move(client)); }
 const std::vector<prefclientdf>& preference_clients() { return clients(); }
 
+// Called around a command's run; empty on purpose: the toolbar's buttons
+// follow the engine's busy state through their own validation each time
+// they are drawn, so there is nothing to switch here.
 void disablecmdbtns() {}
 void enablecmdbtns() {}
 

@@ -168,6 +168,10 @@ std::string history_line(int n) {
 }
 
 constexpr int kF1 = 0xF704;
+// The key codes that recall earlier lines: Page Up and Control-R go back,
+// Page Down and Control-B forward.
+constexpr int kKeyPageUp = 11, kKeyPageDown = 12;
+constexpr int kCtrlB = 'B' - '@', kCtrlR = 'R' - '@';
 
 // Standard input is typed input when it is a file or a pipe; a program
 // started with the null device (from the desktop) waits for its windows,
@@ -378,7 +382,7 @@ bool TVCommandView::doCommandBySelector(const tvkit::key_event& k, const char* s
         return true;
     }
     const int c = k.code;
-    if ((c == 18 && k.command) || (c == 11 && !k.command)) {
+    if ((c == kCtrlR && k.command) || (c == kKeyPageUp && !k.command)) {
         const std::string line = history_line(roc + 1);
         if (!line.empty()) {
             ++roc;
@@ -386,7 +390,7 @@ bool TVCommandView::doCommandBySelector(const tvkit::key_event& k, const char* s
         }
         return true;
     }
-    if ((c == 2 && k.command) || (c == 12 && !k.command)) {
+    if ((c == kCtrlB && k.command) || (c == kKeyPageDown && !k.command)) {
         if (roc == -1) return true;
         --roc;
         if (roc == -1) clear();
