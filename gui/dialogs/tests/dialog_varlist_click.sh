@@ -47,8 +47,9 @@ size() { xwininfo -id $1 | sed -n "s/.*$2: *//p"; }
 read -r fx fy fw fh < <(awk -F'\t' '$1 == "main.vl_vars" { print $3 }' "$out/c0.txt")
 ax=$(($(at $w X) + fx + fw - 8)) ay=$(($(at $w Y) + fy + fh / 2))
 wins >"$out/before.txt"
-# open: the arrow clicked, the list's window waited for
+# open: the last list gone, the arrow clicked, the list's window waited for
 open_list() {
+  for _ in $(seq 30); do [ -z "$(wins | comm -13 "$out/before.txt" -)" ] && break; sleep 0.1; done
   xdotool mousemove $ax $ay click 1
   l=
   for _ in $(seq 20); do
