@@ -399,22 +399,25 @@ int wfopen(bool save) {
         if (bar == std::string::npos) break;
         at = bar + 1;
     }
-    // Pairs of a description and a pattern; a description without a
-    // pattern, or a pattern too short to name an extension, lets every
-    // file through.
+    // Pairs of a description and a pattern (or several, by ";"); a
+    // description without a pattern, or a pattern that names no extension
+    // ("*"), lets every file through the open panel.
     std::vector<tvkit::file_type> pairs;
+    std::vector<std::string> extensions;
     bool every = fields.size() % 2 != 0;
     for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
         pairs.push_back({fields[i], fields[i + 1]});
-        if (fields[i + 1].size() < 3 || fields[i + 1].rfind("*.", 0) != 0 || fields[i + 1] == "*.*") every = true;
+        for (const std::string& pat : tvkit::patterns_of(fields[i + 1])) {
+            if (pat.size() < 3 || pat.rfind("*.", 0) != 0) every = true;
+            else extensions.push_back(pat.substr(2));
+        }
     }
     std::string chosen;
     bool ok = false;
     if (!save) {
         tvkit::open_panel p;
         p.title = title;
-        if (!every)
-            for (const tvkit::file_type& t : pairs) p.types.push_back(t.pattern.substr(2));
+        if (!every) p.types = extensions;
         ok = tvkit::run_open_panel(p) && !p.paths.empty();
         if (ok) chosen = p.paths[0];
     } else {
@@ -425,7 +428,7 @@ int wfopen(bool save) {
         p.title = title;
         p.folder = dir;
         p.name = name;
-        if (!every) p.types = pairs;
+        p.types = pairs;
         ok = tvkit::run_save_panel(p);
         if (ok) chosen = p.path;
     }

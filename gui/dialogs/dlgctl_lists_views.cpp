@@ -250,11 +250,13 @@ protected:
         box_ = std::make_unique<tvkit::combo_widget>(w, f, form_ != list_form::popup);
         if (!tip_.empty()) box_->set_tool_tip(tip_);
         if (form_ != list_form::popup) box_->set_text(text_);
+        // The field keeps its caret while its list is open (at the end of
+        // a text the user has not edited), so each item chosen goes after
+        // the text already there unless the user placed the caret.
         box_->on_highlighted = [this](long) {
             if (simple_ || form_ == list_form::popup) return;
             old_ = std::make_unique<std::string>(box_->text());
-            if (box_->editing()) box_->selection(&sel_start_, &sel_len_);
-            else sel_start_ = sel_len_ = 0;
+            box_->selection(&sel_start_, &sel_len_);
         };
         box_->on_chosen = [this](long i) { chosen(i); };
         box_->on_text_edited = [this] {

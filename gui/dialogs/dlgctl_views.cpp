@@ -491,8 +491,7 @@ public:
         tvkit::open_panel p;
         p.title = "Browse";
         p.multiple = multiple;
-        for (const tvkit::file_type& t : filters)
-            if (t.pattern.size() > 2 && t.pattern != "*.*") p.types.push_back(t.pattern.substr(2));
+        p.filters = filters;  // each pattern may hold several ("*.csv;*.txt")
         // The panel's end finds the view again from its control (the
         // window may have closed meanwhile).
         const clskey c = control_object();

@@ -128,14 +128,14 @@ int run_alert(alert& a) {
     box.setInformativeText(qt_text(a.text));
     std::map<QAbstractButton*, int> tags;
     for (std::size_t i = 0; i < a.buttons.size(); ++i) {
-        QPushButton* b = box.addButton(qt_text(a.buttons[i].title), QMessageBox::ActionRole);
+        QPushButton* b = box.addButton(label_text(a.buttons[i].title), QMessageBox::ActionRole);
         tags[b] = a.buttons[i].tag;
         if (i == 0) box.setDefaultButton(b);
         if (a.buttons[i].escape) box.setEscapeButton(b);
     }
     QCheckBox* sup = nullptr;
     if (!a.suppression.empty()) {
-        sup = new QCheckBox(qt_text(a.suppression));
+        sup = new QCheckBox(label_text(a.suppression));
         sup->setChecked(a.suppressed);
         box.setCheckBox(sup);
     }
@@ -149,7 +149,7 @@ int run_alert(alert& a) {
         auto* column = new QVBoxLayout(acc);
         auto* group = new QButtonGroup(acc);
         for (int i = 0; i < rows; ++i) {
-            radios.push_back(new QRadioButton(qt_text(a.choices[static_cast<std::size_t>(i)]), acc));
+            radios.push_back(new QRadioButton(label_text(a.choices[static_cast<std::size_t>(i)]), acc));
             group->addButton(radios.back(), i);
             column->addWidget(radios.back());
         }
@@ -258,8 +258,7 @@ void add_menu_item(QMenu& q, menu& m, std::size_t i, int depth) {
         q.addSeparator();
         return;
     }
-    // An ampersand is shown, never taken for a mnemonic.
-    QString title = qt_text(it.title).replace(QLatin1Char('&'), QLatin1String("&&"));
+    QString title = label_text(it.title);
     if (it.submenu && depth < 16) {
         QMenu* sub = q.addMenu(title);
         sub->setEnabled(it.enabled);

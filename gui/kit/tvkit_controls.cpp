@@ -143,17 +143,17 @@ control::control(window& win, control_kind kind, rect f, const std::string& titl
     control_list.push_back(this);
     d->kind = kind;
     QWidget* parent = win.d->content;
-    const QString t = qt_text(title);
+    const QString t = qt_text(title), label = label_text(title);
     switch (kind) {
-    case control_kind::button: d->w = new QPushButton(t, parent); break;
+    case control_kind::button: d->w = new QPushButton(label, parent); break;
     case control_kind::toggle: {
-        auto* b = new QPushButton(t, parent);
+        auto* b = new QPushButton(label, parent);
         b->setCheckable(true);
         d->w = b;
         break;
     }
-    case control_kind::checkbox: d->w = new QCheckBox(t, parent); break;
-    case control_kind::radio: d->w = new QRadioButton(t, parent); break;
+    case control_kind::checkbox: d->w = new QCheckBox(label, parent); break;
+    case control_kind::radio: d->w = new QRadioButton(label, parent); break;
     case control_kind::popup: d->w = new QComboBox(parent); break;
     case control_kind::text_field:
     case control_kind::secure_field: {
@@ -223,7 +223,7 @@ void control::set_state(bool on) {
 }
 
 std::string control::text() const {
-    if (const QAbstractButton* b = d->button()) return engine_bytes(b->text(), false);
+    if (const QAbstractButton* b = d->button()) return label_bytes(b->text());
     if (auto* e = qobject_cast<QLineEdit*>(d->w)) return engine_bytes(e->text(), false);
     if (auto* l = qobject_cast<QLabel*>(d->w)) return engine_bytes(l->text(), false);
     if (auto* c = qobject_cast<QComboBox*>(d->w)) return engine_bytes(c->currentText(), false);
@@ -231,7 +231,7 @@ std::string control::text() const {
 }
 void control::set_text(const std::string& bytes) {
     const QString t = qt_text(bytes);
-    if (QAbstractButton* b = d->button()) b->setText(t);
+    if (QAbstractButton* b = d->button()) b->setText(label_text(bytes));
     if (auto* e = qobject_cast<QLineEdit*>(d->w)) e->setText(t);
     if (auto* l = qobject_cast<QLabel*>(d->w)) l->setText(t);
 }

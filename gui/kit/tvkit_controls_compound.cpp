@@ -269,7 +269,7 @@ tab_view::tab_view(window& w, rect f) : d(std::make_unique<impl>()) {
 tab_view::~tab_view() { delete d->bar; }
 int tab_view::add_tab(const std::string& label) {
     d->syncing = true;
-    const int i = d->bar->addTab(qt_text(label));
+    const int i = d->bar->addTab(label_text(label));
     d->syncing = false;
     return i;
 }
@@ -799,7 +799,7 @@ std::string tool_tip(const control& c) { return engine_bytes(widget_of(c)->toolT
 
 namespace tvkit {
 void set_tab_frame(tab_view& t, rect r) { t.d->bar->setGeometry(qrect(r)); }
-void set_tab_label(tab_view& t, int index, const std::string& label) { t.d->bar->setTabText(index, qt_text(label)); }
+void set_tab_label(tab_view& t, int index, const std::string& label) { t.d->bar->setTabText(index, label_text(label)); }
 void set_tab_hidden(tab_view& t, bool hidden) { t.d->bar->setVisible(!hidden); }
 void set_tab_enabled(tab_view& t, bool on) { t.d->bar->setEnabled(on); }
 }  // namespace tvkit

@@ -17,6 +17,11 @@ namespace tvkit {
 
 QString qt_text(const std::string& bytes);
 std::string engine_bytes(const QString& s, bool latin1);
+// The title of a button, check box, radio, group box, tab or menu item: its
+// ampersands shown as they are, never taken for a mnemonic mark (titles
+// come from dialog files and from users); label_bytes reads one back.
+QString label_text(const std::string& bytes);
+std::string label_bytes(const QString& label);
 key_event key_from_qt(int qt_key, Qt::KeyboardModifiers mods, const QString& text);
 const std::vector<window*>& all_windows();
 // The toolkit font of a stored name at a pixel size (whole_pixels: as

@@ -443,6 +443,24 @@ struct combo_widget::impl {
     bool quiet = false;
     bool borrowing = false;  // the program's insertion has the focus
     QLineEdit* line() const { return box ? box->lineEdit() : nullptr; }
+    // The source asked again for its count (as the list opens, and when set).
+    // The toolkit empties the field of a combo whose rows are all renewed
+    // and chooses the first row, writing it there: the field keeps its text
+    // and its selection instead, and no row is chosen.
+    void refresh_source() {
+        QLineEdit* e = line();
+        const QString keep = e ? e->text() : QString();
+        std::size_t start = 0, length = 0;
+        if (e) line_selection(*e, &start, &length);
+        quiet = true;
+        model->refresh_source();
+        if (box) box->setCurrentIndex(-1);
+        if (e) {
+            if (e->text() != keep) e->setText(keep);
+            set_line_selection(*e, start, length);
+        }
+        quiet = false;
+    }
 };
 
 combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_unique<impl>()) {
@@ -470,7 +488,7 @@ combo_widget::combo_widget(window& parent, rect f, bool editable) : d(std::make_
         if (!p->quiet && on_chosen) on_chosen(i);
     });
     b->before_popup = [p] {
-        if (p->model->sourced()) p->model->refresh_source();
+        if (p->model->sourced()) p->refresh_source();
     };
     b->focused = [this, p] {
         if (!p->borrowing && on_focus) on_focus();
@@ -516,14 +534,9 @@ void combo_widget::clear() {
     d->quiet = false;
 }
 void combo_widget::set_source(std::function<long()> n, std::function<std::string(long)> item) {
-    const std::string keep = text();
-    d->quiet = true;
     d->model->source_count = std::move(n);
     d->model->source_item = std::move(item);
-    d->model->refresh_source();
-    if (d->box) d->box->setCurrentIndex(-1);
-    if (d->line()) d->line()->setText(qt_text(keep));
-    d->quiet = false;
+    d->refresh_source();
 }
 long combo_widget::chosen() const { return d->box ? d->box->currentIndex() : -1; }
 void combo_widget::set_chosen(long i) {
@@ -572,7 +585,7 @@ void combo_widget::insert(const std::string& t, bool smart) {
 bool combo_widget::editing() const { return d->line() && d->line()->hasFocus(); }
 bool combo_widget::choose(long i) {
     if (!d->box || i < 0 || i >= count() || !enabled()) return false;
-    if (d->model->sourced() && i >= d->model->count()) d->model->refresh_source();
+    if (d->model->sourced() && i >= d->model->count()) d->refresh_source();
     if (on_highlighted) on_highlighted(i);
     set_chosen(i);
     if (on_chosen) on_chosen(i);

@@ -25,7 +25,7 @@ public:
         // Drawn in the window, never handed to a desktop's global menu.
         setNativeMenuBar(false);
         for (std::size_t k = 0; k < entries_.size(); ++k) {
-            QMenu* q = addMenu(qt_text(entries_[k].title).replace(QLatin1Char('&'), QLatin1String("&&")));
+            QMenu* q = addMenu(label_text(entries_[k].title));
             QObject::connect(q, &QMenu::aboutToShow, this, [this, q, k] { fill(*q, entries_[k]); });
         }
     }

@@ -28,7 +28,7 @@ public:
         k.height = w_->height();
         k.enabled = w_->isEnabled();
         if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
-            k.title = engine_bytes(b->text(), false);
+            k.title = label_bytes(b->text());
             k.highlighted = b->isDown();
         } else if (auto* c = qobject_cast<QComboBox*>(w_)) {
             k.title = engine_bytes(c->currentText(), false);

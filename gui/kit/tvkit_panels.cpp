@@ -1,8 +1,15 @@
 // Open and save panels over QFileDialog (the toolkit's own dialogs, so they
-// behave alike everywhere), answered from the test hooks' queue in test
-// mode, and the rules that turn a typed name into a path.
+// behave alike everywhere) with a pop-up of named types, each of one
+// pattern or several, answered from the test hooks' queue in test mode (or
+// made and looked through), and the rules that turn a typed name into a
+// path.
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +30,11 @@ std::string extension_of(const std::string& pattern) {
     const auto dot = pattern.rfind('.');
     if (dot == std::string::npos || pattern.find_first_of("*?[", dot) != std::string::npos) return {};
     return pattern.substr(dot);
+}
+// The extension a type requires: its first pattern's.
+std::string required_extension(const file_type& t) {
+    const std::vector<std::string> p = patterns_of(t.pattern);
+    return p.empty() ? std::string() : extension_of(p.front());
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -59,13 +71,120 @@ bool parse_answer(const std::string& a, std::vector<std::string>* names, int* fi
     return file && !names->empty();
 }
 
-QString filters_of(const std::vector<file_type>& types) {
+// The type pop-up's entries: each description followed by its patterns in
+// parentheses, where the toolkit reads them (the dialog shows the
+// description alone, which often names them already).
+QStringList name_filters(const std::vector<file_type>& types) {
     QStringList l;
-    for (const file_type& t : types) l << qt_text(t.description);
-    return l.join(";;");
+    for (const file_type& t : types) {
+        QStringList pats;
+        for (const std::string& p : patterns_of(t.pattern)) pats << qt_text(p);
+        if (pats.isEmpty()) pats << QStringLiteral("*");
+        l << qt_text(t.description) + QStringLiteral(" (") + pats.join(' ') + QLatin1Char(')');
+    }
+    return l;
+}
+
+// The dialog of an open panel, as shown.
+void set_up_open_dialog(QFileDialog& dlg, const open_panel& p) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(p.folders && !p.files ? QFileDialog::Directory
+                    : p.multiple          ? QFileDialog::ExistingFiles
+                                          : QFileDialog::ExistingFile);
+    if (!p.filters.empty()) {
+        dlg.setOption(QFileDialog::HideNameFilterDetails);
+        dlg.setNameFilters(name_filters(p.filters));
+    } else if (!p.types.empty()) {
+        QStringList pats;
+        for (const std::string& t : p.types) pats << "*." + qt_text(t);
+        dlg.setNameFilter(pats.join(' '));
+    }
+    if (!p.prompt.empty()) dlg.setLabelText(QFileDialog::Accept, qt_text(p.prompt));
+}
+
+void set_up_save_dialog(QFileDialog& dlg, const save_panel& p) {
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (!p.types.empty()) {
+        dlg.setOption(QFileDialog::HideNameFilterDetails);
+        const QStringList fl = name_filters(p.types);
+        dlg.setNameFilters(fl);
+        if (p.chosen >= 0 && p.chosen < fl.size()) dlg.selectNameFilter(fl[p.chosen]);
+    }
+    if (!p.prompt.empty()) dlg.setLabelText(QFileDialog::Accept, qt_text(p.prompt));
+    if (!p.name_label.empty()) dlg.setLabelText(QFileDialog::FileName, qt_text(p.name_label));
+    dlg.selectFile(qt_text(p.name));
+}
+
+// Events handled until the dialog's list holds the same rows for a while
+// (its folder is read by a thread of the toolkit's, and a new filter is
+// applied a moment later); at most three seconds.
+int settled_rows(QFileSystemModel& m, const QModelIndex& root) {
+    QElapsedTimer t;
+    t.start();
+    int rows = -1;
+    qint64 same_since = 0;
+    while (t.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+        const int n = m.rowCount(root);
+        if (n != rows) {
+            rows = n;
+            same_since = t.elapsed();
+        } else if (t.elapsed() - same_since > 300 && (n > 0 || t.elapsed() > 1000)) {
+            break;
+        }
+    }
+    return rows;
+}
+
+// The test answer "list=F": each entry of the type pop-up chosen in turn,
+// and the files the dialog's list then holds.
+void write_listing(QFileDialog& dlg, const std::string& file) {
+    std::ofstream f(!file.empty() && file[0] == '/' ? file : out_dir() + "/" + file, std::ios::binary);
+    dlg.show();
+    auto* list = dlg.findChild<QListView*>(QStringLiteral("listView"));
+    auto* model = dlg.findChild<QFileSystemModel*>();
+    auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!list || !model) {
+        f << "no list\n";
+        dlg.hide();
+        return;
+    }
+    const QStringList filters = dlg.nameFilters();
+    for (int k = 0; k < std::max<int>(1, int(filters.size())); ++k) {
+        if (k < filters.size()) dlg.selectNameFilter(filters[k]);
+        const QModelIndex root = list->rootIndex();
+        const int rows = settled_rows(*model, root);
+        QStringList names;
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex ix = model->index(r, 0, root);
+            if (!model->isDir(ix) && (model->flags(ix) & Qt::ItemIsEnabled)) names << model->fileName(ix);
+        }
+        names.sort();
+        const QString shown = combo && k < combo->count() ? combo->itemText(k) : QString();
+        f << engine_bytes(shown, false) << '\t' << engine_bytes(k < filters.size() ? filters[k] : QString(), false)
+          << '\t' << engine_bytes(names.join(' '), false) << '\n';
+    }
+    dlg.hide();
 }
 
 }  // namespace
+
+std::vector<std::string> patterns_of(const std::string& pattern) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at <= pattern.size();) {
+        std::size_t semi = pattern.find(';', at);
+        if (semi == std::string::npos) semi = pattern.size();
+        std::string p = pattern.substr(at, semi - at);
+        p.erase(0, p.find_first_not_of(" \t"));
+        p.erase(p.find_last_not_of(" \t") + 1);
+        if (p == "*.*") p = "*";
+        if (!p.empty()) out.push_back(p);
+        at = semi + 1;
+    }
+    return out;
+}
 
 std::string save_path_for(const std::string& folder, const std::string& name, const std::vector<file_type>& types,
                           int chosen, std::string* why) {
@@ -80,8 +199,9 @@ std::string save_path_for(const std::string& folder, const std::string& name, co
     if (!types.empty()) {
         const std::size_t k = chosen >= 0 && std::size_t(chosen) < types.size() ? std::size_t(chosen) : 0;
         bool offered = false;
-        for (const file_type& t : types) offered = offered || ends_with(name, extension_of(t.pattern));
-        if (!offered) file += extension_of(types[k].pattern);
+        for (const file_type& t : types)
+            for (const std::string& p : patterns_of(t.pattern)) offered = offered || ends_with(name, extension_of(p));
+        if (!offered) file += required_extension(types[k]);
     }
     std::string dir = folder_or_current(folder);
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -99,26 +219,23 @@ bool run_save_panel(save_panel& p) {
         const bool answered = take_answer(&a);
         log_alert_line("save", p.title, p.name, (p.prompt.empty() ? "Save" : p.prompt) + "|Cancel",
                        answered ? a : "default");
+        if (answered && a.rfind("list=", 0) == 0) {
+            QFileDialog dlg(nullptr, qt_text(p.title), qt_text(folder_or_current(p.folder)));
+            set_up_save_dialog(dlg, p);
+            write_listing(dlg, a.substr(5));
+            return false;
+        }
         if (!answered || !parse_answer(a, &names, &filter)) return false;
         name = names.front();
         if (filter >= 0) p.chosen = filter;
     } else {
         QFileDialog dlg(nullptr, qt_text(p.title), qt_text(folder_or_current(p.folder)));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        if (!p.types.empty()) {
-            dlg.setNameFilter(filters_of(p.types));
-            if (p.chosen >= 0 && std::size_t(p.chosen) < p.types.size()) dlg.selectNameFilter(qt_text(p.types[std::size_t(p.chosen)].description));
-        }
-        if (!p.prompt.empty()) dlg.setLabelText(QFileDialog::Accept, qt_text(p.prompt));
-        if (!p.name_label.empty()) dlg.setLabelText(QFileDialog::FileName, qt_text(p.name_label));
-        dlg.selectFile(qt_text(p.name));
+        set_up_save_dialog(dlg, p);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
         const QString chosen = dlg.selectedFiles().front();
         p.folder = QFileInfo(chosen).absolutePath().toStdString();
         name = QFileInfo(chosen).fileName().toStdString();
-        const QStringList fl = filters_of(p.types).split(";;");
-        p.chosen = std::max(0, int(fl.indexOf(dlg.selectedNameFilter())));
+        p.chosen = std::max(0, int(name_filters(p.types).indexOf(dlg.selectedNameFilter())));
     }
     p.name = name;
     p.path = save_path_for(p.folder, name, p.types, p.chosen, &p.refused);
@@ -136,21 +253,18 @@ bool run_open_panel(open_panel& p) {
         const bool answered = take_answer(&a);
         log_alert_line("open", p.title, dir, (p.prompt.empty() ? "Open" : p.prompt) + "|Cancel",
                        answered ? a : "default");
+        if (answered && a.rfind("list=", 0) == 0) {
+            QFileDialog dlg(nullptr, qt_text(p.title), qt_text(dir));
+            set_up_open_dialog(dlg, p);
+            write_listing(dlg, a.substr(5));
+            return false;
+        }
         if (!answered || !parse_answer(a, &names, &filter)) return false;
         if (!p.multiple) names.resize(1);
         for (const std::string& n : names) p.paths.push_back(n.front() == '/' ? n : dir + "/" + n);
     } else {
         QFileDialog dlg(nullptr, qt_text(p.title), qt_text(dir));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setFileMode(p.folders && !p.files ? QFileDialog::Directory
-                        : p.multiple          ? QFileDialog::ExistingFiles
-                                              : QFileDialog::ExistingFile);
-        if (!p.types.empty()) {
-            QStringList pats;
-            for (const std::string& t : p.types) pats << "*." + qt_text(t);
-            dlg.setNameFilter(pats.join(' '));
-        }
-        if (!p.prompt.empty()) dlg.setLabelText(QFileDialog::Accept, qt_text(p.prompt));
+        set_up_open_dialog(dlg, p);
         if (dlg.exec() != QDialog::Accepted) return false;
         for (const QString& f : dlg.selectedFiles()) p.paths.push_back(f.toStdString());
     }

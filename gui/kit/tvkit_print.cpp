@@ -238,16 +238,27 @@ int print_operation::page_count() const {
 
 namespace {
 
-// The print panel: in test mode logged and answered ("cancel", "pages=A-B"
-// for a range, "file=F" to print to the PDF file F, taken before the job
-// starts; anything else prints); otherwise the toolkit's print dialog with
-// the accessory tab. False when cancelled.
-bool print_panel(print_operation& op, print_target& t, int pages, bool answered, const std::string& a) {
+// A selection's job set up for the whole (the panel's range is another).
+void print_whole(print_operation& op) {
+    if (!op.selection) return;
+    if (op.set_range) op.set_range(false);
+    op.selection = false;
+}
+
+// The print panel: in test mode logged (its range "Selection" in the text
+// field when the job prints one) and answered ("cancel", "pages=A-B" for a
+// range, "all", "file=F" to print to the PDF file F, taken before the job
+// starts, and "file=F all" or "file=F pages=A-B"; anything else prints);
+// otherwise the toolkit's print dialog with the accessory tab. False when
+// cancelled.
+bool print_panel(print_operation& op, print_target& t, int pages, bool answered, const std::string& said,
+                 const std::string& a) {
     print_info& info = op.info();
     if (test_mode()) {
-        log_line("alerts.txt", "print\t" + std::to_string(pages) + " pages\t\tPrint|Cancel\t" +
-                                   (answered ? a : std::string("default")));
+        log_line("alerts.txt", "print\t" + std::to_string(pages) + " pages\t" + (op.selection ? "Selection" : "") +
+                                   "\tPrint|Cancel\t" + (answered ? said : std::string("default")));
         if (answered && a == "cancel") return false;
+        if (answered && (a == "all" || a.rfind("pages=", 0) == 0)) print_whole(op);
         if (answered && a.rfind("pages=", 0) == 0) {
             const std::string r = a.substr(6);
             const auto dash = r.find('-');
@@ -258,7 +269,19 @@ bool print_panel(print_operation& op, print_target& t, int pages, bool answered,
     }
     if (!t.printer) return true;  // the PDF-file switch prints without a panel
     QPrintDialog dlg(t.printer.get());
-    dlg.setMinMax(1, pages);
+    // A page range is of the whole: its pages counted, the selection set up
+    // again, shown as the range.
+    int whole = pages;
+    if (op.selection && op.set_range) {
+        op.set_range(false);
+        whole = op.page_count();
+        op.set_range(true);
+    }
+    dlg.setMinMax(1, std::max(whole, 1));
+    if (op.selection) {
+        dlg.setOption(QAbstractPrintDialog::PrintSelection, true);
+        t.printer->setPrintRange(QPrinter::Selection);
+    }
     QWidget* tab = op.accessory ? op.accessory->d->content : nullptr;
     const QSize tab_size = tab ? tab->size() : QSize();
     if (tab) {
@@ -275,6 +298,7 @@ bool print_panel(print_operation& op, print_target& t, int pages, bool answered,
         tab->show();
     }
     if (!ok) return false;
+    if (t.printer->printRange() != QPrinter::Selection) print_whole(op);
     if (t.printer->printRange() == QPrinter::PageRange) {
         info.first_page = t.printer->fromPage();
         info.last_page = t.printer->toPage();
@@ -287,14 +311,27 @@ bool print_panel(print_operation& op, print_target& t, int pages, bool answered,
 bool print_operation::run(std::string* why) {
     printable_view& v = *d->view;
     print_info& info = d->info;
-    const int pages = page_count();
+    int pages = page_count();
     if (pages == 0) return failed(why, "open: nothing to print (no printable height)");
     std::string answer;
     const bool answered = shows_print_panel && test_mode() && take_answer(&answer);
-    if (answered && answer.rfind("file=", 0) == 0) info.pdf_path = answer.substr(5);
+    std::string range = answer;  // the panel's part of the answer
+    if (answered && answer.rfind("file=", 0) == 0) {
+        std::string file = answer.substr(5);
+        const auto blank = file.rfind(' ');
+        range.clear();
+        if (blank != std::string::npos &&
+            (file.compare(blank + 1, std::string::npos, "all") == 0 || file.compare(blank + 1, 6, "pages=") == 0)) {
+            range = file.substr(blank + 1);
+            file.erase(blank);
+        }
+        info.pdf_path = file;
+    }
     print_target t;
     if (!t.open(info, v.job_title, shows_print_panel, why)) return false;
-    if (shows_print_panel && !print_panel(*this, t, pages, answered, answer)) return failed(why, "cancelled");
+    if (shows_print_panel && !print_panel(*this, t, pages, answered, answer, range)) return failed(why, "cancelled");
+    pages = page_count();  // the panel may have changed the range or the type size
+    if (pages == 0) return failed(why, "open: nothing to print (no printable height)");
     // A range wholly past the last page prints nothing, rather than pages
     // nobody asked for.
     if (info.first_page > pages || (info.last_page > 0 && info.last_page < info.first_page))

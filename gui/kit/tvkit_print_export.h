@@ -103,6 +103,14 @@ public:
     print_info& info();
     bool shows_print_panel = true;
     bool shows_progress_panel = true;
+    // The view prints a selection: the print panel offers "Selection" as
+    // its range and shows it chosen. Another range chosen there (all pages,
+    // or pages A to B of the whole) has set_range(false) set the view up
+    // for the whole first; set_range(true) sets it up for the selection.
+    // In test mode the panel's answer "all" prints the whole, "pages=A-B"
+    // those pages of the whole.
+    bool selection = false;
+    std::function<void(bool selection)> set_range;
     // One custom tab of the print panel holding the accessories: the content
     // of this window (its controls), titled accessory_title.
     window* accessory = nullptr;
@@ -112,7 +120,8 @@ public:
     // Runs modally; false when cancelled or failed (the reason in *why:
     // "cancelled", "open: ...", "write: ...", "spool: ..."). In test mode
     // the print panel takes the next queued answer: "cancel", "pages=A-B",
-    // or "file=F" (the job prints to the PDF file F).
+    // "all", or "file=F" (the job prints to the PDF file F), which may end
+    // in " all" or " pages=A-B".
     bool run(std::string* why);
     // As a sheet on w: never blocks; done gets the outcome (the operation
     // and its view must live until then).

@@ -39,9 +39,25 @@ QWidget* key_target(window* w) {
     return w->d->content;
 }
 
+// Whether the view with the keyboard takes a key before any menu, as the
+// toolkit asks it about a person's key before any shortcut: a text field
+// keeps its standard editing keys (Control-A selects the field's text).
+bool takes_before_menus(QWidget* t, const key_stroke& k, Qt::KeyboardModifiers mods) {
+    if (!t || !k.command) return false;
+    QKeyEvent over(QEvent::ShortcutOverride, k.qt_key, mods, QString::fromUtf8(k.text.c_str()));
+    over.ignore();
+    QCoreApplication::sendEvent(t, &over);
+    return over.isAccepted();
+}
+
 void send_key(const key_stroke& k) {
     window* w = front_window();
-    if (w) {
+    QWidget* t = key_target(w);
+    Qt::KeyboardModifiers mods;
+    if (k.command) mods |= Qt::ControlModifier;
+    if (k.shift) mods |= Qt::ShiftModifier;
+    if (k.option) mods |= Qt::AltModifier;
+    if (w && !takes_before_menus(t, k, mods)) {
         bool refused = false;
         for (menu* m : w->menus())
             if (m->key_equivalent(k, &refused)) {
@@ -53,12 +69,7 @@ void send_key(const key_stroke& k) {
         for (menu* m : w->key_menus())
             if (m->key_equivalent(k, &refused) && !refused) return;
     }
-    QWidget* t = key_target(w);
     if (!t) return;
-    Qt::KeyboardModifiers mods;
-    if (k.command) mods |= Qt::ControlModifier;
-    if (k.shift) mods |= Qt::ShiftModifier;
-    if (k.option) mods |= Qt::AltModifier;
     QKeyEvent press(QEvent::KeyPress, k.qt_key, mods, QString::fromUtf8(k.text.c_str()));
     QCoreApplication::sendEvent(t, &press);
     QKeyEvent release(QEvent::KeyRelease, k.qt_key, mods, QString::fromUtf8(k.text.c_str()));

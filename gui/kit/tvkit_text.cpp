@@ -45,6 +45,12 @@ std::string engine_bytes(const QString& s, bool latin1) {
     return std::string(b.constData(), std::size_t(b.size()));
 }
 
+QString label_text(const std::string& bytes) { return qt_text(bytes).replace(QLatin1Char('&'), QLatin1String("&&")); }
+
+std::string label_bytes(const QString& label) {
+    return engine_bytes(QString(label).replace(QLatin1String("&&"), QLatin1String("&")), false);
+}
+
 // --- keys ----------------------------------------------------------------------------
 namespace {
 struct named_key {

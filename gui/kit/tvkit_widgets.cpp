@@ -207,21 +207,21 @@ void widget::set_small_font(int steps) {
 }
 
 std::string widget::text() const {
-    if (QAbstractButton* b = d->button()) return engine_bytes(b->text(), false);
+    if (QAbstractButton* b = d->button()) return label_bytes(b->text());
     if (QLineEdit* e = d->line()) return engine_bytes(e->text(), false);
     if (auto* l = qobject_cast<QLabel*>(d->w)) return engine_bytes(l->text(), false);
     if (auto* t = qobject_cast<QPlainTextEdit*>(d->w)) return engine_bytes(t->toPlainText(), false);
-    if (auto* g = qobject_cast<QGroupBox*>(d->w)) return engine_bytes(g->title(), false);
+    if (auto* g = qobject_cast<QGroupBox*>(d->w)) return label_bytes(g->title());
     return {};
 }
 
 void widget::set_text(const std::string& bytes) {
     const QString t = qt_text(bytes);
-    if (QAbstractButton* b = d->button()) b->setText(t);
+    if (QAbstractButton* b = d->button()) b->setText(label_text(bytes));
     else if (QLineEdit* e = d->line()) e->setText(t);
     else if (auto* l = qobject_cast<QLabel*>(d->w)) l->setText(t);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(d->w)) p->setPlainText(t);
-    else if (auto* g = qobject_cast<QGroupBox*>(d->w)) g->setTitle(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(d->w)) g->setTitle(label_text(bytes));
 }
 
 void widget::set_alignment(int code) {

@@ -223,11 +223,18 @@ void begin_sheet(alert a, window& w, std::function<void(int)> done);
 // Open and save panels, modal or as a sheet. In test mode the next queued
 // answer chooses: "file=NAME[,NAME...] [filter=N]" (filter from 0) or
 // "cancel"; names are taken in the panel's folder (the current folder when
-// none is given).
+// none is given). The answer "list=F" makes the panel as it would be shown,
+// chooses each entry of its type pop-up in turn and writes to F (in the
+// output folder) a line each: the entry as shown, its patterns and the
+// files it then lists (sorted, by blanks), tab-separated; the panel is
+// then cancelled.
 struct file_type {
     std::string description;  // "PDF (*.pdf)"
-    std::string pattern;      // "*.pdf"
+    std::string pattern;      // "*.pdf"; several by ";" ("*.csv;*.txt"); "*" or "*.*": every file
 };
+// The patterns of a file type, split at ";" (blanks around them dropped,
+// empty ones skipped), "*.*" given as "*".
+std::vector<std::string> patterns_of(const std::string& pattern);
 struct save_panel {
     std::string title, prompt, name_label, folder, name;
     std::vector<file_type> types;  // the accessory pop-up; the first is the required type without one
@@ -240,6 +247,7 @@ struct open_panel {
     std::string title, prompt, folder;
     bool files = true, folders = false, multiple = false;
     std::vector<std::string> types;  // extensions without the dot; none: every file
+    std::vector<file_type> filters;  // or a pop-up of types, the first shown (then types is not read)
     std::function<bool(const std::string& path)> should_show;
     std::vector<std::string> paths;  // out
 };

@@ -95,6 +95,8 @@ int font_index(const std::vector<std::string>& v, const std::string& name) {
 }
 
 const char* const kPaneLabels[4] = {"General", "Graph", "Window", "Internet"};
+// The window's title names it and its pane ("Preferences - General").
+std::string title_of(int pane) { return std::string("Preferences - ") + kPaneLabels[pane]; }
 const char* const kTabLabels[4] = {"Results", "Viewer", "Data Editor", "Do-file Editor"};
 const char* const kSchemeNames[6] = {"Black background", "White background", "Blue background",
                                      "Custom 1",         "Custom 2",         "Custom 3"};
@@ -736,7 +738,7 @@ struct TVPrefsWindowController::impl {
         if (index < 0 || index > 3) return;
         clear();
         pane = index;
-        win->set_title(kPaneLabels[index]);
+        win->set_title(title_of(index));
         switch (index) {
         case 0:
             if (!general.inited) general.fill();
@@ -874,7 +876,7 @@ TVPrefsWindowController* TVPrefsWindowController::sharedInstance() {
 void TVPrefsWindowController::runWithPreferenceIndex(int index) {
     // Each opening builds the panes afresh.
     d = std::make_unique<impl>();
-    d->win = std::make_unique<tvkit::window>(kPaneLabels[0], tvkit::rect{200, 200, 500, 420});
+    d->win = std::make_unique<tvkit::window>(title_of(0), tvkit::rect{200, 200, 500, 420});
     d->win->set_name("Preferences");
     std::vector<tvkit::toolbar_item> items;
     for (int i = 0; i < 4; ++i) {

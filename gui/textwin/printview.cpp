@@ -170,7 +170,7 @@ void TVWinInfoPrintView::setupPrenWithPrintInfo(const tvkit::print_info& info) {
     charspp_ = static_cast<int>(W / wip_->charwidth) - wip_->leftcols - wip_->rightcols;
     pren_setup(nullptr, &wip_->pinfo, talvo::wi_prenderer, wip_, charspp_, linespp_, wip_->leftcols, wip_->toplines,
                0);
-    if (wi_->hasselection) {
+    if (selection_) {
         fline_ = std::min(wi_->selanchor, wi_->selend) + 1;
         lline_ = std::max(wi_->selanchor, wi_->selend) + 1;
     } else {
@@ -201,6 +201,7 @@ int TVWinInfoPrintView::wip_print_work(bool bypass, tvkit::window* parent) {
     info_.header_and_footer = true;
     if (bypass)
         if (const char* f = std::getenv("TALVO_GUI_PRINT"); f != nullptr && *f != '\0') info_.pdf_path = f;
+    selection_ = wi_->hasselection != 0;
     setupPrenWithPrintInfo(info_);
     const prinhdrdf& h = wip_->pinfo.hdr;
     dict_.header = h.header;
@@ -230,6 +231,14 @@ int TVWinInfoPrintView::wip_print_work(bool bypass, tvkit::window* parent) {
     tvkit::print_operation op(pv, info_);
     op.shows_print_panel = !bypass;
     op.shows_progress_panel = !bypass;
+    // A selection prints alone, and the panel says so; another range
+    // chosen there prints the whole window.
+    op.selection = selection_;
+    op.set_range = [this](bool selection) {
+        selection_ = selection;
+        closePren();
+        setupPrenWithPrintInfo(info_);
+    };
     if (!bypass) {
         accessories_ = std::make_unique<TVWinInfoPrintAccessories>(wip_, this);
         op.accessory = &accessories_->window();

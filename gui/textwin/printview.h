@@ -103,6 +103,7 @@ private:
     double origin_y_ = 0;                // y of the page's first text line on it
     int page_first_lino_ = 0;            // line position of the page's first line
     bool bypass_ = false;
+    bool selection_ = false;  // the job prints the window's selection
     std::unique_ptr<TVWinInfoPrintAccessories> accessories_;
     tvkit::printable_view* pv_ = nullptr;  // the view of the running operation
 

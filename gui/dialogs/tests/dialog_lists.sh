@@ -103,6 +103,17 @@ $show
 @press dialog:l_dlg main.ca/item/2
 @press dialog:l_dlg main.ca/item/3
 display "append combo [\`.l_dlg.log.value'] [\`.l_dlg.main.ca.value']"
+.l_dlg.main.vl.setvalue "weight"
+.l_dlg.main.vn.setvalue "mpg"
+@press dialog:l_dlg main.vl/list
+@press dialog:l_dlg main.vn/list
+@press dialog:l_dlg main.ca/list
+@dump controls dialog:l_dlg lo.txt
+@press dialog:l_dlg main.vl/item/3
+@press dialog:l_dlg main.vn/item/1
+display "chosen vl=[\`.l_dlg.main.vl.value'] vn=[\`.l_dlg.main.vn.value']"
+.l_dlg.main.vl.setvalue ""
+.l_dlg.main.vn.setvalue ""
 .l_dlg.main.lz.clearlist
 .l_dlg.main.lz.additem Zed
 display "additem rc " _rc " lz=\`.l_dlg.main.lz.value'"
@@ -181,7 +192,13 @@ expect "append rc 0 cp=3"
 expect "[R] lb=a c ls=t cp=3 cr=2 cd="
 expect "[RR] lb=a c ls=t cp=3 cr=Other cd="
 expect "[DD] lb=a c ls=t cp=3 cr=Other cd=3"
-expect "append combo [AA] [High Medium]"
+expect "append combo [AA] [Medium High]"
+# A list opened and closed leaves every field of a combo as it was; a name
+# chosen goes after the names of a variable list, replaces a variable name.
+for c in "vl$T.*${T}weight" "vn$T.*${T}mpg" "ca$T.*${T}Medium High"; do
+  grep -q "^main.$c$T" "$out/lo.txt" || fail "a list opened changed main.${c%%$T*}: $(grep "^main.${c%%$T*}" "$out/lo.txt")"
+done
+expect "chosen vl=[weight mpg] vn=[price]"
 expect "additem rc 0 lz=a"
 grep -qx $'main.lb\tlistbox\t10 11 120 79\tenabled\tshown\t\t1 3' "$out/c1.txt" || fail "list box in the dump: $(grep main.lb "$out/c1.txt")"
 grep -q $'^main.cp\tcombobox\t.*\tHigh\t3$' "$out/c1.txt" || fail "pop-up in the dump: $(grep main.cp "$out/c1.txt")"

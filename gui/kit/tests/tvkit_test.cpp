@@ -22,21 +22,23 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTableView>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "gui/kit/tests/test_app.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_frame.h"
 #include "gui/kit/tvkit_impl.h"
 #include "gui/kit/tvkit_overlay.h"
-#include "gui/kit/tests/test_app.h"
+#include "gui/kit/tvkit_widgets.h"
 
 namespace {
 
@@ -378,6 +380,51 @@ TEST(TvkitWindows, ChildWindowsForgetWindowsThatWent) {
 // equivalent beside its title; the keys of the menus the window answers
 // without holding them stay with its own menus where both have one, and a
 // key whose item refuses it goes on to the view with the keyboard.
+// Titles come from dialog files and users: an ampersand is drawn as itself
+// (a lone "&" is a label, the keypad's "and" key), never taken for a
+// mnemonic mark, in every kind of button, group box and tab alike; the
+// title reads back as given.
+TEST(TvkitLabels, AnAmpersandIsDrawn) {
+    app();
+    tvkit::window w("Labels", {10, 10, 400, 300});
+    w.make_key_and_order_front();
+    // The widget drawn with "&" differs from it drawn with no title.
+    auto shows = [](QWidget* q, const std::function<void(const std::string&)>& set) {
+        set("&");
+        const QImage with = q->grab().toImage();
+        set("");
+        const bool differs = with != q->grab().toImage();
+        set("&");
+        return differs;
+    };
+    for (tvkit::control_kind k : {tvkit::control_kind::button, tvkit::control_kind::toggle,
+                                  tvkit::control_kind::checkbox, tvkit::control_kind::radio}) {
+        tvkit::control c(w, k, {10, 10, 80, 24}, "R&D");
+        EXPECT_EQ(c.text(), "R&D");
+        EXPECT_TRUE(shows(tvkit::widget_of(c), [&c](const std::string& t) { c.set_text(t); })) << int(k);
+        EXPECT_EQ(c.text(), "&");
+    }
+    for (tvkit::widget_kind k : {tvkit::widget_kind::push_button, tvkit::widget_kind::check_box,
+                                 tvkit::widget_kind::radio, tvkit::widget_kind::group_box}) {
+        tvkit::widget b(w, k, {10, 50, 120, 40});
+        b.set_text("a&b");
+        EXPECT_EQ(b.text(), "a&b");
+        QWidget* q = nullptr;
+        for (QWidget* c : w.d->content->findChildren<QWidget*>())
+            if (c->geometry() == QRect(10, 50, 120, 40)) q = c;
+        ASSERT_NE(q, nullptr);
+        EXPECT_TRUE(shows(q, [&b](const std::string& t) { b.set_text(t); })) << int(k);
+    }
+    tvkit::tab_view tabs(w, {10, 100, 300, 100});
+    tabs.add_tab("&");
+    tabs.add_tab("Other");
+    tvkit::set_tab_label(tabs, 1, "Q&A");
+    auto* bar = w.d->content->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->tabText(1), "Q&&A");
+    EXPECT_TRUE(shows(bar, [&tabs](const std::string& t) { tvkit::set_tab_label(tabs, 0, t); }));
+}
+
 TEST(TvkitMenuBar, EntriesShowTheirMenusValidatedAndTheKeysStayWithTheWindowsOwn) {
     app();
     tvkit::window w("Barred", {100, 100, 300, 200});

@@ -300,16 +300,16 @@ done
 ((k < 100)) || fail "the toolbar's Viewer button brought no second Viewer of the contents"
 # The Preferences window (Control and comma), its OK button; again, Return.
 keys ctrl+comma
-prefs=$(win '^General$') || fail "no Preferences window"
+prefs=$(win '^Preferences - General$') || fail "no Preferences window"
 sleep 0.3
 shot preferences
 read -r px py pw ph < <(geom "$prefs")
 click $((px + pw - 62)) $((py + ph - 26))
-gone '^General$' || fail "OK left the Preferences window open"
+gone '^Preferences - General$' || fail "OK left the Preferences window open"
 keys ctrl+comma
-win '^General$' >/dev/null || fail "no Preferences window the second time"
+win '^Preferences - General$' >/dev/null || fail "no Preferences window the second time"
 keys Return
-gone '^General$' || fail "Return left the Preferences window open"
+gone '^Preferences - General$' || fail "Return left the Preferences window open"
 
 # --- help in a Viewer; focus after a question -----------------------------------------------
 typed 'help regress'

@@ -33,6 +33,7 @@ set more off
 gprefs set window fontface "$font0"
 @action app runWithPreferenceIndex: 1
 @dump prefs g0.txt
+@dump windows t1.txt
 @prefs set windowFont ${rows[1]}
 @prefs set printerOverallMag 150
 @prefs set printerLeftMargin 0.5
@@ -57,6 +58,7 @@ gprefs query window
 @action app runWindowPreferenceWithIndex: 0
 @prefs set schemePopUp 3
 @dump prefs w0.txt
+@dump windows t2.txt
 @prefs set resultsColor 10 20 30
 @prefs set errorColor 1 2 3
 @prefs set linkUnderline 1
@@ -170,6 +172,9 @@ for l in "schemePopUp	3	enabled" "resultsColor	10 20 30	enabled" "backgroundColo
   expect w2.txt "$l"
 done
 [[ $(grep "^errorColor	" "$out/w2.txt") == $(grep "^errorColor	" "$out/w0.txt") ]] || fail "an unchanged well moved"
+# The window is titled Preferences, with its pane.
+grep -q "^Preferences - Graph	" "$out/t1.txt" || fail "Graph pane's title: $(cut -f1 "$out/t1.txt" | tr '\n' '|')"
+grep -q "^Preferences - Window	" "$out/t2.txt" || fail "Window pane's title: $(cut -f1 "$out/t2.txt" | tr '\n' '|')"
 grep -qxF "tab	Do-file Editor" "$out/p3.txt" && grep -q '^teTabsize	[0-9]' "$out/p3.txt" || fail "fourth tab: $(cat "$out/p3.txt")"
 # The editors' tabs show the editors' own fonts; OK stores a changed size
 # in the Data Editor's section and the Do-file Editor's font.

@@ -5,7 +5,9 @@
 #   footer ending "Page 1", each command line numbered 1, 2, ... with the
 #   numbers right-aligned one blank column left of the command; printed in
 #   9 points although the preference file asks for 250.
-# - A selection from line index 10 up to index 4 prints lines 5 to 11.
+# - A selection from line index 10 up to index 4 prints lines 5 to 11, the
+#   print panel showing "Selection" as its range; all pages chosen there
+#   print the whole window.
 # - A Viewer prints from its toolbar and its contextual menu, on Page
 #   Setup's paper; a graph window from the Print menu's item.
 # - translate FILE __PRINT: italic markup in a slanted face; a form feed
@@ -50,6 +52,9 @@ if [[ $(id -u) == 0 ]]; then : >"$out/ro"; else mkdir "$out/ro" && chmod 555 "$o
 @dump results sel_dump.txt
 @answer file=sel.pdf
 @action menu:Print printSelection:
+@idle
+@answer file=selall.pdf all
+@action menu:Print printResults:
 @idle
 translate notes.txt __PRINT
 display "notes " _rc
@@ -166,6 +171,13 @@ pdftotext -layout sel.pdf - | grep -v '^[[:space:]]*$' | grep -vF "User: $full" 
   grep -vx '[[:space:]]*Talvo' | sed 's/^ *//; s/ *$//; s/^[0-9][0-9]* \(\. \)/\1/' >sel.txt
 sed -n 5,11p sel_dump.txt | sed 's/^ *//; s/ *$//' | grep -v '^$' >sel_expect.txt
 cmp -s sel.txt sel_expect.txt || fail "selection: $(paste -sd'|' sel.txt) vs $(paste -sd'|' sel_expect.txt)"
+# The print panel says when its range is the selection; the whole window
+# chosen there prints every command of it.
+grep -qxF $'print\t1 pages\tSelection\tPrint|Cancel\tfile=sel.pdf' alerts.txt || fail "selection's panel: $(grep '^print' alerts.txt)"
+grep -qxF $'print\t1 pages\t\tPrint|Cancel\tfile=r.pdf' alerts.txt || fail "the whole's panel: $(grep '^print' alerts.txt)"
+grep -qxF $'print\t1 pages\tSelection\tPrint|Cancel\tfile=selall.pdf all' alerts.txt || fail "all's panel: $(grep '^print' alerts.txt)"
+[[ $(pdftotext -layout selall.pdf - | grep -c '^ *[0-9][0-9]* \. display [0-9]') -ge 11 ]] ||
+  fail "the whole chosen with a selection: $(pdftotext -layout selall.pdf - | paste -sd'|')"
 
 # Direct printing: the form feed's page; a log without decoration.
 pdfinfo notes.pdf | grep -q '^Pages: *2$' || fail "notes.pdf: $(pdfinfo notes.pdf 2>&1 | grep Pages)"

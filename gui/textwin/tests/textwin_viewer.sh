@@ -115,6 +115,11 @@ sleep 3000
 @dump status viewer:#1 f5.txt
 @findprevious viewer:#1
 @dump status viewer:#1 f6.txt
+@type alpha
+@key ctrl+a
+@type word
+@dump status viewer:#1 f7.txt
+@dump selection viewer:#1 sel7.txt
 ! find $out/tmp -name 'S*' -type f | wc -l > count1.txt
 @close viewer:#1
 @wait 300
@@ -169,6 +174,10 @@ has f5.txt "Reached bottom of document, continued from top"
 has f5.txt "selection 3 9"
 has f6.txt "Reached top of document, continued from bottom"
 has f6.txt "selection 5 8"
+# Control-A in the find field selects the field's text, not the page:
+# the word typed then replaces it and is found.
+has f7.txt "find shown"
+has sel7.txt "word	the word alpha	4"
 # The pages' files go with their Viewer.
 [ "$(cat "$out/count2.txt")" = "$(cat "$out/count0.txt")" ] ||
   fail "page files left: $(cat "$out/count0.txt") before, $(cat "$out/count1.txt") open, $(cat "$out/count2.txt") after"
