@@ -518,6 +518,7 @@ int browseropen(const std::string& what) {
 
 // --- script steps ------------------------------------------------------------------------------------
 bool appdelegate_script_step(const std::string& step) {
+    if (tvkit::menu_bar_step(step)) return true;  // the menu bars as clicks open them
     std::istringstream in(step);
     std::string op;
     in >> op;
