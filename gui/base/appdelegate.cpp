@@ -397,6 +397,9 @@ void quitTalvo() {
         alert0("Unable to exit Talvo.", info.c_str());
         return;
     }
+    // The documents first, each as its close box asks: Cancel stops the quit.
+    for (const auto& review : basehooks.review_unsaved)
+        if (review && !review()) return;
     int answer = -1;  // Don't Save
     if (talvo::datastate.updata != 0) {
         answer = TVAlertPanels::sharedInstance().askSaveChanges(

@@ -763,7 +763,9 @@ struct document::impl {
     std::unique_ptr<window> win;
     std::unique_ptr<code_text_view> view;
 
-    void retitle(const document& doc) { win->set_title(doc.display_name()); }
+    // The window's title: the document's name, after a "*" while it has
+    // unsaved changes.
+    void retitle(const document& doc) { win->set_title((change_count != 0 ? "*" : "") + doc.display_name()); }
     // The text as the file's bytes: its encoding and line ends.
     std::string bytes() {
         const std::string utf8 = view->text();
@@ -787,7 +789,11 @@ struct document::impl {
 document::document() : d(std::make_unique<impl>()) {
     d->win = std::make_unique<window>("Untitled", rect{100, 100, 540, 405});
     d->view = std::make_unique<code_text_view>(*d->win, d->undo);
-    d->undo.on_change = [this](int delta) { d->change_count += delta; };
+    d->undo.on_change = [this](int delta) {
+        const bool was = d->change_count != 0;
+        d->change_count += delta;
+        if (was != (d->change_count != 0)) d->retitle(*this);
+    };
 }
 document::~document() = default;
 
