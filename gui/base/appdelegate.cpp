@@ -397,6 +397,9 @@ void quitTalvo() {
         alert0("Unable to exit Talvo.", info.c_str());
         return;
     }
+    // The documents first, each as its close box asks: Cancel stops the quit.
+    for (const auto& review : basehooks.review_unsaved)
+        if (review && !review()) return;
     int answer = -1;  // Don't Save
     if (talvo::datastate.updata != 0) {
         answer = TVAlertPanels::sharedInstance().askSaveChanges(
@@ -518,6 +521,7 @@ int browseropen(const std::string& what) {
 
 // --- script steps ------------------------------------------------------------------------------------
 bool appdelegate_script_step(const std::string& step) {
+    if (tvkit::menu_bar_step(step)) return true;  // the menu bars as clicks open them
     std::istringstream in(step);
     std::string op;
     in >> op;

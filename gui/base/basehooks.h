@@ -69,6 +69,9 @@ struct basehooksdf {
     std::function<void()> print_top_graph;
     // The windows that save themselves while key, in the order asked.
     std::vector<keysavedf> key_save;
+    // Before Quit goes on: each part's documents with unsaved changes asked
+    // about (Save, Cancel, Don't Save); false when the quit is cancelled.
+    std::vector<std::function<bool()>> review_unsaved;
 };
 extern basehooksdf basehooks;
 

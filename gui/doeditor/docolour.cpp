@@ -2,6 +2,7 @@
 #include "gui/doeditor/docolour.h"
 
 #include <cctype>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/autoload.h"
@@ -48,17 +49,39 @@ bool is_command_word(const std::string& word) {
 
 void forget_command_words() { ado_answers().clear(); }
 
+prefix_kind command_prefix(const std::string& word) {
+    const talvo::builtin_entry* e = word.empty() ? nullptr : talvo::find_builtin(word.c_str(), talvo::verstate.vernum);
+    if (e == nullptr) return prefix_kind::none;
+    const std::string_view h = e->handler;
+    if (h == "quietly" || h == "capture") return prefix_kind::next_word_or_colon;
+    if (h == "breakon") return prefix_kind::next_word;
+    if (h == "byprefix" || h == "vercmd") return prefix_kind::after_colon;
+    return prefix_kind::none;
+}
+
 namespace {
 
 // The line's end state: the depth of open "/* */" comments, whether the
-// logical line goes on (a comment still open or "///"), and whether it
-// already holds text (so its next word is not a command).
+// logical line goes on (a comment still open or "///"), whether it already
+// holds text (so its next word is not a command unless a prefix before it
+// awaits one), and where a prefix awaits its command.
 struct scan_state {
     int cdepth = 0;
     bool continued = false, content = false;
-    static scan_state from(int s) { return {s >> 2, (s & 1) != 0, (s & 2) != 0}; }
-    int pack() const { return (cdepth << 2) | (content ? 2 : 0) | (continued ? 1 : 0); }
+    prefix_kind await = prefix_kind::none;
+    static scan_state from(int s) {
+        return {s >> 4, (s & 1) != 0, (s & 2) != 0, static_cast<prefix_kind>((s >> 2) & 3)};
+    }
+    int pack() const {
+        return (cdepth << 4) | (static_cast<int>(await) << 2) | (content ? 2 : 0) | (continued ? 1 : 0);
+    }
+    // The logical line ends: the next one starts with its command.
+    void end_line() {
+        content = false;
+        await = prefix_kind::none;
+    }
 };
+static_assert(static_cast<int>(prefix_kind::after_colon) <= 3, "the prefix kind takes two bits of the state");
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -86,7 +109,8 @@ bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c
 
 }  // namespace
 
-int colour_line(const std::string& line, int state, std::vector<colour_class>& cls, const command_test& test) {
+int colour_line(const std::string& line, int state, std::vector<colour_class>& cls, const command_test& test,
+                const prefix_test& prefix) {
     scan_state st = scan_state::from(state);
     const std::size_t n = line.size();
     cls.assign(n, colour_class::other);
@@ -126,7 +150,7 @@ int colour_line(const std::string& line, int state, std::vector<colour_class>& c
             fill(i, n, colour_class::comment);
             const bool more = i + 2 < n && line[i + 2] == '/';
             st.continued = more;
-            if (!more) st.content = false;
+            if (!more) st.end_line();
             return st.pack();
         }
         if (blank(c)) {
@@ -137,7 +161,16 @@ int colour_line(const std::string& line, int state, std::vector<colour_class>& c
             fill(i, n, colour_class::comment);
             return scan_state{}.pack();
         }
-        const bool fresh = !st.content;  // the logical line's first word is its command
+        // The logical line's first word is its command, and so is the word
+        // a prefix before it leaves in command position.
+        if (c == ':' && (st.await == prefix_kind::after_colon || st.await == prefix_kind::next_word_or_colon)) {
+            st.await = prefix_kind::next_word;
+            ++i;
+            continue;
+        }
+        const bool fresh =
+            !st.content || st.await == prefix_kind::next_word || st.await == prefix_kind::next_word_or_colon;
+        if (fresh) st.await = prefix_kind::none;  // the command takes it, whatever the token
         st.content = true;
         if (c == '"') {
             int unclosed = 0;
@@ -187,12 +220,16 @@ int colour_line(const std::string& line, int state, std::vector<colour_class>& c
         std::size_t e = i;
         while (e < n && !talvo::prsestd.has(static_cast<unsigned char>(line[e])) && line[e] != '\t') ++e;
         const std::string word = line.substr(i, e - i);
-        if (number_token(word)) fill(i, e, colour_class::number);
-        else if (fresh && test && test(word)) fill(i, e, colour_class::command);
+        if (number_token(word)) {
+            fill(i, e, colour_class::number);
+        } else if (fresh && test && test(word)) {
+            fill(i, e, colour_class::command);
+            if (prefix) st.await = prefix(word);
+        }
         i = e;
     }
     st.continued = st.cdepth > 0;
-    if (!st.continued) st.content = false;
+    if (!st.continued) st.end_line();
     return st.pack();
 }
 

@@ -111,6 +111,15 @@ void close_doedit_documents() {
     tvkit::document_controller::shared().close_all();
 }
 
+bool review_unsaved_documents() {
+    for (TVDoEditDocument* d : doedit_documents()) {
+        if (!d->doc.edited()) continue;
+        d->window().make_key_and_order_front();
+        if (!d->mayDiscardChanges()) return false;
+    }
+    return true;
+}
+
 void close_doedit_document(TVDoEditDocument* d) {
     TVDocumentController::removeDocument(d);
     auto& docs = state().docs;
@@ -483,6 +492,15 @@ void TVDoEditDocument::preview() {
     talvo::donewtopic(&wi, topic.c_str(), talvo::vk_view);
 }
 
+void TVDoEditDocument::openDocument() {
+    // Every file chosen opens in an editor window (never runs).
+    tvkit::open_panel p;
+    p.types = doFileTypes();
+    p.multiple = true;
+    if (tvkit::run_open_panel(p))
+        for (const std::string& f : p.paths) createNewDocumentWithPath(&f);
+}
+
 void TVDoEditDocument::insertDocument() {
     tvkit::open_panel p;
     p.title = "Insert File";
@@ -688,17 +706,20 @@ void TVDoEditDocument::autoIndent() {
     if (!ws.empty()) textView().insert(to_utf8(ws));
 }
 
+bool TVDoEditDocument::mayDiscardChanges() {
+    if (!doc.edited()) return true;
+    tvkit::alert a;
+    a.style = "warning";
+    a.headline = "Do you want to save the changes you made in the document \"" + displayName() + "\"?";
+    a.text = "Your changes will be lost if you don't save them.";
+    a.buttons = {{"Save", 1, false}, {"Cancel", 0, true}, {"Don't Save", 2, false}};
+    const int answer = tvkit::run_alert(a);
+    if (answer == 0) return false;
+    return answer != 1 || saveDocument();
+}
+
 bool TVDoEditDocument::shouldClose() {
-    if (doc.edited()) {
-        tvkit::alert a;
-        a.style = "warning";
-        a.headline = "Do you want to save the changes you made in the document \"" + displayName() + "\"?";
-        a.text = "Your changes will be lost if you don't save them.";
-        a.buttons = {{"Save", 1, false}, {"Cancel", 0, true}, {"Don't Save", 2, false}};
-        const int answer = tvkit::run_alert(a);
-        if (answer == 0) return false;
-        if (answer == 1 && !saveDocument()) return false;
-    }
+    if (!mayDiscardChanges()) return false;
     // The document goes once its window's close has finished.
     TVDoEditDocument* self = this;
     state().closing.push_back(std::make_unique<tvkit::timer>(0, false, [self] { close_doedit_document(self); }));
@@ -732,6 +753,9 @@ void TVDoEditDocument::perform(const std::string& s, int tag) {
     else if (s == "saveDocumentAs:") saveDocumentAs();
     else if (s == "printDocument:") printDocument();
     else if (s == "newDocument:") createNewDocumentWithPath(nullptr);
+    else if (s == "openDocument:") openDocument();
+    else if (s == "performClose:") window().user_close();
+    else if (s == "runPageLayout:") tvkit::run_page_setup(tvkit::shared_print_info());
     else if (s == "selectAll:") textView().set_selection(0, long(textView().text_utf16_view().size()));
     else if (s == "selectLineAction:") selectLineAction();
     else if (s == "deleteLineAction:") deleteLineAction();
@@ -794,11 +818,27 @@ void TVDoEditDocument::setupMenus() {
         window().add_menu(*m);
         return m;
     };
+    // The application's File menu follows in the bar without the items
+    // these answer for: its Open, Open Recent (datasets), Save, Save As and
+    // Print submenu.
     fileMenu_ = make("File", {{"New", "newDocument:", 0, "n"},
+                              {"Open...", "openDocument:", 0, "o"},
+                              {"Open Recent", "", 0, "", true, false, &TVDocumentController::doOpenRecentMenu()},
+                              {"-", "", 0, ""},
                               {"Insert File...", "insertDocument:", 0, ""},
+                              {"-", "", 0, ""},
+                              {"Close", "performClose:", 0, "w"},
                               {"Save", "saveDocument:", 0, "s"},
                               {"Save As...", "saveDocumentAs:", 0, "shift+s"},
+                              {"-", "", 0, ""},
+                              {"Page Setup...", "runPageLayout:", 0, ""},
                               {"Print...", "printDocument:", 0, "p"}});
+    // The recent do-files as they are when the menu opens (vanished files gone).
+    fileMenu_->validate = [this](const tvkit::menu_item& it) {
+        if (it.submenu == &TVDocumentController::doOpenRecentMenu())
+            TVDocumentController::tv_updateRecentDocumentsMenu();
+        return validate(it);
+    };
     editMenu_ = make("Edit", {{"Undo", "undo:", 0, "z"},
                               {"Redo", "redo:", 0, "shift+z"},
                               {"Select All", "selectAll:", 0, "a"},
@@ -864,17 +904,7 @@ void TVDoEditDocument::setupToolbar() {
             return any;
         return true;
     };
-    toolbar_->perform = [this](tvkit::toolbar_item& it) {
-        if (it.selector == "openDocument:") {
-            tvkit::open_panel p;
-            p.types = doFileTypes();
-            p.multiple = true;
-            if (tvkit::run_open_panel(p))
-                for (const std::string& f : p.paths) createNewDocumentWithPath(&f);
-        } else {
-            perform(it.selector, it.tag);
-        }
-    };
+    toolbar_->perform = [this](tvkit::toolbar_item& it) { perform(it.selector, it.tag); };
 }
 
 // --- the engine's entry ---------------------------------------------------------------------

@@ -54,6 +54,8 @@ public:
     // --- actions ---
     void doOrRun(int tag);
     void preview();
+    // The open panel of the editor's types; the files open for editing.
+    void openDocument();
     void insertDocument();
     // The go-to-line sheet (in tests its number comes from the answer queue).
     void goToLineButtonAction();
@@ -71,6 +73,10 @@ public:
     void makeTextSmallerAction();
     // A double click at a character (true: the selection was set).
     bool doubleClick(long pos);
+    // Unsaved changes asked about as the close box does (Save, Cancel,
+    // Don't Save): true when the document may go (saved, not changed, or
+    // Don't Save).
+    bool mayDiscardChanges();
     // Closing: asks about unsaved changes; true when the window may close.
     bool shouldClose();
 
@@ -116,6 +122,10 @@ std::vector<TVDoEditDocument*> doedit_documents();
 // are gone by the time exit handlers run).
 void close_doedit_documents();
 TVDoEditDocument* doedit_document_named(const std::string& scriptName);
+// Before the program quits: each document with unsaved changes brought to
+// the front and asked about; false when one was cancelled (or its save
+// failed), and the quit stops.
+bool review_unsaved_documents();
 // Closes a document and its window (after its window asked).
 void close_doedit_document(TVDoEditDocument* d);
 

@@ -121,6 +121,7 @@ void install_doeditor(tvkit::script_runner* script) {
             }
         return false;
     }});
+    talvo_gui::basehooks.review_unsaved.push_back(review_unsaved_documents);
     // The Review window's Send to Do-file Editor: the commands go into a new
     // untitled document at its caret, as text (no auto-indent between them).
     talvo::reviewset.new_dofile_with_text = [](const std::string& text) {

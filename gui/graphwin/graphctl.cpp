@@ -106,6 +106,7 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     setupToolbar();
     placeWindow();
     sizeGraphWindowAndDisplay(false);
+    widenToMenuBar();
     std::lock_guard<std::recursive_mutex> lock(ctls.lock);
     ctls.list.push_back(this);
 }
@@ -235,6 +236,21 @@ void TVGraphWindowController::getConstrainedWindowSize(double* w, double* h) con
     }
     *w = cw + dw;
     *h = ch + dh;
+}
+
+void TVGraphWindowController::widenToMenuBar() {
+    // A new window shows every entry of its menu bar (the Help menu too, not
+    // behind the bar's overflow): no narrower than the bar, at the graph's
+    // shape.
+    const tvkit::rect c = window_->content_rect();
+    constexpr double kBarMargin = 6;  // at the right end, as at the left
+    const double bar = std::ceil(window_->menu_bar_width()) + kBarMargin;
+    if (gi_ == nullptr || gi_->keepsize || window_->menu_bar_width() <= 0 || !(c.w < bar)) return;
+    double dw = 0, dh = 0, xs = 1, ys = 1;
+    chrome(&dw, &dh);
+    graphShape(&xs, &ys);
+    applySize(bar, std::ceil((bar - dw) * ys / xs + dh));
+    gi_onwm_size(gi_);
 }
 
 void TVGraphWindowController::applySize(double w, double h) {

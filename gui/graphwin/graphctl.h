@@ -37,6 +37,7 @@ public:
     // Gives the window the graph's shape at the same diagonal (unless the
     // zoom fixed its size), then focuses it when asked and allowed.
     void sizeGraphWindowAndDisplay(bool focus);
+    void widenToMenuBar();
     // Focuses the window, or, while the application is hidden, keeps it to
     // be shown by showHiddenGraphs when the application is unhidden.
     void focusWindow();

@@ -1,6 +1,6 @@
 // Documents: the undo manager with groups, the code text view (a plain-text
 // editor over QPlainTextEdit whose edits go through the undo manager, typing
-// coalesced), documents that remember the encoding they were read in and
+// coalesced a word or a line a step), documents that remember the encoding they were read in and
 // save through the safe writer, and the document controller with its list
 // of recent documents kept in the user defaults.
 #include <QContextMenuEvent>
@@ -326,6 +326,27 @@ struct edit {
 
 bool word_char(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
+// Whether a text is one undo step of typing, as text editors take it: a
+// word with the blanks and signs after it, or the end of a line with the
+// indentation after it. A word after a blank or a sign, and anything but
+// indentation after a line's end, begins a step of its own.
+bool one_typing_step(const QString& t) {
+    bool line_ended = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (i > 0) {
+            const bool blank = c == ' ' || c == '\t';
+            if (line_ended ? !blank : word_char(c) && !word_char(t[i - 1])) return false;
+        }
+        if (c == '\n') line_ended = true;
+    }
+    return true;
+}
+
+// One character (a surrogate pair counts as one): what a key types or
+// deletes.
+bool one_character(const QString& t) { return t.size() == 1 || (t.size() == 2 && t[0].isHighSurrogate()); }
+
 }  // namespace
 
 struct code_text_view::impl {
@@ -404,20 +425,24 @@ struct code_text_view::impl {
         const QString removed = olds.mid(pre, a - pre - suf), added = news.mid(pre, b - pre - suf);
         pre += pos;
         if (removed.isEmpty() && added.isEmpty()) return;
-        // Typing continues a run, and so do deletions backwards or forwards
-        // from where the last one was: one undo step until coalescing breaks.
-        const bool inserting = typing && typing->removed.isEmpty() && removed.isEmpty();
-        const bool deleting = typing && typing->added.isEmpty() && added.isEmpty();
-        if (inserting && pre == typing->pos + int(typing->added.size())) {
+        // A key's character continues a run of typing, and so does a
+        // deletion backwards or forwards from where the last one was, while
+        // the run stays one word or one line end (one_typing_step): an undo
+        // takes back a word or a line, not all the typing since the caret
+        // last moved. A paste or a replacement is a step of its own.
+        const bool key = removed.isEmpty() ? one_character(added) : added.isEmpty() && one_character(removed);
+        const bool inserting = key && typing && typing->removed.isEmpty() && removed.isEmpty();
+        const bool deleting = key && typing && typing->added.isEmpty() && added.isEmpty();
+        if (inserting && pre == typing->pos + int(typing->added.size()) && one_typing_step(typing->added + added)) {
             typing->added += added;
-        } else if (deleting && pre + int(removed.size()) == typing->pos) {
+        } else if (deleting && pre + int(removed.size()) == typing->pos && one_typing_step(removed + typing->removed)) {
             typing->pos = pre;
             typing->removed.prepend(removed);
-        } else if (deleting && pre == typing->pos) {
+        } else if (deleting && pre == typing->pos && one_typing_step(typing->removed + removed)) {
             typing->removed += removed;
         } else {
             auto e = std::make_shared<edit>(edit{pre, removed, added});
-            typing = removed.isEmpty() != added.isEmpty() ? e : nullptr;
+            typing = key ? e : nullptr;
             undo->register_action(
                 [this, e] {
                     typing = nullptr;
@@ -738,7 +763,9 @@ struct document::impl {
     std::unique_ptr<window> win;
     std::unique_ptr<code_text_view> view;
 
-    void retitle(const document& doc) { win->set_title(doc.display_name()); }
+    // The window's title: the document's name, after a "*" while it has
+    // unsaved changes.
+    void retitle(const document& doc) { win->set_title((change_count != 0 ? "*" : "") + doc.display_name()); }
     // The text as the file's bytes: its encoding and line ends.
     std::string bytes() {
         const std::string utf8 = view->text();
@@ -762,7 +789,11 @@ struct document::impl {
 document::document() : d(std::make_unique<impl>()) {
     d->win = std::make_unique<window>("Untitled", rect{100, 100, 540, 405});
     d->view = std::make_unique<code_text_view>(*d->win, d->undo);
-    d->undo.on_change = [this](int delta) { d->change_count += delta; };
+    d->undo.on_change = [this](int delta) {
+        const bool was = d->change_count != 0;
+        d->change_count += delta;
+        if (was != (d->change_count != 0)) d->retitle(*this);
+    };
 }
 document::~document() = default;
 

@@ -1,8 +1,8 @@
 // The menu bar of a window: its entries filled from their menus, validated,
 // each time one opens; its height kept above the toolbar and the content;
 // the key equivalents of menus a window answers without holding them; the
-// edit actions of the text field with the keyboard; the test step
-// "@dump menubar W F".
+// edit actions of the text field with the keyboard; the test steps
+// "@dump menubar W F", "@menubar W PATH" and "@dump menubar_entry W T F".
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "gui/kit/tvkit_impl.h"
@@ -33,12 +34,22 @@ public:
 
 private:
     // The entry's menus one after the other, a separator between two that
-    // show items; an item whose action (selector and tag) an earlier menu
-    // shows is left out, and so is a separator with nothing shown on one
-    // side of it.
+    // show items; an item whose action (selector and tag) or whose title (a
+    // trailing ellipsis aside: "Print..." answers for a submenu "Print") an
+    // earlier menu shows is left out, and so is a separator with nothing
+    // shown on one side of it.
     static void fill(QMenu& q, const menu_bar_entry& e) {
         q.clear();
         std::vector<std::pair<std::string, int>> shown;
+        std::vector<std::string> titles;
+        const auto bare = [](std::string t) {
+            for (const char* dots : {"...", "\u2026"})
+                if (const std::size_t n = std::strlen(dots); t.size() > n && t.compare(t.size() - n, n, dots) == 0) {
+                    t.resize(t.size() - n);
+                    break;
+                }
+            return t;
+        };
         bool any = false;
         for (menu* m : e.menus ? e.menus() : std::vector<menu*>{}) {
             if (!m) continue;
@@ -53,6 +64,7 @@ private:
                 if (!it.selector.empty() && !it.submenu &&
                     std::find(shown.begin(), shown.end(), std::pair(it.selector, it.tag)) != shown.end())
                     continue;
+                if (std::find(titles.begin(), titles.end(), bare(it.title)) != titles.end()) continue;
                 keep.push_back(i);
             }
             while (!keep.empty() && m->items[keep.back()].title == "-") keep.pop_back();
@@ -62,6 +74,7 @@ private:
             for (std::size_t i : keep) {
                 add_menu_item(q, *m, i, 0);
                 if (!m->items[i].selector.empty()) shown.emplace_back(m->items[i].selector, m->items[i].tag);
+                if (m->items[i].title != "-") titles.push_back(bare(m->items[i].title));
             }
         }
     }
@@ -93,6 +106,8 @@ void window::set_menu_bar(std::vector<menu_bar_entry> entries) {
 }
 
 double window::menu_bar_height() const { return d->menu_inset; }
+
+double window::menu_bar_width() const { return d->menu_bar ? d->menu_bar->sizeHint().width() : 0; }
 
 double window::standard_menu_bar_height() {
     static const int h = [] {
@@ -168,6 +183,83 @@ bool field_edit(const std::string& s) {
         return true;
     }
     return slot && QMetaObject::invokeMethod(f, slot);
+}
+
+namespace {
+// An item's title as shown, without its key and with "&&" back to "&".
+std::string shown_title(const QAction* a) {
+    QString t = a->text();
+    if (const qsizetype tab = t.indexOf('\t'); tab >= 0) t.truncate(tab);
+    return t.replace(QLatin1String("&&"), QLatin1String("&")).toStdString();
+}
+// The toolkit's menu of a bar entry, filled as when it opens.
+QMenu* opened_entry(window& w, const std::string& title) {
+    auto* bar = static_cast<menu_bar_widget*>(w.d->menu_bar);
+    if (!bar) return nullptr;
+    const QList<QAction*> acts = bar->actions();
+    for (qsizetype k = 0; k < acts.size() && std::size_t(k) < bar->entries().size(); ++k)
+        if (bar->entries()[std::size_t(k)].title == title && acts[k]->menu()) {
+            QMenu* q = acts[k]->menu();
+            Q_EMIT q->aboutToShow();
+            return q;
+        }
+    return nullptr;
+}
+void write_actions(std::ostream& f, const QMenu& q, int depth) {
+    const std::string indent(std::size_t(2 * depth), ' ');
+    for (const QAction* a : q.actions()) {
+        if (a->isSeparator()) {
+            f << indent << "---\n";
+            continue;
+        }
+        f << indent << shown_title(a) << '\t' << (a->isEnabled() ? "enabled" : "disabled")
+          << (a->menu() ? "\tsubmenu" : "") << '\n';
+        if (a->menu() && depth < 16) write_actions(f, *a->menu(), depth + 1);
+    }
+}
+}  // namespace
+
+bool menu_bar_step(const std::string& step) {
+    const std::vector<std::string> w = script_words(step);
+    if (w.size() >= 3 && w[0] == "@menubar") {
+        window* win = application::shared().find_window(w[1]);
+        const std::string path = step.substr(step.find(w[1]) + w[1].size() + 1);
+        const auto slash = path.find('/');
+        QMenu* q = win && slash != std::string::npos ? opened_entry(*win, path.substr(0, slash)) : nullptr;
+        // Each title in turn (a title may hold "/": the longest that names an item).
+        for (std::string rest = q ? path.substr(slash + 1) : ""; q && !rest.empty();) {
+            QAction* found = nullptr;
+            std::size_t used = 0;
+            for (QAction* a : q->actions()) {
+                const std::string t = shown_title(a);
+                if (a->isSeparator() || rest.compare(0, t.size(), t) != 0) continue;
+                if ((rest.size() == t.size() || (rest[t.size()] == '/' && a->menu())) && t.size() > used) {
+                    found = a;
+                    used = t.size();
+                }
+            }
+            if (!found) return false;
+            rest = used < rest.size() ? rest.substr(used + 1) : "";
+            if (!rest.empty()) {
+                q = found->menu();
+                continue;
+            }
+            if (found->menu()) return false;  // a submenu only opens
+            if (!found->isEnabled()) log_line("script.log", "menubar " + path + ": disabled");
+            else found->trigger();
+            return true;
+        }
+        return false;
+    }
+    if (w.size() == 5 && w[0] == "@dump" && w[1] == "menubar_entry") {
+        window* win = application::shared().find_window(w[2]);
+        QMenu* q = win ? opened_entry(*win, w[3]) : nullptr;
+        if (!q) return false;
+        std::ofstream f(out_dir() + "/" + w[4]);
+        write_actions(f, *q, 0);
+        return bool(f);
+    }
+    return false;
 }
 
 bool dump_menu_bar(window& w, const std::string& file) {

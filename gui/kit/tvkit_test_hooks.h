@@ -30,6 +30,15 @@ bool take_answer(std::string* answer);
 // submenu's items indented by two blanks per level.
 bool dump_menu(menu& m, const std::string& file);
 
+// The menu bar of a window as a click opens it (its entries filled and
+// validated): "@menubar W PATH" triggers the item at the path of titles
+// ("File/Open Recent/NAME") as a click on it would (a disabled one logs
+// "menubar PATH: disabled" to script.log); "@dump menubar_entry W TITLE F"
+// writes what the entry shows, per item its title (without the key),
+// enabled|disabled and "submenu" for one that opens a submenu, whose items
+// follow indented by two blanks; separators "---". False for another step.
+bool menu_bar_step(const std::string& step);
+
 // The words of a script step, split at white space.
 std::vector<std::string> script_words(const std::string& step);
 

@@ -86,8 +86,10 @@ enum class text_granularity { character, word, paragraph };
 
 // A plain-text editor view filling a window: one tab interval (in blanks of
 // the font), no wrapping, undo through an undo manager with typing (and
-// deleting) coalesced into one step until a break: a selection moved, an
-// edit elsewhere or of the other kind, a save; find actions by tag.
+// deleting) coalesced into one step a word (with the blanks and signs after
+// it) or a line end (with the indentation after it), and until a break: a
+// selection moved, an edit elsewhere or of the other kind, a paste, a save;
+// find actions by tag.
 class code_text_view {
 public:
     code_text_view(window& w, undo_manager& u);

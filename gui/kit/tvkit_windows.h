@@ -125,13 +125,15 @@ public:
     const std::vector<menu*>& menus() const;
     // The menu bar drawn at the top of the window (none: empty entries).
     // Each entry shows the items of its menus in order, a separator between
-    // menus, leaving out an item whose selector and tag an earlier menu of
-    // the entry shows (the window's own menu comes first and answers for
-    // it); the items are validated each time the entry opens. The bar's
+    // menus, leaving out an item whose selector and tag, or whose title (a
+    // trailing ellipsis aside), an earlier menu of the entry shows (the
+    // window's own menu comes first and answers for it); the items are validated each time the entry opens. The bar's
     // height is added to the frame above the content and a toolbar, as the
     // title bar is: content rectangles keep their size.
     void set_menu_bar(std::vector<menu_bar_entry> entries);
     double menu_bar_height() const;
+    // The width the menu bar takes to show every entry (0 without one).
+    double menu_bar_width() const;
     // The height a window's menu bar takes (before any window has one).
     static double standard_menu_bar_height();
     // Menus whose key equivalents the window answers besides its own (the

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include <libsecret/secret.h>
 #endif
 
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/base/prefs.h"
 #include "engine/net/proxy.h"
 #include "engine/net/tv_dir.h"
@@ -151,6 +155,75 @@ bool secret_service_answers() {
     return ok;
 }
 
+// A call of the store that may wait on the desktop (a keyring prompt that
+// nobody answers, a store that never replies) runs on a context of its own
+// for at most kStoreWaitMs and is then cancelled; meanwhile an ending
+// signal (SIGTERM, SIGHUP) ends the program as it does outside the event
+// loop, which cannot take it while this waits.
+constexpr int kStoreWaitMs = 5000;
+
+struct storecalldf {
+    bool done = false, timed_out = false, ok = false;
+};
+
+bool bounded_store_call(const std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>& start,
+                        gboolean (*finish)(GAsyncResult*, GError**), bool* timed_out) {
+    struct sigaction term_before = {};
+    struct sigaction hup_before = {};
+    sigaction(SIGTERM, nullptr, &term_before);
+    sigaction(SIGHUP, nullptr, &hup_before);
+    talvo::install_exit_signals();
+    GMainContext* ctx = g_main_context_new();
+    g_main_context_push_thread_default(ctx);
+    GCancellable* cancel = g_cancellable_new();
+    struct callctx {
+        storecalldf* call;
+        gboolean (*finish)(GAsyncResult*, GError**);
+    };
+    storecalldf call;
+    callctx cc{&call, finish};
+    start(
+        cancel,
+        [](GObject*, GAsyncResult* r, gpointer user) {
+            auto* c = static_cast<callctx*>(user);
+            GError* err = nullptr;
+            c->call->ok = c->finish(r, &err) != 0 && err == nullptr;
+            if (err) g_error_free(err);
+            c->call->done = true;
+        },
+        &cc);
+    // Runs the context until the call is done or ms pass.
+    const auto run_for = [&call, ctx](int ms) {
+        call.timed_out = false;
+        GSource* clock = g_timeout_source_new(guint(ms));
+        g_source_set_callback(
+            clock,
+            [](gpointer user) {
+                static_cast<storecalldf*>(user)->timed_out = true;
+                return G_SOURCE_REMOVE;
+            },
+            &call, nullptr);
+        g_source_attach(clock, ctx);
+        while (!call.done && !call.timed_out) g_main_context_iteration(ctx, TRUE);
+        g_source_destroy(clock);
+        g_source_unref(clock);
+    };
+    run_for(kStoreWaitMs);
+    if (!call.done) {
+        // Cancelled, the call ends at once (a second's grace at most).
+        g_cancellable_cancel(cancel);
+        run_for(1000);
+        *timed_out = true;
+    }
+    g_object_unref(cancel);
+    g_main_context_pop_thread_default(ctx);
+    // A call that never finished keeps the context it would answer on.
+    if (call.done) g_main_context_unref(ctx);
+    sigaction(SIGTERM, &term_before, nullptr);
+    sigaction(SIGHUP, &hup_before, nullptr);
+    return call.done && call.ok;
+}
+
 bool secret_service_connects() {
     GError* err = nullptr;
     SecretService* s = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &err);
@@ -182,18 +255,30 @@ bool store_proxy_password(const std::string& user, const std::string& host, cons
     session_password() = pw;
     if (!secret_service_available()) return false;
 #ifdef TALVO_HAVE_LIBSECRET
-    GError* err = nullptr;
+    bool timed_out = false;
     bool ok;
     if (pw.empty()) {
-        secret_password_clear_sync(proxy_schema(), nullptr, &err, "user", user.c_str(), "host", host.c_str(),
-                                   nullptr);
-        ok = err == nullptr;
+        ok = bounded_store_call(
+            [&](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
+                secret_password_clear(proxy_schema(), c, done, data, "user", user.c_str(), "host", host.c_str(),
+                                      nullptr);
+            },
+            secret_password_clear_finish, &timed_out);
     } else {
-        ok = secret_password_store_sync(proxy_schema(), SECRET_COLLECTION_DEFAULT, "Talvo HTTP proxy password",
-                                        pw.c_str(), nullptr, &err, "user", user.c_str(), "host", host.c_str(),
-                                        nullptr) != 0;
+        ok = bounded_store_call(
+            [&](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
+                secret_password_store(proxy_schema(), SECRET_COLLECTION_DEFAULT, "Talvo HTTP proxy password",
+                                      pw.c_str(), c, done, data, "user", user.c_str(), "host", host.c_str(), nullptr);
+            },
+            secret_password_store_finish, &timed_out);
     }
-    if (err) g_error_free(err);
+    if (timed_out) {
+        // Said where it can be read when the windows are gone (at the end).
+        std::fprintf(stderr,
+                     "talvo-gui: the HTTP proxy password was not %s the desktop's keyring: it did not answer within "
+                     "%d seconds (the password is kept for this session only)\n",
+                     pw.empty() ? "removed from" : "stored in", kStoreWaitMs / 1000);
+    }
     return ok;
 #else
     return false;

@@ -2,6 +2,8 @@
 // selections: tables of cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doview_algo.h"
 
@@ -138,16 +140,20 @@ TEST(DoView, WindowSnapsToWholeCells) {
 }
 
 namespace {
-std::string letters(const std::vector<std::string>& lines, std::vector<int>* states = nullptr) {
+std::string letters(const std::vector<std::string>& lines, std::vector<int>* states = nullptr,
+                    const prefix_test& prefix = command_prefix) {
     std::string out;
     int st = 0;
     // A fixed command list: the colouring itself, not the table.
     const command_test test = [](const std::string& w) {
-        return w == "display" || w == "local" || w == "summarize" || w == "di";
+        static const std::vector<std::string> known = {"display", "local",   "summarize", "di",
+                                                       "regress", "quietly", "noisily",   "capture",
+                                                       "by",      "version", "nobreak"};
+        return std::find(known.begin(), known.end(), w) != known.end();
     };
     for (const std::string& l : lines) {
         std::vector<colour_class> cls;
-        st = colour_line(l, st, cls, test);
+        st = colour_line(l, st, cls, test, prefix);
         if (states) states->push_back(st);
         for (colour_class c : cls) out += class_letter(c);
         out += '|';
@@ -174,6 +180,44 @@ TEST(DoColour, Lines) {
         {{"di ${name}x"}, "kk.mmmmmmm.|"},
     };
     for (const auto& k : cases) EXPECT_EQ(letters(k.lines), k.want) << k.lines[0];
+}
+
+TEST(DoColour, CommandAfterPrefix) {
+    const prefix_test prefix = [](const std::string& w) {
+        if (w == "quietly" || w == "noisily" || w == "capture") return prefix_kind::next_word_or_colon;
+        if (w == "by" || w == "version") return prefix_kind::after_colon;
+        if (w == "nobreak") return prefix_kind::next_word;
+        return prefix_kind::none;
+    };
+    struct c {
+        std::vector<std::string> lines;
+        const char* want;
+    } cases[] = {
+        {{"quietly summarize x"}, "kkkkkkk.kkkkkkkkk..|"},
+        {{"capture regress y x"}, "kkkkkkk.kkkkkkk....|"},
+        {{"noisily display 1"}, "kkkkkkk.kkkkkkk.n|"},
+        {{"by g: summarize x"}, "kk....kkkkkkkkk..|"},
+        {{"quietly: display 1"}, "kkkkkkk..kkkkkkk.n|"},  // one ":" skipped
+        {{"capture noisily by g: display"}, "kkkkkkk.kkkkkkk.kk....kkkkkkk|"},
+        {{"version 8: display 1"}, "kkkkkkk.n..kkkkkkk.n|"},
+        {{"display quietly x"}, "kkkkkkk..........|"},                     // not in command position
+        {{"quietly `m' display"}, "kkkkkkk.mmm........|"},                 // the macro is the command
+        {{"nobreak: display"}, "kkkkkkk.........|"},                       // no ":" after break and nobreak
+        {{"quietly ///", "  summarize x"}, "kkkkkkk.ccc|..kkkkkkkkk..|"},  // the logical line goes on
+        {{"by g", "summarize x"}, "kk..|kkkkkkkkk..|"},                    // a new line starts afresh
+        {{"quietly", "display quietly"}, "kkkkkkk|kkkkkkk........|"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(letters(k.lines, nullptr, prefix), k.want) << k.lines[0];
+    // The engine's table decides which words are prefixes, abbreviations too.
+    EXPECT_EQ(command_prefix("qui"), prefix_kind::next_word_or_colon);
+    EXPECT_EQ(command_prefix("noi"), prefix_kind::next_word_or_colon);
+    EXPECT_EQ(command_prefix("cap"), prefix_kind::next_word_or_colon);
+    EXPECT_EQ(command_prefix("bys"), prefix_kind::after_colon);
+    EXPECT_EQ(command_prefix("by"), prefix_kind::after_colon);
+    EXPECT_EQ(command_prefix("vers"), prefix_kind::after_colon);
+    EXPECT_EQ(command_prefix("nobreak"), prefix_kind::next_word);
+    EXPECT_EQ(command_prefix("summarize"), prefix_kind::none);
+    EXPECT_EQ(command_prefix("quietlyx"), prefix_kind::none);
 }
 
 TEST(DoColour, OpeningCommentRecoloursUntilClosed) {

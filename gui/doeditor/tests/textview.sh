@@ -3,7 +3,7 @@
 # actions, shift left and right move whole lines (a beep when nothing moves),
 # auto-indent copies the leading blanks and tabs, the placard shows the
 # line, go to line clamps; colouring of comments, strings, macros, command
-# words and numbers, recoloured down to a comment's close when "/*" is
+# words (after a prefix too) and numbers, recoloured down to a comment's close when "/*" is
 # typed and back when it is deleted; an edit that shortens the text colours
 # the lines on screen without reading a position past its end.
 . "$(dirname "$0")/doedit_lib.inc"
@@ -21,6 +21,10 @@ local n = `x' + $G + 12
 frobnicate 3
 /* open
 close */ summarize
+quietly summarize x
+capture regress y x
+noisily display 1
+by g: summarize x
 C
 printf 'display 1\ndisplay 2\n' >"$out/c2.do"
 
@@ -100,6 +104,10 @@ local n = `x' + $G + 12	kkkkk.....mmm...mm...nn
 frobnicate 3	...........n
 /* open	ccccccc
 close */ summarize	cccccccc.kkkkkkkkk
+quietly summarize x	kkkkkkk.kkkkkkkkk..
+capture regress y x	kkkkkkk.kkkkkkk....
+noisily display 1	kkkkkkk.kkkkkkk.n
+by g: summarize x	kk....kkkkkkkkk..
 W
 sed 1d "$out/c1.txt" | diff "$out/c1.want" - >&2 || fail "colours of c1.do"
 printf '/*display 1\tccccccccccc\ndisplay 2\tccccccccc\n' | diff - <(sed 1d "$out/c2a.txt") >&2 || fail "typing /* did not colour the lines below"

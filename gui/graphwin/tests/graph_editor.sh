@@ -73,6 +73,7 @@ sleep 20000
 @idle
 display "busy done"
 @dump windows w0.txt
+@dump menubar graph:g1 mb0.txt
 wmenu append item tvUser Answer "display 42"
 quietly cd "$out"
 _dialog show ged
@@ -163,12 +164,17 @@ grep -q "GE OpenEditor\[\]$" res.txt || fail "no OpenEditor"
 grep -qx "GE BrowserOpen\[\]" res.txt || fail "no BrowserOpen"
 [[ $(grep -c "GE OpenEditor" res.txt) == 2 ]] || fail "the editor was not opened twice"
 size() { awk -F'\t' -v t="$2" '$1 == t { print $3 }' "$1"; }
-[[ $(size w0.txt "Graph (g1)") == "565 377" ]] || fail "first size $(cat w0.txt)"
+# The first size: the width of the whole menu bar (its last entry's right
+# end and the margin of 6 the bar has at its left), the height at the
+# graph's 6:4 (550 by 400 would be 565 by 377, Help cut off).
+bar=$(awk -F'\t' 'END { print $3 + 6 }' mb0.txt)
+first="$bar $(((bar * 2 + 2) / 3))"
+[[ $(size w0.txt "Graph (g1)") == "$first" ]] || fail "first size $(cat w0.txt), not $first"
 # 800 x 600 fitted to 6:4 by its height, the toolbars counted as chrome:
 # the view 600 - 27 = 573 high and 859.5 wide, the window 859.5 + 64 + 1
 # wide (rounded)
 [[ $(size w1.txt "Graph Editor (g1)") == "925 600" ]] || fail "editor size $(cat w1.txt)"
-[[ $(size w2.txt "Graph (g1)") == "565 377" ]] || fail "size after stop $(cat w2.txt)"
+[[ $(size w2.txt "Graph (g1)") == "$first" ]] || fail "size after stop $(cat w2.txt)"
 grep -qx "graph_editor width 925" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor width not kept"
 grep -qx "graph_editor height 600" ".config/Talvo 10 Preferences/Default Preferences" || fail "editor height not kept"
 grep -qx "gedi_Axis color red" ".config/Talvo 10 Preferences/Default Preferences" || fail "the pref not kept"

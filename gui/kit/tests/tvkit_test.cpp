@@ -835,11 +835,31 @@ TEST(TvkitCodeText, EditsUndoToTheExactText) {
         std::function<void()> edit;
         const char* after;
     } steps[] = {
-        {"typed at the end", [&] { v.set_selection(13, 0); v.insert("!!"); }, "one\ntwo\nthree!!"},
-        {"typed a line break", [&] { v.set_selection(3, 0); v.insert("\nx"); }, "one\nx\ntwo\nthree!!"},
-        {"replaced a range", [&] { v.replace_range(0, 3, "ONE"); }, "ONE\nx\ntwo\nthree!!"},
-        {"typed over a selection across lines", [&] { v.set_selection(2, 6); v.insert("-"); }, "ON-o\nthree!!"},
-        {"typed over everything", [&] { v.set_selection(0, 15); v.insert("z"); }, "z"},
+        {"typed at the end",
+         [&] {
+             v.set_selection(13, 0);
+             v.insert("!!");
+         },
+         "one\ntwo\nthree!!"},
+        {"typed a line break",
+         [&] {
+             v.set_selection(3, 0);
+             v.insert("\n  ");
+         },
+         "one\n  \ntwo\nthree!!"},
+        {"replaced a range", [&] { v.replace_range(0, 3, "ONE"); }, "ONE\n  \ntwo\nthree!!"},
+        {"typed over a selection across lines",
+         [&] {
+             v.set_selection(2, 7);
+             v.insert("-");
+         },
+         "ON-o\nthree!!"},
+        {"typed over everything",
+         [&] {
+             v.set_selection(0, 15);
+             v.insert("z");
+         },
+         "z"},
     };
     std::vector<std::string> before;
     for (auto& st : steps) {
@@ -858,6 +878,45 @@ TEST(TvkitCodeText, EditsUndoToTheExactText) {
         ASSERT_TRUE(u.redo()) << st.what;
         EXPECT_EQ(v.text(), st.after) << "redo of " << st.what;
     }
+}
+
+// Typing undoes a word (with the blanks and signs after it) or a line end
+// (with the indentation after it) at a time, as text editors do; a paste
+// is a step of its own.
+TEST(TvkitCodeText, TypingUndoesAWordOrALineAtATime) {
+    app();
+    tvkit::window w("words", {0, 0, 300, 200});
+    tvkit::undo_manager u;
+    tvkit::code_text_view v(w, u);
+    struct {
+        const char* typed;
+        std::vector<const char*> undone;  // the text after each undo
+    } cases[] = {
+        {"display 6*7\nsummarize x\n", {"display 6*7\nsummarize ", "display 6*7\n", "display 6*", "display ", ""}},
+        {"if 1 {\n    di 1\n}", {"if 1 {\n    di 1\n", "if 1 {\n    di ", "if 1 {\n    ", "if ", ""}},
+        {"a\n\nb", {"a\n\n", "a\n", ""}},  // an empty line a step
+        {"x_1 = 2", {"x_1 = ", ""}},
+    };
+    for (const auto& c : cases) {
+        v.set_text("");
+        v.insert(c.typed);
+        ASSERT_EQ(v.text(), c.typed);
+        for (const char* want : c.undone) {
+            ASSERT_TRUE(u.undo()) << c.typed << " before " << want;
+            EXPECT_EQ(v.text(), want) << c.typed;
+        }
+        EXPECT_FALSE(u.undo()) << c.typed;
+    }
+    // Typing after a paste is a step of its own, and the paste one.
+    v.set_text("");
+    tvkit::pasteboard_write(tvkit::board::general, {{"text/plain", "summarize"}});
+    v.paste();
+    v.insert("x");
+    ASSERT_EQ(v.text(), "summarizex");
+    ASSERT_TRUE(u.undo());
+    EXPECT_EQ(v.text(), "summarize");
+    ASSERT_TRUE(u.undo());
+    EXPECT_EQ(v.text(), "");
 }
 
 // Colouring of a long text: the lines on screen first, the rest while

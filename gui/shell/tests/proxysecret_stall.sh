@@ -7,6 +7,7 @@ for tool in dbus-daemon; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 . "$(dirname "$0")/shell_lib.inc"
+. "$(dirname "$0")/private_bus.inc"
 
 # A bus of its own whose only activatable service is a secret store that
 # starts and never takes its name.
@@ -16,25 +17,7 @@ cat >"$out/services/org.freedesktop.secrets.service" <<S
 Name=org.freedesktop.secrets
 Exec=/bin/sleep 60
 S
-cat >"$out/bus.conf" <<C
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$out/bus</listen>
-  <servicedir>$out/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-C
-dbus-daemon --config-file="$out/bus.conf" --nofork --nopidfile >/dev/null 2>&1 &
-bus=$!
-trap 'pkill -P $bus 2>/dev/null; kill $bus 2>/dev/null; [[ -n $KEEP ]] || rm -rf "$out"' EXIT
-for _ in $(seq 50); do [[ -S $out/bus ]] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$out/bus
+private_bus
 
 cat >"$out/s.txt" <<S
 set httpproxyuser someone
