@@ -37,6 +37,7 @@
 #include "engine/kova/kova_startup.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
+#include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/net/proxy.h"
@@ -514,6 +515,9 @@ void end_of_input() { sexit(0); }
 void startup_prepare() {
     init_tmp();
     install_exit_signals();
+    // The process's temporary files (results pages, graphs, tempfile's
+    // files) go on an ending signal too.
+    guard_tmp_names(procenv.tmpdir.c_str(), tmpfn_tag().c_str());
     open_prefs();
     sprefs_init();
     sprefs_load();

@@ -18,6 +18,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
@@ -164,6 +165,7 @@ const std::string& privtmpdir() {
         if (mkdtemp(buf.data()) != nullptr) {
             ::chmod(buf.data(), 0700);
             g_priv.path = buf.data();
+            guard_private_folder(buf.data());  // emptied and removed on an ending signal too
         }
     }
     return g_priv.path;
