@@ -46,7 +46,8 @@ void takewidth() { rowlen = stterm.columns - 3 < 1 ? 1 : stterm.columns - 3; }
 // secret setting values hidden.
 bool echo_deferred = false;
 
-// Input that does not come from a terminal is text, not keys: a tab in it
+// Input that does not come from a terminal (the keyboard's bytes read from
+// a pipe or a file, not keys a caller hands the editor) is text: a tab in it
 // is blanks up to the next column that is a multiple of eight, as the
 // do-file reader makes it, so that a file piped in and the same file run
 // by do give the same lines.
@@ -303,8 +304,9 @@ void cs_init(char* buf, int length) {
     le.srow = 0;
     le.scol = 2;
     takewidth();
-    tabs_as_text = !isatty(STDIN_FILENO);
-    echo_deferred = tabs_as_text && edhooks.edwrite == consout;
+    const bool piped = !isatty(STDIN_FILENO);
+    tabs_as_text = piped && edhooks.edgetkey == getvkey;
+    echo_deferred = piped && edhooks.edwrite == consout;
     if (tmlstreams.tml_cur) tmlset_useroff(tmlstreams.tml_cur);
 }
 
