@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # use keeps the data in memory when it cannot load a file: a dataset file
 # read from a pipe (which cannot be checked before the data go) whose
-# records are cut short, and a use ... if ... using whose copy of the data
+# records are cut short (append and merge alike), and a use ... if ... using whose copy of the data
 # cannot be made because the temporary folder is unusable (missing, or a
 # file): then the message names the folder and the system's reason, the
 # code is 603, and the data stay; preserve says the same. A whole file
@@ -24,6 +24,16 @@ feed cut.dta
 run 'use keep' 'capture noisily use pipe' 'display "kept " _rc " " _N " " c(k) " " z[1]'
 check "a cut file through a pipe is corrupt" "grep -q '^file pipe.dta is corrupt$' out"
 check "a cut file through a pipe keeps the data" "grep -q '^kept 688 3 1 3$' out"
+# append and merge change the data as they read: from a pipe they keep a
+# copy first (x, a float here, would have become a double).
+feed cut.dta
+run 'set obs 2' 'generate float x = 7' 'capture noisily append using pipe' \
+  'display "appended " _rc " " _N " " c(k) " `: type x'"'"' " x[2]'
+check "append of a cut file through a pipe keeps the data" "grep -q '^appended 688 2 1 float 7$' out"
+feed cut.dta
+run 'set obs 2' 'generate float x = 7' 'capture noisily merge using pipe, update replace' \
+  'display "merged " _rc " " _N " " c(k) " `: type x'"'"' " x[2]'
+check "merge of a cut file through a pipe keeps the data" "grep -q '^merged 688 2 1 float 7$' out"
 feed whole.dta
 run 'use keep' 'use pipe' 'display "loaded " _N " " c(k) " " x[50]'
 check "a whole file through a pipe loads" "grep -q '^loaded 50 1 50$' out"
