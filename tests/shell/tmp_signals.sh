@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGHUP (a closed terminal) remove what the program keeps in
 # the temporary folder, as a normal exit does: the private folder with the
-# preserved copy of the data (talvo_psv_*), a graph's file (SG*) and a
-# tempfile's file (St*). The program is left waiting in a sleep once they
-# exist; it must end by the signal and leave the folder empty. With
-# talvo-gui built beside this program, the same for it.
+# preserved copy of the data (talvo_psv_*), a graph's file (SG*), a
+# tempfile's file (St*) and, in talvo-gui, a Viewer's page file (Si*). The
+# program is left waiting in a sleep once they exist; it must end by the
+# signal and leave the folder empty. With talvo-gui built beside this
+# program, the same for it.
 # usage: tmp_signals.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -17,11 +18,12 @@ lines=(
   'set obs 3' 'generate x = _n' 'preserve' 'tempfile f' 'save `f'"'"
   'graph7 x x' 'display "ready"'
 )
-# Waits (10 s at most) until the folder holds the three kinds; true if so.
+# Waits (10 s at most) until the folder holds the three kinds (and a
+# Viewer's page file, Si*, when a second argument is given); true if so.
 filled() {
   for _ in $(seq 100); do
     compgen -G "$1/talvo_psv_*/psv*" >/dev/null && compgen -G "$1/SG*" >/dev/null &&
-      compgen -G "$1/St*" >/dev/null && return 0
+      compgen -G "$1/St*" >/dev/null && { [[ $# -lt 2 ]] || compgen -G "$1/Si*" >/dev/null; } && return 0
     sleep 0.1
   done
   return 1
@@ -32,7 +34,7 @@ left() { (cd "$1" && find . -mindepth 1 | sort); }
 # ends WHO SIG FOLDER: the program started last ($pid), once the folder is
 # filled, is sent the signal; it must end by it and leave nothing.
 ends() {
-  if filled "$3"; then
+  if filled "$3" ${4:+"$4"}; then
     sleep 0.5
     kill -"$2" "$pid"
     wait "$pid" 2>/dev/null
@@ -58,10 +60,10 @@ if [[ -x $gui ]]; then
   export QT_QPA_PLATFORM=offscreen
   for sig in TERM HUP; do
     mkdir "gtmp$sig"
-    { printf '%s\n' "${lines[@]}"; printf '@async\nsleep 60000\n'; } >"s$sig.txt"
+    { printf '%s\n' "${lines[@]}" 'help use'; printf '@async\nsleep 60000\n'; } >"s$sig.txt"
     TALVOTMP=$work/gtmp$sig TALVO_GUI_SCRIPT=$work/s$sig.txt timeout 120 "$gui" -q </dev/null >"gout$sig" 2>&1 &
     pid=$!
-    ends talvo-gui "$sig" "$work/gtmp$sig"
+    ends talvo-gui "$sig" "$work/gtmp$sig" viewer
   done
 else
   echo "note: talvo-gui is not built; only talvo-px is tested"
