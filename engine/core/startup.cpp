@@ -31,6 +31,7 @@
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/expr_buffers.h"
+#include "engine/files/preserve.h"
 #include "engine/files/stfile.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/graph/legacy/legacy_using.h"
@@ -478,6 +479,10 @@ void sexit_undo() {
     if (startup.sinit_state > 18) post_shutdown();
     // Handles still open are flushed and closed, so buffered output is kept.
     if (startup.sinit_state > 18) stfile_closeall();
+    // The files tempfile named at the keyboard (a level removes its own),
+    // and the private folder with a preserved copy still pending.
+    rmtmpfn(0);
+    remove_private_folder();
     if (startup.sinit_state > 17) kovashutdown();
     if (startup.sinit_state > 15) serset_discard();
     if (startup.sinit_state > 3 && tmlstreams.tml_reswin) tmlflush(tmlstreams.tml_reswin);

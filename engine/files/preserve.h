@@ -59,5 +59,8 @@ int read_replacing(bool replaces_unchanged, const std::function<int()>& reader);
 // The private folder of the preserve copies (made on first use, mode
 // 0700); empty when it cannot be made.
 const std::string& privtmpdir();
+// Removes the private folder with what it holds (at the program's end; a
+// later use makes a new one).
+void remove_private_folder();
 
 }  // namespace talvo

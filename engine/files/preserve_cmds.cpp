@@ -52,11 +52,12 @@ struct psvhdr {
     char tmpfile[500];
 };
 
-// Removes the private folder and what is left in it when the process ends.
+// Removes the private folder and what is left in it when the process ends
+// (remove_private_folder, or at the latest when static objects go).
 struct privdir_holder {
     std::string path;
     int err = 0;  // why the folder could not be made (errno), 0 when it was
-    ~privdir_holder() {
+    void remove() {
         if (path.empty()) return;
         if (DIR* d = opendir(path.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -66,7 +67,9 @@ struct privdir_holder {
             closedir(d);
         }
         ::rmdir(path.c_str());
+        path.clear();
     }
+    ~privdir_holder() { remove(); }
 };
 
 privdir_holder g_priv;
@@ -176,6 +179,8 @@ const std::string& privtmpdir() {
     }
     return g_priv.path;
 }
+
+void remove_private_folder() { g_priv.remove(); }
 
 namespace {
 

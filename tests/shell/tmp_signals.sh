@@ -4,8 +4,8 @@
 # preserved copy of the data (talvo_psv_*), a graph's file (SG*), a
 # tempfile's file (St*) and, in talvo-gui, a Viewer's page file (Si*). The
 # program is left waiting in a sleep once they exist; it must end by the
-# signal and leave the folder empty. With talvo-gui built beside this
-# program, the same for it.
+# signal and leave the folder empty, as it must when it exits. With
+# talvo-gui built beside this program, the same for it.
 # usage: tmp_signals.sh TALVO-PX SYSDIR
 set -u
 . "$(dirname "$0")/lib/harness.bash"
@@ -34,7 +34,12 @@ left() { (cd "$1" && find . -mindepth 1 | sort); }
 # ends WHO SIG FOLDER: the program started last ($pid), once the folder is
 # filled, is sent the signal; it must end by it and leave nothing.
 ends() {
-  if filled "$3" ${4:+"$4"}; then
+  if [[ $2 == exit ]]; then
+    wait "$pid" 2>/dev/null
+    status=$?
+    check "$1: exit ends it (status $status)" "[[ $status -eq 0 ]]"
+    check "$1: exit leaves nothing: $(left "$3" | tr '\n' ' ')" "[[ -z \$(left '$3') ]]"
+  elif filled "$3" ${4:+"$4"}; then
     sleep 0.5
     kill -"$2" "$pid"
     wait "$pid" 2>/dev/null
@@ -48,9 +53,12 @@ ends() {
   fi
 }
 
-for sig in TERM HUP; do
+# The last line: a long sleep for a signal to end, or exit.
+last() { if [[ $1 == exit ]]; then echo 'exit, clear'; else echo 'sleep 60000'; fi; }
+
+for sig in TERM HUP exit; do
   mkdir "tmp$sig"
-  printf '%s\n' "${lines[@]}" 'sleep 60000' |
+  printf '%s\n' "${lines[@]}" "$(last "$sig")" |
     TALVOTMP=$work/tmp$sig env --default-signal=INT "$prog" -q >"out$sig" 2>&1 &
   pid=$!
   ends talvo-px "$sig" "$work/tmp$sig"
@@ -58,9 +66,9 @@ done
 
 if [[ -x $gui ]]; then
   export QT_QPA_PLATFORM=offscreen
-  for sig in TERM HUP; do
+  for sig in TERM HUP exit; do
     mkdir "gtmp$sig"
-    { printf '%s\n' "${lines[@]}" 'help use'; printf '@async\nsleep 60000\n'; } >"s$sig.txt"
+    { printf '%s\n' "${lines[@]}" 'help use'; [[ $sig == exit ]] || echo @async; last "$sig"; } >"s$sig.txt"
     TALVOTMP=$work/gtmp$sig TALVO_GUI_SCRIPT=$work/s$sig.txt timeout 120 "$gui" -q </dev/null >"gout$sig" 2>&1 &
     pid=$!
     ends talvo-gui "$sig" "$work/gtmp$sig" viewer
