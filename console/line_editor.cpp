@@ -46,6 +46,13 @@ void takewidth() { rowlen = stterm.columns - 3 < 1 ? 1 : stterm.columns - 3; }
 // secret setting values hidden.
 bool echo_deferred = false;
 
+// Input that does not come from a terminal (the keyboard's bytes read from
+// a pipe or a file, not keys a caller hands the editor) is text: a tab in it
+// is blanks up to the next column that is a multiple of eight, as the
+// do-file reader makes it, so that a file piped in and the same file run
+// by do give the same lines.
+bool tabs_as_text = false;
+
 void put(const char* s, int n) {
     if (n > 0 && !echo_deferred) edhooks.edwrite(s, n);
 }
@@ -297,7 +304,9 @@ void cs_init(char* buf, int length) {
     le.srow = 0;
     le.scol = 2;
     takewidth();
-    echo_deferred = !isatty(STDIN_FILENO) && edhooks.edwrite == consout;
+    const bool piped = !isatty(STDIN_FILENO);
+    tabs_as_text = piped && edhooks.edgetkey == getvkey;
+    echo_deferred = piped && edhooks.edwrite == consout;
     if (tmlstreams.tml_cur) tmlset_useroff(tmlstreams.tml_cur);
 }
 
@@ -372,7 +381,9 @@ int cs_edit(char* buf, int length) {
         case vk_ins: le.insert = !le.insert; break;
         case vk_del: delch(); break;
         case vk_fwd:
-            if (stterm.editflag) {
+            if (tabs_as_text) {
+                for (int n = 8 - le.vc % 8; n > 0 && !le.overflow; --n) le.insert ? insertch(' ') : overwrite(' ');
+            } else if (stterm.editflag) {
                 char add[kComplBufSize];
                 expand_line(le.buf, add, le.vc);
                 for (const char* p = add; *p; ++p) insertch(*p);

@@ -31,12 +31,14 @@
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/expr_buffers.h"
+#include "engine/files/preserve.h"
 #include "engine/files/stfile.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/graph/legacy/legacy_using.h"
 #include "engine/kova/kova_startup.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
+#include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/core/base/matrix_store.h"
 #include "engine/net/proxy.h"
@@ -477,6 +479,10 @@ void sexit_undo() {
     if (startup.sinit_state > 18) post_shutdown();
     // Handles still open are flushed and closed, so buffered output is kept.
     if (startup.sinit_state > 18) stfile_closeall();
+    // The files tempfile named at the keyboard (a level removes its own),
+    // and the private folder with a preserved copy still pending.
+    rmtmpfn(0);
+    remove_private_folder();
     if (startup.sinit_state > 17) kovashutdown();
     if (startup.sinit_state > 15) serset_discard();
     if (startup.sinit_state > 3 && tmlstreams.tml_reswin) tmlflush(tmlstreams.tml_reswin);
@@ -514,6 +520,9 @@ void end_of_input() { sexit(0); }
 void startup_prepare() {
     init_tmp();
     install_exit_signals();
+    // The process's temporary files (results pages, graphs, tempfile's
+    // files) go on an ending signal too.
+    guard_tmp_names(procenv.tmpdir.c_str(), tmpfn_tag().c_str());
     open_prefs();
     sprefs_init();
     sprefs_load();

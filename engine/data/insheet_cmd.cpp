@@ -7,15 +7,14 @@
 // their own observations, so the dataset is the same at any processor count.
 #include "engine/data/insheet_cmd.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <cstdio>
-#include <sys/stat.h>
 #include <cstring>
-#include <string>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/base/builtin_table.h"
@@ -99,6 +98,10 @@ struct insheetdf {
     std::int64_t nlines = 0;
     bool stored = false;
     clippastedf* clip = nullptr;  // clipboard mode: fields go to the grid's hooks
+    // The file as it was opened (a file read by position): its size and
+    // times, taken again when the reading ends to tell a file that another
+    // process wrote meanwhile.
+    struct stat opened {};
 };
 
 // The open clipboard text and its read position.
@@ -403,6 +406,29 @@ int takeblock(insheetdf& d, blockscandf& r, std::int64_t start, std::int64_t end
     return 0;
 }
 
+// A file that another process changed while it was read: the lines read
+// cannot be trusted. The line is the first of the part found changed;
+// 691, the reason shown.
+int changed_while_read(insheetdf& d, std::int64_t linesbefore) {
+    d.st.line = static_cast<std::int32_t>(1 + linesbefore);
+    d.stored = false;
+    spoutat(3, "file changed while it was being read\n");
+    return 691;
+}
+
+// Whether the file read by position is still the one opened (size,
+// modification and change times).
+bool unchanged(const insheetdf& d) {
+    if (d.src.text != nullptr || d.src.fd < 0) return true;
+    struct stat now {};
+    if (::fstat(d.src.fd, &now) != 0) return false;
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return now.st_size == d.opened.st_size && same(now.st_mtim, d.opened.st_mtim) &&
+           same(now.st_ctim, d.opened.st_ctim);
+}
+
 // Bytes read past a step to find the line end that ends its block (more
 // when they hold none).
 constexpr std::int64_t kTail = 4096;
@@ -548,8 +574,11 @@ int scanplain(insheetdf& d, std::vector<coltypedf>& rest, std::int64_t& pos, std
     d.valbytes = valbytes.load();
     for (const sharearea& sa : shareareas) d.valbytes -= sa.left * static_cast<std::int64_t>(sizeof(std::uint32_t));
     const auto keep = [&](blockscandf& r, std::int64_t start, std::int64_t end, bool first) {
-        assert(start == pos);  // each block starts where the one before ends
-        if (d.segs.empty() || end - d.segs.back().start > segmentbytes()) d.segs.push_back({start, 0, d.blocks.size(), 0});
+        // Each block starts where the one before ends, unless the bytes
+        // between changed from one step's reading to the next's.
+        if (start != pos) return changed_while_read(d, linesbefore);
+        if (d.segs.empty() || end - d.segs.back().start > segmentbytes())
+            d.segs.push_back({start, 0, d.blocks.size(), 0});
         textsegdf& g = d.segs.back();
         g.len = end - g.start;
         ++g.count;
@@ -652,6 +681,7 @@ int scan(insheetdf& d) {
         std::swap(cur, ahead);
         seglen = segmentbytes();
     }
+    if (!unchanged(d)) return changed_while_read(d, 0);
     d.st.line = static_cast<std::int32_t>(1 + linesbefore);
     rest.resize(static_cast<std::size_t>(d.ncols));
     if (!d.given.empty() && static_cast<int>(d.given.size()) != d.ncols)
@@ -792,6 +822,7 @@ int readfile(insheetdf& d) {
         std::vector<std::vector<double>>().swap(d.spills);
     }
     segreaddf g;
+    bool changed = false;  // the file changed under the second pass
     for (const textsegdf& seg : d.segs) {
         if (!d.novals) break;
         if (breakpending()) {
@@ -825,10 +856,15 @@ int readfile(insheetdf& d) {
             if (stored[b] < want[b]) {
                 std::int64_t lines = 0;
                 for (std::size_t k = 0; k < b; ++k) lines += d.blocks[k].lines;
-                d.st.line = static_cast<std::int32_t>(1 + lines);
-                rc = error(691);
+                rc = changed_while_read(d, lines);
+                changed = true;
             }
         if (rc != 0) break;
+    }
+    // What the second pass read again is what the first pass read.
+    if (rc == 0 && d.novals && !unchanged(d)) {
+        rc = changed_while_read(d, 0);
+        changed = true;
     }
     // The observations stored in order, up to the first block not stored whole.
     std::int64_t n = 0;
@@ -837,7 +873,7 @@ int readfile(insheetdf& d) {
         if (stored[b] < want[b]) break;
     }
     dataset.nobs = static_cast<std::int32_t>(n);
-    d.stored = n > 0;
+    d.stored = n > 0 && !changed;
     return rc;
 }
 
@@ -895,6 +931,7 @@ int opensource(insheetdf& d, int fd) {
         d.st.fd = fd;
         d.src.fd = fd;
         d.src.size = sb.st_size;
+        d.opened = sb;
         return 0;
     }
     char piece[1 << 16];

@@ -279,6 +279,7 @@ int getgchar(int fd, const dtahdrdf& h, int mode, const char* name, int keepnote
         if (!readexact(fd, body.data(), len)) return dtacorrupt(name);
         if (hd[0] != 1) continue;
         if (len < 2 * nw) return dtacorrupt(name);
+        if (mode == 3) continue;
         body[len] = '\0';
         char owner[33] = {}, cname[33] = {};
         std::memcpy(owner, body.data(), nw - 1);
@@ -345,6 +346,15 @@ std::int64_t dta_bytesleft(int fd) {
     const off_t pos = lseek(fd, 0, SEEK_CUR);
     if (pos < 0) return -1;
     return static_cast<std::int64_t>(st.st_size) - pos;
+}
+
+int dta_check_rest(int fd, const dtahdrdf& h, std::int64_t width, const char* name) {
+    if (dta_bytesleft(fd) < 0) return -1;
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    int rc = getgchar(fd, h, 3, name);
+    if (rc == 0 && dta_bytesleft(fd) < static_cast<std::int64_t>(h.nobs) * width) rc = dtacorrupt(name);
+    if (lseek(fd, at, SEEK_SET) != at && rc == 0) rc = fierr(692, name);
+    return rc;
 }
 
 void dtafile::close() {

@@ -81,7 +81,8 @@ void fixdtafmts(dtadesc& d);
 
 // The expansion fields. mode 0: every characteristic is stored (charsave);
 // 1: subset loading (only "_dta" and loaded variables, first occurrence
-// kept); 2: held aside for merge and append (charpreproc with keepnotes).
+// kept); 2: held aside for merge and append (charpreproc with keepnotes);
+// 3: only read and checked, nothing stored.
 // 0, 688 after the corrupt-file message, or a store or lookup code.
 int getgchar(int fd, const dtahdrdf& h, int mode, const char* name, int keepnotes = 1);
 // Writes every characteristic as a type-1 entry and the terminator. 0 or 1
@@ -98,6 +99,13 @@ void swaprecord(unsigned char* rec, const unsigned char* types, const std::int32
 // becomes . (of the old form for the old types 246 to 250). Returns the
 // number of cells changed.
 int fixrecord(unsigned char* rec, const unsigned char* types, const std::int32_t* offs, std::int32_t n);
+
+// For a file read by position that stands after its descriptors: whether
+// its characteristics are whole and its records (nobs of width bytes) all
+// there, so that a reader can tell before it drops the data in memory. The
+// file is put back where it stood. 0, the code (reported: 688 for a file
+// that is not whole), or -1 for a file that is read as it comes (a pipe).
+int dta_check_rest(int fd, const dtahdrdf& h, std::int64_t width, const char* name);
 
 // Bytes left in the file after the current position; -1 when unknown.
 std::int64_t dta_bytesleft(int fd);

@@ -153,6 +153,7 @@ int merfinish(mfiledf& s, int rc, std::int32_t m, int label) {
     }
     s.close();
     const int prc = charspostproc(rc != 0, s.keepnotes);
+    if (rc != 0) s.copy.putback();
     return rc != 0 ? rc : prc;
 }
 
@@ -214,6 +215,8 @@ int mersetup(mfiledf& s, const std::string& keeplist) {
     // The data must all be there before anything changes.
     const std::int64_t left = dta_bytesleft(s.fd);
     if (left >= 0 && left < static_cast<std::int64_t>(s.nobs) * s.width) return dtacorrupt(s.fname.c_str());
+    if (left < 0 && s.nobs > 0 && !datacopy::any_kept())
+        if (const int rc = s.copy.keep(); rc != 0) return rc;
     if (s.keep) {
         const std::int64_t need = static_cast<std::int64_t>(s.nobs) - (dataset.maxobs - 1);
         if (need > 0)

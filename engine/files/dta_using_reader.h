@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/files/dta_format.h"
+#include "engine/files/preserve.h"
 
 namespace talvo {
 
@@ -28,6 +29,10 @@ struct mfiledf {
     int keepnotes = 1;
     dtadesc desc;
     std::string fname;
+    // The data in memory, kept when the using file is read from a pipe (its
+    // records cannot be checked before the data change) and put back by
+    // merfinish when the reading fails.
+    datacopy copy;
     void close();
     ~mfiledf() { close(); }
 };

@@ -32,7 +32,11 @@ public:
     // 0 or the code of the failed write (reported).
     int keep();
     // 0 or the code of the failed load (reported; the dataset is empty).
+    // Nothing happens when no copy was kept.
     int putback();
+    // Whether a reader's copy is kept at present (a reader run inside
+    // another then keeps none of its own).
+    static bool any_kept() { return live_ > 0; }
 
 private:
     // Puts back S_FN, S_FNDATE and the changed flag of the data copied.
@@ -41,6 +45,7 @@ private:
     std::string path_, fn_, fndate_;
     std::int64_t memory_ = 0;
     std::int32_t updata_ = 0;
+    static inline int live_ = 0;  // copies kept
 };
 
 // Runs a reader that replaces the data in memory, so that a failed read
@@ -54,5 +59,8 @@ int read_replacing(bool replaces_unchanged, const std::function<int()>& reader);
 // The private folder of the preserve copies (made on first use, mode
 // 0700); empty when it cannot be made.
 const std::string& privtmpdir();
+// Removes the private folder with what it holds (at the program's end; a
+// later use makes a new one).
+void remove_private_folder();
 
 }  // namespace talvo

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/base/frontend.h"
@@ -18,6 +20,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
@@ -49,10 +52,12 @@ struct psvhdr {
     char tmpfile[500];
 };
 
-// Removes the private folder and what is left in it when the process ends.
+// Removes the private folder and what is left in it when the process ends
+// (remove_private_folder, or at the latest when static objects go).
 struct privdir_holder {
     std::string path;
-    ~privdir_holder() {
+    int err = 0;  // why the folder could not be made (errno), 0 when it was
+    void remove() {
         if (path.empty()) return;
         if (DIR* d = opendir(path.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -62,7 +67,9 @@ struct privdir_holder {
             closedir(d);
         }
         ::rmdir(path.c_str());
+        path.clear();
     }
+    ~privdir_holder() { remove(); }
 };
 
 privdir_holder g_priv;
@@ -164,10 +171,16 @@ const std::string& privtmpdir() {
         if (mkdtemp(buf.data()) != nullptr) {
             ::chmod(buf.data(), 0700);
             g_priv.path = buf.data();
+            g_priv.err = 0;
+            guard_private_folder(buf.data());  // emptied and removed on an ending signal too
+        } else {
+            g_priv.err = errno;
         }
     }
     return g_priv.path;
 }
+
+void remove_private_folder() { g_priv.remove(); }
 
 namespace {
 
@@ -176,6 +189,17 @@ std::string privtmpfile() {
     const std::string& dir = privtmpdir();
     if (dir.empty()) return {};
     return dir + "/psv" + std::to_string(getpid()) + "_" + std::to_string(++g_psvseq) + ".dta";
+}
+
+// The private folder could not be made: which temporary folder and why
+// (the system's reason), and 603; what was to be copied stays as it was.
+int privdir_refused() {
+    const std::string tmp = procenv.tmpdir.empty() ? std::string("/tmp") : procenv.tmpdir;
+    const std::string why = g_priv.err != 0 ? std::strerror(g_priv.err) : "unknown reason";
+    spoutat(3, "the data in memory could not be copied to the temporary folder\n");
+    spoutat(3, ("    \"" + tmp + "\": " + why + "\n").c_str());
+    spoutat(3, "    (set TALVOTMP or TMPDIR to a folder you can write to)\n");
+    return 603;
 }
 
 // Writes the dataset quietly to path, which is not there yet. 0 or the
@@ -195,12 +219,14 @@ int writecopy(const std::string& path) {
 }  // namespace
 
 datacopy::~datacopy() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (path_.empty()) return;
+    ::unlink(path_.c_str());
+    --live_;
 }
 
 int datacopy::keep() {
     path_ = privtmpfile();
-    if (path_.empty()) return error(603);
+    if (path_.empty()) return privdir_refused();
     memory_ = memlimits.totalmemory;
     updata_ = datastate.updata;
     const char* fn = macptr("S_FN");
@@ -212,6 +238,8 @@ int datacopy::keep() {
     if (rc != 0) {
         ::unlink(path_.c_str());
         path_.clear();
+    } else {
+        ++live_;
     }
     return rc;
 }
@@ -281,7 +309,7 @@ int syspreserve(int writedata) {
     mktmpfn(scratch);  // advances the counter as every temporary file does
     if (writedata) {
         const std::string path = privtmpfile();
-        if (path.empty()) return error(603);
+        if (path.empty()) return privdir_refused();
         stccpy(h.tmpfile, path.c_str(), sizeof h.tmpfile);
     }
     if (savehdr(n, h) != 0) return error(950);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -157,6 +158,37 @@ int checkrange(char* args, const dtadesc* d, std::int32_t filenobs, bool varlist
                   .oable = perm_allowed, .uable = perm_required, .opable = perm_allowed});
 }
 
+// Before the data in memory go: the rest of the open file (its
+// characteristics and records) is whole, and the nload observations of
+// width outw to be loaded can fit in the data area, so that a file that
+// cannot be loaded leaves the data as they were. A file read as it comes
+// (a pipe) cannot be looked at ahead: the data in memory are copied into
+// copy instead (unless a reader's copy is kept already), for sysuse to
+// put back when the load fails. 0 or the code (reported).
+int before_drop(int fd, const dtahdrdf& h, std::int64_t width, std::int64_t outw, std::int64_t nload,
+                const std::string& fname, datacopy& copy) {
+    const int rc = dta_check_rest(fd, h, width, fname.c_str());
+    if (rc > 0) return rc;
+    if (rc < 0 && (dataset.nvar > 0 || dataset.nobs > 0) && !datacopy::any_kept())
+        if (const int krc = copy.keep(); krc != 0) return krc;
+    if (nload > 0 && outw > 0) {
+        mparmsdf p;
+        setmparms(&p);
+        if (maxobs_for(p.A, p.B, static_cast<std::int32_t>(std::min<std::int64_t>(outw, INT32_MAX))) < nload + 1)
+            return error(901);
+    }
+    return 0;
+}
+
+// The observations an in range keeps of a file of nobs (all without one);
+// none counted for an if, which decides as the records are read.
+std::int64_t loadcount(bool selection, std::int64_t nobs) {
+    if (selection && ifin.ifclause) return 0;
+    if (selection && ifin.orange)
+        return std::max<std::int64_t>(0, std::min<std::int64_t>(ifin.nobs2, nobs) - ifin.nobs1 + 1);
+    return nobs;
+}
+
 // Which bytes of a file record go where: empty for whole records.
 struct compaction {
     std::vector<std::int32_t> from, to, len;
@@ -264,7 +296,7 @@ void putall(const dtadesc& d) {
     echo_label(datastate.datalbl);
 }
 
-int sysuse_u(int clear, int label, int selection) {
+int sysuse_u(int clear, int label, int selection, datacopy& copy) {
     if (!clear && datastate.updata) return error(4);
     char* args = wheretok();
     dtafile f;
@@ -275,9 +307,11 @@ int sysuse_u(int clear, int label, int selection) {
     if (selection)
         if (const int rc = checkrange(args, nullptr, d.h.nobs, false); rc != 0) return rc;
     if (const int rc = readdesc(f.fd, fname, d); rc != 0) return rc;
-    clear_all();
     const std::int64_t w = d.width;
-    if (w > dataset.maxlrecl) return fail_clear(error(1000));
+    if (w > dataset.maxlrecl) return error(1000);
+    if (const int rc = before_drop(f.fd, d.h, w, w, loadcount(selection != 0, d.h.nobs), fname, copy); rc != 0)
+        return rc;
+    clear_all();
     if (w > dataset.syslrecl)
         if (const int rc = repartvar(w - dataset.syslrecl + 2); rc != 0) return fail_clear(error(rc));
     putall(d);
@@ -299,7 +333,7 @@ int sysuse_u(int clear, int label, int selection) {
 }
 
 // The subset loader: the tokenizer stands at the variable list.
-int lcluse_vl(int label) {
+int lcluse_vl(int label, datacopy& copy) {
     char* args = wheretok();
     // The file name: parse the rest once, after the variable list.
     {
@@ -327,15 +361,9 @@ int lcluse_vl(int label) {
         }
     }
     if (const int rc = checkrange(args, &d, d.h.nobs, true); rc != 0) return rc;
-    clear_all();
-    putall(d);
-    dataset.i_nvar = dataset.nvar;
-    dataset.nobs = 0;
-    dataset.nvar = 0;
-    int rc = 0;
     std::sort(sel.begin(), sel.end());
     sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
-    if (static_cast<std::int64_t>(sel.size()) > memlimits.maxmaxvar) return fail_clear(error(900));
+    if (static_cast<std::int64_t>(sel.size()) > memlimits.maxmaxvar) return error(900);
 
     // Where each selected value lies in a file record.
     std::vector<std::int32_t> fileoff(d.h.nvar);
@@ -355,7 +383,14 @@ int lcluse_vl(int label) {
         }
         m += len;
     }
-    if (m > dataset.maxlrecl) return fail_clear(error(1000));
+    if (m > dataset.maxlrecl) return error(1000);
+    if (const int r = before_drop(f.fd, d.h, d.width, m, loadcount(true, d.h.nobs), fname, copy); r != 0) return r;
+    clear_all();
+    putall(d);
+    dataset.i_nvar = dataset.nvar;
+    dataset.nobs = 0;
+    dataset.nvar = 0;
+    int rc = 0;
     if (m > dataset.syslrecl)
         if (const int r = repartvar(m - dataset.syslrecl + 2); r != 0) return fail_clear(error(r));
     putdescriptors(d, sel);
@@ -426,13 +461,17 @@ int dovluse() {
     if (!clear && datastate.updata) return error(4);
     if (!hasif) {
         settok(args);
-        return lcluse_vl(label);
+        datacopy copy;
+        const int rc = lcluse_vl(label, copy);
+        if (rc != 0) copy.putback();
+        return rc;
     }
     // An if is compiled against the file's variables once the data in
     // memory are gone: a refused one puts them back.
     return read_replacing(true, [&] {
         settok(args);
-        return lcluse_vl(label);
+        datacopy copy;
+        return lcluse_vl(label, copy);
     });
 }
 
@@ -455,7 +494,9 @@ bool is_u_if_in() {
 }
 
 int sysuse(int clear, int label, int selection) {
-    const int rc = sysuse_u(clear, label, selection);
+    datacopy copy;  // kept only for a file that cannot be checked before the data go
+    const int rc = sysuse_u(clear, label, selection, copy);
+    if (rc != 0) copy.putback();
     dataset.i_nvar = dataset.nvar;
     return rc;
 }

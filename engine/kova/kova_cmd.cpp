@@ -371,6 +371,12 @@ int kovacmd24(int form) {
                 closebanner();
                 return 0;
             }
+            if (g == 2 && breakpending()) {
+                // A break ended the reading of the block's lines (a do-file
+                // stops at a break): it is a break, not a missing end.
+                closebanner();
+                return breakcode();
+            }
             if (g == 2) {
                 if (banner_open && pgmrun.dofilep && !pgmrun.runprog) {
                     outlev_keeper keep;

@@ -100,10 +100,16 @@ void base34(char* out, std::int32_t number) {
     out[6] = '\0';
 }
 
+std::string tmpfn_tag() {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%05d", static_cast<int>(procenv.unix_pid));
+    return tag;
+}
+
 void gettmpfn(char* buf, char kind, std::int32_t number) {
     char digits[7];
     base34(digits, number);
-    std::snprintf(buf, kTmpfnSize, "%s/S%c%05d.%s", procenv.tmpdir.c_str(), kind, static_cast<int>(procenv.unix_pid), digits);
+    std::snprintf(buf, kTmpfnSize, "%s/S%c%s.%s", procenv.tmpdir.c_str(), kind, tmpfn_tag().c_str(), digits);
 }
 
 void mktmpfn(char* buf) {

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace talvo {
 
@@ -50,6 +51,9 @@ void mktmpfn(char* buf);
 // The file name of kind letter `kind` and number `number` into buf
 // (kTmpfnSize bytes; a longer name is cut).
 void gettmpfn(char* buf, char kind, std::int32_t number);
+// What follows the kind letter in every temporary file name of this
+// process (its number), before the "." and the file's own number.
+std::string tmpfn_tag();
 // Six base-34 digits (0-9, a-x) of number, most significant first, and a NUL.
 void base34(char* out, std::int32_t number);
 char digit34(int d);

@@ -3,8 +3,11 @@
 // headings, and the conversion of typed fields through value labels.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <bit>
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -409,6 +412,14 @@ protected:
     testsup::scratch_dir dir;
     static inline int calls = 0, refusefrom = 0;
     static void* refusing(std::size_t n) { return ++calls >= refusefrom ? nullptr : safemalloc_big(n); }
+    static inline std::string rewrite_path, rewrite_text;
+    static inline int rewrite_at = 0;
+    static void* rewriting(std::size_t n) {
+        if (++calls == rewrite_at) {
+            std::ofstream(rewrite_path, std::ios::in | std::ios::out | std::ios::binary) << rewrite_text;
+        }
+        return safemalloc_big(n);
+    }
 };
 
 TEST_F(InsheetBuffers, RefusedBufferIsNoRoom) {
@@ -429,6 +440,39 @@ TEST_F(InsheetBuffers, RefusedBufferIsNoRoom) {
         textreaderhooks = textreaderhooksdf{};
         ASSERT_EQ(line("insheet using " + path + ", comma"), 0) << r.text;
         EXPECT_EQ(dataset.nobs, 2);
+        drop_all(0);
+    }
+}
+
+// A file that another process rewrites while insheet reads it (here when a
+// buffer is taken: in the first pass, or before the second reads a file
+// with a string column again) is an error with its code, 691, and leaves
+// no data: not the lines of two different files.
+TEST_F(InsheetBuffers, FileChangedWhileReadIsAnError) {
+    struct row {
+        const char* text;
+        const char* rewritten;  // of the same size
+        int at;                 // the buffer whose taking rewrites it, counted from 1
+    };
+    for (const row& r : {row{"a,b\n1,2\n3,4\n", "a,b\n5,6\n7,8\n", 1}, row{"a,b\n1,x\n3,y\n", "a,b\n1,p\n3,q\n", 1},
+                         row{"a,b\n1,x\n3,y\n", "a,b\n1,p\n3,q\n", 2}}) {
+        const std::string path = dir / "t.csv";
+        std::ofstream(path) << r.text;
+        // The file's times as another process's write would leave them
+        // (apart from those of the first write, however fast the machine).
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        rewrite_path = path;
+        rewrite_text = r.rewritten;
+        calls = 0;
+        rewrite_at = r.at;
+        textreaderhooks.buf_alloc = rewriting;
+        EXPECT_EQ(line("insheet using " + path + ", comma"), 691) << r.text << r.at;
+        EXPECT_EQ(calls >= r.at, true) << r.text << r.at;
+        EXPECT_EQ(dataset.nvar, 0) << r.text << r.at;
+        EXPECT_EQ(dataset.nobs, 0) << r.text << r.at;
+        EXPECT_NE(printed().find("file changed while it was being read"), std::string::npos) << r.text << r.at;
+        textreaderhooks = textreaderhooksdf{};
         drop_all(0);
     }
 }

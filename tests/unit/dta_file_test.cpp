@@ -294,7 +294,8 @@ TEST_F(DtaFile, RefusedHeadersKeepTheData) {
 }
 
 // A damaged file gives 610 or 688 (or loads with its label list cut), never
-// a crash.
+// a crash; the data in memory stay as they were when it is refused, also
+// when the damage lies after the descriptors.
 TEST_F(DtaFile, DamagedFilesAreRefused) {
     ASSERT_NO_FATAL_FAILURE(build());
     ASSERT_EQ(run(save, "k"), 0);
@@ -329,8 +330,9 @@ TEST_F(DtaFile, DamagedFilesAreRefused) {
         if (c.rc == 0) {
             EXPECT_EQ(vlgetcount("bl"), -1) << c.what;
             EXPECT_EQ(dataset.nobs, 29) << c.what;
-        } else if (c.rc == 688) {
-            EXPECT_EQ(dataset.nvar, 0) << c.what;
+        } else {
+            EXPECT_EQ(dataset.nvar, 7) << c.what;
+            EXPECT_EQ(dataset.nobs, 29) << c.what;
         }
         printed();
     }

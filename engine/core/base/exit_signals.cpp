@@ -1,15 +1,19 @@
 // Ending signals while files are written: the handler that removes the
-// writers' temporary files before the process ends, the ignored file-size
-// signal, and the records of the files being written.
+// writers' temporary files, the process's private folder and its named
+// temporary files before the process ends, the ignored file-size signal,
+// and the records of the files being written.
 #include "engine/core/base/exit_signals.h"
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace talvo {
@@ -36,6 +40,62 @@ pthread_t g_interp;
 std::atomic<bool> g_interp_known{false};  // g_interp is set (lock-free: read in the handler)
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// The folders the handler clears: the private folder (every entry, then
+// the folder) and the temporary folder (the entries named S<kind><tag>.*,
+// tag the process's number). Set once on the interpreter thread, before
+// armed, and read by the handler only while armed is 1.
+struct tmpfolderdf {
+    volatile std::sig_atomic_t armed = 0;
+    char path[PATH_MAX];
+    char tag[16];  // empty: every entry, and the folder itself
+};
+tmpfolderdf g_folders[2];  // 0 the private folder, 1 the temporary folder
+
+// An entry of the folder listing the kernel gives (getdents64).
+struct direntry64 {
+    std::uint64_t ino;
+    std::int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+};
+
+bool tagged(const char* name, const char* tag) {
+    if (tag[0] == '\0') return true;
+    if (name[0] != 'S' || name[1] == '\0') return false;
+    const char* p = name + 2;
+    for (const char* t = tag; *t; ++t, ++p)
+        if (*p != *t) return false;
+    return *p == '.';
+}
+
+// Removes the folder's entries the record names (with only what may be
+// called in a signal handler: open, the kernel's listing, unlinkat,
+// rmdir). A listing taken while entries go may skip some: it is taken
+// again until one removes nothing.
+void clear_folder(const tmpfolderdf& f) {
+    const int fd = ::open(f.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(8) static char buf[8192];
+    for (int pass = 0; pass < 8; ++pass) {
+        bool removed = false;
+        ::lseek(fd, 0, SEEK_SET);
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+            if (n <= 0) break;
+            for (long at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const direntry64*>(buf + at);
+                at += e->reclen;
+                if (std::strcmp(e->name, ".") == 0 || std::strcmp(e->name, "..") == 0) continue;
+                if (tagged(e->name, f.tag) && ::unlinkat(fd, e->name, 0) == 0) removed = true;
+            }
+        }
+        if (!removed) break;
+    }
+    ::close(fd);
+    if (f.tag[0] == '\0') ::rmdir(f.path);
+}
+
 extern "C" void on_ending_signal(int sig) {
     const int saved = errno;
     if (g_interp_known.load(std::memory_order_acquire) && pthread_equal(pthread_self(), g_interp) == 0) {
@@ -45,6 +105,8 @@ extern "C" void on_ending_signal(int sig) {
     }
     for (auto& t : g_tmps)
         if (t.armed) ::unlink(t.path);
+    for (const auto& f : g_folders)
+        if (f.armed) clear_folder(f);
     struct sigaction dfl;
     std::memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
@@ -152,6 +214,32 @@ void forget_guarded_tmp(const char* path) {
             break;
         }
     }
+}
+
+namespace {
+
+// Fills folder record k (the path made absolute, so that a later cd does
+// not move it); a name too long is not recorded.
+void guard_folder(int k, const char* path, const char* tag) {
+    char full[PATH_MAX];
+    const char* p = ::realpath(path, full) ? full : path;
+    tmpfolderdf& f = g_folders[k];
+    if (std::strlen(p) >= sizeof f.path || std::strlen(tag) >= sizeof f.tag) return;
+    const ending_held held;
+    f.armed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::strcpy(f.path, p);
+    std::strcpy(f.tag, tag);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    f.armed = 1;
+}
+
+}  // namespace
+
+void guard_private_folder(const char* path) { guard_folder(0, path, ""); }
+
+void guard_tmp_names(const char* dir, const char* tag) {
+    if (tag[0] != '\0') guard_folder(1, dir, tag);
 }
 
 pipe_signal_held::pipe_signal_held(bool on) : on_(on) {

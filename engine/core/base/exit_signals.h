@@ -1,15 +1,16 @@
 // The signals that end or stop the process while files are being written.
 // SIGTERM, SIGHUP, and SIGINT wherever the console does not take it for a
 // break (piped input), remove the temporary files that writers have
-// registered and then end the process as the signal would have; SIGXFSZ (a
+// registered, the private folder and the named temporary files, as a
+// normal exit does, and then end the process as the signal would have; SIGXFSZ (a
 // file-size limit) is caught and ignored, so the write that exceeds the
 // limit fails with EFBIG and the writer reports it instead of the process
 // dying; SIGPIPE is caught the same way, so a write into a pipe whose
 // reader went away fails with EPIPE and never ends the session. The
-// handler only reads flags and fixed buffers and calls unlink, sigaction
-// and raise; taken on a thread other than the interpreter's, it hands the
-// signal to that thread (pthread_self, pthread_equal and pthread_kill) and
-// returns.
+// handler only reads flags and fixed buffers and calls unlink, open,
+// lseek, getdents64, unlinkat, rmdir, close, sigaction and raise; taken on
+// a thread other than the interpreter's, it hands the signal to that
+// thread (pthread_self, pthread_equal and pthread_kill) and returns.
 #pragma once
 
 #include <signal.h>
@@ -37,6 +38,13 @@ bool guard_tmp_name(const char* path);
 void forget_guarded_tmp(const char* path);
 
 inline constexpr int kGuardedTmps = 128;
+
+// The process's private folder (the preserved copies of the data): on
+// those signals what it holds is removed, and then the folder.
+void guard_private_folder(const char* path);
+// The process's named temporary files, dir/S<kind><tag>.* (tag, not empty,
+// the process's number as the names write it): removed on those signals.
+void guard_tmp_names(const char* dir, const char* tag);
 
 // Held while a writer writes into a pipe (when on): a reader that goes away
 // makes the write fail with EPIPE, which the writer reports, instead of
