@@ -34,6 +34,7 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
+#include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
@@ -237,13 +238,7 @@ void drop_held_esample(int slot) {
         if (v <= dataset.nvar && is_held_marker(dataset.varlist[v - 1])) drop_named(std::string(dataset.varlist[v - 1]).c_str());
 }
 
-int estvars_numeric() {
-    for (std::int32_t k = 0; k < vlist.lnvar && static_cast<std::size_t>(k) < vlist.varlist_vr.size(); ++k) {
-        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v > 0 && isstrtype(dataset.typlist[v - 1])) return error(109);
-    }
-    return 0;
-}
+int estvars_numeric() { return varlist_numeric(); }
 
 int createfa0(int keepmarker) {
     if (keepmarker) return 0;

@@ -12,7 +12,7 @@ program define _xtre, eclass
 		_xtre_table `level'
 		exit
 	}
-	syntax varlist(numeric) [if] [in] [, I(varname) QUAD(integer 12) INTMethod(string) ///
+	syntax varlist(numeric) [if] [in] [, I(varname numeric) QUAD(integer 12) INTMethod(string) ///
 		OFFset(varname numeric) noCONstant ITERate(integer 100) noLOg Level(cilevel)]
 	local ndep = cond("`fam'" == "intreg", 2, 1)
 	if `: word count `varlist'' < `ndep' {
