@@ -518,7 +518,7 @@ program define _xtre_logf
 			generate double `q' = lnnormal(cond(`y1' != 0, `e', -`e'))
 		}
 		else if "`fam'" == "cloglog" {
-			generate double `q' = cond(`y1' == 0, -exp(`e'), cond(`e' < -20, `e' - exp(`e')/2, ln(1 - exp(-exp(`e')))))
+			generate double `q' = cond(`y1' == 0, -exp(`e'), cond(`e' < -20, `e' - exp(`e')/2, ln(invcloglog(`e'))))
 		}
 		else if "`fam'" == "poisson" {
 			generate double `q' = `y1'*`e' - exp(`e') - lngamma(`y1' + 1)
