@@ -169,11 +169,15 @@ int badweight(double w) noexcept {
     return 0;
 }
 
+int weight_verdict(double w) noexcept {
+    if (!(w < stmissing) || w == 0.0) return -1;
+    return badweight(w);
+}
+
 int sumgetwgt(double* w, std::int32_t obs) {
     *w = xeq(weprogram(), obs);
-    if (!(*w < stmissing) || *w == 0.0) return -1;
-    if (const int rc = badweight(*w); rc != 0) return error(rc);
-    return 0;
+    const int rc = weight_verdict(*w);
+    return rc > 0 ? error(rc) : rc;
 }
 
 obsvec buildobslist(std::int32_t first, std::int32_t last) {

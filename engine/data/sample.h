@@ -153,8 +153,14 @@ int for_each_selobs(std::int32_t first, std::int32_t last, F&& f) {
 // accepted or skipped (missing), 402 when negative, 401 for an fweight that
 // is not whole; iweights are never refused.
 int badweight(double w) noexcept;
-// *w := the weight expression at obs. 0: use it; -1: skip the observation
-// (missing or 0 weight); 401/402 after the message.
+// What a sample does with weight w of an observation it would otherwise
+// take, the one rule of every sample and estimation sample: 0 take it; -1
+// leave it out (a missing or zero weight); 402 for a negative weight (except
+// iweights, which may be negative), 401 for an fweight that is not whole
+// (nothing printed).
+int weight_verdict(double w) noexcept;
+// *w := the weight expression at obs, judged by weight_verdict; 401/402
+// after the message.
 int sumgetwgt(double* w, std::int32_t obs);
 
 // Calls f(j, x, w) for every observation j of ifin.nobs1..nobs2 that the if

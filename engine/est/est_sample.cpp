@@ -1,9 +1,10 @@
 // The estimation sample. For each observation of ifin.nobs1..nobs2 it is in the
 // sample when the if program selects it, no variable of the parsed varlist
 // is missing, excl1 and excl3 (numeric) are not missing and excl2 (numeric
-// or string) is not missing or empty; under a weight the weight must be
-// nonmissing and positive (iweights: nonzero; they may be negative), and
-// fweights must be integers (401 otherwise). In the sample the marker is 1,
+// or string) is not missing or empty; under a weight a missing or zero
+// weight leaves the observation out, and a negative one (iweights may be
+// negative) or an fweight that is not whole ends the set-up with 402 or 401
+// (weight_verdict, the rule of every sample). In the sample the marker is 1,
 // the weight variable holds the weight (1 without weights) and, in mode 3,
 // the list variable holds 1 where the first varlist variable is 0 and 2
 // elsewhere; outside, all three hold 0. The observations are split among
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
+#include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
@@ -85,7 +88,6 @@ namespace {
 
 constexpr int kSetfaD = 100;
 constexpr unsigned char kWgtIweight = 8;
-constexpr unsigned char kWgtFweight = 2;
 
 bool cell_missing(std::int32_t v, std::int32_t j) {
     if (isstrtype(dataset.typlist[v - 1])) {
@@ -236,13 +238,7 @@ void drop_held_esample(int slot) {
         if (v <= dataset.nvar && is_held_marker(dataset.varlist[v - 1])) drop_named(std::string(dataset.varlist[v - 1]).c_str());
 }
 
-int estvars_numeric() {
-    for (std::int32_t k = 0; k < vlist.lnvar && static_cast<std::size_t>(k) < vlist.varlist_vr.size(); ++k) {
-        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v > 0 && isstrtype(dataset.typlist[v - 1])) return error(109);
-    }
-    return 0;
-}
+int estvars_numeric() { return varlist_numeric(); }
 
 int createfa0(int keepmarker) {
     if (keepmarker) return 0;
@@ -314,7 +310,9 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         store(w, j, 0);
         if (l) store(l, j, 0);
     }
-    std::atomic<int> badfw{0};
+    // The first observation whose weight is refused (negative, or an fweight
+    // that is not whole); past the range when none is.
+    std::atomic<std::int32_t> badw{std::numeric_limits<std::int32_t>::max()};
     std::vector<cellplace> fields;
     for (const std::int32_t v : vars) fields.push_back(cell_place(v));
     const cellplace mf = cell_place(m), wf = cell_place(w);
@@ -351,10 +349,13 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
         double wv = 1;
         if (in && weighted) {
             wv = xeq(mw, j);
-            if (wv >= misval_code(0) || (wt == kWgtIweight ? wv == 0 : wv <= 0)) {
+            if (const int v = weight_verdict(wv); v < 0) {
                 in = false;
-            } else if (wt == kWgtFweight && wv != std::floor(wv)) {
-                badfw.store(1, std::memory_order_relaxed);
+            } else if (v > 0) {
+                // the first refused weight in observation order is reported
+                in = false;
+                std::int32_t seen = badw.load(std::memory_order_relaxed);
+                while (j < seen && !badw.compare_exchange_weak(seen, j, std::memory_order_relaxed)) {}
             }
         }
         put_cell(mf, rec, in ? 1 : 0);
@@ -449,7 +450,7 @@ int setfa_mp(int keepmarker, int mode, std::int32_t excl1, std::int32_t excl2, s
             samplelist.V = static_cast<std::int32_t>(fields.size());
         }
     }
-    if (badfw.load()) return error(401);
+    if (const std::int32_t j = badw.load(); j <= ifin.nobs2) return error(weight_verdict(xeq(wep, j)));
     // The sum of the weights in the sample, in observation order (iweights
     // only: their sum must be positive).
     double wsum = 0;

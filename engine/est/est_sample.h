@@ -58,7 +58,8 @@ inline double sample_weight(std::int32_t obs) noexcept {
 // kept when the command ends) and remembers it in fastaccess0. 0 or the
 // code of making it.
 int dclestcmd();
-// 109 (type mismatch) when the parsed varlist holds a string variable.
+// 109 (type mismatch) when the parsed varlist holds a string variable
+// (varlist_numeric).
 int estvars_numeric();
 // keepmarker nonzero: 0 at once; otherwise adds a byte work variable as
 // fastaccess0. 0 or the failure code.

@@ -59,7 +59,7 @@ int mlopts(mlprobdf* ctx, int itmin, int tolmin, int ltolmin, int trmin, int log
     ctx->offset = 0;
     if (offmin > 0) {
         int var = 0;
-        if (findvlist("offset", offmin, &var, 1) == 1) ctx->offset = var;
+        if (findnumvlist("offset", offmin, &var, 1) == 1) ctx->offset = var;
     }
     char title[sizeof ctx->crit];
     findargasis("crittype", 5, title, sizeof title);

@@ -250,10 +250,10 @@ int mlmatbysum() {
     char out[64];
     stccpy(out, gettok(prsestd), sizeof out);
     if (const int rc = chkname(out, 1); rc) return rc;
-    if (const int rc = parse({.vable = perm_required, .opable = perm_allowed}); rc) return rc;
+    if (const int rc = parse({.vable = perm_required, .vnumeric = 1, .opable = perm_allowed}); rc) return rc;
     if (vlist.lnvar < 1 || vlist.lnvar > 2) return error(vlist.lnvar < 1 ? 102 : 103);
     int by = 0;
-    if (findvlist("by", 2, &by, 1) != 1) return required("by()");
+    if (findnumvlist("by", 2, &by, 1) != 1) return required("by()");
     int i = 1, j = 1;
     if (const int rc = eqopt(b, &i, &j); rc) return rc;
     if (const int rc = chkopt(); rc) return rc;

@@ -111,7 +111,7 @@ void rerobust(robdf* r) {
 int robustopts(robdf* r, int clmin, int rmin, int smin, const char* scorename) {
     if (clmin > 0) {
         int v = 0;
-        const int n = findvlist("cluster", clmin, &v, 1);
+        const int n = findnumvlist("cluster", clmin, &v, 1);
         r->clustvar = n == 1 ? v : 0;
     }
     if (rmin > 0) {

@@ -47,9 +47,10 @@ namespace {
 
 constexpr unsigned char kWgtAll = wgt_aweight | wgt_fweight | wgt_pweight | wgt_iweight;
 
-int onevar(const char* opt, int min, std::int32_t* v) {
+// One variable of opt(var), numeric unless said otherwise.
+int onevar(const char* opt, int min, std::int32_t* v, bool numeric = true) {
     int out = 0;
-    *v = findvlist(opt, min, &out, 1) == 1 ? out : 0;
+    *v = (numeric ? findnumvlist : findvlist)(opt, min, &out, 1) == 1 ? out : 0;
     return 0;
 }
 
@@ -68,7 +69,7 @@ int robust_work(bool svy) {
     robustsvyinit(&d);
     d.svy = static_cast<unsigned char>(svy);
     if (svy) {
-        onevar("strata", 3, &d.strata);
+        onevar("strata", 3, &d.strata, false);  // strata may be strings
         onevar("psu", 3, &d.cluster);
         onevar("fpc", 3, &d.fpc);
     } else {

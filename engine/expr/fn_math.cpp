@@ -103,18 +103,20 @@ double stinvlogit(double x) noexcept {
     return 0.5;
 }
 
+// ln(-ln(1 - x)) with ln(1 - x) as log1p(-x): full precision for x near
+// 0, where 1 - x would round (and reach 1 below 1.1e-16).
 double stcloglog(double x) noexcept {
     if (!(x > 0 && x < 1)) return stmissing;
-    const double l = stlog(1 - x);
-    if (l >= stmissing) return stmissing;
-    return stlog(-l);
+    return stlog(-std::log1p(-x));
 }
 
+// 1 - exp(-exp(x)) as -expm1(-exp(x)): full precision in the lower tail,
+// where 1 - exp(-e) cancels (and is 0 once e is below 1.1e-16).
 double stinvcloglog(double x) noexcept {
     if (x >= stmissing) return stmissing;
     const double e = stexp(x);
     if (e >= stmissing) return stmissing;
-    return 1 - std::exp(-e);
+    return -std::expm1(-e);
 }
 
 double sttanh(double x) noexcept {

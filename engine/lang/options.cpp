@@ -12,6 +12,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/parser.h"
@@ -159,6 +160,7 @@ void resetopt() {
 int chkopt() {
     for (int i = 0; i < optl.noptn; ++i) {
         if (optl.optavbl[i] & opt_consumed) continue;
+        if (optl.optavbl[i] & opt_string) return error(109);
         settok(optl.optlist[i]);
         const std::string name = gettok(prseopt);
         const bool paren = is_char_token(gettok(prseopt), '(');
@@ -281,6 +283,16 @@ int findvlist(const char* name, int min, int* out, int max) {
         return 0;
     }
     return count;
+}
+
+int findnumvlist(const char* name, int min, int* out, int max) {
+    const int n = findvlist(name, min, out, max);
+    for (int i = 0; i < n; ++i)
+        if (out[i] > 0 && isstrtype(dataset.typlist[static_cast<std::size_t>(out[i]) - 1])) {
+            optl.optavbl[optl.lastio - 1] = opt_matched | opt_string;
+            return 0;
+        }
+    return n;
 }
 
 int findusg(int min, char* path, int saving) {

@@ -18,6 +18,7 @@ namespace talvo {
 // optl.optavbl flag bits.
 inline constexpr unsigned char opt_consumed = 1;  // taken by a finder
 inline constexpr unsigned char opt_matched = 2;   // its name was matched
+inline constexpr unsigned char opt_string = 4;    // it names a string variable where a number is needed
 
 // The confidence level (one instance, `conflev`).
 struct conflevdf {
@@ -42,7 +43,9 @@ int gettok_skipquote();
 
 // Clears the flags of every recorded option so they can be searched again.
 void resetopt();
-// 0 when every option was consumed; else reports the first one left and 198.
+// 0 when every option was consumed; else reports the first one left and 198
+// ("type mismatch" and 109 for one naming a string variable where a numeric
+// one is needed).
 int chkopt();
 
 // --- finders --------------------------------------------------------------------
@@ -79,6 +82,9 @@ char* cpyarg(char* buf);
 // The argument read as a list of existing variables into out (max entries);
 // the count, 0 when absent or wrong.
 int findvlist(const char* name, int min, int* out, int max);
+// The same for an option whose variables must be numeric: a string variable
+// among them gives 0, and chkopt reports "type mismatch" (109).
+int findnumvlist(const char* name, int min, int* out, int max);
 // The file of using(filename) or, with saving, saving(filename[, replace])
 // into path (at least 499 bytes): 1, 2 when replace was given, 0 absent or wrong.
 int findusg(int min, char* path, int saving);

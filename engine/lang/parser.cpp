@@ -145,6 +145,8 @@ int parse1() {
     if (prsperm.oable == perm_special) ifin.nobs2 = ifin.nobss2 = kUnloadedLast;
 
     if (const int rc = ssvlist(); rc != 0) return rc;
+    if (prsperm.vnumeric)
+        if (const int rc = varlist_numeric(); rc != 0) return rc;
 
     for (;;) {
         const char* t = gettok(prsestd);

@@ -48,6 +48,8 @@ struct prspermdf {
     parseperm vable = perm_allowed;       // variable list (perm_special: a handler's own marker, as allowed)
     unsigned char vexists = 1;            // 1 existing variables, 0 new ones (created by the parse)
     unsigned char allowskip = 0;          // 1: "_skip" may stand in a new-variable list
+    unsigned char vnumeric = 0;           // 1: a string variable in the list is 109 "type mismatch"
+                                          // (the default list holds the numeric variables)
     parseperm ifable = perm_allowed;      // if (perm_special, perm_recordonly: see above)
     parseperm oable = perm_allowed;       // in (perm_special: see above)
     parseperm uable = perm_notallowed;    // using (perm_special: see above)

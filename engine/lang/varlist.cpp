@@ -308,6 +308,19 @@ int genfindvar(const char* name) {
     return hit;
 }
 
+int genfindnumvar(const char* name) {
+    const int v = genfindvar(name);
+    return v > 0 && isstrtype(dataset.typlist[static_cast<std::size_t>(v) - 1]) ? -error(109) : v;
+}
+
+int varlist_numeric() {
+    for (std::int32_t k = 0; k < vlist.lnvar && static_cast<std::size_t>(k) < vlist.varlist_vr.size(); ++k) {
+        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
+        if (v > 0 && isstrtype(dataset.typlist[static_cast<std::size_t>(v) - 1])) return error(109);
+    }
+    return 0;
+}
+
 // ---------------------------------------------------------------------------
 // the list reader
 
@@ -330,7 +343,11 @@ int ssvlist_nofv() {
     if (iskeyorb(t)) {
         vlist.lnvar = 0;
         if (existing && prsperm.vable != perm_notallowed) {
-            if (const int rc = add_all(append); rc != 0) return rc;
+            // a list that must be numeric takes the numeric variables by default
+            const auto numeric = [](std::int32_t v) {
+                return isstrtype(dataset.typlist[static_cast<std::size_t>(v) - 1]) ? 0 : append(v);
+            };
+            if (const int rc = prsperm.vnumeric ? add_all(numeric) : add_all(append); rc != 0) return rc;
         }
         vlist.blist[0] = vlist.lnvar;
         if (prsperm.vable == perm_required) return required("varlist");

@@ -35,6 +35,13 @@ int opervlist();
 
 // One variable by name, "~" allowed: its number, or minus a return code.
 int genfindvar(const char* name);
+// The same for a variable that must be numeric: minus 109 ("type mismatch"
+// printed) for a string variable.
+int genfindnumvar(const char* name);
+// 0, or 109 ("type mismatch" printed) when a variable of the parsed list is
+// a string variable: the check of every list that must be numeric (the
+// parse permission vnumeric, the estimation commands).
+int varlist_numeric();
 // 1 when pattern matches the whole name: "*" any run of characters, "?"
 // exactly one. The marker variable never matches.
 int wildmatch(const char* pattern, int patlen, const char* name, int namelen);

@@ -561,12 +561,20 @@ int copy_exmat(const exmatrefdf& r, const std::string& from, int fam, const char
 int umatget(const char* dest, const char* sysname, double*) {
     exmatrefdf r;
     r.kind = 'e';
-    std::snprintf(r.name, sizeof r.name, "%s", std::strcmp(sysname, "_b") == 0 ? "b" : "V");
     matdf h;
-    std::string from;
-    int fam = 0;
-    if (!bind_exmat(r, &h, &from, &fam)) return error(301);
-    return copy_exmat(r, from, fam, dest + 1, family_of_kind(dest[0]));
+    if (std::strcmp(sysname, "_b") == 0 || std::strcmp(sysname, "VCE") == 0) {
+        // the posted coefficients and variance, read as e(b) and e(V)
+        std::snprintf(r.name, sizeof r.name, "%s", sysname[0] == '_' ? "b" : "V");
+        std::string from;
+        int fam = 0;
+        if (!bind_exmat(r, &h, &from, &fam)) return error(301);
+        return copy_exmat(r, from, fam, dest + 1, family_of_kind(dest[0]));
+    }
+    // any other matrix kept among the estimation objects, such as the
+    // solution of factor and rotate (Ld, Psi, Ev, Co, L ...)
+    if (!matset_f(sysname, kDmEstResult, &h)) return matnotfound(sysname);
+    const int rc = matcopy_f(sysname, kDmEstResult, dest + 1, family_of_kind(dest[0]));
+    return rc == 950 ? error(950) : rc;
 }
 
 int umatlookup(double* first, double* last, const char* entry, int rowcol, const char* name) {

@@ -1,7 +1,9 @@
 // Normal distribution: the cumulative Φ by Cody's rational Chebyshev
 // approximations, ln Φ, the inverse by the PPND16 rational approximations,
-// the density and its logarithm, the bivariate normal through Owen's T, and
-// the absolute moments of a normal variable.
+// the density and its logarithm, the bivariate normal (Genz's method; Owen's
+// T and Nicholson's V are kept as library routines), and the absolute
+// moments of a normal variable.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/statfn/sfbase.h"
@@ -265,6 +267,73 @@ double vhk(double h, double q) {
     return neg ? -v : v;
 }
 
+namespace {
+
+// Gauss-Legendre nodes (the positive half) and weights of 20 points.
+struct glrule {
+    int n;
+    double x[10], w[10];
+};
+constexpr glrule gl20 = {
+    10,
+    {0.99312859918509492, 0.96397192727791379, 0.91223442825132591, 0.83911697182221882, 0.74633190646015079,
+     0.63605368072651503, 0.5108670019508271, 0.37370608871541956, 0.22778585114164508, 0.076526521133497334},
+    {0.017614007139152118, 0.040601429800386941, 0.062672048334109064, 0.083276741576704749, 0.10193011981724044,
+     0.11819453196151842, 0.13168863844917663, 0.14209610931838205, 0.14917298647260375, 0.15275338713072585}};
+
+// P(X > h, Y > k) for the standard bivariate normal with correlation r,
+// |r| < 1 and r != 0, by the Drezner-Wesolowsky integral over the angle
+// (|r| < 0.925) or its expansion about |r| = 1, each by Gauss-Legendre, as
+// in Genz's method. Every term of the sum is formed directly, so small
+// probabilities keep their relative precision for r > 0 (for r < 0 up to
+// the cancellation against the product of the margins).
+double bvnupper(double h, double k, double r) {
+    constexpr double twopi = 2 * sf::pi;
+    const double ar = std::fabs(r);
+    // Genz chose 6, 12 or 20 points by |r| for an absolute error near 1e-16;
+    // 20 points everywhere keep about 1e-14 of a lower-tail probability.
+    const glrule& g = gl20;
+    double hk = h * k;
+    double bvn = 0;
+    if (ar < 0.925) {
+        const double hs = (h * h + k * k) / 2, asr = std::asin(r);
+        for (int i = 0; i < g.n; ++i)
+            for (const double sx : {g.x[i], -g.x[i]}) {
+                const double sn = std::sin(asr * (sx + 1) / 2);
+                bvn += g.w[i] * std::exp((sn * hk - hs) / (1 - sn * sn));
+            }
+        return bvn * asr / (2 * twopi) + stnormal(-h) * stnormal(-k);
+    }
+    if (r < 0) {
+        k = -k;
+        hk = -hk;
+    }
+    const double as = (1 - r) * (1 + r);
+    double a = std::sqrt(as);
+    const double bs = (h - k) * (h - k);
+    const double c = (4 - hk) / 8, d = (12 - hk) / 16;
+    bvn = a * std::exp(-(bs / as + hk) / 2) * (1 - c * (bs - as) * (1 - d * bs / 5) / 3 + c * d * as * as / 5);
+    if (hk > -160) {
+        const double b = std::sqrt(bs);
+        bvn -= std::exp(-hk / 2) * std::sqrt(twopi) * stnormal(-b / a) * b * (1 - c * bs * (1 - d * bs / 5) / 3);
+    }
+    a /= 2;
+    for (int i = 0; i < g.n; ++i)
+        for (const double sx : {g.x[i], -g.x[i]}) {
+            const double xs = (a * (sx + 1)) * (a * (sx + 1));
+            const double rs = std::sqrt(1 - xs);
+            bvn += a * g.w[i] * std::exp(-(bs / xs + hk) / 2) *
+                   (std::exp(-hk * xs / (2 * (1 + rs) * (1 + rs))) / rs - (1 + c * xs * (1 + d * xs)));
+        }
+    bvn = -bvn / twopi;
+    if (r > 0) return bvn + stnormal(-std::max(h, k));
+    bvn = -bvn;
+    if (k > h) bvn += h < 0 ? stnormal(k) - stnormal(h) : stnormal(-h) - stnormal(-k);
+    return bvn;
+}
+
+}  // namespace
+
 double binorm(double h, double k, double rho) {
     if (miss(h) || miss(k) || miss(rho)) return stmissing;
     const double r = sf::xsqrt(1 - rho * rho);
@@ -275,10 +344,13 @@ double binorm(double h, double k, double rho) {
         res = stnormal(std::min(h, k));
     } else if (rho == -1) {
         res = h + k <= 0 ? 0.0 : stnormal(h) + stnormal(k) - 1;
+    } else if (rho == 0) {
+        res = stnormal(h) * stnormal(k);
     } else {
-        const double v1 = vhk(h, (k - rho * h) / r), v2 = vhk(k, (h - rho * k) / r);
-        if (miss(v1) || miss(v2)) return stmissing;
-        res = v1 + v2 + (stnormal(h) + stnormal(k)) / 2 - std::acos(rho) / (2 * sf::pi);
+        // P(X < h, Y < k) = P(-X > -h, -Y > -k): the upper form at -h, -k,
+        // free of the cancellation between the margins and the angle term
+        // that the sum of Owen's T functions suffers in the lower tail
+        res = bvnupper(-h, -k, rho);
     }
     return res < 1e-15 ? 0.0 : res;
 }

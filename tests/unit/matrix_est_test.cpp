@@ -94,8 +94,9 @@ TEST_F(EstFixture, SampleSetupTable) {
         {"if", "y x1 if y==1", nullptr, nullptr, nullptr, 0, {0, 0, 0, 1, 1, 0}, {0, 0, 0, 2, 2, 0}, {0, 0, 0, 1, 1, 0}},
         {"excl1, excl3 missing and excl2 empty string out", "y", "e1", "s", "e3", 0,
          {1, 1, 0, 0, 0, 1}, {1, 2, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 1}},
-        {"missing and nonpositive aweights out", "y [aweight=w]", nullptr, nullptr, nullptr, 0,
-         {1, 1, 0, 0, 0, 1}, {1, 2, 0, 0, 0, 1}, {1, 2, 0, 0, 0, 3}},
+        {"missing and zero aweights out", "y [aweight=w]", nullptr, nullptr, nullptr, 0,
+         {1, 1, 0, 0, 1, 1}, {1, 2, 0, 0, 2, 1}, {1, 2, 0, 0, 5, 3}},
+        {"negative aweight refused", "y [aweight=nw]", nullptr, nullptr, nullptr, 402, {}, {}, {}},
         {"negative iweights kept, zero out", "y [iweight=iw]", nullptr, nullptr, nullptr, 0,
          {1, 1, 0, 1, 1, 1}, {1, 2, 0, 2, 2, 1}, {1, -2, 0, 1, 1, 1}},
         {"noninteger fweight", "y [fweight=fw]", nullptr, nullptr, nullptr, 401, {}, {}, {}},
@@ -109,7 +110,7 @@ TEST_F(EstFixture, SampleSetupTable) {
         ASSERT_NO_FATAL_FAILURE(testsup::open_dataset(16 << 20));
         ASSERT_NO_FATAL_FAILURE(testsup::add_vars({{"y", kTypeDouble}, {"x1", kTypeDouble}, {"e1", kTypeDouble},
                                                    {"s", 5}, {"e3", kTypeDouble}, {"w", kTypeDouble},
-                                                   {"iw", kTypeDouble}, {"fw", kTypeDouble}}));
+                                                   {"iw", kTypeDouble}, {"fw", kTypeDouble}, {"nw", kTypeDouble}}));
         ASSERT_NO_FATAL_FAILURE(obs(6));
         column("y", {0, 1, 0, 1, 1, 0});
         column("x1", {1, kDot, 3, 4, 5, 6});
@@ -117,7 +118,8 @@ TEST_F(EstFixture, SampleSetupTable) {
         const char* sv[] = {"a", "a", "a", "", "a", "a"};
         for (int j = 0; j < 6; ++j) sstore(sysfindvar("s"), j + 1, sv[j]);
         column("e3", {1, 1, 1, 1, kDot, 1});
-        column("w", {1, 2, kDot, 0, -1, 3});
+        column("w", {1, 2, kDot, 0, 5, 3});
+        column("nw", {1, 2, 1, -1, 1, 1});
         column("iw", {1, -2, 0, 1, 1, 1});
         column("fw", {1, 2, 2.5, 1, 1, 1});
         printed();

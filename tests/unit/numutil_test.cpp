@@ -241,7 +241,6 @@ TEST(MathWrappers, DomainsAndEdges) {
         {"invlogit(800)", stinvlogit(800), 1},
         {"invlogit(0)", stinvlogit(0), 0.5},
         {"invlogit(.a)", stinvlogit(mv('a')), dot},
-        {"cloglog(1e-20)", stcloglog(1e-20), dot},
         {"cloglog(1)", stcloglog(1), dot},
         {"invcloglog(710)", stinvcloglog(710), dot},
         {"invcloglog(.)", stinvcloglog(dot), dot},

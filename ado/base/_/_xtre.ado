@@ -12,7 +12,7 @@ program define _xtre, eclass
 		_xtre_table `level'
 		exit
 	}
-	syntax varlist(numeric) [if] [in] [, I(varname) QUAD(integer 12) INTMethod(string) ///
+	syntax varlist(numeric) [if] [in] [, I(varname numeric) QUAD(integer 12) INTMethod(string) ///
 		OFFset(varname numeric) noCONstant ITERate(integer 100) noLOg Level(cilevel)]
 	local ndep = cond("`fam'" == "intreg", 2, 1)
 	if `: word count `varlist'' < `ndep' {
@@ -518,7 +518,7 @@ program define _xtre_logf
 			generate double `q' = lnnormal(cond(`y1' != 0, `e', -`e'))
 		}
 		else if "`fam'" == "cloglog" {
-			generate double `q' = cond(`y1' == 0, -exp(`e'), cond(`e' < -20, `e' - exp(`e')/2, ln(1 - exp(-exp(`e')))))
+			generate double `q' = cond(`y1' == 0, -exp(`e'), cond(`e' < -20, `e' - exp(`e')/2, ln(invcloglog(`e'))))
 		}
 		else if "`fam'" == "poisson" {
 			generate double `q' = `y1'*`e' - exp(`e') - lngamma(`y1' + 1)

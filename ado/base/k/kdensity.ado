@@ -1,10 +1,22 @@
 *! kdensity: kernel density estimate of one variable, drawn or stored
 program define kdensity, rclass
 	version 10
-	syntax varname(numeric) [if] [in] [fweight aweight iweight] [, Kernel(string) Width(real 0) /*
+	syntax varname(numeric) [if] [in] [fweight aweight iweight] [, Kernel(string) Width(string) /*
 		*/ N(integer -1) AT(varname numeric) GENerate(string) NORmal NOGRaph *]
 	marksample touse
 	local x0 `varlist'
+	* a width that is given must be a positive number
+	if `"`width'"' != "" {
+		capture confirm number `width'
+		if _rc {
+			display as error "option width() incorrectly specified"
+			exit 198
+		}
+		if !(`width' > 0) {
+			display as error "option width() requires positive values"
+			exit 198
+		}
+	}
 	* the kernel: its full name from a name or an abbreviation of one
 	local kern epanechnikov
 	if `"`kernel'"' != "" {
@@ -47,7 +59,7 @@ program define kdensity, rclass
 	scalar `iqr' = r(p75) - r(p25)
 	* the width that is optimal for normal data, from the smaller of the
 	* standard deviation and the interquartile range over 1.349
-	if `width' <= 0 {
+	if "`width'" == "" {
 		tempname spread
 		scalar `spread' = `sd'
 		if `iqr' > 0 & `iqr' / 1.349 < `spread' {

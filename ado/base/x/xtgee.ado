@@ -10,7 +10,7 @@ program define xtgee, eclass
 		_xtgee_table `level'
 		exit
 	}
-	syntax varlist(numeric) [if] [in] [, I(varname) T(varname) Family(string) Link(string) ///
+	syntax varlist(numeric) [if] [in] [, I(varname numeric) T(varname numeric) Family(string) Link(string) ///
 		Corr(string) ROBust ITERate(integer 100) TOLerance(real 1e-6) noLOg noCONstant Level(cilevel)]
 	if "`i'" == "" {
 		local i : char _dta[_TSpanel]

@@ -10,14 +10,14 @@ program define xtreg, eclass
 		_xtreg_table `level'
 		exit
 	}
-	capture syntax varlist(numeric) [if] [in], MLE [I(varname) noCONstant Level(cilevel) noLOg ITERate(passthru)]
+	capture syntax varlist(numeric) [if] [in], MLE [I(varname numeric) noCONstant Level(cilevel) noLOg ITERate(passthru)]
 	if _rc {
 		syntax varlist(numeric) [if] [in] [, MLE *]
 		if "`mle'" == "" {
 			di as err "xtreg without mle not available"
 			exit 199
 		}
-		syntax varlist(numeric) [if] [in], MLE [I(varname) noCONstant Level(cilevel) noLOg ITERate(passthru)]
+		syntax varlist(numeric) [if] [in], MLE [I(varname numeric) noCONstant Level(cilevel) noLOg ITERate(passthru)]
 	}
 	if "`i'" == "" {
 		local i : char _dta[_TSpanel]

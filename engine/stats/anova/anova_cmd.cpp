@@ -45,7 +45,7 @@ inline int brk() { return breakcode(); }
 void errline(const char* text) { ano_errline(text); }
 
 
-int onevar(const char* tok) { return genfindvar(tok); }
+int onevar(const char* tok) { return genfindnumvar(tok); }
 
 
 int getrep(anovadf& r, anovaopts& o) {

@@ -28,6 +28,7 @@
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/core/base/dataset.h"
+#include "engine/data/sample.h"
 #include "engine/est/est_coefref.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
@@ -66,24 +67,26 @@ struct obsvals {
     std::vector<double> y, x;
 };
 
+// 1 when observation j is used, 0 when not, or the code of a refused weight
+// (402, 401; printed).
 template <class R>
-bool touse(const R& r, std::int32_t j, exppgmdf* wep, obsvals& v) {
+int touse(const R& r, std::int32_t j, exppgmdf* wep, obsvals& v) {
     const int nd = ano_ndeps(r);
     for (int a = 0; a < nd; ++a) {
         v.y[static_cast<std::size_t>(a)] = talvo_data(ano_depvar(r, a), j);
-        if (!(v.y[static_cast<std::size_t>(a)] < stmissing)) return false;
+        if (!(v.y[static_cast<std::size_t>(a)] < stmissing)) return 0;
     }
-    if (!selobs(j)) return false;
+    if (!selobs(j)) return 0;
     for (int i = 0; i < r.nvars; ++i) {
         v.x[static_cast<std::size_t>(i)] = talvo_data(r.varno[static_cast<std::size_t>(i)], j);
-        if (!(v.x[static_cast<std::size_t>(i)] < stmissing)) return false;
+        if (!(v.x[static_cast<std::size_t>(i)] < stmissing)) return 0;
     }
     if (wep) {
         v.w = xeq(wep, j);
-        if (!(v.w < stmissing) || v.w <= 0) return false;
+        if (const int rc = weight_verdict(v.w); rc) return rc > 0 ? error(rc) : 0;
     }
     for (int a = 0; a < nd; ++a) v.y[static_cast<std::size_t>(a)] -= ano_ymean(r, a);
-    return true;
+    return 1;
 }
 
 // The key of a cell as bytes (-0 taken as 0), for the cell look-up table.
@@ -321,7 +324,10 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
         std::int64_t cnt = 0;
         for (std::int32_t j = n1; j <= n2; ++j) {
             if (brk()) return brk();
-            if (!touse(r, j, wep, v)) continue;
+            if (const int u = touse(r, j, wep, v); u != 1) {
+                if (u) return u;
+                continue;
+            }
             sum += v.w;
             ++cnt;
         }
@@ -339,7 +345,10 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
         std::vector<double> swy(static_cast<std::size_t>(nd), 0.0);
         for (std::int32_t j = n1; j <= n2; ++j) {
             if (brk()) return brk();
-            if (!touse(r, j, wep, v)) continue;
+            if (const int u = touse(r, j, wep, v); u != 1) {
+                if (u) return u;
+                continue;
+            }
             const double w = weight(v.w);
             sw += w;
             for (int a = 0; a < nd; ++a) swy[static_cast<std::size_t>(a)] += w * v.y[static_cast<std::size_t>(a)];
@@ -372,11 +381,11 @@ int build_t(R& r, const anovaopts* o, std::vector<double>& X) {
     float keys[8];
     for (std::int32_t j = n1; j <= n2; ++j) {
         if (brk()) return brk();
-        if (!touse(r, j, wep, v)) {
+        if (const int u = touse(r, j, wep, v); u != 1) {
+            if (u) return u;
             store(estsample.fastaccess0, j, 0);
             continue;
         }
-        if (wtd && wgt.wgttype == wgt_fweight && v.w != std::floor(v.w)) return error(401);
         store(estsample.fastaccess0, j, 1);
         for (int t = 0; t < T; ++t) {
             double prod = 1.0;

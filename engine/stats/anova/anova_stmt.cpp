@@ -194,7 +194,7 @@ int ano_stvn(const R& r, int dsvar) {
 
 int fillterm(int vars[8], int* n, std::uint8_t ops[8]) {
     std::fill(ops, ops + 8, 0);
-    int v = genfindvar(tokstate.token);
+    int v = genfindnumvar(tokstate.token);
     if (v < 0) return -v;
     vars[0] = v;
     *n = 1;
@@ -207,7 +207,7 @@ int fillterm(int vars[8], int* n, std::uint8_t ops[8]) {
         }
         ops[*n - 1] = star ? 1 : 2;
         gettok(prsevar);
-        v = genfindvar(tokstate.token);
+        v = genfindnumvar(tokstate.token);
         if (v < 0) return -v;
         if (*n == 8) return error(145);
         vars[(*n)++] = v;

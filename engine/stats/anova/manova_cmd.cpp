@@ -54,7 +54,7 @@ int manop(manovadf& r) {
     for (;;) {
         if (brk()) return brk();
         gettok(prsevar);
-        const int v = genfindvar(tokstate.token);
+        const int v = genfindnumvar(tokstate.token);
         if (v < 0) return -v;
         if (r.ndeps >= r.depcap) return error(146);
         r.depvars[static_cast<std::size_t>(r.ndeps)] = static_cast<std::int16_t>(v);

@@ -324,8 +324,14 @@ int corrwrk() {
 }  // namespace
 
 int correlat() {
-    if (const int rc = parse({.wgtable = perm_allowed, .wgtallowt = wgt_aweight | wgt_fweight, .byable = perm_allowed,
-                              .opable = perm_allowed, .parinfo = {.tsable = perm_allowed}}); rc) return rc;
+    if (const int rc = parse({.vnumeric = 1,
+                              .wgtable = perm_allowed,
+                              .wgtallowt = wgt_aweight | wgt_fweight,
+                              .byable = perm_allowed,
+                              .opable = perm_allowed,
+                              .parinfo = {.tsable = perm_allowed}});
+        rc)
+        return rc;
     if (bystate.byvar) resetopt();
     return corrwrk();
 }

@@ -319,7 +319,7 @@ int tab1(unsigned char* resultsflag) {
     int subpop = 0;
     {
         int sv[1];
-        if (findvlist("subpop", 3, sv, 1) == 1) subpop = sv[0];
+        if (findnumvlist("subpop", 3, sv, 1) == 1) subpop = sv[0];
     }
     if (const int rc = nameopt("matcell", 7, matcell, sizeof matcell); rc != 0) return rc;
     if (!isstr)

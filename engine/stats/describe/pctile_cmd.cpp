@@ -535,8 +535,13 @@ int dopctile(int altdef, int m, double* p, double s) {
 }
 
 int pctile() {
-    int rc = parse({.vable = perm_required, .ifable = perm_allowed, .oable = perm_allowed, .wgtable = perm_allowed,
-                    .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight, .opable = perm_allowed});
+    int rc = parse({.vable = perm_required,
+                    .vnumeric = 1,
+                    .ifable = perm_allowed,
+                    .oable = perm_allowed,
+                    .wgtable = perm_allowed,
+                    .wgtallowt = wgt_aweight | wgt_fweight | wgt_pweight,
+                    .opable = perm_allowed});
     if (rc == 0 && vlist.lnvar > 1) rc = error(103);
     std::vector<double> p(1000);
     int m = 0, altdef = 0;

@@ -81,7 +81,7 @@ int tab2prse(tab2optdf& o, int rowstr, int colstr) {
     o.wrap = findopt("wrap", 1, 0);
     {
         int sv[1];
-        if (findvlist("subpop", 3, sv, 1) == 1) o.subpop = sv[0];
+        if (findnumvlist("subpop", 3, sv, 1) == 1) o.subpop = sv[0];
     }
     if (const int rc = nameopt("matcell", 7, o.matcell, sizeof o.matcell); rc) return rc;
     if (!rowstr)

@@ -16,6 +16,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
+#include "engine/data/sample.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
@@ -62,18 +63,19 @@ bool keymissing(std::int32_t var, int isstr, std::int32_t obs) {
 }
 
 // The observation test; *x and *w receive the value and the raw weight.
-bool tasload(std::int32_t obs, const tastabdf* t, double* x, double* w) {
-    if (!selobs(obs)) return false;
+// 1 use it, 0 not, or the code of a refused weight (printed).
+int tasload(std::int32_t obs, const tastabdf* t, double* x, double* w) {
+    if (!selobs(obs)) return 0;
     *w = 1;
     if (wgt.weclause) {
         *w = xeq(weprogram(), obs);
-        if (!(*w < stmissing) || *w <= 0) return false;
+        if (const int rc = weight_verdict(*w); rc) return rc > 0 ? error(rc) : 0;
     }
     *x = talvo_data(t->sumv, obs);
-    if (!(*x < stmissing)) return false;
-    if (!t->missing && keymissing(t->rowv, t->rowstr, obs)) return false;
-    if (t->colv && !t->missing && keymissing(t->colv, t->colstr, obs)) return false;
-    return true;
+    if (!(*x < stmissing)) return 0;
+    if (!t->missing && keymissing(t->rowv, t->rowstr, obs)) return 0;
+    if (t->colv && !t->missing && keymissing(t->colv, t->colstr, obs)) return 0;
+    return 1;
 }
 
 // The cell of the observation's keys, inserted when new; -134 beyond 375.
@@ -112,7 +114,10 @@ int tasbuild(tastabdf* t) {
         for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
             if (stopped()) return 1;
             double x, w;
-            if (!tasload(j, t, &x, &w)) continue;
+            if (const int u = tasload(j, t, &x, &w); u != 1) {
+                if (u) return u;
+                continue;
+            }
             if (!t->aw && w != static_cast<double>(static_cast<std::int32_t>(w))) return error(401);
             sw += w;
             n += 1;
@@ -123,7 +128,10 @@ int tasbuild(tastabdf* t) {
     for (std::int32_t j = ifin.nobs1; j <= ifin.nobs2; ++j) {
         if (stopped()) return 1;
         double x, w;
-        if (!tasload(j, t, &x, &w)) continue;
+        if (const int u = tasload(j, t, &x, &w); u != 1) {
+            if (u) return u;
+            continue;
+        }
         if (first) {
             t->shift = x;
             first = false;

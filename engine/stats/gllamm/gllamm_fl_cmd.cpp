@@ -272,7 +272,7 @@ int gllamm_fl() {
     r.link = words(text);
     {
         int cl[11] = {};
-        const int nc = findvlist("cluster", 5, cl, 10);
+        const int nc = findnumvlist("cluster", 5, cl, 10);
         for (int k = 0; k < nc; ++k) {
             if (isstrtype(dataset.typlist[cl[k] - 1])) return invalid("cluster()");
             r.cluster[k] = cl[k];

@@ -131,7 +131,7 @@ int gllamm_ord() {
     if ((r.y = numvaropt("y", 1)) <= 0) return invalid("y()");
     {
         int v[51] = {};
-        r.nxb = findvlist("xb", 2, v, 50);
+        r.nxb = findnumvlist("xb", 2, v, 50);
         if (r.nxb < 1) return invalid("xb()");
         for (int k = 0; k < r.nxb; ++k) {
             if (isstrtype(dataset.typlist[v[k] - 1])) return invalid("xb()");

@@ -197,7 +197,7 @@ int clogit_lf() {
     clogitlfdf rq;
     int v = 0;
     if (findvlist("group", 2, &v, 1) == 1 || findvlist("strata", 2, &v, 1) == 1) rq.grpvar = v;
-    if (findvlist("offset", 3, &v, 1) == 1) rq.offset = v;
+    if (findnumvlist("offset", 3, &v, 1) == 1) rq.offset = v;
     findargn("lnf", 3, rq.lnf, sizeof rq.lnf, 1);
     findopt("sorted", 4, 0);  // the groups are sorted here in any case
     const bool cov = vlist.lnvar > 1;

@@ -337,10 +337,10 @@ int exact_msa() {
     if (findoptv("memory", 3, &v, 1, 1) == 1 && v > 10485760.0)
         net.mem = v >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(v);
     int cv[kMaxOptions * 4];
-    const int ncv = findvlist("condvars", 8, cv, static_cast<int>(sizeof cv / sizeof cv[0]));
+    const int ncv = findnumvlist("condvars", 8, cv, static_cast<int>(sizeof cv / sizeof cv[0]));
     op.condvars.assign(cv, cv + (ncv > 0 ? ncv : 0));
     int gv = 0;
-    if (findvlist("group", 5, &gv, 1) == 1) op.grpvar = gv;
+    if (findnumvlist("group", 5, &gv, 1) == 1) op.grpvar = gv;
     if (const int rc = chkopt(); rc) return rc;
     const int rc = exact_wrk(net, op);
     return rc == -909 ? error(909) : rc;

@@ -601,7 +601,7 @@ int tobit(int which) {
             }
         } else {
             int cv = 0;
-            if (findvlist("censored", 3, &cv, 1) != 1) {
+            if (findnumvlist("censored", 3, &cv, 1) != 1) {
                 if (const int rc = chkopt(); rc) return rc;
                 return errmsgline("option censored() required", 198);
             }

@@ -54,7 +54,7 @@ int brk() { return breakcode(); }
 // is there but names other than one variable.
 int onevar(const char* name, int min) {
     int v = 0;
-    const int n = findvlist(name, min, &v, 1);
+    const int n = findnumvlist(name, min, &v, 1);
     if (n == 1) return v;
     return workopt(name, min, 1) ? -1 : 0;
 }

@@ -100,7 +100,7 @@ bool gee_link(const geelinkdf& L, double eta, double N, bool score, double* mu, 
     case 6: {
         const double u = stexp(eta);
         const double ex = stexp(eta - u);
-        m = N * (1 - stexp(-u));
+        m = N * stinvcloglog(eta);
         d = N * ex;
         if (bad(u) || bad(m) || bad(ex)) return false;
         if (score) sf = u * N / m;

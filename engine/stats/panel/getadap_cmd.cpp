@@ -254,12 +254,12 @@ int getadap() {
     if (const int rc = parse({.vable = perm_required, .ifable = perm_notallowed, .opable = perm_allowed}); rc)
         return rc;
     int shat = 0, hh = 0, ivar = 0, logf = -1, offset = 0, cvar = 0, v = 0;
-    if (findvlist("shat", 4, &shat, 1) != 1) return errmsgline("shat() required", 100);
-    if (findvlist("hh", 2, &hh, 1) != 1) return errmsgline("hh() required", 100);
-    if (findvlist("ivar", 1, &ivar, 1) != 1) return errmsgline("ivar() required", 100);
-    if (findvlist("logF", 4, &v, 1) == 1) logf = v;
+    if (findnumvlist("shat", 4, &shat, 1) != 1) return errmsgline("shat() required", 100);
+    if (findnumvlist("hh", 2, &hh, 1) != 1) return errmsgline("hh() required", 100);
+    if (findnumvlist("ivar", 1, &ivar, 1) != 1) return errmsgline("ivar() required", 100);
+    if (findnumvlist("logF", 4, &v, 1) == 1) logf = v;
     const bool cons = findopt("constant", 3, 1) == 1;
-    if (findvlist("offset", 3, &v, 1) == 1) offset = v;
+    if (findnumvlist("offset", 3, &v, 1) == 1) offset = v;
     static const struct {
         const char* name;
         int min, code;
@@ -272,7 +272,7 @@ int getadap() {
             family = f.code;
         }
     const bool ir = family == kReIntreg;
-    if (findvlist("cvar", 4, &v, 1) == 1) cvar = v;
+    if (findnumvlist("cvar", 4, &v, 1) == 1) cvar = v;
     if (ir && nf == 1 && !cvar) return errmsgline("cvar() required ", 101);
     char bn[40] = {};
     findargn("b", 1, bn, sizeof bn, 1);

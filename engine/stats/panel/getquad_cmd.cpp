@@ -26,8 +26,8 @@ int quadpts() {
     const int n = findopta("quad", 4, 12);
     if (const int rc = quad_limit(n); rc) return rc;
     int a = 0, w = 0;
-    if (findvlist("avar", 4, &a, 1) != 1) return errmsgline("avar() required and must contain 1 variable", 100);
-    if (findvlist("wvar", 4, &w, 1) != 1) return errmsgline("wvar() required and must contain 1 variable", 100);
+    if (findnumvlist("avar", 4, &a, 1) != 1) return errmsgline("avar() required and must contain 1 variable", 100);
+    if (findnumvlist("wvar", 4, &w, 1) != 1) return errmsgline("wvar() required and must contain 1 variable", 100);
     if (const int rc = chkopt(); rc) return rc;
     if (dataset.typlist[a - 1] <= 244 || dataset.typlist[w - 1] <= 244) return error(109);
     redf rec;

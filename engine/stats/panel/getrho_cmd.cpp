@@ -55,8 +55,8 @@ int getrho() {
     if (const int rc = mlopts(&ctx, 4, 3, 4, 2, 2, 3); rc) return rc;
     const bool cons = findopt("constant", 3, 1) == 1;
     int v = 0, w = 0, ivar = 0, logf = -1, avar = 0, wvar = 0;
-    if (findvlist("w", 1, &w, 1) != 1) return errmsgline("w() required ", 100);
-    if (findvlist("logF", 4, &v, 1) == 1) logf = v;
+    if (findnumvlist("w", 1, &w, 1) != 1) return errmsgline("w() required ", 100);
+    if (findnumvlist("logF", 4, &v, 1) == 1) logf = v;
     char bn[40] = {}, rn[40] = {};
     findargn("b", 1, bn, sizeof bn, 1);
     if (!bn[0]) return errmsgline("b() required", 100);
@@ -74,9 +74,9 @@ int getrho() {
         }
     findargn("rho", 3, rn, sizeof rn, 1);
     if (!rn[0]) return errmsgline("rho() required", 100);
-    if (findvlist("ivar", 4, &ivar, 1) != 1) return errmsgline("ivar() required and must contain 1 variable", 100);
-    if (findvlist("avar", 3, &v, 1) == 1) avar = v;
-    if (findvlist("wvar", 3, &v, 1) == 1) wvar = v;
+    if (findnumvlist("ivar", 4, &ivar, 1) != 1) return errmsgline("ivar() required and must contain 1 variable", 100);
+    if (findnumvlist("avar", 3, &v, 1) == 1) avar = v;
+    if (findnumvlist("wvar", 3, &v, 1) == 1) wvar = v;
     const int quad = findopta("quad", 4, 12);
     if (nf > 1) return famerr("too many type options", 198);
     if (nf == 0) return famerr("option logit, probit, poisson or cloglog required", 197);

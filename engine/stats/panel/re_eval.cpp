@@ -50,7 +50,7 @@ double ell(int fam, const Pn& pd, std::size_t i, double eta, double se, double l
     case kReLogit: return stlog(1 / (1 + stexp(-pd.sign_at(i) * eta)));
     case kReProbit: return stlnnormal(pd.sign_at(i) * eta);
     case kReCloglog:
-        if (pd.sign_at(i) == 1) return stlog(1 - stexp(-stexp(eta)));
+        if (pd.sign_at(i) == 1) return stlog(stinvcloglog(eta));
         return -stexp(eta);
     case kRePoisson: {
         const double y = pd.y1_at(i);
@@ -84,7 +84,7 @@ void deriv(int fam, const Pn& pd, std::size_t i, double eta, double se, obsd* o)
         return;
     case kReCloglog: {
         const double ee = stexp(eta);
-        o->r = pd.sign_at(i) == 1 ? stexp(eta - ee) / (1 - stexp(-ee)) : -ee;
+        o->r = pd.sign_at(i) == 1 ? stexp(eta - ee) / stinvcloglog(eta) : -ee;
         o->d = o->r * (o->r + ee - 1);
         return;
     }

@@ -221,7 +221,7 @@ int xtwhw_u(zwidf& z, bool* made) {
     z.hwname = zoptname("hwname", 6);
     z.wtname = zoptname("wtname", 6);
     int res1 = 0;
-    if (findvlist("res1", 4, &res1, 1) != 1) res1 = 0;
+    if (findnumvlist("res1", 4, &res1, 1) != 1) res1 = 0;
     if (const int rc = parse_common(true); rc) return rc;
     if (const int rc = setup(); rc) return rc;
     if (const int rc = readlists(true); rc) return rc;

@@ -46,7 +46,7 @@ int macopt(const char* name, int min, bool needed, std::string* out) {
 // A variable option holding one variable of the allowed storage types.
 int varopt(const char* name, int min, std::int32_t* out, unsigned char t1, unsigned char t2) {
     int v = 0;
-    if (findvlist(name, min, &v, 1) != 1 || v < 1) return error(198);
+    if (findnumvlist(name, min, &v, 1) != 1 || v < 1) return error(198);
     const unsigned char t = dataset.typlist[v - 1];
     if (t != t1 && t != t2) return error(109);
     *out = v;

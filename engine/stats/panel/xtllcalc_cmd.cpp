@@ -328,23 +328,23 @@ int xtllcalc() {
         return rc;
     xtllrq rq;
     int v = 0;
-    if (findvlist("xbeta", 5, &v, 1) != 1) return 101;
+    if (findnumvlist("xbeta", 5, &v, 1) != 1) return 101;
     rq.xb = v;
-    if (findvlist("w", 1, &v, 1) != 1) return 101;
+    if (findnumvlist("w", 1, &v, 1) != 1) return 101;
     rq.w = v;
-    if (findvlist("lnf", 3, &v, 1) != 1) return 101;
+    if (findnumvlist("lnf", 3, &v, 1) != 1) return 101;
     rq.lnf = v;
-    if (findvlist("logF", 4, &v, 1) == 1) rq.logf = v;
+    if (findnumvlist("logF", 4, &v, 1) == 1) rq.logf = v;
     rq.noadapt = findopt("noadapt", 4, 0) == 1;
     if (!rq.noadapt) {
-        if (findvlist("shat", 4, &v, 1) != 1) return errmsgline("shat() required", 100);
+        if (findnumvlist("shat", 4, &v, 1) != 1) return errmsgline("shat() required", 100);
         rq.shat = v;
-        if (findvlist("hh", 2, &v, 1) != 1) return errmsgline("hh() required", 100);
+        if (findnumvlist("hh", 2, &v, 1) != 1) return errmsgline("hh() required", 100);
         rq.hh = v;
     }
-    if (findvlist("offset", 3, &v, 1) == 1) rq.offset = v;
-    if (findvlist("avar", 3, &v, 1) == 1) rq.avar = v;
-    if (findvlist("wvar", 3, &v, 1) == 1) rq.wvar = v;
+    if (findnumvlist("offset", 3, &v, 1) == 1) rq.offset = v;
+    if (findnumvlist("avar", 3, &v, 1) == 1) rq.avar = v;
+    if (findnumvlist("wvar", 3, &v, 1) == 1) rq.wvar = v;
     findargn("b", 1, rq.b, 34, 1);
     if (!rq.b[0] || std::strlen(rq.b) > 32) return required("b()");
     findargn("g", 1, rq.g, 34, 1);
@@ -353,7 +353,7 @@ int xtllcalc() {
     if (std::strlen(rq.negh) > 32) rq.negh[0] = 0;
     rq.quad = findopta("quad", 4, 12);
     rq.todo = findopta("todo", 4, 1);
-    if (findvlist("ivar", 4, &v, 1) == 1) rq.ivar = v;
+    if (findnumvlist("ivar", 4, &v, 1) == 1) rq.ivar = v;
     rq.cons = findopt("constant", 3, 1) != 0;
     static const struct {
         const char* name;
@@ -367,7 +367,7 @@ int xtllcalc() {
             rq.family = f.code;
         }
     rq.madapt = findopt("madapt", 3, 0) == 1 && !rq.noadapt;
-    if (findvlist("cvar", 4, &v, 1) == 1) rq.cvar = v;
+    if (findnumvlist("cvar", 4, &v, 1) == 1) rq.cvar = v;
     if (nf > 1) return 198;
     if (nf == 0) return 197;
     return xtllcalc_u_smp(rq);

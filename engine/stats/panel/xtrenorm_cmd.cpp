@@ -606,9 +606,9 @@ int xtrenormal() {
         rec.offset = ctx.offset;
         rec.cons = findopt("constant", 3, 1) == 1;
         int v = 0;
-        if (findvlist("i", 1, &v, 1) != 1) return 101;
+        if (findnumvlist("i", 1, &v, 1) != 1) return 101;
         rec.ivar = v;
-        if (findvlist("w", 1, &v, 1) != 1) return 101;
+        if (findnumvlist("w", 1, &v, 1) != 1) return 101;
         rec.wvar = v;
         char bn[40] = {};
         findargn("b", 1, bn, sizeof bn, 1);
@@ -634,7 +634,7 @@ int xtrenormal() {
         rec.refine = findopt("refine", 6, 1) == 1;
         rec.logfvar = -1;
         if (rec.family == kReIntreg) {
-            if (findvlist("cvar", 4, &v, 1) != 1) return 101;
+            if (findnumvlist("cvar", 4, &v, 1) != 1) return 101;
             rec.cvar = v;
         }
         if (nf > 1) return 198;

@@ -99,8 +99,9 @@ int buildobswgtlist2(std::int32_t* list, double* weights, std::int32_t first, st
         bool in = selobs(j) != 0;
         if (in) {
             w = xeq(wep, j);
-            if (!(w < stmissing) || (t == wgt_iweight ? w == 0 : w <= 0)) in = false;
-            else if (t == wgt_fweight && w != std::floor(w)) return error(401);
+            const int v = weight_verdict(w);
+            if (v > 0) return error(v);
+            in = v == 0;
         }
         store(estsample.fastaccess0, j, in ? 1 : 0);
         store(estsample.fastaccess1, j, in ? (y > 0 && talvo_data(y, j) == 0 ? 1 : 2) : 0);

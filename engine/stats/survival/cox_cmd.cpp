@@ -154,8 +154,8 @@ int cox_estimate(coxprobdf& cp, mlprobdf& ml) {
     if (const int rc = robustopts(&cp.rob, 2, 1, 0, nullptr); rc) return rc;
     cp.pweights = cp.rob.pweights;
     int v = 0;
-    cp.deadvar = findvlist("dead", 1, &v, 1) == 1 ? v : 0;
-    cp.t0var = findvlist("t0", 2, &v, 1) == 1 ? v : 0;
+    cp.deadvar = findnumvlist("dead", 1, &v, 1) == 1 ? v : 0;
+    cp.t0var = findnumvlist("t0", 2, &v, 1) == 1 ? v : 0;
     if (!cp.t0var) {
         cp.idvar = findvlist("id", 1, &v, 1) == 1 ? v : 0;
         if (!cp.idvar) {
@@ -167,7 +167,7 @@ int cox_estimate(coxprobdf& cp, mlprobdf& ml) {
     cp.nstrata = findvlist("strata", 2, sv, 5);
     for (int i = 0; i < cp.nstrata; ++i) cp.strata[i] = sv[i];
     std::vector<int> tv(101);
-    cp.ntvc = findvlist("tvc", 3, tv.data(), 100);
+    cp.ntvc = findnumvlist("tvc", 3, tv.data(), 100);
     cp.tvc.assign(tv.begin(), tv.begin() + cp.ntvc);
     {
         std::vector<char> tx(1000);
@@ -179,7 +179,7 @@ int cox_estimate(coxprobdf& cp, mlprobdf& ml) {
     if (findoptv("theta", 5, &th, 1, 1) == 1 || workopt("theta", 5, 1)) {
         if (!(th > 0) || !(th < dot())) return errmsgline("theta must be strictly positive and nonmissing", 198);
         cp.theta = th;
-        if (findvlist("gampen", 6, &v, 1) != 1) return errmsgline("gampen() invalid", 198);
+        if (findnumvlist("gampen", 6, &v, 1) != 1) return errmsgline("gampen() invalid", 198);
         cp.gampenvar = v;
         cp.frailty = 1;
     }

@@ -157,7 +157,7 @@ int varfstd() {
     if (int rc = findname("work", 4, &o.work)) return rc;
     {
         int tv = 0;
-        if (findvlist("touse", 5, &tv, 1) < 1) return error(198);
+        if (findnumvlist("touse", 5, &tv, 1) < 1) return error(198);
         o.touse = tv;
     }
     if (int rc = findint("constant", 8, 0, &o.constant)) return rc;

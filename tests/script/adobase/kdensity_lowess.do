@@ -53,6 +53,12 @@ capture noisily kdensity harvest, kernel(foo)
 assert _rc == 198
 capture noisily kdensity harvest, n(1000)
 assert _rc == 198
+foreach w in -1 0 abc {
+	capture noisily kdensity harvest, nograph width(`w')
+	assert _rc == 198
+}
+capture noisily _KDE harvest, at(px) kde(d2) width(-1)
+assert _rc == 198
 capture noisily kdensity harvest, generate(a)
 assert _rc == 198
 capture noisily kdensity harvest, generate(px q)

@@ -1,0 +1,10 @@
+* The lower tails of invcloglog(), cloglog() and binormal() keep their
+* relative precision (values from tests/oracles/tails.py)
+display %12.6e invcloglog(-38)
+display %12.6e invcloglog(-30)
+display %12.6e invcloglog(-100)
+display %10.6f cloglog(1e-17)
+display %10.6f cloglog(1e-20)
+display %10.6f cloglog(1e-15)
+display %12.6e binormal(-6, -6, .5)
+display %12.6e binormal(-5, -6, .5)
