@@ -7,15 +7,19 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
-#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
 #include <sstream>
 
@@ -245,6 +249,34 @@ void print_whole(print_operation& op) {
     op.selection = false;
 }
 
+// Keeps a dialog within the screen's free area as it grows (the print
+// panel's "Options >>" makes it taller): moved up where its foot would go
+// past the area, and no taller than the area.
+class keep_on_screen : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Resize && e->type() != QEvent::Show) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        QScreen* s = w ? w->screen() : nullptr;
+        if (!s || fitting_) return false;
+        fitting_ = true;
+        const QRect area = s->availableGeometry();
+        const QRect f = w->frameGeometry();
+        const int chrome = f.height() - w->height();
+        if (w->maximumHeight() != area.height() - chrome) w->setMaximumHeight(std::max(200, area.height() - chrome));
+        QPoint at = f.topLeft();
+        if (f.bottom() > area.bottom()) at.setY(std::max(area.top(), area.bottom() - f.height() + 1));
+        if (f.right() > area.right()) at.setX(std::max(area.left(), area.right() - f.width() + 1));
+        if (at != f.topLeft()) w->move(at);
+        fitting_ = false;
+        return false;
+    }
+
+private:
+    bool fitting_ = false;
+};
+
 // The print panel: in test mode logged (its range "Selection" in the text
 // field when the job prints one) and answered ("cancel", "pages=A-B" for a
 // range, "all", "file=F" to print to the PDF file F, taken before the job
@@ -284,14 +316,29 @@ bool print_panel(print_operation& op, print_target& t, int pages, bool answered,
     }
     QWidget* tab = op.accessory ? op.accessory->d->content : nullptr;
     const QSize tab_size = tab ? tab->size() : QSize();
+    // The accessory tab scrolls where the screen is too short for it.
+    QScrollArea* scroll = nullptr;
     if (tab) {
-        tab->setWindowTitle(qt_text(op.accessory_title.empty() ? op.accessory->title() : op.accessory_title));
+        scroll = new QScrollArea;
+        scroll->setWindowTitle(qt_text(op.accessory_title.empty() ? op.accessory->title() : op.accessory_title));
+        scroll->setFrameShape(QFrame::NoFrame);
         tab->setMinimumSize(tab_size);
-        dlg.setOptionTabs({tab});
+        scroll->setWidget(tab);
+        // As wide as the tab with its scroll bar, and as tall as the screen
+        // leaves beside the rest of the panel.
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const int room = s ? s->availableGeometry().height() - 420 : tab_size.height();
+        scroll->setMinimumWidth(tab_size.width() + scroll->verticalScrollBar()->sizeHint().width() + 2);
+        scroll->setMinimumHeight(std::min(tab_size.height() + 2, std::max(120, room)));
+        dlg.setOptionTabs({scroll});
     }
+    keep_on_screen fit;
+    dlg.installEventFilter(&fit);
     const bool ok = dlg.exec() == QDialog::Accepted;
+    dlg.removeEventFilter(&fit);
     if (tab) {
         // The tab goes back to its window, where it was.
+        scroll->takeWidget();
         tab->setParent(op.accessory->d->widget.get());
         tab->setMinimumSize(0, 0);
         tab->setGeometry(0, 0, tab_size.width(), tab_size.height());
