@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "console/signals.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/exit_signals.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -326,6 +327,7 @@ void termwrite(const char* bytes, int len) {
     while (len > 0) {
         ssize_t w = write(1, bytes, static_cast<std::size_t>(len));
         if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EPIPE) end_on_broken_output();
         if (w <= 0) return;
         bytes += w;
         len -= static_cast<int>(w);

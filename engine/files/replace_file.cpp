@@ -115,15 +115,36 @@ long temp_owner(const std::string& name, const std::string& base) {
 
 }  // namespace
 
+namespace {
+
+// Whether a link may be followed, by the rule the kernel keeps for the
+// links it follows itself: a link in a folder that anyone may write and
+// that is sticky (/tmp) is followed only when it belongs to the one who
+// follows it or to the folder's owner, so that a link planted there by
+// another user cannot send a write into that user's files.
+bool link_may_be_followed(const std::string& link, const struct stat& st) {
+    const std::size_t slash = link.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+    struct stat d {};
+    if (::stat(dir.c_str(), &d) != 0) return false;
+    const bool shared = (d.st_mode & S_ISVTX) != 0 && (d.st_mode & S_IWOTH) != 0;
+    return !shared || st.st_uid == ::geteuid() || st.st_uid == d.st_uid;
+}
+
+}  // namespace
+
 bool replaced_name(std::string& path) {
     std::string at = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0) return true;  // a link to nothing: path itself
         if (!S_ISLNK(st.st_mode)) {
+            // A folder (or a link to one) is not a file a writer may replace.
+            if (S_ISDIR(st.st_mode)) return false;
             path = at;
             return true;
         }
+        if (!link_may_be_followed(at, st)) return false;
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
         const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return false;

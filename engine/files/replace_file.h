@@ -32,7 +32,10 @@ int replace_check(const char* name, bool replace, unsigned flags);
 // path): a symbolic link leading, through any further links (a relative one
 // from its own folder), to an existing file gives that file's name; any
 // other name, a link to nothing among them, is left as it is. false for a
-// link that cannot be read or a loop of links.
+// link that cannot be read, a loop of links, a folder (or a link to one),
+// and a link in a sticky folder anyone may write (/tmp) that belongs to
+// neither the user nor the folder's owner (the kernel's rule for the links
+// it follows: such a link may have been planted by another user).
 bool replaced_name(std::string& path);
 
 // Gives the new file fd, which takes the place of a file with that owner,

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "engine/core/base/exit_signals.h"
+
 namespace talvo {
 
 namespace {
@@ -15,6 +17,7 @@ long write_piece(int fd, const char* p, long n) {
     while (done < n) {
         ssize_t w = ::write(fd, p + done, static_cast<size_t>(n - done));
         if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EPIPE && (fd == 1 || fd == 2)) end_on_broken_output();
         if (w <= 0) break;
         done += w;
     }

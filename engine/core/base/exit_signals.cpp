@@ -96,6 +96,14 @@ void clear_folder(const tmpfolderdf& f) {
     if (f.tag[0] == '\0') ::rmdir(f.path);
 }
 
+// Removes the recorded temporary files and clears the recorded folders.
+void remove_recorded() {
+    for (auto& t : g_tmps)
+        if (t.armed) ::unlink(t.path);
+    for (const auto& f : g_folders)
+        if (f.armed) clear_folder(f);
+}
+
 extern "C" void on_ending_signal(int sig) {
     const int saved = errno;
     if (g_interp_known.load(std::memory_order_acquire) && pthread_equal(pthread_self(), g_interp) == 0) {
@@ -103,10 +111,7 @@ extern "C" void on_ending_signal(int sig) {
         errno = saved;
         return;
     }
-    for (auto& t : g_tmps)
-        if (t.armed) ::unlink(t.path);
-    for (const auto& f : g_folders)
-        if (f.armed) clear_folder(f);
+    remove_recorded();
     struct sigaction dfl;
     std::memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
@@ -157,6 +162,21 @@ private:
 };
 
 }  // namespace
+
+void end_on_broken_output() {
+    remove_recorded();
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGPIPE, &dfl, nullptr);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+    ::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);
+}
 
 void install_exit_signals() {
     // The first to install is the interpreter thread (a later install, as the
@@ -240,29 +260,6 @@ void guard_private_folder(const char* path) { guard_folder(0, path, ""); }
 
 void guard_tmp_names(const char* dir, const char* tag) {
     if (tag[0] != '\0') guard_folder(1, dir, tag);
-}
-
-pipe_signal_held::pipe_signal_held(bool on) : on_(on) {
-    if (!on_) return;
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    sigpending(&before_);
-    pthread_sigmask(SIG_BLOCK, &pipe, &old_);
-}
-
-pipe_signal_held::~pipe_signal_held() {
-    if (!on_) return;
-    sigset_t now;
-    sigpending(&now);
-    if (sigismember(&now, SIGPIPE) && !sigismember(&before_, SIGPIPE)) {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        const timespec zero{0, 0};
-        sigtimedwait(&pipe, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
 }  // namespace talvo

@@ -39,27 +39,17 @@ void forget_guarded_tmp(const char* path);
 
 inline constexpr int kGuardedTmps = 128;
 
+// The session's own output (its standard output or error) goes to a pipe
+// whose reader went away: the session ends as SIGPIPE would have ended it,
+// its temporary files and private folder removed first, rather than going
+// on with every line of its output lost.
+[[noreturn]] void end_on_broken_output();
+
 // The process's private folder (the preserved copies of the data): on
 // those signals what it holds is removed, and then the folder.
 void guard_private_folder(const char* path);
 // The process's named temporary files, dir/S<kind><tag>.* (tag, not empty,
 // the process's number as the names write it): removed on those signals.
 void guard_tmp_names(const char* dir, const char* tag);
-
-// Held while a writer writes into a pipe (when on): a reader that goes away
-// makes the write fail with EPIPE, which the writer reports, instead of
-// ending the process by SIGPIPE. The signal is blocked on this thread only,
-// and one raised meanwhile is taken back before it is unblocked.
-class pipe_signal_held {
-public:
-    explicit pipe_signal_held(bool on);
-    ~pipe_signal_held();
-    pipe_signal_held(const pipe_signal_held&) = delete;
-    pipe_signal_held& operator=(const pipe_signal_held&) = delete;
-
-private:
-    bool on_;
-    sigset_t before_{}, old_{};
-};
 
 }  // namespace talvo

@@ -488,6 +488,12 @@ int tobset(mlprobdf* ctx, tobcensdf* rec) {
         spoutat(1, "no uncensored observations\n");
         return 2000;
     }
+    // One value throughout has no spread to estimate (the likelihood has no
+    // maximum): refused before the fit, as by the other estimators.
+    if (lo == hi) {
+        spoutat(1, "outcome does not vary\n");
+        return 2000;
+    }
     if (const int rc = qdvredux(1, ctx, 1); rc) return rc < 0 ? 2000 : rc;
     run.vars.assign(static_cast<std::size_t>(ctx->nkept), 0);
     for (int a = 0; a < ctx->nkept; ++a) run.vars[static_cast<std::size_t>(a)] = vlist.varlist_vr[static_cast<std::size_t>(a + 1)];
