@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/data/file_open.h"
+#include "engine/files/replace_file.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/ginst.h"
 #include "engine/graph/gio.h"
@@ -75,15 +76,20 @@ bool save_asis(ginfodf* gi, const std::string& path) {
         save_alert(path, "Unable to replay graph.");
         return false;
     }
-    const int fd = tv_open(path.c_str(), kOpenWrite | kOpenReplace | kOpenQuiet);
+    // Written beside the old file, which it replaces only when it is whole:
+    // a failed save leaves the old graph as it was.
+    replacefile out;
+    const int fd = out.open(path, kOpenQuiet);
     if (fd < 0) {
         save_alert(path, "Unable to open file for writing.");
         return false;
     }
-    int rc = asis_copy(gi, fd);
-    if (::close(fd) != 0) rc = 699;
-    if (rc != 0) {
-        ::unlink(path.c_str());
+    if (asis_copy(gi, fd) != 0) {
+        out.abandon();
+        save_alert(path, "Unable to write to file.");
+        return false;
+    }
+    if (out.commit(true) != 0) {
         save_alert(path, "Unable to write to file.");
         return false;
     }
