@@ -113,12 +113,14 @@ if [[ $mode == --sanitize || $mode == --sanitize-core ]]; then
     unit_files="/(${unit_files:-none})\$"
   fi
   # Line tables are all the reports need (-g1 compiles faster than -g); the
-  # core run builds of the windows' unit binaries only those it runs.
-  gui_opt=""
-  [[ $mode == --sanitize-core ]] && gui_opt="-DTALVO_GUI_UNIT_TESTS=$gui_unit_tests"
+  # core run builds of the windows' unit binaries only those it runs. (Both
+  # settings are given every time: the tree keeps what a run before set.)
+  gui_units=""
+  [[ $mode == --sanitize-core ]] && gui_units=$gui_unit_tests
   phase "sanitizer set-up and build" - \
     "$root/scripts/setup.sh" "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DTALVO_UNIT_TEST_FILES=$unit_files" $gui_opt
+    "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DTALVO_UNIT_TEST_FILES=$unit_files" \
+    -DTALVO_GUI=ON "-DTALVO_GUI_UNIT_TESTS=$gui_units"
   phase "sanitizer: $what" "sanitizer set-up and build" tests "$root/build-sanitize" "$filter"
   if [[ $mode == --sanitize-core ]]; then
     phase "sanitizer: window tests" "sanitizer set-up and build" tests "$root/build-sanitize" "$gui_core_tests"
