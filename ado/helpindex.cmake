@@ -8,7 +8,9 @@
 #
 # What it reads from a help file <topic>.tvhlp:
 #   - the title: the text after {hline 2} on the first line holding it (the
-#     Title section), its markup taken out;
+#     Title section) up to the paragraph's {p_end}, which may be on a later
+#     line, its markup taken out; it is kept whole (search breaks a long
+#     title over lines);
 #   - keywords: lines "{* keywords: word word ...}" (any number);
 #   - the area: a line "{* area: <area>}", one of data, statistics,
 #     estimation, kova, graphs, files, programming, settings; a file without
@@ -64,21 +66,25 @@ foreach(f ${helpfiles})
     continue()
   endif()
   list(APPEND seen "${topic}")
-  file(STRINGS "${f}" titleline REGEX "{hline 2}" LIMIT_COUNT 1)
-  if(NOT titleline)
+  # The text after the first {hline 2}, up to its paragraph's end: a
+  # {p_end}, or a blank line.
+  file(READ "${f}" text)
+  string(FIND "${text}" "{hline 2}" at)
+  if(at LESS 0)
     continue()
   endif()
-  # file(STRINGS) gives a ";" of the line as "\;"
-  string(REPLACE "\\;" ";" titleline "${titleline}")
-  string(REGEX REPLACE "^.*{hline 2}" "" title "${titleline}")
-  plain_text("${title}" title)
-  # search reads 78 characters of a title: a longer one ends at the last
-  # word that fits.
-  string(LENGTH "${title}" n)
-  if(n GREATER 78)
-    string(SUBSTRING "${title}" 0 79 title)
-    string(REGEX REPLACE " +[^ ]*$" "" title "${title}")
+  math(EXPR at "${at} + 9")
+  string(SUBSTRING "${text}" ${at} -1 title)
+  string(FIND "${title}" "{p_end}" e1)
+  string(FIND "${title}" "\n\n" e2)
+  if(e1 LESS 0 OR (e2 GREATER_EQUAL 0 AND e2 LESS e1))
+    set(e1 ${e2})
   endif()
+  if(e1 GREATER_EQUAL 0)
+    string(SUBSTRING "${title}" 0 ${e1} title)
+  endif()
+  string(REGEX REPLACE "[\r\n\t ]+" " " title "${title}")
+  plain_text("${title}" title)
   file(STRINGS "${f}" kwlines REGEX "^{\\* *keywords:")
   file(STRINGS "${f}" arealine REGEX "^{\\* *area:" LIMIT_COUNT 1)
   set(area other)

@@ -3,7 +3,8 @@
 # the whole suite tested with the address and undefined-behaviour sanitizers
 # as well; with --sanitize-core only the tests of the parsers, the dataset
 # files and the named-object store run in the sanitizer build (what CI runs,
-# to stay within its time on a two-core machine).
+# with a subset of the window tests, to stay within its time on a two-core
+# machine).
 #
 # The run goes through phases. A phase that fails does not stop the phases
 # that do not need it; a phase whose build failed is not run. At the end a
@@ -23,8 +24,17 @@ esac
 # the XML and transport readers (with random mutations of their files), and
 # the tests that found memory faults the other builds did not show: Kova
 # values freed by kova_clear, the rotation of fewer factors than loadings,
-# the graph files of graph7 using and _asis.
-core_tests='^(Cls|Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options)$|shell\.dta_|XmlParser|XportIbm|shell\.file_readers_untrusted|script\.kova\.clear_held$|script\.matrix\.rotate_mat$|shell\.graph7_using$)'
+# the graph files of graph7 using and _asis, outsheet's empty first cells.
+core_tests='^(Cls|Parser|ParseSyntax|Tokenizer|Options|Varlist|Numlist|Lexical|Macros|MacroCmds|ExprCompile|FvList|Dta|FileOpen|DmStore|script\.(lang|expr|files)\.|script\.data\.(describe|drop_keep|list_basic|list_errors|list_layouts|list_options|dataentry\.sheet_empty_first)$|shell\.dta_|XmlParser|XportIbm|shell\.file_readers_untrusted|script\.kova\.clear_held$|script\.matrix\.rotate_mat$|shell\.graph7_using$)'
+
+# The window tests of the core run: the layer's own (its unit tests and the
+# probe scripts: toolbars, windows, controls, panels, menus, timers,
+# documents, tables, alerts) and talvo-gui sessions through its toolbar,
+# windows and dialogs, some under Xvfb (xvfb-run), one with a window
+# manager and real clicks. The sanitizer tree builds talvo-gui
+# and, of the windows' unit binaries, only those named here.
+gui_unit_tests='^gui\.(tvkit_unit|tvkit_widgets_unit)$'
+gui_core_tests='^gui\.(tvkit_unit|tvkit_widgets_unit|probe_[a-z_]+|gui_script_hooks|gui_idle_step|xvfb_screen|shell_startup|shell_window_cmds|shell_frames|shell_desktop|dialogs_dialog_windows|dialogs_dialog_combo_click|doeditor_toolbar_overflow|textwin_results|graph_window)$'
 
 names=() results=()
 # phase NAME NEEDS COMMAND...: runs COMMAND as the phase NAME unless the
@@ -103,13 +113,18 @@ if [[ $mode == --sanitize || $mode == --sanitize-core ]]; then
     unit_files="/(${unit_files:-none})\$"
   fi
   # Line tables are all the reports need (-g1 compiles faster than -g); the
-  # core run leaves out the program with windows, whose tests it does not run.
-  gui_opt=""
-  [[ $mode == --sanitize-core ]] && gui_opt="-DTALVO_GUI=OFF"
+  # core run builds of the windows' unit binaries only those it runs. (Both
+  # settings are given every time: the tree keeps what a run before set.)
+  gui_units=""
+  [[ $mode == --sanitize-core ]] && gui_units=$gui_unit_tests
   phase "sanitizer set-up and build" - \
     "$root/scripts/setup.sh" "$root/build-sanitize" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DTALVO_UNIT_TEST_FILES=$unit_files" $gui_opt
+    "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DTALVO_UNIT_TEST_FILES=$unit_files" \
+    -DTALVO_GUI=ON "-DTALVO_GUI_UNIT_TESTS=$gui_units"
   phase "sanitizer: $what" "sanitizer set-up and build" tests "$root/build-sanitize" "$filter"
+  if [[ $mode == --sanitize-core ]]; then
+    phase "sanitizer: window tests" "sanitizer set-up and build" tests "$root/build-sanitize" "$gui_core_tests"
+  fi
   phase "sanitizer: nothing left behind" "sanitizer set-up and build" left_behind "$root/build-sanitize"
   phase "sanitizer: symbol check" "sanitizer set-up and build" "$root/scripts/check_symbols.sh" "$root/build-sanitize"
 fi

@@ -100,6 +100,7 @@ public:
     void advance(std::size_t n) { used_ += n; }
     void put(char c) { *room(1) = c, ++used_; }
     void put(const char* t, std::size_t n) {
+        if (n == 0) return;  // an empty cell: the buffer may not be there yet
         std::memcpy(room(n), t, n);
         used_ += n;
     }

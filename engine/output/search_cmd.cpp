@@ -288,8 +288,10 @@ struct filestate {
                 }
                 break;
             case 't':
+                // A title is kept whole: one too long for its line is
+                // broken between words below the entry.
                 if (!s.t.empty()) warn("extra", 't');
-                s.t = field;
+                s.t = rest;
                 break;
             case 'o':
                 if (!s.o.empty()) warn("extra", 'o');

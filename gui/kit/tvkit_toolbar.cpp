@@ -63,9 +63,15 @@ struct toolbar::impl : QObject {
     std::vector<QPointer<QWidget>> widgets;  // each item's button or custom view
     std::vector<bool> lent;         // a custom view: its owner deletes it
     int idle_id = 0;
-    // The items the bar has no room for, offered by its chevron.
-    QPointer<QToolButton> chevron;
+    // The items the bar has no room for, offered by its chevron (held as a
+    // widget: its filter may meet it while it is being destroyed, when it
+    // is no longer a tool button).
+    QPointer<QWidget> chevron;
     std::unique_ptr<menu> overflow;
+    // The objects the filter watches, compared by address only: an event
+    // of one of them being destroyed may reach the filter.
+    const QObject* chevron_key = nullptr;
+    const QObject* top_key = nullptr;
 
     int index_of(const std::string& id) const {
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -89,14 +95,15 @@ struct toolbar::impl : QObject {
         // A press on the chevron opens the layer's menu; the toolkit's own
         // handling (a menu of the bar's hidden widgets, which cannot show
         // them) never runs.
-        if (o == chevron.data() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
-                                    e->type() == QEvent::MouseButtonRelease)) {
-            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
-                on_chevron)
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonRelease) &&
+            o == chevron_key) {
+            if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                on_chevron && chevron)
                 QTimer::singleShot(0, chevron.data(), on_chevron);
             return true;
         }
-        if (o == w->d->widget.get() && e->type() == QEvent::Resize && bar->isVisible())
+        if (t == QEvent::Resize && o == top_key && bar->isVisible())
             bar->setGeometry(0, w->d->menu_inset, w->d->widget->width(), w->d->top_inset);
         return false;
     }
@@ -137,6 +144,7 @@ toolbar::toolbar(window& w, std::string identifier, std::vector<toolbar_item> al
         d->widgets.push_back(b);
         d->lent.push_back(false);
     }
+    d->top_key = w.d->widget.get();
     w.d->widget->installEventFilter(d.get());
     w.d->tool_bar = bar;
     bar->setProperty(kBarOwner, QVariant::fromValue(static_cast<void*>(d.get())));
@@ -148,6 +156,7 @@ toolbar::toolbar(window& w, std::string identifier, std::vector<toolbar_item> al
     // window's inset does not allow).
     d->chevron = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     if (d->chevron) {
+        d->chevron_key = d->chevron.data();
         d->chevron->installEventFilter(d.get());
         d->on_chevron = [this] { show_overflow_menu(); };
     }

@@ -27,11 +27,29 @@ check "records end with a blank line" '[[ $(grep -c "^\$" t.key) -eq 3 ]]'
 check "contents: areas in order, Other last" \
   '[[ $(grep "^{title:" c.tvhlp | tr "\n" "|") == "{title:Contents}|{title:Data management}|{title:Estimation}|{title:Other}|" ]]'
 check "contents: a line per file" 'grep -qxF "{phang}{help lo} {hline 2} Logistic fits; see x{p_end}" c.tvhlp'
+# A long title is kept whole, in the database and on the contents page, and
+# one broken over lines is read up to its paragraph's end.
+long="Locations and scales of adaptive quadrature by the mode of each panel's integrand, at length"
+printf '{tmcl}\n{* area: data}{...}\n{title:Title}\n\n{phang}{cmd:lg} {hline 2} %s{p_end}\n' "$long" >h/b/lg.tvhlp
+printf '{tmcl}\n{* area: data}{...}\n{title:Title}\n\n{phang}{cmd:tw} {hline 2} Two\nlines of {it:title}\n\n{pstd}Not this.{p_end}\n' >h/b/tw.tvhlp
+make
+check "a long title whole in the database" 'grep -qxF ".t $long" t.key'
+check "a long title whole on the contents page" 'grep -qxF "{phang}{help lg} {hline 2} $long{p_end}" c.tvhlp'
+check "a title over two lines" 'grep -qxF ".t Two lines of title" t.key'
+rm h/b/lg.tvhlp h/b/tw.tvhlp
 sed -i 's/Logistic/Binary logistic/' h/a/lo.tvhlp
 make
 check "made again after a change" 'grep -qxF ".t Binary logistic fits; see x" t.key'
 printf '{tmcl}\n{* area: nowhere}{...}\n{title:Title}\n\n{phang}{cmd:bad} {hline 2} Bad{p_end}\n' >h/b/bad.tvhlp
 check "an unknown area stops the build" '! make 2>/dev/null'
+
+# Every help file of the tree has a title and places itself on the contents
+# page: none is left under Other.
+untagged=$(find "$src/ado/base" -name '*.tvhlp' ! -name contents.tvhlp -print0 | xargs -0 grep -L '^{\* *area:' | sort)
+check "every help file has an area" '[[ -z $untagged ]] || { echo "no area: $untagged"; false; }'
+untitled=$(find "$src/ado/base" -name '*.tvhlp' ! -name contents.tvhlp -print0 | xargs -0 grep -L '{hline 2}' | sort)
+check "every help file has a title" '[[ -z $untitled ]] || { echo "no title: $untitled"; false; }'
+check "nothing installed under Other" '! grep -qxF "{title:Other}" "$sysdir/ado/base/c/contents.tvhlp"'
 
 # The installed database: a record per installed help file with a title.
 key=$sysdir/ado/base/t/talvo1.key

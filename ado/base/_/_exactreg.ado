@@ -102,6 +102,8 @@ program define _exactreg, eclass
 	matrix `T' = r(yx)
 	local sy = r(sy)
 	tempname b ci p suff mue
+	tempfile space
+	quietly save `space'
 	matrix `suff' = `T'
 	foreach l in bl lbl ubl pl mul {
 		local `l'
@@ -110,9 +112,13 @@ program define _exactreg, eclass
 	local j 0
 	foreach x of local xs {
 		local ++j
-		* the distribution of T_j given the other statistics at their observed values
+		* the distribution of T_j given the other statistics at their
+		* observed values: the vectors of the space that hold them
+		if `j' > 1 {
+			quietly use `space', clear
+		}
 		tempvar keep
-		quietly gen byte `keep' = 1
+		quietly gen byte `keep' = _exact_f > 0
 		local l 0
 		foreach z of local xs {
 			local ++l
@@ -120,6 +126,7 @@ program define _exactreg, eclass
 				quietly replace `keep' = 0 if abs(`z' - `T'[1,`l']) > 1e-7*max(1, abs(`T'[1,`l']))
 			}
 		}
+		quietly keep if `keep'
 		local t0 = `T'[1,`j']
 		_exactreg_one `x' _exact_f `keep' `t0' `alpha'
 		local sep = cond(`j' > 1, ",", "")

@@ -14,6 +14,11 @@
 // r(N), r(sy), r(yx) the observed statistics, r(gsy) and r(gn) the group
 // totals, r(scale) the scale of unscaled logistic frequencies. The data are
 // replaced only once everything has succeeded.
+//
+// A Poisson space given its total alone (condcons, no conditioning
+// variables) is built event by event (exact_events.h) when the covariates
+// lie on a lattice whose table fits the memory limit; the network of
+// exact_net.h builds every other.
 #include "engine/stats/ml/exact_msa_cmd.h"
 
 #include <cmath>
@@ -43,6 +48,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
+#include "engine/stats/ml/exact_events.h"
 #include "engine/stats/ml/exact_net.h"
 
 namespace talvo {
@@ -223,31 +229,52 @@ int exact_wrk(exnetdf& net, const msaopts& op) {
         errtml(buf);
         return 459;
     }
-    int last = 0;
-    if (const int rc = exEnumerate(&net, &s, d, op.log, &last); rc) return rc;
-    // The observed vector, looked up before the data are touched.
-    const double lastgsy = net.ng > 0 ? s.gsy.back() : 0;
-    double key = lastgsy;
-    for (const double t : s.T) key += std::fabs(t);
-    const double pair[2] = {lastgsy, s.SY};
-    const exnode* obsnode = exLookup(&net, s.T.data(), pair, last, key);
-    if (!obsnode) return net.rc ? net.rc : errmsgline("computations aborted unexpectedly", 498);
     const double scale = 0x1p1022;
     const bool counts = !net.poisson && s.maxw <= 1;
     const auto freq = [&](double wt) { return counts ? std::round(wt * scale) : wt; };
-    const double rn = freq(obsnode->wt);
-    // The space.
-    const std::int64_t E = net.nnodes(last);
+    // Given the total alone, the Poisson space comes event by event;
+    // otherwise, or when the data do not suit that, from the network.
+    exeventspace sp;
+    int rc = kExEventsNotTaken;
+    if (net.poisson && net.ng == 1 && s.c.empty()) {
+        rc = exPoissonEvents(d, k, total, s.T, net.mem, op.log, &sp);
+        if (rc != 0 && rc != kExEventsNotTaken) return rc == 909 ? error(909) : rc;
+    }
+    const bool events = rc == 0;
+    int last = 0;
+    double rn = sp.observed;
+    std::int64_t E = static_cast<std::int64_t>(sp.f.size());
+    if (!events) {
+        if (const int erc = exEnumerate(&net, &s, d, op.log, &last); erc) return erc;
+        // The observed vector, looked up before the data are touched.
+        const double lastgsy = net.ng > 0 ? s.gsy.back() : 0;
+        double key = lastgsy;
+        for (const double t : s.T) key += std::fabs(t);
+        const double pair[2] = {lastgsy, s.SY};
+        const exnode* obsnode = exLookup(&net, s.T.data(), pair, last, key);
+        if (!obsnode) return net.rc ? net.rc : errmsgline("computations aborted unexpectedly", 498);
+        rn = freq(obsnode->wt);
+        E = net.nnodes(last);
+    }
+    // The space, a row per vector: its frequency, then the vector.
     std::vector<double> out;
     try {
         out.reserve(static_cast<std::size_t>(E) * static_cast<std::size_t>(k + 1));
     } catch (const std::bad_alloc&) {
         return error(909);
     }
-    exWalk(net, last, [&](const exnode& q) {
-        out.push_back(freq(q.wt));
-        for (int j = 0; j < k; ++j) out.push_back(q.v[j]);
-    });
+    if (events) {
+        for (std::size_t i = 0; i < sp.f.size(); ++i) {
+            out.push_back(sp.f[i]);
+            out.insert(out.end(), sp.t.begin() + static_cast<std::ptrdiff_t>(i * static_cast<std::size_t>(k)),
+                       sp.t.begin() + static_cast<std::ptrdiff_t>((i + 1) * static_cast<std::size_t>(k)));
+        }
+    } else {
+        exWalk(net, last, [&](const exnode& q) {
+            out.push_back(freq(q.wt));
+            for (int j = 0; j < k; ++j) out.push_back(q.v[j]);
+        });
+    }
     const auto cant = [&] {
         char buf[200];
         std::snprintf(buf, sizeof buf, "of %d < %lld enumerations; see ", static_cast<int>(reparmaxobs() - 1),

@@ -23,6 +23,7 @@ assert r(matches) == 3
 quietly search auth, author using(./fixtures/kw/more)
 assert r(matches) == 1
 search reg, using(./fixtures/kw/kw)
+search quadrature, using(./fixtures/kw/titles)
 search anova, using(./fixtures/kw/more) class(tj) noseparate
 quietly search anova, using(./fixtures/kw/more) manual nodetail
 assert r(matches) == 0 & r(entries) == 4
