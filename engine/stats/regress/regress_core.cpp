@@ -368,17 +368,72 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
 }
 
 // --- the extended-precision solution -------------------------------------------------
-// Small fits are solved again from the data in binary128: cross products
-// about the means (or raw), the sweep with the same relative tolerance, the
-// coefficients and the inverse, and the residual sum of squares. Plain
-// double cross products lose the pivots of nearly collinear polynomial
-// designs (residual pivots down to 1e-15 of their diagonal), which the
-// binary128 sums keep; on well-conditioned data the result equals the
-// double one to rounding.
+// A small fit whose double solution may have lost digits is solved again
+// from the data in binary128: cross products about the means (or raw), the
+// sweep with the same relative tolerance, the coefficients and the inverse,
+// and the residual sum of squares. Plain double cross products lose the
+// pivots of nearly collinear polynomial designs (residual pivots down to
+// 1e-15 of their diagonal), which the binary128 sums keep. The double
+// solution shows the loss itself (ext_wanted): a pivot the sweep dropped, a
+// Cholesky factor that fails, or a bound on the condition number of the
+// unit-diagonal cross products above kExtCond, where the double solution's
+// relative error may pass 1e-10. Below it the double solution stands: on
+// well-conditioned data it equals the binary128 one to rounding.
 using quad = __float128;
 
 constexpr double kExtWork = 4e6;  // observations x (coefficients + 1)^2 at most
 constexpr int kExtMaxCoef = 40;
+constexpr double kExtCond = 1e6;
+
+// Whether the double solution of a fit needs the binary128 one: xxd holds
+// the diagonal of X'X over the kp solved coefficients, A the inverse (k x
+// k, the constant of a centred fit last, its X'X diagonal N). With S the
+// cross products scaled to a unit diagonal, the diagonal of S^-1 is
+// inv_jj xx_jj, and kp times its trace bounds the condition number of S
+// from above.
+bool ext_wanted(const std::vector<double>& xxd, const double* A, int kp, int k, double N, bool centred) {
+    double tr = 0;
+    for (int j = 0; j < kp; ++j) {
+        const double d = xxd[static_cast<std::size_t>(j)], v = A[at(j, j)];
+        if (!(d > 0)) continue;  // a column of zeros is dropped in any precision
+        if (v == 0) return true;
+        tr += std::fabs(v) * d;
+    }
+    if (centred) tr += std::fabs(A[at(k - 1, k - 1)]) * N;
+    return !(tr * k <= kExtCond);
+}
+
+// The outcome's side: a residual of the data pass carries the rounding of
+// a prediction the size of y, so its sum of squares loses digits when y's
+// scale (root mean square about 0) is large against the residuals' (a level
+// of 1e12 with residuals of 0.1, or a fit that is nearly perfect). The
+// residual sum of squares from the cross products (Q - b'X'y, good to
+// rounding of Q) serves for the test: the ratio of the squared scales must
+// stay below kExtCond^2 / 100.
+bool ext_wanted_y(const regsumdf& r, const double* b, const double* p, int kp) {
+    if (!(r.N > 0)) return false;
+    compsum bxy;
+    for (int i = 0; i < kp; ++i) bxy.add(b[i] * p[i]);
+    const double m = r.sumy / r.N, scale2 = r.centred ? m * m + r.sumy2 / r.N : r.sumy2 / r.N;
+    const double rss = r.sumy2 - bxy.total();
+    return !(rss / r.N * (kExtCond * kExtCond / 100) > scale2);
+}
+
+// The intercept of a centred fit, mean(y) - sum of mean(x_j) b_j: when its
+// terms cancel to below 1e-6 of their size, its relative error may pass
+// 1e-10 (an intercept that is 0 shows as the rounding of the terms).
+bool ext_wanted_cons(const regsumdf& r, const double* b, const double* mns, int kp) {
+    if (!(r.N > 0)) return false;
+    compsum c;
+    double size = std::fabs(r.sumy / r.N);
+    c.add(r.sumy / r.N);
+    for (int i = 0; i < kp; ++i) {
+        const double t = (mns[i] / r.N) * b[i];
+        c.add(-t);
+        size += std::fabs(t);
+    }
+    return !(std::fabs(c.total()) > 1e-6 * size) && size > 0;
+}
 
 struct extfit {
     bool ok = false;
@@ -744,7 +799,7 @@ void scalemat(double* A, int kp, double* s) {
     }
 }
 
-int cholesky(double* A, int kp) {
+int cholesky(double* A, int kp, bool quiet) {
     for (int i = 0; i < kp; ++i) {
         if (A[at(i, i)] == 0.0) continue;
         for (int r = i; r < kp; ++r) {
@@ -753,7 +808,7 @@ int cholesky(double* A, int kp) {
             for (int j = 0; j < i; ++j) s.add(A[at(i, j)] * A[at(r, j)]);
             const double v = A[at(r, i)] - s.total();
             if (r == i) {
-                if (!(v > A[at(i, i)] * 1.176836507e-16 * (i + 1))) return error(506);
+                if (!(v > A[at(i, i)] * 1.176836507e-16 * (i + 1))) return quiet ? 506 : error(506);
                 A[at(i, i)] = std::sqrt(v);
             } else {
                 A[at(r, i)] = v / A[at(i, i)];
@@ -791,13 +846,13 @@ void backsolve(const double* A, int kp, const double* z, double* b) {
     }
 }
 
-int calcbetabs(double* b, int kp, double* A, double* p) {
+int calcbetabs(double* b, int kp, double* A, double* p, bool quiet) {
     std::unique_ptr<double[]> sc(new (std::nothrow) double[static_cast<std::size_t>(memlimits.matsize)]);
     std::unique_ptr<double[]> z(new (std::nothrow) double[static_cast<std::size_t>(memlimits.matsize)]);
     if (!sc || !z) return error(909);
     if (matloadasvec("xTy", p)) return error(301);
     scalemat(A, kp, sc.get());
-    if (const int rc = cholesky(A, kp); rc) return rc;
+    if (const int rc = cholesky(A, kp, quiet); rc) return rc;
     for (int i = 0; i < kp; ++i) p[i] /= sc[static_cast<std::size_t>(i)];
     forwardsolve(A, kp, p, z.get());
     backsolve(A, kp, z.get(), b);
@@ -833,9 +888,37 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
     const int kp = centred ? k - 1 : k;
     for (int i = 0; i < k; ++i) b[i] = 0.0;
     extfit xf;
-    if (!ro->rssmat && ext_eligible(k)) {
+    const bool ext = !ro->rssmat && ext_eligible(k);
+    // The double solution first (with bmat, the extended one wherever it
+    // can be had, as the inverse alone shows no loss).
+    bool want_ext = ext && ro->bmat, failed = false;
+    if (!want_ext) {
+        std::vector<double> xxd(static_cast<std::size_t>(std::max(kp, 0)));
+        if (!ro->bmat)
+            for (int i = 0; i < kp; ++i) xxd[static_cast<std::size_t>(i)] = A[at(i, i)];
+        const int rc = ro->bmat ? calcbetamat(b, kp, A, p) : calcbetabs(b, kp, A, p, ext);
+        if (rc == 506 && ext) {
+            // The factor failed (no message yet): the extended solution
+            // decides, with 506 when it cannot be had.
+            if (matload("VCE", A) || matloadasvec("xTy", p)) return ab_est(0), error(301);
+            want_ext = failed = true;
+        } else if (rc) {
+            return ab_est(0), rc;
+        } else if (ext) {
+            want_ext = (!ro->bmat && ext_wanted(xxd, A, kp, k, r.N, centred)) || ext_wanted_y(r, b, p, kp);
+            if (!want_ext && centred) {
+                std::vector<double> mn(static_cast<std::size_t>(memlimits.matsize));
+                if (matloadasvec("mns", mn.data())) return ab_est(0), error(301);
+                want_ext = ext_wanted_cons(r, b, mn.data(), kp);
+            }
+        }
+    }
+    if (want_ext) {
         const fitdata fx = make_fitdata(b, k, ro->constant != 0);
         if (const int rc = ext_solve(fx, k, centred, ro->constant != 0, &xf); rc) return ab_est(0), rc;
+        if (!xf.ok && failed) return ab_est(0), error(506);
+        if (!xf.ok && ro->bmat)
+            if (const int rc = calcbetamat(b, kp, A, p); rc) return ab_est(0), rc;
     }
     if (xf.ok) {
         for (int i = 0; i < k; ++i) {
@@ -844,9 +927,6 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
         }
         if (!symatstor("VCE", A, 0, k - 1)) return ab_est(0);
         if (matloadasvec("xTy", p)) return ab_est(0), error(301);
-    } else {
-        const int rc = ro->bmat ? calcbetamat(b, kp, A, p) : calcbetabs(b, kp, A, p);
-        if (rc) return ab_est(0), rc;
     }
     int rank = k;
     for (int i = 0; i < k; ++i)
