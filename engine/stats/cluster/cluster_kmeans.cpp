@@ -213,36 +213,68 @@ inline void join2(kmrundf& r, std::int64_t i, const double* x, int h, kmblockdf&
     std::memcpy(cp, &comp, sizeof comp);
 }
 
-// The same under L2 with P variables, four observations at a time in
-// 256-bit registers on processors that have them: the distances to every
-// centre as the narrow form sums them (a difference squared, added
-// variable by variable, never fused), the smallest kept lane by lane with
-// its centre; an observation whose least distance is shared or not below
-// missing goes through nearest as above.
-constexpr int kKmWide = 16;  // at most this many centres
+// join for any number of variables, four compensated sums at once in
+// 256-bit registers (the same operations as compadd, lane by lane).
+typedef unsigned long long v4u __attribute__((vector_size(32)));
 typedef double v4d __attribute__((vector_size(32)));
+__attribute__((target("avx2"))) inline void join4(kmrundf& r, std::int64_t i, const double* x, int h, std::size_t np,
+                                                  kmblockdf& B) {
+    if (h != r.grp[static_cast<std::size_t>(i)]) {
+        r.grp[static_cast<std::size_t>(i)] = h;
+        B.changed = true;
+    }
+    ++B.count[static_cast<std::size_t>(h)];
+    if (B.sum.empty()) return;
+    double* sp = B.sum.data() + static_cast<std::size_t>(h) * np;
+    double* cp = B.comp.data() + static_cast<std::size_t>(h) * np;
+    std::size_t q = 0;
+    for (; q + 4 <= np; q += 4) {
+        v4d sum, comp, v;
+        std::memcpy(&sum, sp + q, sizeof sum);
+        std::memcpy(&comp, cp + q, sizeof comp);
+        std::memcpy(&v, x + q, sizeof v);
+        const v4d t = sum + v;
+        const v4u field = {0x7ff, 0x7ff, 0x7ff, 0x7ff};
+        const v4u xs = (__builtin_bit_cast(v4u, sum) >> 52) & field, xv = (__builtin_bit_cast(v4u, v) >> 52) & field;
+        const auto vbig = xs < xv;
+        const v4d big = vbig ? v : sum, small = vbig ? sum : v;
+        comp = (comp + (big - t)) + small;
+        std::memcpy(sp + q, &t, sizeof t);
+        std::memcpy(cp + q, &comp, sizeof comp);
+    }
+    for (; q < np; ++q) compadd(sp[q], cp[q], x[q]);
+}
+
+// The same under L2 with P variables (0: any number), four observations at
+// a time in 256-bit registers on processors that have them: the distances
+// to every centre as the narrow form sums them (a difference squared,
+// added variable by variable, never fused), the smallest kept lane by lane
+// with its centre; an observation whose least distance is shared or not
+// below missing goes through nearest as above.
+constexpr int kKmWide = 16;      // at most this many centres
+constexpr int kKmWideVars = 64;  // and this many variables
 typedef long long v4l __attribute__((vector_size(32)));
 template <int P>
 __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi,
                                                   kmblockdf& B) {
-    const int k = r.k;
-    const std::size_t np = P;
+    const int k = r.k, p = P > 0 ? P : r.p;
+    const std::size_t np = static_cast<std::size_t>(p);
     const double* C = r.C.data();
     std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + k));
+    v4d X[P > 0 ? P : kKmWideVars];  // the four observations' values, variable by variable
     std::int64_t i = lo;
     for (; i + 4 <= hi; i += 4) {
         if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
         const double* x = &r.X[static_cast<std::size_t>(i) * np];
-        v4d X[P];
-        for (int q = 0; q < P; ++q) X[q] = v4d{x[q], x[P + q], x[2 * P + q], x[3 * P + q]};
+        for (int q = 0; q < p; ++q) X[q] = v4d{x[q], x[p + q], x[2 * p + q], x[3 * p + q]};
         const v4d miss = {stmissing, stmissing, stmissing, stmissing};
         v4d best = miss, h = {-1, -1, -1, -1};
         v4l tie = {0, 0, 0, 0};
         for (int j = 0; j < k; ++j) {
-            const double* c = C + static_cast<std::ptrdiff_t>(j) * P;
+            const double* c = C + static_cast<std::ptrdiff_t>(j) * p;
             v4d e = v4d{c[0], c[0], c[0], c[0]} - X[0];
             v4d d = e * e;
-            for (int q = 1; q < P; ++q) {
+            for (int q = 1; q < p; ++q) {
                 e = v4d{c[q], c[q], c[q], c[q]} - X[q];
                 d = d + e * e;
             }
@@ -262,7 +294,7 @@ __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist
             if constexpr (P == 2) {
                 join2(r, i + l, x + static_cast<std::size_t>(l) * np, hl, B);
             } else {
-                join(r, i + l, x + static_cast<std::size_t>(l) * np, hl, np, B);
+                join4(r, i + l, x + static_cast<std::size_t>(l) * np, hl, np, B);
             }
         }
     }
@@ -278,8 +310,7 @@ __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist
 template <int P>
 int assign_block(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi, kmblockdf& B) {
     static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if constexpr (P > 0)
-        if (avx2 && dist.l2 && r.k <= kKmWide) return assign_range4<P>(r, dist, lo, hi, B);
+    if (avx2 && dist.l2 && r.k <= kKmWide && r.p <= kKmWideVars) return assign_range4<P>(r, dist, lo, hi, B);
     return assign_range<P>(r, dist, lo, hi, B);
 }
 
@@ -321,7 +352,9 @@ void farthest(const kmrundf& r, std::vector<std::int64_t>& pos, std::vector<doub
 // One assignment pass with the repair of empty groups (at most k repairs);
 // for the means the blocks' sums are left in part for update_centres.
 int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
-    const smpsplitdf s = smp_split(r.n, 50);
+    // Each share has at least about 4 x 10^5 distance terms (k p apiece): a
+    // thread costs more than a few thousand observations of few variables.
+    const smpsplitdf s = smp_split(r.n, std::max(50, 400000 / std::max(1, r.k * r.p)));
     const smpblocksdf bl = km_blocks(r);
     const bool means = !r.medians && !r.binary;
     for (int repair = 0;; ++repair) {
@@ -582,7 +615,7 @@ int kmeans(int k, int measure, double L) {
     if (const int rc = chkopt(); rc) return rc;
     const std::int32_t N = dataset.nobs;
     if (k < 1) return errmsgline("k must be at least 1", 198);
-    if (k > N) return errmsgline("k must be <= to the number of selected observations", 198);
+    if (k > N) return errmsgline("k must be <= the number of selected observations", 198);
     for (std::int32_t j = N - k + 1; j <= N; ++j) {
         if (const int b = loopbreak()) return b;
         if (!ifin.ifclause || selobs(j)) {
@@ -602,7 +635,7 @@ int kmeans(int k, int measure, double L) {
     const std::vector<std::int32_t> obs = cluster_selected();
     if (breakpending()) return obsbreak();
     r.n = static_cast<std::int64_t>(obs.size());
-    if (r.n < k) return errmsgline("k must be <= to the number of selected observations", 198);
+    if (r.n < k) return errmsgline("k must be <= the number of selected observations", 198);
     r.vars.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + r.p);
     for (std::int32_t j = N - k + 1; j <= N; ++j) r.cobs.push_back(j);
     r.C = cluster_values(r.cobs);
