@@ -290,6 +290,123 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
     return brk();
 }
 
+// --- the refinement of the double solution ----------------------------------------
+// One pass forms each residual of the double solution b as if in twice the
+// precision (the products split exactly, the sum by error-free additions
+// with the errors gathered apart, rounded at the end), their weighted sum
+// of squares rr and g = X'Wr (compensated, the constant's column 1). The
+// correction d = V g / m (V the inverse of the cross products, m the mean
+// aweight that scales them, else 1) takes b to the least-squares solution
+// to the rounding of its digits, and the residual sum of squares of b + d
+// is rr - d'g, exact to second order: the double solution's loss (a
+// residual small against its prediction, an intercept its terms cancel)
+// goes at the cost of one pass, the pass that sums the squared residuals.
+
+inline void two_sum(double a, double b, double& s, double& e) noexcept {
+    s = a + b;
+    const double z = s - a;
+    e = (a - (s - z)) + (b - z);
+}
+inline void split27(double a, double& h, double& l) noexcept {
+    const double c = 134217729.0 * a;  // 2^27 + 1
+    h = c - (c - a);
+    l = a - h;
+}
+
+struct refinepart {
+    compsum rr, w;
+    std::vector<compsum> g;
+};
+
+int reg2refine(const fitdata& f, passplan& pl, int k, double N, const double* V, double* b, double* rss, bool* done) {
+    *done = false;
+    if (const int rc = decide(pl); rc) return rc;
+    const int nreg = f.nreg;
+    std::vector<double> bh(static_cast<std::size_t>(k)), bl(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j) split27(b[j], bh[static_cast<std::size_t>(j)], bl[static_cast<std::size_t>(j)]);
+    auto one = [&](std::int32_t obs, refinepart& P) {
+        double s = -f.y(obs), c = 0, t = 0;
+        for (int j = 0; j < nreg; ++j) {
+            const double x = f.x(j, obs), p = b[j] * x;
+            double xh, xl;
+            split27(x, xh, xl);
+            const std::size_t J = static_cast<std::size_t>(j);
+            const double e = ((bh[J] * xh - p) + bh[J] * xl + bl[J] * xh) + bl[J] * xl;
+            two_sum(s, p, s, t);
+            c += t + e;
+        }
+        if (f.cons) {
+            two_sum(s, b[k - 1], s, t);
+            c += t;
+        }
+        const double r = -(s + c), w = f.w(obs), wr = w * r;
+        P.rr.add(wr * r);
+        P.w.add(w);
+        for (int j = 0; j < nreg; ++j) P.g[static_cast<std::size_t>(j)].add(wr * f.x(j, obs));
+        if (f.cons) P.g[static_cast<std::size_t>(k - 1)].add(wr);
+    };
+    const obsblocksdf ob(ifin.nobs1, ifin.nobs2, 0);
+    std::vector<refinepart> part;
+    try {
+        part.resize(static_cast<std::size_t>(ob.bl.nb));
+        for (refinepart& P : part) P.g.resize(static_cast<std::size_t>(k));
+    } catch (const std::bad_alloc&) { return error(909); }
+    if (!pl.par) {
+        for (std::int64_t bk = 0; bk < ob.bl.nb; ++bk) {
+            const smpsharedf r = ob.obs(bk);
+            refinepart& P = part[static_cast<std::size_t>(bk)];
+            for (std::int64_t o = r.lo; o < r.hi; ++o) {
+                const auto obs = static_cast<std::int32_t>(o);
+                fetch_obs(o + obsahead, r.hi - 1, 0);
+                if (!insample(obs)) continue;
+                if (((o - r.lo) & 1023) == 0 && brk()) return brk();
+                one(obs, P);
+            }
+        }
+    } else {
+        std::vector<std::int64_t> cut;
+        try {
+            cut = ob.cuts(pl.list, pl.n);
+        } catch (const std::bad_alloc&) { return error(909); }
+        for_each_block_taken(ob.bl.nb, pl.sp.T, [&](int, std::int64_t bk) {
+            refinepart P;
+            P.g.resize(static_cast<std::size_t>(k));
+            const std::int64_t end = cut[static_cast<std::size_t>(bk) + 1];
+            for (std::int64_t q = cut[static_cast<std::size_t>(bk)]; q < end; ++q) {
+                if (((q - cut[static_cast<std::size_t>(bk)]) & 1023) == 0 && brk()) return;
+                one(pl.list[q], P);
+            }
+            part[static_cast<std::size_t>(bk)] = std::move(P);
+        });
+        if (brk()) return brk();
+    }
+    refinepart T;
+    T.g.resize(static_cast<std::size_t>(k));
+    for (const refinepart& P : part) {
+        T.rr.fold(P.rr);
+        T.w.fold(P.w);
+        for (int j = 0; j < k; ++j) T.g[static_cast<std::size_t>(j)].fold(P.g[static_cast<std::size_t>(j)]);
+    }
+    std::vector<double> g(static_cast<std::size_t>(k)), d(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j) g[static_cast<std::size_t>(j)] = T.g[static_cast<std::size_t>(j)].total();
+    const double W = T.w.total(), m = f.wt && wgt.wgttype == wgt_aweight && N > 0 ? W / N : 1.0;
+    compsum dg;
+    for (int i = 0; i < k; ++i) {
+        compsum di;
+        for (int j = 0; j < k; ++j) di.add(V[at(i, j)] * g[static_cast<std::size_t>(j)]);
+        d[static_cast<std::size_t>(i)] = di.total() / m;
+        dg.add(d[static_cast<std::size_t>(i)] * g[static_cast<std::size_t>(i)]);
+    }
+    const double rr = T.rr.total(), rs = rr - dg.total();
+    bool finite = std::isfinite(rs);
+    for (double v : d) finite = finite && std::isfinite(v);
+    if (!finite) return 0;  // a value past the split's range: the plain pass serves
+    for (int i = 0; i < k; ++i) b[i] += d[static_cast<std::size_t>(i)];
+    *rss = rs;
+    *done = true;
+    return 0;
+}
+
 int reg2score(const fitdata& f, passplan& pl, std::int32_t sv) {
     if (const int rc = decide(pl); rc) return rc;
     auto one = [&](std::int32_t obs) {
@@ -955,7 +1072,7 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
         if (matloadasvec("xTy", p)) return ab_est(0), error(301);
     }
     passplan plan;
-    const fitdata fd = make_fitdata(b, k, ro->constant != 0);
+    fitdata fd = make_fitdata(b, k, ro->constant != 0);
     double tss, rss, mss;
     auto msef = [&](double rs) { return ro->mse1 ? 1.0 : (df_r > 0 ? rs / Rdf : 0.0); };
     if (ro->rssmat) {
@@ -986,10 +1103,15 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
             mss = 0;
             rss = tss;
         } else {
-            if (xf.ok)
+            bool refined = false;
+            if (xf.ok) {
                 rss = xf.rss;
-            else if (const int rc = reg2ess(fd, plan, &rss); rc)
-                return ab_est(0), rc;
+            } else {
+                if (const int rc = reg2refine(fd, plan, k, N, A, b, &rss, &refined); rc) return ab_est(0), rc;
+                fd.bcons = fd.cons ? b[k - 1] : 0.0;
+                if (!refined)
+                    if (const int rc = reg2ess(fd, plan, &rss); rc) return ab_est(0), rc;
+            }
             if (rss < 0) rss = 0;
             if (tss - rss < 0) {
                 mss = 0;
