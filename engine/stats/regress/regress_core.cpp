@@ -491,10 +491,12 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
 // and the residual sum of squares. Plain double cross products lose the
 // pivots of nearly collinear polynomial designs (residual pivots down to
 // 1e-15 of their diagonal), which the binary128 sums keep. The double
-// solution shows the loss itself (ext_wanted): a pivot the sweep dropped, a
-// Cholesky factor that fails, or a bound on the condition number of the
-// unit-diagonal cross products above kExtCond, where the double solution's
-// relative error may pass 1e-10. Below it the double solution stands: on
+// solution shows the loss itself (ext_wanted and the two tests after it): a
+// pivot the sweep dropped, a Cholesky factor that fails, a bound on the
+// condition number of the unit-diagonal cross products above kExtCond
+// (where the double solution's relative error may pass 1e-10), an outcome
+// far larger than its residuals, or an intercept whose terms cancel.
+// Otherwise the double solution, refined by reg2refine, stands: on
 // well-conditioned data it equals the binary128 one to rounding.
 using quad = __float128;
 
