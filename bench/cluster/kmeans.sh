@@ -7,8 +7,9 @@
 # ratios and the speed-up, the group sizes of both (which must agree) and
 # the load. Below 2 x 10^5 observations a time is that of a run of as many
 # fits as make 2 x 10^5 observations, divided by their number (the clocks
-# count milliseconds); each time is the least of BENCH_REPS such runs
-# (default 3), Talvo's and R's.
+# count milliseconds; each fit's group variable but the last is dropped
+# before the next, as a user would); each time is the least of BENCH_REPS
+# such runs (default 3), Talvo's and R's.
 #   usage: kmeans.sh TALVO-PX SYSDIR [N [P]]
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../ratio_table.sh"
@@ -34,6 +35,9 @@ foreach n in $sizes {
         timer on 1
         forvalues i = 1/\`m' {
           quietly cluster kmeans x1-x\`p', k(5) name(g\`procs'_\`rep'_\`i')
+          if \`i' < \`m' {
+            drop g\`procs'_\`rep'_\`i'
+          }
         }
         timer off 1
         quietly timer list
@@ -41,7 +45,7 @@ foreach n in $sizes {
       }
       local sizes
       forvalues j = 1/5 {
-        quietly count if g\`procs'_${R}_1 == \`j'
+        quietly count if g\`procs'_${R}_\`m' == \`j'
         local sizes \`sizes' \`r(N)'
       }
       quietly drop g*

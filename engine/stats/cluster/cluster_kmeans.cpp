@@ -125,9 +125,13 @@ struct kmdist {
 // One block of an assignment pass: the count of each group (1..k) and,
 // for the means, the sums of each group's values by variable (each on
 // cache lines of its own, as the threads write the blocks' sums apart).
+// The sums have kKmLanes sets: the four-at-a-time pass adds lane l's
+// observations into set l, so that consecutive additions to a group do not
+// wait on each other; the sets are added in order, block by block.
+constexpr std::size_t kKmLanes = 4;
 struct alignas(kCacheLine) kmblockdf {
     std::vector<std::int64_t, line_alloc<std::int64_t>> count;
-    linevec sum, comp;  // (k + 1) x p
+    linevec sum, comp;  // kKmLanes x (k + 1) x p
     int rc = 0;
     bool changed = false;
 };
@@ -140,7 +144,7 @@ inline void join(kmrundf& r, std::int64_t i, const double* x, int h, std::size_t
     }
     ++B.count[static_cast<std::size_t>(h)];
     if (!B.sum.empty()) {
-        const std::size_t at = static_cast<std::size_t>(h) * np;
+        const std::size_t at = static_cast<std::size_t>(h) * np;  // set 0
         for (std::size_t q = 0; q < np; ++q) compadd(B.sum[at + q], B.comp[at + q], x[q]);
     }
 }
@@ -187,46 +191,13 @@ int assign_range(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t h
     return 0;
 }
 
-// join for two variables, both compensated sums at once in 128-bit
-// registers (the same operations as compadd, lane by lane).
-typedef long long v2l __attribute__((vector_size(16)));
-inline void join2(kmrundf& r, std::int64_t i, const double* x, int h, kmblockdf& B) {
-    if (h != r.grp[static_cast<std::size_t>(i)]) {
-        r.grp[static_cast<std::size_t>(i)] = h;
-        B.changed = true;
-    }
-    ++B.count[static_cast<std::size_t>(h)];
-    if (B.sum.empty()) return;
-    double* sp = B.sum.data() + 2 * static_cast<std::size_t>(h);
-    double* cp = B.comp.data() + 2 * static_cast<std::size_t>(h);
-    v2d sum, comp, v;
-    std::memcpy(&sum, sp, sizeof sum);
-    std::memcpy(&comp, cp, sizeof comp);
-    std::memcpy(&v, x, sizeof v);
-    const v2d t = sum + v;
-    const v2l field = {0x7ff, 0x7ff};
-    const v2l xs = (std::bit_cast<v2l>(sum) >> 52) & field, xv = (std::bit_cast<v2l>(v) >> 52) & field;
-    const v2l vbig = xs < xv;
-    const v2d big = vbig ? v : sum, small = vbig ? sum : v;
-    comp = (comp + (big - t)) + small;
-    std::memcpy(sp, &t, sizeof t);
-    std::memcpy(cp, &comp, sizeof comp);
-}
-
-// join for any number of variables, four compensated sums at once in
-// 256-bit registers (the same operations as compadd, lane by lane).
-typedef unsigned long long v4u __attribute__((vector_size(32)));
+// Adds x[0..np-1] to the compensated sums sp, cp: four (then two) at once
+// in 256-bit (128-bit) registers, by the same operations as compadd, lane
+// by lane (the exponent fields compared as unsigned numbers).
 typedef double v4d __attribute__((vector_size(32)));
-__attribute__((target("avx2"))) inline void join4(kmrundf& r, std::int64_t i, const double* x, int h, std::size_t np,
-                                                  kmblockdf& B) {
-    if (h != r.grp[static_cast<std::size_t>(i)]) {
-        r.grp[static_cast<std::size_t>(i)] = h;
-        B.changed = true;
-    }
-    ++B.count[static_cast<std::size_t>(h)];
-    if (B.sum.empty()) return;
-    double* sp = B.sum.data() + static_cast<std::size_t>(h) * np;
-    double* cp = B.comp.data() + static_cast<std::size_t>(h) * np;
+typedef unsigned long long v4u __attribute__((vector_size(32)));
+typedef unsigned long long v2u __attribute__((vector_size(16)));
+__attribute__((target("avx2"))) inline void addsums(double* sp, double* cp, const double* x, std::size_t np) {
     std::size_t q = 0;
     for (; q + 4 <= np; q += 4) {
         v4d sum, comp, v;
@@ -235,9 +206,21 @@ __attribute__((target("avx2"))) inline void join4(kmrundf& r, std::int64_t i, co
         std::memcpy(&v, x + q, sizeof v);
         const v4d t = sum + v;
         const v4u field = {0x7ff, 0x7ff, 0x7ff, 0x7ff};
-        const v4u xs = (__builtin_bit_cast(v4u, sum) >> 52) & field, xv = (__builtin_bit_cast(v4u, v) >> 52) & field;
-        const auto vbig = xs < xv;
+        const auto vbig = ((__builtin_bit_cast(v4u, sum) >> 52) & field) < ((__builtin_bit_cast(v4u, v) >> 52) & field);
         const v4d big = vbig ? v : sum, small = vbig ? sum : v;
+        comp = (comp + (big - t)) + small;
+        std::memcpy(sp + q, &t, sizeof t);
+        std::memcpy(cp + q, &comp, sizeof comp);
+    }
+    for (; q + 2 <= np; q += 2) {
+        v2d sum, comp, v;
+        std::memcpy(&sum, sp + q, sizeof sum);
+        std::memcpy(&comp, cp + q, sizeof comp);
+        std::memcpy(&v, x + q, sizeof v);
+        const v2d t = sum + v;
+        const v2u field = {0x7ff, 0x7ff};
+        const auto vbig = ((__builtin_bit_cast(v2u, sum) >> 52) & field) < ((__builtin_bit_cast(v2u, v) >> 52) & field);
+        const v2d big = vbig ? v : sum, small = vbig ? sum : v;
         comp = (comp + (big - t)) + small;
         std::memcpy(sp + q, &t, sizeof t);
         std::memcpy(cp + q, &comp, sizeof comp);
@@ -262,11 +245,24 @@ __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist
     const double* C = r.C.data();
     std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + k));
     v4d X[P > 0 ? P : kKmWideVars];  // the four observations' values, variable by variable
+    std::int32_t* grp = r.grp.data();
+    std::int64_t* cnt = B.count.data();
+    double* S = B.sum.empty() ? nullptr : B.sum.data();
+    double* Sc = B.comp.data();
+    bool changed = false;
     std::int64_t i = lo;
     for (; i + 4 <= hi; i += 4) {
         if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
         const double* x = &r.X[static_cast<std::size_t>(i) * np];
-        for (int q = 0; q < p; ++q) X[q] = v4d{x[q], x[p + q], x[2 * p + q], x[3 * p + q]};
+        if constexpr (P == 2) {
+            v4d a, c;
+            std::memcpy(&a, x, sizeof a);
+            std::memcpy(&c, x + 4, sizeof c);
+            X[0] = __builtin_shufflevector(a, c, 0, 2, 4, 6);
+            X[1] = __builtin_shufflevector(a, c, 1, 3, 5, 7);
+        } else {
+            for (int q = 0; q < p; ++q) X[q] = v4d{x[q], x[p + q], x[2 * p + q], x[3 * p + q]};
+        }
         const v4d miss = {stmissing, stmissing, stmissing, stmissing};
         v4d best = miss, h = {-1, -1, -1, -1};
         v4l tie = {0, 0, 0, 0};
@@ -285,19 +281,27 @@ __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist
             h = lt ? v4d{jj, jj, jj, jj} : h;
         }
         const v4l odd = tie | (h < v4d{0, 0, 0, 0});
+        int hv[4];
+        for (int l = 0; l < 4; ++l) hv[l] = static_cast<int>(h[l]);
         for (int l = 0; l < 4; ++l) {
-            int hl = static_cast<int>(h[l]);
+            int hl = hv[l];
             if (odd[l]) {
                 hl = nearest<P>(r, dist, i + l, dvv.data());
                 if (hl < 0) return 416;
             }
-            if constexpr (P == 2) {
-                join2(r, i + l, x + static_cast<std::size_t>(l) * np, hl, B);
-            } else {
-                join4(r, i + l, x + static_cast<std::size_t>(l) * np, hl, np, B);
+            // join (group, count, the sums of set l)
+            if (hl != grp[i + l]) {
+                grp[i + l] = hl;
+                changed = true;
+            }
+            ++cnt[hl];
+            if (S) {
+                const std::size_t at = (static_cast<std::size_t>(l) * static_cast<std::size_t>(k + 1) + static_cast<std::size_t>(hl)) * np;
+                addsums(S + at, Sc + at, x + static_cast<std::size_t>(l) * np, np);
             }
         }
     }
+    if (changed) B.changed = true;
     for (; i < hi; ++i) {
         const int hl = nearest<P>(r, dist, i, dvv.data());
         if (hl < 0) return 416;
@@ -363,7 +367,7 @@ int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
         for (kmblockdf& B : part) {
             B.count.assign(static_cast<std::size_t>(r.k + 1), 0);
             if (means) {
-                B.sum.assign(static_cast<std::size_t>(r.k + 1) * static_cast<std::size_t>(r.p), 0.0);
+                B.sum.assign(kKmLanes * static_cast<std::size_t>(r.k + 1) * static_cast<std::size_t>(r.p), 0.0);
                 B.comp.assign(B.sum.size(), 0.0);
             }
         }
@@ -417,8 +421,8 @@ int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
 }
 
 // The means of the groups for every variable from the sums of the last
-// assignment pass: each block's compensated sums in position order, the
-// blocks added in block order.
+// assignment pass: each block's compensated sums in position order (lane
+// by lane), the sets and blocks added in order.
 int update_means(kmrundf& r, const std::vector<kmblockdf>& part) {
     const std::size_t P = static_cast<std::size_t>(r.p);
     for (int j = 1; j <= r.k; ++j)
@@ -426,10 +430,12 @@ int update_means(kmrundf& r, const std::vector<kmblockdf>& part) {
             std::int64_t count = 0;
             double sum = 0, comp = 0;
             for (const kmblockdf& B : part) {
-                const std::size_t at = static_cast<std::size_t>(j) * P + q;
                 count += B.count[static_cast<std::size_t>(j)];
-                sum += B.sum[at];
-                comp += B.comp[at];
+                for (std::size_t lane = 0; lane < kKmLanes; ++lane) {
+                    const std::size_t at = (lane * static_cast<std::size_t>(r.k + 1) + static_cast<std::size_t>(j)) * P + q;
+                    sum += B.sum[at];
+                    comp += B.comp[at];
+                }
             }
             if (count < 1) return 9399;
             r.C[static_cast<std::size_t>(j - 1) * P + q] = (sum + comp) / static_cast<double>(count);
