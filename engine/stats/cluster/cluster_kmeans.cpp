@@ -197,34 +197,24 @@ int assign_range(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t h
 typedef double v4d __attribute__((vector_size(32)));
 typedef unsigned long long v4u __attribute__((vector_size(32)));
 typedef unsigned long long v2u __attribute__((vector_size(16)));
+// One register's worth (V of doubles, U of their bits) at sp, cp, x.
+template <class V, class U>
+__attribute__((target("avx2"))) inline void addsums_one(double* sp, double* cp, const double* x) {
+    V sum, comp, v;
+    std::memcpy(&sum, sp, sizeof sum);
+    std::memcpy(&comp, cp, sizeof comp);
+    std::memcpy(&v, x, sizeof v);
+    const V t = sum + v;
+    const auto vbig = ((__builtin_bit_cast(U, sum) >> 52) & 0x7ff) < ((__builtin_bit_cast(U, v) >> 52) & 0x7ff);
+    const V big = vbig ? v : sum, small = vbig ? sum : v;
+    comp = (comp + (big - t)) + small;
+    std::memcpy(sp, &t, sizeof t);
+    std::memcpy(cp, &comp, sizeof comp);
+}
 __attribute__((target("avx2"))) inline void addsums(double* sp, double* cp, const double* x, std::size_t np) {
     std::size_t q = 0;
-    for (; q + 4 <= np; q += 4) {
-        v4d sum, comp, v;
-        std::memcpy(&sum, sp + q, sizeof sum);
-        std::memcpy(&comp, cp + q, sizeof comp);
-        std::memcpy(&v, x + q, sizeof v);
-        const v4d t = sum + v;
-        const v4u field = {0x7ff, 0x7ff, 0x7ff, 0x7ff};
-        const auto vbig = ((__builtin_bit_cast(v4u, sum) >> 52) & field) < ((__builtin_bit_cast(v4u, v) >> 52) & field);
-        const v4d big = vbig ? v : sum, small = vbig ? sum : v;
-        comp = (comp + (big - t)) + small;
-        std::memcpy(sp + q, &t, sizeof t);
-        std::memcpy(cp + q, &comp, sizeof comp);
-    }
-    for (; q + 2 <= np; q += 2) {
-        v2d sum, comp, v;
-        std::memcpy(&sum, sp + q, sizeof sum);
-        std::memcpy(&comp, cp + q, sizeof comp);
-        std::memcpy(&v, x + q, sizeof v);
-        const v2d t = sum + v;
-        const v2u field = {0x7ff, 0x7ff};
-        const auto vbig = ((__builtin_bit_cast(v2u, sum) >> 52) & field) < ((__builtin_bit_cast(v2u, v) >> 52) & field);
-        const v2d big = vbig ? v : sum, small = vbig ? sum : v;
-        comp = (comp + (big - t)) + small;
-        std::memcpy(sp + q, &t, sizeof t);
-        std::memcpy(cp + q, &comp, sizeof comp);
-    }
+    for (; q + 4 <= np; q += 4) addsums_one<v4d, v4u>(sp + q, cp + q, x + q);
+    for (; q + 2 <= np; q += 2) addsums_one<v2d, v2u>(sp + q, cp + q, x + q);
     for (; q < np; ++q) compadd(sp[q], cp[q], x[q]);
 }
 
