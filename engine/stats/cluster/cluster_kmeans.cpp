@@ -664,10 +664,11 @@ int kmeans(int k, int measure, double L) {
         if (const int rc = update_centres(r, part); rc) return rc;
         if (pass + 1 > iterate) break;
     }
-    for_each_share(smp_split(N, 8192), N, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+    // a store is cheap: a share of fewer observations costs more than it saves
+    for_each_share(smp_split(N, 65536), N, 1, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j) store(gv, static_cast<std::int32_t>(j), stmissing);
     });
-    for_each_share(smp_split(r.n, 8192), r.n, [&](int, std::int64_t lo, std::int64_t hi) {
+    for_each_share(smp_split(r.n, 65536), r.n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t i = lo; i < hi; ++i)
             store(gv, obs[static_cast<std::size_t>(i)], r.grp[static_cast<std::size_t>(i)]);
     });
