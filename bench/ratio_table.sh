@@ -57,7 +57,7 @@ bench_table() {
     $1 == "T" && $3 == 1 && !($2 in one) { one[$2] = $4; v[$2] = ""; for (i = 5; i <= NF; ++i) v[$2] = v[$2] " " $i; order[++k] = $2; next }
     $1 == "T" { par[$2] = $4 }
     END { for (i = 1; i <= k; ++i) { s = order[i]
-            printf "%-16s %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %s /%s\n", s, one[s], par[s], pt[s],
+            printf "%-16s %9.4g %9.4g %9.4g %8.2f %8.2f %8.2f %s /%s\n", s, one[s], par[s], pt[s],
                    one[s] / pt[s], par[s] / pt[s], one[s] / par[s], v[s], pv[s] } }
   ' "$3" "$2"
 }

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Benchmark of the proportional-hazards fit: cox t x1-x5, dead(d) on N
 # subjects (default 1,000,000), Breslow and Efron, with few tied failure
-# times (t) and with many (t1: times to one decimal, about 150 distinct
-# times), at one processor and at P (default 8); then R's coxph on the same
+# times (t), with many (t1: times to one decimal, about 150 distinct
+# times) and on a grid of 1/200 (t2), at one processor and at P (default 8); then R's coxph on the same
 # data in the same run. Prints both times, the ratio Talvo/coxph at 1 and
 # at P processors and the speed-up, with the machine's load before and
 # after; robust and mgale() are timed for Talvo alone. Each time is the
@@ -25,10 +25,11 @@ generate double u = (mod(_n * 104729, 999983) + .5) / 999983
 generate double e = -ln(u) * exp(-(.5*x1 - .3*x2 + .2*x3 + .1*x4 - .4*x5))
 generate double t = ceil(e * 4000000)
 generate double t1 = max(floor(e * 10 + .5) / 10, .1)
+generate double t2 = ceil(e * 200) / 200
 generate byte d = mod(_n * 7, 10) >= 3
 foreach procs in 1 $P {
   bench_procs \`procs'
-  foreach tv in t t1 {
+  foreach tv in t t1 t2 {
     foreach m in breslow efron {
       local best = .
       forvalues rep = 1/$R {

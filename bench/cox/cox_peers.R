@@ -1,5 +1,6 @@
 # Peer of the cox benchmark on the same data: survival::coxph with the
-# Breslow and Efron methods, few ties (t) and many (t1), printed as
+# Breslow and Efron methods, few ties (t), many (t1) and a 1/200 grid
+# (t2), printed as
 # "R <task> <seconds> <ll> <b1> <b5>" for cox.sh (the least of the runs the
 # second argument asks for).
 suppressPackageStartupMessages(library(survival))
@@ -13,9 +14,10 @@ u <- (((j * 104729) %% 999983) + .5) / 999983
 e <- -log(u) * exp(-drop(X %*% c(.5, -.3, .2, .1, -.4)))
 t <- ceiling(e * 4000000)
 t1 <- pmax(floor(e * 10 + .5) / 10, .1)
+t2 <- ceiling(e * 200) / 200
 d <- as.numeric((j * 7) %% 10 >= 3)
-df <- data.frame(X, t, t1, d)
-for (tv in c("t", "t1")) {
+df <- data.frame(X, t, t1, t2, d)
+for (tv in c("t", "t1", "t2")) {
   ft <- df[[tv]][d == 1]
   cat(sprintf("%s: %d distinct failure times, %.1f %% of failures tied\n", tv, length(unique(ft)),
               100 * mean(duplicated(ft) | duplicated(ft, fromLast = TRUE))))

@@ -198,10 +198,10 @@ int oo_stub(const char* eq) {
 
 int oo_close() { return out("{hline 13}{c BT}{hline 64}\n"); }
 
-int oo_row(const char* name, double b, double se, double df, int eform) {
+int oo_row(const char* name, double b, double se, double df, int eform, bool kept) {
     if (const int rc = divarstub(name, 14); rc) return rc;
     std::string line;
-    if (b == 0 && se == 0) {
+    if (b == 0 && se == 0 && !kept) {
         line = "  (dropped)\n";
     } else {
         const double stat = se > 0 && se < dot() ? b / se : dot();
@@ -346,11 +346,18 @@ int reg3(int beta, int header, const char* eform, int plus) {
                                      fmt("%5.3f", 2 * ttail2(r->df_r, std::fabs(t))) + "               " +
                                      (last && r->hascons_model ? std::string(9, ' ') : fmt("%9.0g", bj)) + "\n";
             if (const int rc = out(line.c_str()); rc) return rc;
-        } else if (const int rc = oo_row(name.c_str(), bi, se, r->df_r, eform != nullptr); rc) {
+        } else if (const int rc = oo_row(name.c_str(), bi, se, r->df_r, eform != nullptr, vi != 0); rc) {
             return rc;
         }
     }
     if (const int rc = out(plus ? "{hline 13}{c +}{hline 64}\n" : "{hline 13}{c BT}{hline 64}\n"); rc) return rc;
+    // A perfect fit: the residuals and so the standard errors are 0 (the
+    // coefficients the sweep kept are shown, 0 as they may be).
+    if (r->N > 0 && r->rss == 0 && r->mse == 0) {
+        outlev_keeper keep;
+        outlevs.c_outlev = 1;
+        if (const int rc = out("(note: perfect fit; the standard errors are 0)\n"); rc) return rc;
+    }
     if (r->hascons && b.cols > 0 && matel(v, b.cols - 1, b.cols - 1) != 0) {
         outlev_keeper keep;
         outlevs.c_outlev = 1;

@@ -68,8 +68,9 @@ int oo_ccoef2(int eform, int first, int last, int eq, int usedfr);
 int oo_ccoef(int eform);
 int old_oo_ccoef(int eform, int ancillary);
 int oo_close();
-// One coefficient row: b, se, df (-1: normal). Nonzero after a break.
-int oo_row(const char* name, double b, double se, double df, int eform);
+// One coefficient row: b, se, df (-1: normal); "(dropped)" when b and se
+// are 0, unless kept (a coefficient of a perfect fit). Nonzero after a break.
+int oo_row(const char* name, double b, double se, double df, int eform, bool kept = false);
 
 // The regression table of the last linear regression or anova fit from
 // "regress", "VCE", "_b", "s2" and "colnames". beta: the standardised

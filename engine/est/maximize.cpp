@@ -170,6 +170,7 @@ int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H)
         if (breakpending()) return breakcode();
         log_iteration(ctx, iter, f, backed, b, n);
         bool singular = false;
+        double q = HUGE_VAL;  // g'H^-1 g, twice the decrease the Newton step predicts
         // The Hessian before its inversion, for the step of an indefinite one.
         if (!inv)
             for (int i = 0; i < n; ++i)
@@ -185,7 +186,7 @@ int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H)
                 break;
             }
         } else {
-            double q = 0;  // g'H^-1 g
+            q = 0;
             for (int i = 0; i < n; ++i) {
                 double s = 0;
                 for (int j = 0; j < n; ++j) s += H[at(i, j)] * g[j];
@@ -203,12 +204,17 @@ int maximize(int inv, mlprobdf* ctx, Eval eval, double* b, double* g, double* H)
         }
         std::memcpy(w.bold, b, static_cast<std::size_t>(n) * sizeof(double));
         const double fold = f;
+        // A Newton step whose predicted decrease is below the rounding of f
+        // (64 units in its last place) cannot be judged by comparing values:
+        // it is taken when the value it reaches is within that rounding.
+        const double fround = 0x1p-46 * (std::fabs(fold) + 1);
+        const double fslack = q / 2 <= fround ? fround : 0.0;
         double ftry = 0;
         backed = false;
         for (int halvings = 0;; ++halvings) {
             for (int j = 0; j < n; ++j) b[j] = w.bold[j] + w.step[j];
             if (const int rc = eval(b, &ftry, g, H, 0); rc) return rc;
-            if (usable(ftry) && ftry <= fold) break;
+            if (usable(ftry) && ftry <= fold + (halvings == 0 ? fslack : 0.0)) break;
             if (halvings == kMaxHalvings) {
                 std::memcpy(b, w.bold, static_cast<std::size_t>(n) * sizeof(double));
                 if (!usable(ftry)) return flat_region();

@@ -281,6 +281,36 @@ TEST_F(Maximiser, FailuresAndNonFiniteValues) {
     printed();
 }
 
+// 1e6 + 1e4 (b - 1)^2, the value of every trial point 4 units in the last
+// place of 1e6 too high (the rounding of a long sum).
+int noisy(mlprobdf*, double* b, double* f, double* g, double* H, int mode) {
+    const double d = b[0] - 1;
+    *f = 1e6 + 1e4 * d * d + (mode ? 0.0 : 0x1p-31);
+    if (mode) {
+        g[0] = 2e4 * d;
+        H[0] = 2e4;
+    }
+    return 0;
+}
+
+TEST_F(Maximiser, StepBelowTheValuesRoundingIsTaken) {
+    // 1e-8 from the maximum the Newton step predicts a change of 1e-12,
+    // below the rounding of the value: the step is taken in full, without
+    // halvings, and ends at the maximum.
+    ctx.k = 1;
+    b[0] = 1 + 1e-8;
+    ASSERT_EQ(doopt(1, &ctx, noisy, b.data(), g.data(), H.data()), 0);
+    const std::string log = printed();
+    EXPECT_EQ(log.find("(backed up)"), std::string::npos) << log;
+    EXPECT_EQ(b[0], 1.0);
+    // A step that predicts more than the rounding is still judged by the
+    // values: the noise makes the first trial worse, and it is halved.
+    b[0] = 1 + 1e-3;
+    ASSERT_EQ(doopt(1, &ctx, noisy, b.data(), g.data(), H.data()), 0);
+    EXPECT_NEAR(b[0], 1.0, 1e-6);
+    printed();
+}
+
 TEST_F(Maximiser, ParallelFormIsReproducible) {
     std::vector<std::int32_t> list(40);
     for (int i = 0; i < 40; ++i) list[static_cast<std::size_t>(i)] = i + 1;

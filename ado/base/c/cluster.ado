@@ -87,7 +87,7 @@ program define _cluspart, rclass
 		exit 198
 	}
 	if `k' > `n' {
-		di as err "k must be <= to the number of selected observations"
+		di as err "k must be <= the number of selected observations"
 		exit 198
 	}
 	_clusterdef new `name'

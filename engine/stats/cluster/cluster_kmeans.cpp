@@ -125,9 +125,13 @@ struct kmdist {
 // One block of an assignment pass: the count of each group (1..k) and,
 // for the means, the sums of each group's values by variable (each on
 // cache lines of its own, as the threads write the blocks' sums apart).
+// The sums have kKmLanes sets: the four-at-a-time pass adds lane l's
+// observations into set l, so that consecutive additions to a group do not
+// wait on each other; the sets are added in order, block by block.
+constexpr std::size_t kKmLanes = 4;
 struct alignas(kCacheLine) kmblockdf {
     std::vector<std::int64_t, line_alloc<std::int64_t>> count;
-    linevec sum, comp;  // (k + 1) x p
+    linevec sum, comp;  // kKmLanes x (k + 1) x p
     int rc = 0;
     bool changed = false;
 };
@@ -140,7 +144,7 @@ inline void join(kmrundf& r, std::int64_t i, const double* x, int h, std::size_t
     }
     ++B.count[static_cast<std::size_t>(h)];
     if (!B.sum.empty()) {
-        const std::size_t at = static_cast<std::size_t>(h) * np;
+        const std::size_t at = static_cast<std::size_t>(h) * np;  // set 0
         for (std::size_t q = 0; q < np; ++q) compadd(B.sum[at + q], B.comp[at + q], x[q]);
     }
 }
@@ -187,62 +191,76 @@ int assign_range(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t h
     return 0;
 }
 
-// join for two variables, both compensated sums at once in 128-bit
-// registers (the same operations as compadd, lane by lane).
-typedef long long v2l __attribute__((vector_size(16)));
-inline void join2(kmrundf& r, std::int64_t i, const double* x, int h, kmblockdf& B) {
-    if (h != r.grp[static_cast<std::size_t>(i)]) {
-        r.grp[static_cast<std::size_t>(i)] = h;
-        B.changed = true;
-    }
-    ++B.count[static_cast<std::size_t>(h)];
-    if (B.sum.empty()) return;
-    double* sp = B.sum.data() + 2 * static_cast<std::size_t>(h);
-    double* cp = B.comp.data() + 2 * static_cast<std::size_t>(h);
-    v2d sum, comp, v;
+// Adds x[0..np-1] to the compensated sums sp, cp: four (then two) at once
+// in 256-bit (128-bit) registers, by the same operations as compadd, lane
+// by lane (the exponent fields compared as unsigned numbers).
+typedef double v4d __attribute__((vector_size(32)));
+typedef unsigned long long v4u __attribute__((vector_size(32)));
+typedef unsigned long long v2u __attribute__((vector_size(16)));
+// One register's worth (V of doubles, U of their bits) at sp, cp, x.
+template <class V, class U>
+__attribute__((target("avx2"))) inline void addsums_one(double* sp, double* cp, const double* x) {
+    V sum, comp, v;
     std::memcpy(&sum, sp, sizeof sum);
     std::memcpy(&comp, cp, sizeof comp);
     std::memcpy(&v, x, sizeof v);
-    const v2d t = sum + v;
-    const v2l field = {0x7ff, 0x7ff};
-    const v2l xs = (std::bit_cast<v2l>(sum) >> 52) & field, xv = (std::bit_cast<v2l>(v) >> 52) & field;
-    const v2l vbig = xs < xv;
-    const v2d big = vbig ? v : sum, small = vbig ? sum : v;
+    const V t = sum + v;
+    const auto vbig = ((__builtin_bit_cast(U, sum) >> 52) & 0x7ff) < ((__builtin_bit_cast(U, v) >> 52) & 0x7ff);
+    const V big = vbig ? v : sum, small = vbig ? sum : v;
     comp = (comp + (big - t)) + small;
     std::memcpy(sp, &t, sizeof t);
     std::memcpy(cp, &comp, sizeof comp);
 }
+__attribute__((target("avx2"))) inline void addsums(double* sp, double* cp, const double* x, std::size_t np) {
+    std::size_t q = 0;
+    for (; q + 4 <= np; q += 4) addsums_one<v4d, v4u>(sp + q, cp + q, x + q);
+    for (; q + 2 <= np; q += 2) addsums_one<v2d, v2u>(sp + q, cp + q, x + q);
+    for (; q < np; ++q) compadd(sp[q], cp[q], x[q]);
+}
 
-// The same under L2 with P variables, four observations at a time in
-// 256-bit registers on processors that have them: the distances to every
-// centre as the narrow form sums them (a difference squared, added
-// variable by variable, never fused), the smallest kept lane by lane with
-// its centre; an observation whose least distance is shared or not below
-// missing goes through nearest as above.
-constexpr int kKmWide = 16;  // at most this many centres
-typedef double v4d __attribute__((vector_size(32)));
+// The same under L2 with P variables (0: any number), four observations at
+// a time in 256-bit registers on processors that have them: the distances
+// to every centre as the narrow form sums them (a difference squared,
+// added variable by variable, never fused), the smallest kept lane by lane
+// with its centre; an observation whose least distance is shared or not
+// below missing goes through nearest as above.
+constexpr int kKmWide = 16;      // at most this many centres
+constexpr int kKmWideVars = 64;  // and this many variables
 typedef long long v4l __attribute__((vector_size(32)));
 template <int P>
 __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi,
                                                   kmblockdf& B) {
-    const int k = r.k;
-    const std::size_t np = P;
+    const int k = r.k, p = P > 0 ? P : r.p;
+    const std::size_t np = static_cast<std::size_t>(p);
     const double* C = r.C.data();
     std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + k));
+    v4d X[P > 0 ? P : kKmWideVars];  // the four observations' values, variable by variable
+    std::int32_t* grp = r.grp.data();
+    std::int64_t* cnt = B.count.data();
+    double* S = B.sum.empty() ? nullptr : B.sum.data();
+    double* Sc = B.comp.data();
+    bool changed = false;
     std::int64_t i = lo;
     for (; i + 4 <= hi; i += 4) {
         if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
         const double* x = &r.X[static_cast<std::size_t>(i) * np];
-        v4d X[P];
-        for (int q = 0; q < P; ++q) X[q] = v4d{x[q], x[P + q], x[2 * P + q], x[3 * P + q]};
+        if constexpr (P == 2) {
+            v4d a, c;
+            std::memcpy(&a, x, sizeof a);
+            std::memcpy(&c, x + 4, sizeof c);
+            X[0] = __builtin_shufflevector(a, c, 0, 2, 4, 6);
+            X[1] = __builtin_shufflevector(a, c, 1, 3, 5, 7);
+        } else {
+            for (int q = 0; q < p; ++q) X[q] = v4d{x[q], x[p + q], x[2 * p + q], x[3 * p + q]};
+        }
         const v4d miss = {stmissing, stmissing, stmissing, stmissing};
         v4d best = miss, h = {-1, -1, -1, -1};
         v4l tie = {0, 0, 0, 0};
         for (int j = 0; j < k; ++j) {
-            const double* c = C + static_cast<std::ptrdiff_t>(j) * P;
+            const double* c = C + static_cast<std::ptrdiff_t>(j) * p;
             v4d e = v4d{c[0], c[0], c[0], c[0]} - X[0];
             v4d d = e * e;
-            for (int q = 1; q < P; ++q) {
+            for (int q = 1; q < p; ++q) {
                 e = v4d{c[q], c[q], c[q], c[q]} - X[q];
                 d = d + e * e;
             }
@@ -253,19 +271,27 @@ __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist
             h = lt ? v4d{jj, jj, jj, jj} : h;
         }
         const v4l odd = tie | (h < v4d{0, 0, 0, 0});
+        int hv[4];
+        for (int l = 0; l < 4; ++l) hv[l] = static_cast<int>(h[l]);
         for (int l = 0; l < 4; ++l) {
-            int hl = static_cast<int>(h[l]);
+            int hl = hv[l];
             if (odd[l]) {
                 hl = nearest<P>(r, dist, i + l, dvv.data());
                 if (hl < 0) return 416;
             }
-            if constexpr (P == 2) {
-                join2(r, i + l, x + static_cast<std::size_t>(l) * np, hl, B);
-            } else {
-                join(r, i + l, x + static_cast<std::size_t>(l) * np, hl, np, B);
+            // join (group, count, the sums of set l)
+            if (hl != grp[i + l]) {
+                grp[i + l] = hl;
+                changed = true;
+            }
+            ++cnt[hl];
+            if (S) {
+                const std::size_t at = (static_cast<std::size_t>(l) * static_cast<std::size_t>(k + 1) + static_cast<std::size_t>(hl)) * np;
+                addsums(S + at, Sc + at, x + static_cast<std::size_t>(l) * np, np);
             }
         }
     }
+    if (changed) B.changed = true;
     for (; i < hi; ++i) {
         const int hl = nearest<P>(r, dist, i, dvv.data());
         if (hl < 0) return 416;
@@ -278,8 +304,7 @@ __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist
 template <int P>
 int assign_block(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi, kmblockdf& B) {
     static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if constexpr (P > 0)
-        if (avx2 && dist.l2 && r.k <= kKmWide) return assign_range4<P>(r, dist, lo, hi, B);
+    if (avx2 && dist.l2 && r.k <= kKmWide && r.p <= kKmWideVars) return assign_range4<P>(r, dist, lo, hi, B);
     return assign_range<P>(r, dist, lo, hi, B);
 }
 
@@ -321,7 +346,9 @@ void farthest(const kmrundf& r, std::vector<std::int64_t>& pos, std::vector<doub
 // One assignment pass with the repair of empty groups (at most k repairs);
 // for the means the blocks' sums are left in part for update_centres.
 int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
-    const smpsplitdf s = smp_split(r.n, 50);
+    // Each share has at least about 4 x 10^5 distance terms (k p apiece): a
+    // thread costs more than a few thousand observations of few variables.
+    const smpsplitdf s = smp_split(r.n, std::max(50, 400000 / std::max(1, r.k * r.p)));
     const smpblocksdf bl = km_blocks(r);
     const bool means = !r.medians && !r.binary;
     for (int repair = 0;; ++repair) {
@@ -330,7 +357,7 @@ int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
         for (kmblockdf& B : part) {
             B.count.assign(static_cast<std::size_t>(r.k + 1), 0);
             if (means) {
-                B.sum.assign(static_cast<std::size_t>(r.k + 1) * static_cast<std::size_t>(r.p), 0.0);
+                B.sum.assign(kKmLanes * static_cast<std::size_t>(r.k + 1) * static_cast<std::size_t>(r.p), 0.0);
                 B.comp.assign(B.sum.size(), 0.0);
             }
         }
@@ -384,8 +411,8 @@ int assign_pass(kmrundf& r, bool* changed, std::vector<kmblockdf>& part) {
 }
 
 // The means of the groups for every variable from the sums of the last
-// assignment pass: each block's compensated sums in position order, the
-// blocks added in block order.
+// assignment pass: each block's compensated sums in position order (lane
+// by lane), the sets and blocks added in order.
 int update_means(kmrundf& r, const std::vector<kmblockdf>& part) {
     const std::size_t P = static_cast<std::size_t>(r.p);
     for (int j = 1; j <= r.k; ++j)
@@ -393,10 +420,12 @@ int update_means(kmrundf& r, const std::vector<kmblockdf>& part) {
             std::int64_t count = 0;
             double sum = 0, comp = 0;
             for (const kmblockdf& B : part) {
-                const std::size_t at = static_cast<std::size_t>(j) * P + q;
                 count += B.count[static_cast<std::size_t>(j)];
-                sum += B.sum[at];
-                comp += B.comp[at];
+                for (std::size_t lane = 0; lane < kKmLanes; ++lane) {
+                    const std::size_t at = (lane * static_cast<std::size_t>(r.k + 1) + static_cast<std::size_t>(j)) * P + q;
+                    sum += B.sum[at];
+                    comp += B.comp[at];
+                }
             }
             if (count < 1) return 9399;
             r.C[static_cast<std::size_t>(j - 1) * P + q] = (sum + comp) / static_cast<double>(count);
@@ -582,7 +611,7 @@ int kmeans(int k, int measure, double L) {
     if (const int rc = chkopt(); rc) return rc;
     const std::int32_t N = dataset.nobs;
     if (k < 1) return errmsgline("k must be at least 1", 198);
-    if (k > N) return errmsgline("k must be <= to the number of selected observations", 198);
+    if (k > N) return errmsgline("k must be <= the number of selected observations", 198);
     for (std::int32_t j = N - k + 1; j <= N; ++j) {
         if (const int b = loopbreak()) return b;
         if (!ifin.ifclause || selobs(j)) {
@@ -602,7 +631,7 @@ int kmeans(int k, int measure, double L) {
     const std::vector<std::int32_t> obs = cluster_selected();
     if (breakpending()) return obsbreak();
     r.n = static_cast<std::int64_t>(obs.size());
-    if (r.n < k) return errmsgline("k must be <= to the number of selected observations", 198);
+    if (r.n < k) return errmsgline("k must be <= the number of selected observations", 198);
     r.vars.assign(vlist.varlist_vr.begin(), vlist.varlist_vr.begin() + r.p);
     for (std::int32_t j = N - k + 1; j <= N; ++j) r.cobs.push_back(j);
     r.C = cluster_values(r.cobs);
@@ -635,10 +664,11 @@ int kmeans(int k, int measure, double L) {
         if (const int rc = update_centres(r, part); rc) return rc;
         if (pass + 1 > iterate) break;
     }
-    for_each_share(smp_split(N, 8192), N, 1, [&](int, std::int64_t lo, std::int64_t hi) {
+    // a store is cheap: a share of fewer observations costs more than it saves
+    for_each_share(smp_split(N, 65536), N, 1, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t j = lo; j < hi; ++j) store(gv, static_cast<std::int32_t>(j), stmissing);
     });
-    for_each_share(smp_split(r.n, 8192), r.n, [&](int, std::int64_t lo, std::int64_t hi) {
+    for_each_share(smp_split(r.n, 65536), r.n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (std::int64_t i = lo; i < hi; ++i)
             store(gv, obs[static_cast<std::size_t>(i)], r.grp[static_cast<std::size_t>(i)]);
     });

@@ -1,6 +1,7 @@
 // The measure option parser and the pair formulas of cluster analysis.
 #include "engine/stats/cluster/cluster_measures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/base/worksplit.h"
@@ -271,7 +272,8 @@ std::vector<double> cluster_values(const std::vector<std::int32_t>& obs) {
     const int p = vlist.lnvar;
     const std::int64_t n = static_cast<std::int64_t>(obs.size());
     std::vector<double> X(obs.size() * static_cast<std::size_t>(p));
-    for_each_share(smp_split(n, 8192), n, [&](int, std::int64_t lo, std::int64_t hi) {
+    // shares of at least about 65536 values
+    for_each_share(smp_split(n, std::max(8192, 65536 / std::max(1, p))), n, [&](int, std::int64_t lo, std::int64_t hi) {
         for (int k = 0; k < p; ++k) {
             const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
             for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i)

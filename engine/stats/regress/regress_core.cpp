@@ -290,6 +290,123 @@ int reg2ess(const fitdata& f, passplan& pl, double* rss) {
     return brk();
 }
 
+// --- the refinement of the double solution ----------------------------------------
+// One pass forms each residual of the double solution b as if in twice the
+// precision (the products split exactly, the sum by error-free additions
+// with the errors gathered apart, rounded at the end), their weighted sum
+// of squares rr and g = X'Wr (compensated, the constant's column 1). The
+// correction d = V g / m (V the inverse of the cross products, m the mean
+// aweight that scales them, else 1) takes b to the least-squares solution
+// to the rounding of its digits, and the residual sum of squares of b + d
+// is rr - d'g, exact to second order: the double solution's loss (a
+// residual small against its prediction, an intercept its terms cancel)
+// goes at the cost of one pass, the pass that sums the squared residuals.
+
+inline void two_sum(double a, double b, double& s, double& e) noexcept {
+    s = a + b;
+    const double z = s - a;
+    e = (a - (s - z)) + (b - z);
+}
+inline void split27(double a, double& h, double& l) noexcept {
+    const double c = 134217729.0 * a;  // 2^27 + 1
+    h = c - (c - a);
+    l = a - h;
+}
+
+struct refinepart {
+    compsum rr, w;
+    std::vector<compsum> g;
+};
+
+int reg2refine(const fitdata& f, passplan& pl, int k, double N, const double* V, double* b, double* rss, bool* done) {
+    *done = false;
+    if (const int rc = decide(pl); rc) return rc;
+    const int nreg = f.nreg;
+    std::vector<double> bh(static_cast<std::size_t>(k)), bl(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j) split27(b[j], bh[static_cast<std::size_t>(j)], bl[static_cast<std::size_t>(j)]);
+    auto one = [&](std::int32_t obs, refinepart& P) {
+        double s = -f.y(obs), c = 0, t = 0;
+        for (int j = 0; j < nreg; ++j) {
+            const double x = f.x(j, obs), p = b[j] * x;
+            double xh, xl;
+            split27(x, xh, xl);
+            const std::size_t J = static_cast<std::size_t>(j);
+            const double e = ((bh[J] * xh - p) + bh[J] * xl + bl[J] * xh) + bl[J] * xl;
+            two_sum(s, p, s, t);
+            c += t + e;
+        }
+        if (f.cons) {
+            two_sum(s, b[k - 1], s, t);
+            c += t;
+        }
+        const double r = -(s + c), w = f.w(obs), wr = w * r;
+        P.rr.add(wr * r);
+        P.w.add(w);
+        for (int j = 0; j < nreg; ++j) P.g[static_cast<std::size_t>(j)].add(wr * f.x(j, obs));
+        if (f.cons) P.g[static_cast<std::size_t>(k - 1)].add(wr);
+    };
+    const obsblocksdf ob(ifin.nobs1, ifin.nobs2, 0);
+    std::vector<refinepart> part;
+    try {
+        part.resize(static_cast<std::size_t>(ob.bl.nb));
+        for (refinepart& P : part) P.g.resize(static_cast<std::size_t>(k));
+    } catch (const std::bad_alloc&) { return error(909); }
+    if (!pl.par) {
+        for (std::int64_t bk = 0; bk < ob.bl.nb; ++bk) {
+            const smpsharedf r = ob.obs(bk);
+            refinepart& P = part[static_cast<std::size_t>(bk)];
+            for (std::int64_t o = r.lo; o < r.hi; ++o) {
+                const auto obs = static_cast<std::int32_t>(o);
+                fetch_obs(o + obsahead, r.hi - 1, 0);
+                if (!insample(obs)) continue;
+                if (((o - r.lo) & 1023) == 0 && brk()) return brk();
+                one(obs, P);
+            }
+        }
+    } else {
+        std::vector<std::int64_t> cut;
+        try {
+            cut = ob.cuts(pl.list, pl.n);
+        } catch (const std::bad_alloc&) { return error(909); }
+        for_each_block_taken(ob.bl.nb, pl.sp.T, [&](int, std::int64_t bk) {
+            refinepart P;
+            P.g.resize(static_cast<std::size_t>(k));
+            const std::int64_t end = cut[static_cast<std::size_t>(bk) + 1];
+            for (std::int64_t q = cut[static_cast<std::size_t>(bk)]; q < end; ++q) {
+                if (((q - cut[static_cast<std::size_t>(bk)]) & 1023) == 0 && brk()) return;
+                one(pl.list[q], P);
+            }
+            part[static_cast<std::size_t>(bk)] = std::move(P);
+        });
+        if (brk()) return brk();
+    }
+    refinepart T;
+    T.g.resize(static_cast<std::size_t>(k));
+    for (const refinepart& P : part) {
+        T.rr.fold(P.rr);
+        T.w.fold(P.w);
+        for (int j = 0; j < k; ++j) T.g[static_cast<std::size_t>(j)].fold(P.g[static_cast<std::size_t>(j)]);
+    }
+    std::vector<double> g(static_cast<std::size_t>(k)), d(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j) g[static_cast<std::size_t>(j)] = T.g[static_cast<std::size_t>(j)].total();
+    const double W = T.w.total(), m = f.wt && wgt.wgttype == wgt_aweight && N > 0 ? W / N : 1.0;
+    compsum dg;
+    for (int i = 0; i < k; ++i) {
+        compsum di;
+        for (int j = 0; j < k; ++j) di.add(V[at(i, j)] * g[static_cast<std::size_t>(j)]);
+        d[static_cast<std::size_t>(i)] = di.total() / m;
+        dg.add(d[static_cast<std::size_t>(i)] * g[static_cast<std::size_t>(i)]);
+    }
+    const double rr = T.rr.total(), rs = rr - dg.total();
+    bool finite = std::isfinite(rs);
+    for (double v : d) finite = finite && std::isfinite(v);
+    if (!finite) return 0;  // a value past the split's range: the plain pass serves
+    for (int i = 0; i < k; ++i) b[i] += d[static_cast<std::size_t>(i)];
+    *rss = rs;
+    *done = true;
+    return 0;
+}
+
 int reg2score(const fitdata& f, passplan& pl, std::int32_t sv) {
     if (const int rc = decide(pl); rc) return rc;
     auto one = [&](std::int32_t obs) {
@@ -368,17 +485,74 @@ int reg2score2(const fitdata& f, passplan& pl, std::int32_t sv, const double* A,
 }
 
 // --- the extended-precision solution -------------------------------------------------
-// Small fits are solved again from the data in binary128: cross products
-// about the means (or raw), the sweep with the same relative tolerance, the
-// coefficients and the inverse, and the residual sum of squares. Plain
-// double cross products lose the pivots of nearly collinear polynomial
-// designs (residual pivots down to 1e-15 of their diagonal), which the
-// binary128 sums keep; on well-conditioned data the result equals the
-// double one to rounding.
+// A small fit whose double solution may have lost digits is solved again
+// from the data in binary128: cross products about the means (or raw), the
+// sweep with the same relative tolerance, the coefficients and the inverse,
+// and the residual sum of squares. Plain double cross products lose the
+// pivots of nearly collinear polynomial designs (residual pivots down to
+// 1e-15 of their diagonal), which the binary128 sums keep. The double
+// solution shows the loss itself (ext_wanted and the two tests after it): a
+// pivot the sweep dropped, a Cholesky factor that fails, a bound on the
+// condition number of the unit-diagonal cross products above kExtCond
+// (where the double solution's relative error may pass 1e-10), an outcome
+// far larger than its residuals, or an intercept whose terms cancel.
+// Otherwise the double solution, refined by reg2refine, stands: on
+// well-conditioned data it equals the binary128 one to rounding.
 using quad = __float128;
 
 constexpr double kExtWork = 4e6;  // observations x (coefficients + 1)^2 at most
 constexpr int kExtMaxCoef = 40;
+constexpr double kExtCond = 1e6;
+
+// Whether the double solution of a fit needs the binary128 one: xxd holds
+// the diagonal of X'X over the kp solved coefficients, A the inverse (k x
+// k, the constant of a centred fit last, its X'X diagonal N). With S the
+// cross products scaled to a unit diagonal, the diagonal of S^-1 is
+// inv_jj xx_jj, and kp times its trace bounds the condition number of S
+// from above.
+bool ext_wanted(const std::vector<double>& xxd, const double* A, int kp, int k, double N, bool centred) {
+    double tr = 0;
+    for (int j = 0; j < kp; ++j) {
+        const double d = xxd[static_cast<std::size_t>(j)], v = A[at(j, j)];
+        if (!(d > 0)) continue;  // a column of zeros is dropped in any precision
+        if (v == 0) return true;
+        tr += std::fabs(v) * d;
+    }
+    if (centred) tr += std::fabs(A[at(k - 1, k - 1)]) * N;
+    return !(tr * k <= kExtCond);
+}
+
+// The outcome's side: a residual of the data pass carries the rounding of
+// a prediction the size of y, so its sum of squares loses digits when y's
+// scale (root mean square about 0) is large against the residuals' (a level
+// of 1e12 with residuals of 0.1, or a fit that is nearly perfect). The
+// residual sum of squares from the cross products (Q - b'X'y, good to
+// rounding of Q) serves for the test: the ratio of the squared scales must
+// stay below kExtCond^2 / 100.
+bool ext_wanted_y(const regsumdf& r, const double* b, const double* p, int kp) {
+    if (!(r.N > 0)) return false;
+    compsum bxy;
+    for (int i = 0; i < kp; ++i) bxy.add(b[i] * p[i]);
+    const double m = r.sumy / r.N, scale2 = r.centred ? m * m + r.sumy2 / r.N : r.sumy2 / r.N;
+    const double rss = r.sumy2 - bxy.total();
+    return !(rss / r.N * (kExtCond * kExtCond / 100) > scale2);
+}
+
+// The intercept of a centred fit, mean(y) - sum of mean(x_j) b_j: when its
+// terms cancel to below 1e-6 of their size, its relative error may pass
+// 1e-10 (an intercept that is 0 shows as the rounding of the terms).
+bool ext_wanted_cons(const regsumdf& r, const double* b, const double* mns, int kp) {
+    if (!(r.N > 0)) return false;
+    compsum c;
+    double size = std::fabs(r.sumy / r.N);
+    c.add(r.sumy / r.N);
+    for (int i = 0; i < kp; ++i) {
+        const double t = (mns[i] / r.N) * b[i];
+        c.add(-t);
+        size += std::fabs(t);
+    }
+    return !(std::fabs(c.total()) > 1e-6 * size) && size > 0;
+}
 
 struct extfit {
     bool ok = false;
@@ -744,7 +918,7 @@ void scalemat(double* A, int kp, double* s) {
     }
 }
 
-int cholesky(double* A, int kp) {
+int cholesky(double* A, int kp, bool quiet) {
     for (int i = 0; i < kp; ++i) {
         if (A[at(i, i)] == 0.0) continue;
         for (int r = i; r < kp; ++r) {
@@ -753,7 +927,7 @@ int cholesky(double* A, int kp) {
             for (int j = 0; j < i; ++j) s.add(A[at(i, j)] * A[at(r, j)]);
             const double v = A[at(r, i)] - s.total();
             if (r == i) {
-                if (!(v > A[at(i, i)] * 1.176836507e-16 * (i + 1))) return error(506);
+                if (!(v > A[at(i, i)] * 1.176836507e-16 * (i + 1))) return quiet ? 506 : error(506);
                 A[at(i, i)] = std::sqrt(v);
             } else {
                 A[at(r, i)] = v / A[at(i, i)];
@@ -791,13 +965,13 @@ void backsolve(const double* A, int kp, const double* z, double* b) {
     }
 }
 
-int calcbetabs(double* b, int kp, double* A, double* p) {
+int calcbetabs(double* b, int kp, double* A, double* p, bool quiet) {
     std::unique_ptr<double[]> sc(new (std::nothrow) double[static_cast<std::size_t>(memlimits.matsize)]);
     std::unique_ptr<double[]> z(new (std::nothrow) double[static_cast<std::size_t>(memlimits.matsize)]);
     if (!sc || !z) return error(909);
     if (matloadasvec("xTy", p)) return error(301);
     scalemat(A, kp, sc.get());
-    if (const int rc = cholesky(A, kp); rc) return rc;
+    if (const int rc = cholesky(A, kp, quiet); rc) return rc;
     for (int i = 0; i < kp; ++i) p[i] /= sc[static_cast<std::size_t>(i)];
     forwardsolve(A, kp, p, z.get());
     backsolve(A, kp, z.get(), b);
@@ -833,9 +1007,37 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
     const int kp = centred ? k - 1 : k;
     for (int i = 0; i < k; ++i) b[i] = 0.0;
     extfit xf;
-    if (!ro->rssmat && ext_eligible(k)) {
+    const bool ext = !ro->rssmat && ext_eligible(k);
+    // The double solution first (with bmat, the extended one wherever it
+    // can be had, as the inverse alone shows no loss).
+    bool want_ext = ext && ro->bmat, failed = false;
+    if (!want_ext) {
+        std::vector<double> xxd(static_cast<std::size_t>(std::max(kp, 0)));
+        if (!ro->bmat)
+            for (int i = 0; i < kp; ++i) xxd[static_cast<std::size_t>(i)] = A[at(i, i)];
+        const int rc = ro->bmat ? calcbetamat(b, kp, A, p) : calcbetabs(b, kp, A, p, ext);
+        if (rc == 506 && ext) {
+            // The factor failed (no message yet): the extended solution
+            // decides, with 506 when it cannot be had.
+            if (matload("VCE", A) || matloadasvec("xTy", p)) return ab_est(0), error(301);
+            want_ext = failed = true;
+        } else if (rc) {
+            return ab_est(0), rc;
+        } else if (ext) {
+            want_ext = (!ro->bmat && ext_wanted(xxd, A, kp, k, r.N, centred)) || ext_wanted_y(r, b, p, kp);
+            if (!want_ext && centred) {
+                std::vector<double> mn(static_cast<std::size_t>(memlimits.matsize));
+                if (matloadasvec("mns", mn.data())) return ab_est(0), error(301);
+                want_ext = ext_wanted_cons(r, b, mn.data(), kp);
+            }
+        }
+    }
+    if (want_ext) {
         const fitdata fx = make_fitdata(b, k, ro->constant != 0);
         if (const int rc = ext_solve(fx, k, centred, ro->constant != 0, &xf); rc) return ab_est(0), rc;
+        if (!xf.ok && failed) return ab_est(0), error(506);
+        if (!xf.ok && ro->bmat)
+            if (const int rc = calcbetamat(b, kp, A, p); rc) return ab_est(0), rc;
     }
     if (xf.ok) {
         for (int i = 0; i < k; ++i) {
@@ -844,9 +1046,6 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
         }
         if (!symatstor("VCE", A, 0, k - 1)) return ab_est(0);
         if (matloadasvec("xTy", p)) return ab_est(0), error(301);
-    } else {
-        const int rc = ro->bmat ? calcbetamat(b, kp, A, p) : calcbetabs(b, kp, A, p);
-        if (rc) return ab_est(0), rc;
     }
     int rank = k;
     for (int i = 0; i < k; ++i)
@@ -875,7 +1074,7 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
         if (matloadasvec("xTy", p)) return ab_est(0), error(301);
     }
     passplan plan;
-    const fitdata fd = make_fitdata(b, k, ro->constant != 0);
+    fitdata fd = make_fitdata(b, k, ro->constant != 0);
     double tss, rss, mss;
     auto msef = [&](double rs) { return ro->mse1 ? 1.0 : (df_r > 0 ? rs / Rdf : 0.0); };
     if (ro->rssmat) {
@@ -906,10 +1105,15 @@ int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b) {
             mss = 0;
             rss = tss;
         } else {
-            if (xf.ok)
+            bool refined = false;
+            if (xf.ok) {
                 rss = xf.rss;
-            else if (const int rc = reg2ess(fd, plan, &rss); rc)
-                return ab_est(0), rc;
+            } else {
+                if (const int rc = reg2refine(fd, plan, k, N, A, b, &rss, &refined); rc) return ab_est(0), rc;
+                fd.bcons = fd.cons ? b[k - 1] : 0.0;
+                if (!refined)
+                    if (const int rc = reg2ess(fd, plan, &rss); rc) return ab_est(0), rc;
+            }
             if (rss < 0) rss = 0;
             if (tss - rss < 0) {
                 mss = 0;

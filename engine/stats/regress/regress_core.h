@@ -39,11 +39,12 @@ void editxx(const double* A, int last);
 // Step 2.
 int reg2(const regoptdf* ro, robdf* rob, double* A, double* p, double* b);
 int calcbetamat(double* b, int kp, double* A, double* p);
-int calcbetabs(double* b, int kp, double* A, double* p);
+// quiet: a failed factor returns 506 without its message.
+int calcbetabs(double* b, int kp, double* A, double* p, bool quiet = false);
 // The kernels of the scaled Cholesky solution on the kp x kp block of A
 // (leading dimension matsize, lower triangle).
 void scalemat(double* A, int kp, double* s);
-int cholesky(double* A, int kp);
+int cholesky(double* A, int kp, bool quiet = false);
 void forwardsolve(const double* A, int kp, double* p, double* z);
 void backsolve(const double* A, int kp, const double* z, double* b);
 

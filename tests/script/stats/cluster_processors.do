@@ -60,3 +60,28 @@ foreach p in 1 2 8 {
 assert g1 == g2 & g1 == g8 & m1 == m2 & m1 == m8
 assert "`c1'" == "`c2'" & "`c1'" == "`c8'"
 quietly set processors 1
+* six variables (the four-at-a-time path for any number of them) at 1, 2
+* and 8 processors: R's groups from the same starts (tests/oracles/
+* cluster_kmeans.R: the group sizes and the sum of group times _n)
+clear
+quietly set obs 60000
+local primes 7919 7927 7933 7937 7949 7951
+forvalues q = 1/6 {
+	local pr : word `q' of `primes'
+	quietly gen double x`q' = mod(_n * `pr', 10007) / 10007 + mod(_n * (`q' + 3), 101) / 997
+}
+foreach p in 1 2 8 {
+	quietly set processors `=min(`p', c(processors_max))'
+	cluster kmeans x1-x6, k(5) name(w`p')
+	local i 0
+	foreach s in 12064 12531 12399 10425 12581 {
+		quietly count if w`p' == `++i'
+		assert r(N) == `s'
+	}
+	quietly gen double gn = w`p' * _n
+	quietly summarize gn
+	assert r(sum) == 5367137120
+	drop gn
+}
+assert w1 == w2 & w1 == w8
+quietly set processors 1
