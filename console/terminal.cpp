@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/signals.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

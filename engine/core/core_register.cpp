@@ -1,7 +1,11 @@
 // Binds the interpreter core's commands (prefixes, levels and flow, programs,
 // settings, results, by, plug-ins, preferences, shell escapes) and installs
 // the c() and r() substitutions of expressions.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/prefs.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/workdir.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/confirm.h"
 #include "engine/core/cvalues.h"
@@ -10,18 +14,14 @@
 #include "engine/core/flow.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
-#include "engine/core/base/prefs.h"
 #include "engine/core/programs.h"
-#include "engine/core/settings/query_cmd.h"
 #include "engine/core/register.h"
-#include "engine/core/base/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/review.h"
-#include "engine/core/base/settings.h"
+#include "engine/core/settings/query_cmd.h"
 #include "engine/core/shell_cmds.h"
 #include "engine/core/timer_cmd.h"
 #include "engine/core/unabcmd.h"
-#include "engine/core/base/workdir.h"
 
 namespace talvo {
 

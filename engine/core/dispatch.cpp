@@ -5,15 +5,15 @@
 #include <new>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/poll.h"
+#include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
 #include "engine/core/register.h"
-#include "engine/core/base/results.h"
 #include "engine/lang/class/class_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

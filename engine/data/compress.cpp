@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -8,16 +8,16 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/bystate.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr_eval.h"

@@ -1,6 +1,6 @@
 // Binds the estimation layer's commands (ereturn and its kin, _test,
 // constraint, _robust, _svy, _rmcoll, the evaluator sums).
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/est/constraint_cmd.h"
 #include "engine/est/est_post.h"

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/dm_store.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/core/levels.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/levels.h"
 #include "engine/est/est_sample.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
+#include "engine/matrix/store/scalars.h"
 
 namespace talvo {
 

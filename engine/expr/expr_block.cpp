@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/version_state.h"

@@ -10,9 +10,8 @@
 #include <cstring>
 
 #include "engine/core/base/cmdstate.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/matrix_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/runstate.h"
@@ -25,6 +24,7 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/numutil.h"

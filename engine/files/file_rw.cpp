@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
@@ -20,7 +20,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/logs.h"

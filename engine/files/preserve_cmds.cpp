@@ -12,18 +12,18 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/base/frontend.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/levels.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/levels.h"
 #include "engine/core/settings/data_memory.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/files/save_cmd.h"
 #include "engine/files/use_cmd.h"

@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/replace_file.h"
-#include "engine/net/tv_dir.h"
 #include "engine/files/zipcrypt.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/net/tv_dir.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -1,7 +1,7 @@
 // Calls the register functions of the graphics engine's command files.
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/register.h"
 #include "engine/graph/graph_register.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/register.h"
 
 namespace talvo {
 

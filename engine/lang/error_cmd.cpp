@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/expr/exppgm.h"

@@ -1,7 +1,7 @@
 // Calls the register functions of the download and file commands.
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/register.h"
 #include "engine/net/net_register.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/register.h"
 
 namespace talvo {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/settings.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"

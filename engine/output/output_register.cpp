@@ -1,6 +1,6 @@
 // Binds the output layer's commands: display and its kin, the log commands, sleep, hexdump, search, help, and translate with its settings commands (translator,
 // transmap, printer).
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/help_cmd.h"

@@ -3,7 +3,7 @@
 // autoloader's path search, the c() values, the interactive-terminal test
 // and the discard of programs. The services reach them through this one
 // record instead of including the loop; the loop fills it with its own
-// routines (engine/core/cmdhooks.cpp).
+// routines when the program is loaded (engine/core/command_loop.cpp).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -37,6 +37,6 @@ struct cmdloop_hooks {
     void (*discardal)();
     int (*pgmkill)(const char* name);
 };
-const cmdloop_hooks& cmdloophooks();
+cmdloop_hooks& cmdloophooks();
 
 }  // namespace talvo

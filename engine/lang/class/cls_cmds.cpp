@@ -7,19 +7,21 @@
 #include <cstring>
 #include <string>
 
+#include <cctype>
+#include <vector>
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/timers.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/debug_cmd.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/levels.h"
-#include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
-#include "engine/core/base/results.h"
-#include "engine/core/base/timers.h"
-#include "engine/expr/expr_macro_hook.h"
-#include "engine/expr/expr_compile.h"
 #include "engine/expr/exppgm.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/class/cls_debug.h"
@@ -31,8 +33,6 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include <cctype>
-#include <vector>
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
