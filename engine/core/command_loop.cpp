@@ -18,6 +18,7 @@
 #include "engine/core/cvalues.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
+#include "engine/core/raise_error.h"
 #include "engine/core/startup.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
@@ -267,6 +268,7 @@ namespace {
         .discard_action = &discard_action,
         .discardal = &discardal,
         .pgmkill = &pgmkill,
+        .extended_error = &extended_error,
     };
     return true;
 }();

@@ -1,6 +1,7 @@
 // Binds the interpreter core's commands (prefixes, levels and flow, programs,
 // settings, results, by, plug-ins, preferences, shell escapes) and installs
 // the c() and r() substitutions of expressions.
+#include "engine/core/base/macros.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
@@ -18,6 +19,7 @@
 #include "engine/core/register.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/review.h"
+#include "engine/core/settings/query.h"
 #include "engine/core/settings/query_cmd.h"
 #include "engine/core/shell_cmds.h"
 #include "engine/core/timer_cmd.h"
@@ -29,6 +31,13 @@ void register_builtins_prefix(builtin_binder& b);
 void register_builtins_console(builtin_binder& b);
 
 void register_core(builtin_binder& b) {
+    macext_hooks& ext = macexthooks();
+    ext.pgmprops = [](const char* name) -> const char* {
+        void* pgm = pgmfind(name, nullptr, kFindPrograms);
+        return pgm ? pgmhdr(pgm)->props : nullptr;
+    };
+    ext.macsetfcn = macsetfcn;
+    ext.maclogfcn = maclogfcn;
     register_builtins_prefix(b);
     register_builtins_workdir(b);
     register_builtins_console(b);

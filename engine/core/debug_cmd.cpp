@@ -179,11 +179,6 @@ void usage() {
 
 }  // namespace
 
-debug_hooks& debughooks() {
-    static debug_hooks h;
-    return h;
-}
-
 int group_header(const char* title) {
     newline();
     outlevs.c_outlev = 0;

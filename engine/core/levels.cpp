@@ -24,7 +24,6 @@
 #include "engine/graph/graph_hooks.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/postfile_cmds.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -54,9 +53,9 @@ void set_by_env_default() {
 void ab_est_default(int) { estval_clear(); }
 
 level_hooks default_hooks() {
-    return level_hooks{restore_none, counter_none, slot_none, counter_none, zero, restore_none,
-                       set_by_env_default, counter_none, counter_none, graph_none, nothing,
-                       nothing, ab_est_default, nothing, nothing};
+    return level_hooks{restore_none,       counter_none, slot_none,    counter_none, zero,    restore_none,
+                       set_by_env_default, counter_none, counter_none, graph_none,   nothing, nothing,
+                       ab_est_default,     nothing,      nothing,      nothing};
 }
 
 level_hooks g_hooks = default_hooks();
@@ -439,7 +438,7 @@ int discard_action() {
     g_hooks.ab_est(1);
     dmzap(kDmVarlist);
     dmzap(kDmLastCommand);
-    post_shutdown();
+    g_hooks.post_shutdown();
     dmzap(kDmPostfile);
     g_hooks.zapesti();
     mv_s_e(kDmGlobalMacro, -1);

@@ -25,6 +25,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/leapsec_reader.h"
+#include "engine/core/levels.h"
 #include "engine/core/review.h"
 #include "engine/core/settings/data_memory.h"
 #include "engine/core/settings/set_values.h"
@@ -35,7 +36,6 @@
 #include "engine/graph/graph_hooks.h"
 #include "engine/graph/legacy/legacy_using.h"
 #include "engine/kova/kova_startup.h"
-#include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/store/matrix_store.h"
@@ -474,7 +474,7 @@ int sinit0(int argc, char** argv) {
 }
 
 void sexit_undo() {
-    if (startup.sinit_state > 18) post_shutdown();
+    if (startup.sinit_state > 18) levelhooks().post_shutdown();
     // Handles still open are flushed and closed, so buffered output is kept.
     if (startup.sinit_state > 18) stfile_closeall();
     if (startup.sinit_state > 17) kovashutdown();

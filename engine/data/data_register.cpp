@@ -4,6 +4,7 @@
 // decode, clist, input, insheet, outsheet).
 #include "engine/core/base/chars.h"
 #include "engine/core/base/dataset_rec.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
@@ -14,6 +15,7 @@
 #include "engine/data/drop_keep_cmds.h"
 #include "engine/data/erase_dir_cmds.h"
 #include "engine/data/expand_cmd.h"
+#include "engine/data/file_open.h"
 #include "engine/data/fvlevels.h"
 #include "engine/data/generate.h"
 #include "engine/data/input_cmd.h"
@@ -33,6 +35,7 @@ namespace talvo {
 
 void register_data(builtin_binder& b) {
     resultshooks().has_esample_var = [] { return sysfindvar(esamplename) > 0; };
+    macexthooks().tv_getcd = tv_getcd;
     register_builtins_data_area(b);
     register_builtins_datatimer(b);
     register_builtins_expand(b);

@@ -66,26 +66,6 @@ void gstore(std::int32_t var, std::int32_t obs, int flag) {
     }
 }
 
-int drop_all(int zap) {
-    if (zap) dmzap(kDmValLabel);
-    charrm(nullptr);
-    macerase("S_FN");
-    macerase("S_FNDATE");
-    if (auto f = frontend().update_datafile_name) f("");
-    if (dataset.nobs > 0) {
-        for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
-        dataset.mapj_identity = true;
-    }
-    dataset.nvar = 0;
-    dataset.nobs = 0;
-    if (dataset.i_nvar > 0) dataset.i_nvar = 0;
-    datastate.updata = 0;
-    datastate.newdata = 1;
-    datastate.datalbl[0] = '\0';
-    if (dataset.srtlist) dataset.srtlist[0] = 0;
-    return 0;
-}
-
 int drop2(int keep) {
     std::vector<unsigned char> flag(static_cast<std::size_t>(dataset.nvar) + 1, 0);
     std::int32_t nhidden = 0;

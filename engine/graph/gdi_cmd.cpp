@@ -25,11 +25,11 @@
 #include "engine/graph/serset.h"
 #include "engine/lang/class/cls_run.h"
 #include "engine/lang/class/cls_store.h"
+#include "engine/lang/fmtword.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/storage_conv.h"
 

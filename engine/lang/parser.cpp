@@ -14,7 +14,6 @@
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/version_state.h"
-#include "engine/data/drop_keep.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/lexical.h"

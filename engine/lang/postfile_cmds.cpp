@@ -19,6 +19,7 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
+#include "engine/core/levels.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
@@ -526,6 +527,7 @@ void post_shutdown() {
 }
 
 void register_builtins_postfile(builtin_binder& b) {
+    levelhooks().post_shutdown = post_shutdown;
     b.bind("postfile", postfile);
     b.bind("post", post);
     b.bind("postclos", postclos);

@@ -17,7 +17,6 @@
 #include "engine/core/base/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/data/drop_keep.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/tokenizer.h"

@@ -13,6 +13,7 @@
 #include "engine/core/base/results.h"
 #include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
+#include "engine/core/raise_error.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/lang/macro/macro_cmds.h"

@@ -1,7 +1,7 @@
 // The dataset record and its state (the layout, the dataset's label and
 // flags), the per-variable arrays, and the routines that read or rearrange
 // the variable arrays alone: exact finding, widths and types, removing
-// variables, the change count.
+// variables, clearing the dataset, the change count.
 #include "engine/core/base/dataset_rec.h"
 
 #include <cstdio>
@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/dm_store.h"
+#include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/safemalloc.h"
 
@@ -258,6 +262,28 @@ void i_nvar_eq(std::int32_t n) {
     if (datastate.updata == 0)
         for (std::int32_t v = dataset.i_nvar + 1; v <= n; ++v) s_updata(v);
     dataset.i_nvar = n;
+}
+
+int drop_all(int zap) {
+    if (zap) dmzap(kDmValLabel);
+    // every characteristic and variable label
+    dmzap(kDmChar);
+    dmzap(kDmVarLabel);
+    macerase("S_FN");
+    macerase("S_FNDATE");
+    if (auto f = frontend().update_datafile_name) f("");
+    if (dataset.nobs > 0) {
+        for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
+        dataset.mapj_identity = true;
+    }
+    dataset.nvar = 0;
+    dataset.nobs = 0;
+    if (dataset.i_nvar > 0) dataset.i_nvar = 0;
+    datastate.updata = 0;
+    datastate.newdata = 1;
+    datastate.datalbl[0] = '\0';
+    if (dataset.srtlist) dataset.srtlist[0] = 0;
+    return 0;
 }
 
 }  // namespace talvo

@@ -2,7 +2,7 @@
 // fixed-width observation records), the inline cell accessors that translate
 // between stored cells and doubles, and the routines that read or rearrange
 // the variable arrays alone (finding a variable exactly, widths and types,
-// removing variables). Finding by abbreviation and checking names is
+// removing variables, clearing the dataset). Finding by abbreviation and checking names is
 // engine/lang/findvar.h, adding variables engine/data/dataset.h.
 // Variables and observations are numbered from 1; the arrays are indexed
 // from 0 (variable i lives at index i-1).
@@ -356,6 +356,11 @@ unsigned char modernvartype(unsigned char type);
 void map_vartypes_to_old(unsigned char* codes, std::int32_t n);
 void s_updata(std::int32_t v);
 void i_nvar_eq(std::int32_t n);
+
+// Clears the dataset: no variables, observations, characteristics or
+// variable labels; S_FN and S_FNDATE erased; the map the identity; no data
+// label and no sort order; unchanged. zap also removes the value labels. 0.
+int drop_all(int zap);
 
 // The per-variable arrays for maxmaxvar variables (start-up and set maxvar);
 // leaves the dataset empty. 0 or 909.

@@ -63,8 +63,6 @@ bool digits_overflow(const char* t) {
 
 }  // namespace
 
-memhooksdf memhooks;
-
 int kova_is_free() { return memhooks.kova_is_free_hook ? memhooks.kova_is_free_hook() : 0; }
 
 int talvo_is_free() {

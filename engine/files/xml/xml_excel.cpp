@@ -15,7 +15,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/compress_cmd.h"
+#include "engine/data/compress.h"
 #include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
