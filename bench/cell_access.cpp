@@ -20,7 +20,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"

@@ -17,12 +17,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -17,7 +17,7 @@
 
 #include "console/signals.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/base/exit_signals.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"

@@ -11,18 +11,33 @@
   check_docs.py readme  the first session shown in README.md is the expected
                         output of its script test, and the tests the README
                         names exist
+  check_docs.py names   every path or file name in backticks on the pages
+                        (README.md, docs/, each folder's README.md) names
+                        a file or folder of the tree, or one the build makes
+  check_docs.py habits  the commits after HABITS_BASE have subjects of at
+                        most 72 characters, and the C++ lines changed since
+                        then are as `git clang-format` would leave them
 
 Prints each fault and exits with 1 when there is one.
 """
 import glob
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CELL_MAX = 130
 SESSION_MARK = "<!-- the output of tests/script/docs/first_session.do -->"
 SESSION_OUT = "tests/script/docs/first_session.out"
+# The habits check holds for the commits after this one (the last commit
+# before the check came in) and the lines changed since.
+HABITS_BASE = "52ad1d83"
+SUBJECT_MAX = 72
+# What reads as a file name in backticks: a name with one of the tree's
+# extensions, or a path below one of its top folders.
+NAME_EXT = re.compile(r"\.(cpp|h|def|inc|py|sh|txt|md|do|out|tvhlp|kova|dlg|ado|cmake|supp|mnu|maint|key)$")
+NAME_TOP = re.compile(r"^(engine|gui|console|tests|scripts|docs|ado|bench|\.ci)(/|$)")
 
 
 def read(rel):
@@ -139,8 +154,96 @@ def check_readme():
     return faults
 
 
+def git(*args):
+    return subprocess.run(["git", "-C", ROOT, *args], capture_output=True, text=True)
+
+
+def tracked_files():
+    r = git("ls-files")
+    if r.returncode == 0:
+        return r.stdout.split()
+    out = []
+    for d, _, files in os.walk(ROOT):
+        if "/build" in d or "/.git" in d:
+            continue
+        out += [os.path.relpath(os.path.join(d, f), ROOT) for f in files]
+    return out
+
+
+def check_names():
+    """A path or file name in backticks names something that exists: a
+    tracked file or folder (by its path from the top, from the page's
+    folder, or by the end of its path, since file names are unique in the
+    tree), or a file the build makes (named in a CMakeLists.txt or .cmake
+    file)."""
+    faults = []
+    files = tracked_files()
+    fileset = set(files)
+    dirs = set()
+    for f in files:
+        d = os.path.dirname(f)
+        while d and d not in dirs:
+            dirs.add(d)
+            d = os.path.dirname(d)
+    ends = set()
+    for f in files:
+        parts = f.split("/")
+        for k in range(len(parts)):
+            ends.add("/".join(parts[k:]))
+    made = set()
+    for f in files:
+        if f.endswith(("CMakeLists.txt", ".cmake")):
+            made.update(re.findall(r"[A-Za-z0-9_.-]+", read(f)))
+    pages = ["README.md"] + sorted(f for f in files if (f.startswith("docs/") and f.endswith(".md"))
+                                   or (f.endswith("/README.md") and not f.startswith("docs/")))
+    for page in pages:
+        text = read(page)
+        lines = text.splitlines()
+        fence = False
+        for n, line in enumerate(lines, 1):
+            if line.lstrip().startswith("```"):
+                fence = not fence
+            if fence:
+                continue
+            for m in re.finditer(r"`([^`]+)`", line):
+                s = m.group(1).strip()
+                if any(c in s for c in " *<>{}$|…") or "..." in s or "#" in s:
+                    continue
+                if not (NAME_EXT.search(s) or ("/" in s and NAME_TOP.match(s))):
+                    continue
+                s = s.rstrip("/")
+                rel = os.path.normpath(os.path.join(os.path.dirname(page), s))
+                if s in fileset or s in dirs or rel in fileset or rel in dirs or s in ends:
+                    continue
+                if os.path.basename(s) in made:
+                    continue
+                faults.append(f"{page}:{n}: `{s}` names no file or folder of the tree")
+    return faults
+
+
+def check_habits():
+    faults = []
+    if git("rev-parse", "--verify", "--quiet", HABITS_BASE + "^{commit}").returncode != 0:
+        print(f"check_docs.py habits: commit {HABITS_BASE} is not in this checkout (a shallow clone?); skipped")
+        return []
+    log = git("log", "--no-merges", "--format=%h %s", f"{HABITS_BASE}..HEAD")
+    for line in log.stdout.splitlines():
+        h, _, subject = line.partition(" ")
+        if len(subject) > SUBJECT_MAX:
+            faults.append(f"commit {h}: subject of {len(subject)} characters (at most {SUBJECT_MAX}): {subject}")
+    fmt = git("clang-format", "--diff", "--extensions", "cpp,h", HABITS_BASE)
+    if fmt.returncode not in (0, 1) or "git: 'clang-format' is not a git command" in fmt.stderr:
+        faults.append(f"git clang-format did not run: {fmt.stderr.strip()}")
+    elif fmt.stdout.startswith("diff "):
+        changed = re.findall(r"^\+\+\+ b/(\S+)", fmt.stdout, flags=re.M)
+        faults.append("lines changed since " + HABITS_BASE + " are not in the house style (run "
+                      "`git clang-format " + HABITS_BASE + "`): " + ", ".join(changed))
+        print(fmt.stdout[:4000])
+    return faults
+
+
 def main():
-    checks = {"map": check_map, "readme": check_readme}
+    checks = {"map": check_map, "readme": check_readme, "names": check_names, "habits": check_habits}
     if len(sys.argv) != 2 or sys.argv[1] not in checks:
         print(__doc__)
         return 2

@@ -5,7 +5,10 @@ lower floor to a higher one must be listed in scripts/floors_allow.txt with
 its reason, and every line of that list must still be such an include, so
 the list can only shrink. Prints each breach; exit status 1 when there is one.
 
-  usage: floors.py [--list]   (--list: every upward include and its entry)
+  usage: floors.py [--list] [--by-folder]
+    --list       every upward include and its entry
+    --by-folder  also count the upward includes with every header on its
+                 folder's floor, as if its body stood beside it
 
 The allow-list holds lines "<including file> -> <included file>  # reason";
 it may hold at most MAX_ALLOWED lines. Lower MAX_ALLOWED when entries go.
@@ -17,7 +20,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOORS_FILE = os.path.join(ROOT, "scripts", "floors.txt")
 ALLOW_FILE = os.path.join(ROOT, "scripts", "floors_allow.txt")
-MAX_ALLOWED = 40
+MAX_ALLOWED = 20
 TOPS = ("engine", "console", "gui")
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console|gui)/[^"]+)"')
@@ -93,11 +96,36 @@ def floor_of(path, text):
     return FLOOR.get(top, DEFAULT_FLOOR["engine"])
 
 
-def upward_includes(tops=TOPS):
+def body_of(header, files, named):
+    """The body of header, the .cpp of the same name: the one in its own
+    folder, else the one file of that name elsewhere in the tree (a name
+    that more than one folder holds gives none), or None. named maps a
+    file name to the .cpp files that bear it."""
+    if not header.endswith(".h"):
+        return None
+    beside = header[:-2] + ".cpp"
+    if beside in files:
+        return beside
+    others = named.get(os.path.basename(beside), [])
+    return others[0] if len(others) == 1 else None
+
+
+def upward_includes(tops=TOPS, by_body=True):
     """(including file, included file, its floor, their floor), sorted, and the
-    number of includes between folders."""
+    number of includes between folders. With by_body a header stands on the
+    floor of its body (body_of) when that is higher than its own folder's:
+    what it declares is defined there; without, on its folder's."""
     files = {p: read(p) for p in sources()}
     floors = {p: floor_of(p, t) for p, t in files.items()}
+    if by_body:
+        named = {}
+        for p in files:
+            if p.endswith(".cpp"):
+                named.setdefault(os.path.basename(p), []).append(p)
+        for p in files:
+            b = body_of(p, files, named)
+            if b is not None and floors[b] > floors[p]:
+                floors[p] = floors[b]
     up = []
     between = 0
     for p in sorted(files):
@@ -156,6 +184,8 @@ def main():
             print(f"{p} ({fp}) -> {t} ({ft})  # {allow.get((p, t), 'NOT ALLOWED')}")
     for b in breaches:
         print(b)
+    if "--by-folder" in sys.argv:
+        print(f"{len(upward_includes(by_body=False)[0])} upward includes counted at the headers' folders")
     print(f"{len(up)} upward includes, {len(allow)} allowed")
     return 1 if breaches else 0
 

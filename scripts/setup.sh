@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 shift || true
 
-pkgs=(g++ cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
+pkgs=(g++ cmake ninja-build ccache pkg-config clang-format git libgtest-dev libbenchmark-dev
       libncurses-dev zlib1g-dev libminizip-dev liblapack64-dev libblas64-dev libopenblas64-0-openmp libopenblas0-openmp
       unixodbc-dev libsodium-dev openssl
       unixodbc libsqliteodbc sqlite3 python3-pyodbc odbc-postgresql postgresql

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/gui_graph/graph_view_bench.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/graph/serset.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geoverlay.h"

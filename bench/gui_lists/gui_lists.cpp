@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "gui/kit/tvkit_impl.h"
 #include "gui/textwin/reviewwin.h"
 #include "gui/textwin/varwin.h"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/core/base/version_state.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
-#include "engine/core/base/version_state.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/stats/regress/buildraw2.h"
 #include "engine/stats/regress/huber_cmd.h"
 #include "engine/stats/regress/moment.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/base/worksplit.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"

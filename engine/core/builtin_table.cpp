@@ -1,7 +1,7 @@
 // The built-in command table and the skip table (rows from builtin_table.def
-// and skip_table.def), the abbreviation rule for command words, the lookup of
-// a word in its first-character group, and the handler bindings.
-#include "engine/core/base/builtin_table.h"
+// and skip_table.def), the lookup of a word in its first-character group,
+// and the handler bindings.
+#include "engine/core/builtin_table.h"
 
 #include <array>
 #include <cstddef>
@@ -83,10 +83,6 @@ static_assert(well_formed(kSkips), "skip table rows out of group order");
 
 constexpr group_ranges kBuiltinRanges = make_ranges(kBuiltins);
 constexpr group_ranges kSkipRanges = make_ranges(kSkips);
-
-constexpr char lower_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool version_applies(const builtin_entry& e, int vernum) {
     switch (e.vc) {
@@ -182,25 +178,6 @@ void bind_rows(std::string_view name, handler0 f0, handler1 f1) {
 }
 
 }  // namespace
-
-int cmdcmp(const char* typed, const char* full, int minimum) {
-    if (typed[0] != full[0]) return 0;
-    int n = 0;
-    for (; typed[n] != '\0'; ++n) {
-        // full[n] == '\0' here means the typed word is longer than the full one.
-        if (typed[n] != full[n]) return 0;
-    }
-    return n >= minimum ? 1 : 0;
-}
-
-int cmdcmp_lc(const char* typed, const char* full, int minimum) {
-    if (lower_ascii(typed[0]) != lower_ascii(full[0])) return 0;
-    int n = 0;
-    for (; typed[n] != '\0'; ++n) {
-        if (full[n] == '\0' || lower_ascii(typed[n]) != lower_ascii(full[n])) return 0;
-    }
-    return n >= minimum ? 1 : 0;
-}
 
 void select_builtin_program(builtin_build program) { this_program = program == bb_app ? bb_app : bb_console; }
 builtin_build builtin_program() { return this_program; }

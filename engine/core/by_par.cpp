@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"

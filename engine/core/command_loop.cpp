@@ -7,13 +7,19 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/autoload.h"
+#include "engine/core/base/builtin_row.h"
+#include "engine/core/base/cmdhooks.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/by.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/cvalues.h"
+#include "engine/core/levels.h"
+#include "engine/core/programs.h"
+#include "engine/core/raise_error.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
@@ -243,5 +249,31 @@ int setbreak(int on) {
     }
     return was;
 }
+
+// The hook record of the services below the loop, filled with the loop's
+// routines when the program is loaded: ready before any service runs, also
+// in the unit tests, which link this file with every command they run.
+namespace {
+[[maybe_unused]] const bool cmdloophooks_filled = [] {
+    cmdloophooks() = cmdloop_hooks{
+        .setbreak = &setbreak,
+        .cmdinit = &cmdinit,
+        .macexp = &macexp,
+        .selreq = &selreq,
+        .findbuiltin = &findbuiltin,
+        .autoload = &autoload,
+        .srchado = &srchado,
+        .quoted_path_element = &quoted_path_element,
+        .cfcn = static_cast<int (*)(const char*, const char**, double*)>(&cfcn),
+        .cfcn_text = static_cast<int (*)(const char*, char*, std::size_t, double*)>(&cfcn),
+        .isasterm = &isasterm,
+        .discard_action = &discard_action,
+        .discardal = &discardal,
+        .pgmkill = &pgmkill,
+        .extended_error = &extended_error,
+    };
+    return true;
+}();
+}  // namespace
 
 }  // namespace talvo

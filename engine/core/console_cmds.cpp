@@ -1,6 +1,6 @@
 // The console's own commands: more (wait for a key when the pager is on)
 // and beep.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/review.h"
 #include "engine/lang/tokenizer.h"

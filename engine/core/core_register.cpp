@@ -1,7 +1,12 @@
 // Binds the interpreter core's commands (prefixes, levels and flow, programs,
 // settings, results, by, plug-ins, preferences, shell escapes) and installs
 // the c() and r() substitutions of expressions.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/prefs.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/workdir.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/confirm.h"
 #include "engine/core/cvalues.h"
@@ -10,18 +15,15 @@
 #include "engine/core/flow.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
-#include "engine/core/base/prefs.h"
 #include "engine/core/programs.h"
-#include "engine/core/settings/query_cmd.h"
 #include "engine/core/register.h"
-#include "engine/core/base/results.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/review.h"
-#include "engine/core/base/settings.h"
+#include "engine/core/settings/query.h"
+#include "engine/core/settings/query_cmd.h"
 #include "engine/core/shell_cmds.h"
 #include "engine/core/timer_cmd.h"
 #include "engine/core/unabcmd.h"
-#include "engine/core/base/workdir.h"
 
 namespace talvo {
 
@@ -29,6 +31,13 @@ void register_builtins_prefix(builtin_binder& b);
 void register_builtins_console(builtin_binder& b);
 
 void register_core(builtin_binder& b) {
+    macext_hooks& ext = macexthooks();
+    ext.pgmprops = [](const char* name) -> const char* {
+        void* pgm = pgmfind(name, nullptr, kFindPrograms);
+        return pgm ? pgmhdr(pgm)->props : nullptr;
+    };
+    ext.macsetfcn = macsetfcn;
+    ext.maclogfcn = maclogfcn;
     register_builtins_prefix(b);
     register_builtins_workdir(b);
     register_builtins_console(b);

@@ -6,21 +6,21 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/safemalloc.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
-#include "engine/core/base/matrix_store.h"
 #include "engine/output/output.h"
 
 namespace talvo {
@@ -178,11 +178,6 @@ void usage() {
 }
 
 }  // namespace
-
-debug_hooks& debughooks() {
-    static debug_hooks h;
-    return h;
-}
 
 int group_header(const char* title) {
     newline();

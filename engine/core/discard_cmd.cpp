@@ -1,6 +1,6 @@
 // discard: drops the programs, ado-file caches and what they left behind
 // (the work is discard_action in levels.cpp).
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/lang/parser.h"
 

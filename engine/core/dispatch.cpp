@@ -1,26 +1,55 @@
-// The dispatcher: maps the command word in cmd to a built-in handler, a
-// class command, a stored program or plug-in, or an ado-file; and the
+// The dispatcher: maps the command word in cmd to a built-in handler, an
+// object command line, a stored program or plug-in, or an ado-file; and the
 // binding of every module's handlers at start-up.
 #include <cassert>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/poll.h"
+#include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/levels.h"
 #include "engine/core/plugins.h"
 #include "engine/core/register.h"
-#include "engine/core/base/results.h"
-#include "engine/lang/class/class_cmd.h"
+#include "engine/lang/class/cls_return.h"
+#include "engine/lang/class/cls_run.h"
+#include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
 namespace talvo {
 
 namespace {
+
+// The rest of the command line, read past.
+std::string rest_of_line() {
+    std::string s = wheretok();
+    while (*wheretok()) gettok(prsestd);
+    return s;
+}
+
+// Runs a command whose word begins with "." as a class-object command.
+int cls_clscmd() {
+    if (!cmdloop.procflg) return 0;
+    // The command word holds at most 32 characters; the line is read again
+    // from the word's start, so that a longer name is seen whole.
+    const char* word = lwheretok();
+    std::string line;
+    if (word && std::strncmp(word, curcmd.cmd, std::strlen(curcmd.cmd)) == 0) {
+        line = word;
+        rest_of_line();
+    } else {
+        line = std::string(curcmd.cmd) + rest_of_line();
+    }
+    const int rc = cls_clscmd_line(line);
+    clsrtn_clear();
+    return rc;
+}
 
 int selreq_fallback() {
     if (curcmd.cmd[0] == '.') return cls_clscmd();

@@ -1,6 +1,6 @@
 // do, run and include: a do-file run as a new level (the level code is in
 // levels.cpp).
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 
 namespace talvo {

@@ -1,7 +1,7 @@
 // inviewer: the console form runs the rest of the line as a command.
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/unabcmd.h"
 #include "engine/lang/tokenizer.h"

@@ -7,27 +7,25 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/dofile.h"
-#include "engine/core/flow.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/timers.h"
+#include "engine/core/base/version_state.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/dofile.h"
+#include "engine/core/flow.h"
 #include "engine/core/return_cmd.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/timers.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/graph_hooks.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/lang/postfile_cmds.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
@@ -55,9 +53,9 @@ void set_by_env_default() {
 void ab_est_default(int) { estval_clear(); }
 
 level_hooks default_hooks() {
-    return level_hooks{restore_none, counter_none, slot_none, counter_none, zero, restore_none,
-                       set_by_env_default, counter_none, counter_none, graph_none, nothing,
-                       nothing, ab_est_default, nothing, nothing};
+    return level_hooks{restore_none,       counter_none, slot_none,    counter_none, zero,    restore_none,
+                       set_by_env_default, counter_none, counter_none, graph_none,   nothing, nothing,
+                       ab_est_default,     nothing,      nothing,      nothing};
 }
 
 level_hooks g_hooks = default_hooks();
@@ -440,7 +438,7 @@ int discard_action() {
     g_hooks.ab_est(1);
     dmzap(kDmVarlist);
     dmzap(kDmLastCommand);
-    post_shutdown();
+    g_hooks.post_shutdown();
     dmzap(kDmPostfile);
     g_hooks.zapesti();
     mv_s_e(kDmGlobalMacro, -1);

@@ -148,6 +148,8 @@ struct level_hooks {
     void (*ab_est)(int dropmarker);
     void (*zapesti)();
     void (*kova_discard)();
+    // The open post files flushed and removed (discard, the orderly end).
+    void (*post_shutdown)();
 };
 level_hooks& levelhooks();
 void reset_level_hooks();  // tests

@@ -3,10 +3,10 @@
 // command table for old programs.
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/register.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 

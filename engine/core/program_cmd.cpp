@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/file_open.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/lexical.h"

@@ -9,7 +9,7 @@
 #include "engine/lang/lexical.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 
 namespace talvo {
 

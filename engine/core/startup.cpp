@@ -12,21 +12,22 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/leapsec_reader.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/exit_signals.h"
-#include "engine/core/review.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/settings/data_memory.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/leapsec_reader.h"
+#include "engine/core/levels.h"
+#include "engine/core/review.h"
+#include "engine/core/settings/data_memory.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/core/sysdirs.h"
 #include "engine/data/file_open.h"
@@ -36,11 +37,10 @@
 #include "engine/graph/graph_hooks.h"
 #include "engine/graph/legacy/legacy_using.h"
 #include "engine/kova/kova_startup.h"
-#include "engine/lang/postfile_cmds.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/net/proxy.h"
 #include "engine/net/update_sign.h"
 #include "engine/net/update_site.h"
@@ -476,7 +476,7 @@ int sinit0(int argc, char** argv) {
 }
 
 void sexit_undo() {
-    if (startup.sinit_state > 18) post_shutdown();
+    if (startup.sinit_state > 18) levelhooks().post_shutdown();
     // Handles still open are flushed and closed, so buffered output is kept.
     if (startup.sinit_state > 18) stfile_closeall();
     // The files tempfile named at the keyboard (a level removes its own),

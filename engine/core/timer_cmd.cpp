@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/timers.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/strutil.h"
 #include "engine/lang/tokenizer.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/by.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

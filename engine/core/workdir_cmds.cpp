@@ -13,7 +13,7 @@
 
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/pathlayer.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -1,8 +1,10 @@
 // The storage-type change and the variable move beneath compress, order and
-// _move (compress_cmd.cpp, order_cmds.cpp), and the message of a type change. Both primitives rewrite each record once, in place: a type
-// change converts the field and moves the rest of the record by the change
-// in width; a move rotates the bytes between the two positions through a
-// small buffer. Nothing is allocated per record.
+// _move (compress_cmd.cpp, order_cmds.cpp), the message of a type change,
+// and compress's work per variable (donum, dostr), which others call too.
+// Both primitives rewrite each record once, in place: a type change converts
+// the field and moves the rest of the record by the change in width; a move
+// rotates the bytes between the two positions through a small buffer.
+// Nothing is allocated per record.
 #include "engine/core/base/breakflags.h"
 #include "engine/data/compress.h"
 
@@ -13,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -182,6 +184,50 @@ void tmsg(const char* name, unsigned char oldtype, unsigned char newtype) {
     outlevs.c_outlev = 0;
     spout21(exvtype(newtype));
     newline();
+}
+
+int donum(const char* name) {
+    const int v = sysfindvar(name);
+    if (v == 0) return 0;
+    const unsigned char t = dataset.typlist[v - 1];
+    // The narrowest type that would be no change.
+    const unsigned char same = t == kTypeByte                      ? kTypeByte
+                               : t == kTypeInt                     ? kTypeInt
+                               : t == kTypeLong || t == kTypeFloat ? kTypeLong
+                                                                   : 0;
+    if (same == kTypeByte || !isnumtype(t)) return 0;
+    unsigned char target = kTypeByte;
+    const double dot = misval_code(0);
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
+        if (breakpending()) return 1;
+        const double x = talvo_data(v, j);
+        if (x >= dot) continue;
+        if (!(std::fabs(x) < 2147483648.0) || x != std::trunc(x) || x < -2147483647.0 || x > 2147483620.0) return 0;
+        if (x < -127.0 || x > 100.0) target = std::max(target, kTypeInt);
+        if (x < -32767.0 || x > 32740.0) target = kTypeLong;
+        if (same != 0 && target >= same) return 0;
+    }
+    if (const int rc = change_vartype(v, target, dataset.nobs); rc != 0) return rc;
+    tmsg(name, t, target);
+    return 0;
+}
+
+int dostr(const char* name) {
+    const int v = sysfindvar(name);
+    if (v == 0) return 0;
+    const unsigned char w = dataset.typlist[v - 1];
+    if (!isstrtype(w) || w == 1) return 0;
+    std::size_t longest = 1;
+    for (std::int32_t j = 1; j <= dataset.nobs; ++j) {
+        if (breakpending()) return 1;
+        const std::size_t len = strnlen(reinterpret_cast<const char*>(dtaptr(v, j)), w);
+        if (len == w) return 0;
+        longest = std::max(longest, len);
+    }
+    const unsigned char t = static_cast<unsigned char>(longest);
+    if (const int rc = change_vartype(v, t, dataset.nobs); rc != 0) return rc;
+    tmsg(name, w, t);
+    return 0;
 }
 
 }  // namespace talvo

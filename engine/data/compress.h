@@ -31,4 +31,9 @@ std::int32_t mvesvartoend(int keepcurrent = 0);
 // "<name> was <old> now <new>" and a line end.
 void tmsg(const char* name, unsigned char oldtype, unsigned char newtype);
 
+// Demotes one numeric variable / shortens one string variable when its
+// values allow, printing the change; 0, 1 (break) or a return code.
+int donum(const char* name);
+int dostr(const char* name);
+
 }  // namespace talvo

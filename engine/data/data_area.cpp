@@ -12,8 +12,8 @@
 
 #include <sys/mman.h>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
@@ -356,14 +356,6 @@ int sortmapj() {
     for (std::int32_t k = dataset.nobs; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
     dataset.mapj_identity = true;
     return 0;
-}
-
-void getdtaobs(void* buf, std::int32_t j, std::int64_t len) {
-    std::memcpy(buf, obsptr(j), static_cast<std::size_t>(len));
-}
-
-void putdtaobs(const void* buf, std::int32_t j, std::int64_t len) {
-    std::memcpy(obsptr(j), buf, static_cast<std::size_t>(len));
 }
 
 }  // namespace talvo

@@ -71,6 +71,6 @@ int shiftdata(unsigned char* oldstart, unsigned char* newstart, std::int64_t old
               std::int64_t newwidth, std::int32_t u);
 int packmem(std::int32_t n);
 std::int32_t findhigh(std::int32_t start, std::int32_t end);
-
+int sortmapj();  // moves records so that mapj is the identity; 0 or 909
 
 }  // namespace talvo

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

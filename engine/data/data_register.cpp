@@ -2,26 +2,28 @@
 // labels and characteristics, mark, list and the data-management words, and
 // factor-variable levels; data entry and delimited text (expand, encode,
 // decode, clist, input, insheet, outsheet).
-#include "engine/core/base/results.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/register.h"
 #include "engine/core/base/chars.h"
-#include "engine/data/listing/clist_cmd.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/register.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area_cmds.h"
 #include "engine/data/datasignature_cmd.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/datatimer_cmd.h"
-#include "engine/data/listing/describe_cmd.h"
 #include "engine/data/drop_keep_cmds.h"
-#include "engine/data/labels/encode_decode_cmds.h"
 #include "engine/data/erase_dir_cmds.h"
 #include "engine/data/expand_cmd.h"
+#include "engine/data/file_open.h"
 #include "engine/data/fvlevels.h"
 #include "engine/data/generate.h"
 #include "engine/data/input_cmd.h"
 #include "engine/data/insheet_cmd.h"
+#include "engine/data/labels/encode_decode_cmds.h"
 #include "engine/data/labels/label_cmd.h"
+#include "engine/data/listing/clist_cmd.h"
+#include "engine/data/listing/describe_cmd.h"
 #include "engine/data/listing/list_cmd.h"
 #include "engine/data/mark.h"
 #include "engine/data/order_cmds.h"
@@ -33,6 +35,7 @@ namespace talvo {
 
 void register_data(builtin_binder& b) {
     resultshooks().has_esample_var = [] { return sysfindvar(esamplename) > 0; };
+    macexthooks().tv_getcd = tv_getcd;
     register_builtins_data_area(b);
     register_builtins_datatimer(b);
     register_builtins_expand(b);

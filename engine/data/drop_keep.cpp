@@ -8,16 +8,16 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/bystate.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr_eval.h"
@@ -64,26 +64,6 @@ void gstore(std::int32_t var, std::int32_t obs, int flag) {
     } else {
         store(var, obs, flag ? 1.0 : 0.0);
     }
-}
-
-int drop_all(int zap) {
-    if (zap) dmzap(kDmValLabel);
-    charrm(nullptr);
-    macerase("S_FN");
-    macerase("S_FNDATE");
-    if (auto f = frontend().update_datafile_name) f("");
-    if (dataset.nobs > 0) {
-        for (std::int32_t k = 0; k < dataset.tmaxobs; ++k) dataset.mapj[k] = k;
-        dataset.mapj_identity = true;
-    }
-    dataset.nvar = 0;
-    dataset.nobs = 0;
-    if (dataset.i_nvar > 0) dataset.i_nvar = 0;
-    datastate.updata = 0;
-    datastate.newdata = 1;
-    datastate.datalbl[0] = '\0';
-    if (dataset.srtlist) dataset.srtlist[0] = 0;
-    return 0;
 }
 
 int drop2(int keep) {

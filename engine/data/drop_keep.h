@@ -1,6 +1,7 @@
 // The work of drop and keep (drop_keep_cmds.h): removing variables (the listed ones, or all others) and
 // deleting observations (the selected ones, or all others), compacting the
-// remaining records in their order; clearing the whole dataset; and the
+// remaining records in their order (clearing the whole dataset, drop_all, is
+// engine/core/base/dataset_rec.h); and the
 // deletion of marked observations offered to other subsystems.
 #pragma once
 #include <cstdint>
@@ -10,10 +11,6 @@ namespace talvo {
 // Removes the variables of the parsed list (drop) or every other variable
 // (keep); the hidden "(e)" marker goes only when everything else goes.
 int drop2(int keep);
-// Clears the dataset: no variables, observations, characteristics or
-// variable labels; S_FN and S_FNDATE erased; the map the identity; no data
-// label and no sort order; unchanged. zap also removes the value labels. 0.
-int drop_all(int zap);
 // Writes 1/0 (numeric) or "1"/"0" (string) into the cell of var at obs.
 void gstore(std::int32_t var, std::int32_t obs, int flag);
 // Deletes the observations selected by the if/in qualifier (keep 0) or the

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/drop_keep.h"
 #include "engine/lang/parser.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/base/workdir.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

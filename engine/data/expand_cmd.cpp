@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo {

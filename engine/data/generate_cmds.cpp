@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sort.h"
 #include "engine/expr/exppgm.h"

@@ -18,10 +18,10 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/bystate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr_eval.h"

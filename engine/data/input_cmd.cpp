@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/labels/vallab_varlist.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
-#include "engine/core/base/vallab.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/base/cellplace.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/levels.h"
+#include "engine/data/dataset.h"
 #include "engine/data/genpar.h"
 #include "engine/data/sample.h"
 #include "engine/expr/exppgm.h"

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/vallab.h"
+#include "engine/data/labels/vallab_varlist.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/file_open.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/base/worksplit.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/file_open.h"
+#include "engine/data/labels/vallab_varlist.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"

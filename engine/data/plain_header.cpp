@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"

@@ -2,10 +2,10 @@
 // (sort.cpp).
 #include "engine/data/rename_cmd.h"
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"

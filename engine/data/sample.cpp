@@ -10,7 +10,7 @@
 
 #include <sys/mman.h>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
 #include "engine/expr/exppgm.h"
 #include "engine/lang/parser.h"

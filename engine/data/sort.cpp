@@ -28,7 +28,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/cellplace.h"
 #include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/dm_store.h"
@@ -36,8 +35,9 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/compress.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
 #include "engine/data/sample.h"
-#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

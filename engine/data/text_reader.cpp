@@ -14,10 +14,10 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
-#include "engine/files/dta_io.h"
 #include "engine/data/generate.h"
 #include "engine/data/sample.h"
+#include "engine/files/dta_io.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/lexical.h"
 #include "engine/statfn/numtext.h"
 

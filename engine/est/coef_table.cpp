@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dm_store.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
 #include "engine/est/est_state.h"
 #include "engine/est/robust.h"
 #include "engine/lang/options.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

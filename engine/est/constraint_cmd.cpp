@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

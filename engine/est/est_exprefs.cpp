@@ -7,16 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_coefref.h"
 #include "engine/est/est_state.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/lang/lexical.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/storage_conv.h"
 

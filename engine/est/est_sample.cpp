@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/cellplace.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/bystate.h"
+#include "engine/core/base/cellplace.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"

@@ -6,15 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/dm_store.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/core/levels.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
+#include "engine/matrix/store/scalars.h"
 
 namespace talvo {
 
@@ -208,19 +207,6 @@ int ab_est(int dropmarker) {
     estval_clear();
     if (dropmarker) drop_esample();
     return breakpending() ? 1 : 950;
-}
-
-void install_est_hooks() {
-    level_hooks& h = levelhooks();
-    h.ab_est = [](int drop) { ab_est(drop); };
-    h.zapesti = zapesti;
-    h.estirestore = estirestore;
-    h.cleanesti = cleanesti;
-    scalarhooks.est_vce_scale = [](const std::string& name, int family) {
-        const int cls = leclass();
-        if (family == kDmEstResult && name == "VCE" && (cls == 1 || cls == 2) && est_regress()) return est_regress()->mse;
-        return 1.0;
-    };
 }
 
 }  // namespace talvo

@@ -113,7 +113,4 @@ void cleanesti(std::int32_t tmpvctr);
 // dropmarker, drops the "(e)" variable. 1 after a break, else 950.
 int ab_est(int dropmarker);
 
-// Puts ab_est, zapesti, estirestore and cleanesti into the level hooks.
-void install_est_hooks();
-
 }  // namespace talvo

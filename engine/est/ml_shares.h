@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"

@@ -14,7 +14,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/data/compress.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -10,19 +10,19 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/cmdhooks.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/base/version_state.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
-#include "engine/core/base/version_state.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

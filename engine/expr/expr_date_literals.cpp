@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/core/base/chars.h"
-#include "engine/core/base/dataset.h"
-#include "engine/expr/expr_compile.h"
-#include "engine/lang/lexical.h"
 #include "engine/core/base/version_state.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/lang/findvar.h"
+#include "engine/lang/lexical.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

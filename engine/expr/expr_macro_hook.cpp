@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"

@@ -18,8 +18,8 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/matrix_umat.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/storage_conv.h"
 

@@ -521,6 +521,65 @@ constexpr std::array<opfunc, op_max + 1> make_opfuncs() {
 
 constinit const std::array<opfunc, op_max + 1> opfuncs = make_opfuncs();
 
+bool block_stack_effect(const std::int16_t* code, int& pc, int& delta) {
+    const int op = code[pc++];
+    delta = 0;
+    switch (op) {
+    case op_numvar:
+    case op_numlit:
+        ++pc;
+        delta = 1;
+        return true;
+    case op_n:
+    case op_N:
+    case op_cons:
+    case op_rc: delta = 1; return true;
+    case op_add:
+    case op_sub:
+    case op_mul:
+    case op_div:
+    case op_pow:
+    case op_and:
+    case op_or:
+    case op_eq:
+    case op_ne:
+    case op_ge:
+    case op_le:
+    case op_lt:
+    case op_gt:
+    case op_mod: delta = -1; return true;
+    case op_neg:
+    case op_not:
+    case op_abs:
+    case op_sign:
+    case op_int:
+    case op_floor:
+    case op_ceil:
+    case op_log10:
+    case op_group: return true;
+    case op_coefmark: ++pc; return true;
+    case op_round:
+    case op_max_:
+    case op_min_:
+    case op_cond: {
+        const int n = code[pc++];
+        if (n < 1 || (op == op_cond && n != 3 && n != 4) || (op == op_round && n > 2)) return false;
+        delta = 1 - n;
+        return true;
+    }
+    default:
+        if (op < 0 || op > op_max) return false;
+        switch (opfuncs[static_cast<std::size_t>(op)].form) {
+        case fnform::n0: delta = 1; return true;
+        case fnform::n1: return true;
+        case fnform::n2: delta = -1; return true;
+        case fnform::n3: delta = -2; return true;
+        case fnform::n4: delta = -3; return true;
+        default: return false;
+        }
+    }
+}
+
 double ef_fmtwidth(const char* fmt) {
     const int w = stfmtwidth(fmt);
     return w < 0 ? stmissing : static_cast<double>(w);

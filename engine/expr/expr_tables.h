@@ -331,6 +331,13 @@ struct opfunc {
 // none too.
 extern const std::array<opfunc, op_max + 1> opfuncs;
 
+// The stack effect of the operation at code[pc] as the block evaluator
+// carries it out: pc is moved past the operation and its operand words and
+// delta is the change in the stack's depth. False for an operation the
+// block evaluator does not carry out (a string, matrix or subscript form, a
+// routine of another form), or a malformed count of arguments.
+bool block_stack_effect(const std::int16_t* code, int& pc, int& delta);
+
 // A table function of numbers called with its rule applied (the arguments
 // in source order): what the evaluator does around the call, for every
 // caller that applies the expression functions elementwise.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/chars.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_using_reader.h"
 #include "engine/files/dta_vallab.h"

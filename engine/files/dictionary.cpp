@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/vallab.h"
 #include "engine/core/base/workdir.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
+#include "engine/data/labels/vallab_varlist.h"
 #include "engine/data/mkfltno.h"
-#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dict_lexer.h"
 #include "engine/files/dta_io.h"

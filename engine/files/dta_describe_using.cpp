@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/listing/describe_lines.h"
 #include "engine/data/file_open.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/files/dta_format.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

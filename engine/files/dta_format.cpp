@@ -13,11 +13,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/core/base/results.h"
 #include "engine/core/base/chars.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/results.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

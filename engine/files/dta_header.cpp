@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "engine/core/base/clock.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

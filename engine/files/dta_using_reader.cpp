@@ -5,18 +5,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/base/results.h"
 #include "engine/core/base/chars.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/base/version_state.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/file_open.h"
-#include "engine/core/base/vallab.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/dta_vallab.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/strmatch.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/listing/describe_lines.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/file_open.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/files/text_cmds.h"
 #include "engine/files/using_form.h"
 #include "engine/files/xport_format.h"

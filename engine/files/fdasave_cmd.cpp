@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/listing/describe_lines.h"
-#include "engine/data/file_open.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/file_open.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/replace_file.h"
 #include "engine/files/text_cmds.h"

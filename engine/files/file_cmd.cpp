@@ -13,11 +13,11 @@
 #include <new>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/levels.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/levels.h"
 #include "engine/data/file_open.h"
 #include "engine/files/file_rw.h"
 #include "engine/files/replace_file.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/fileexists.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/filefilter.h"

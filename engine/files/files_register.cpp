@@ -1,6 +1,6 @@
 // Calls the register functions of the native dataset files' commands and
 // binds the end-of-level restore to the level code.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/files/append_cmd.h"
 #include "engine/files/merge_cmd.h"

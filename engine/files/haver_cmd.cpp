@@ -1,7 +1,7 @@
 // haver: recognised but refused on this platform.
 #include "engine/files/text_cmds.h"
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

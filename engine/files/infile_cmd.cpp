@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/file_open.h"
+#include "engine/data/labels/vallab_varlist.h"
 #include "engine/data/mkfltno.h"
-#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dictionary.h"
 #include "engine/files/preserve.h"

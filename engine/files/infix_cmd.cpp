@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/files/dict_lexer.h"
 #include "engine/files/dictionary.h"

@@ -12,9 +12,9 @@
 #include <ctime>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/listing/describe_lines.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/file_open.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/files/dta_io.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/replace_file.h"

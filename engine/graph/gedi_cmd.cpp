@@ -4,8 +4,8 @@
 // through the editor hooks. And their registration.
 #include <cstddef>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/builtin_table.h"
 #include "engine/graph/gdi.h"
 #include "engine/graph/graph_register.h"
 

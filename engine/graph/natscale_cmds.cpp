@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/natscale.h"
 #include "engine/lang/lexical.h"

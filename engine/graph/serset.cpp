@@ -15,7 +15,7 @@
 
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tempnames.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/cellplace.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
@@ -30,9 +30,9 @@
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/describe/pctile.h"
 #include "engine/stats/describe/summarize.h"
-#include "engine/statfn/numutil.h"
 
 namespace talvo {
 

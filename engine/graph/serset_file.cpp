@@ -9,10 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/files/dta_header.h"
 #include "engine/files/stfile.h"
-#include "engine/graph/serset.h"
 #include "engine/graph/serset.h"
 #include "engine/output/errmsg.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/serset.h"

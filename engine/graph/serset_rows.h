@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 
 namespace talvo {
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/expr/fn_math.h"

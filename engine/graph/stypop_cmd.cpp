@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/stypop.h"
 #include "engine/lang/tokenizer.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
-#include "engine/kova/kova_objcmds.h"
+#include "engine/core/builtin_table.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/compiler/kova_types.h"
+#include "engine/kova/kova_objcmds.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -1,5 +1,5 @@
 // Binds the kova command and its subcommand words.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/kova/kova_cmd.h"
 #include "engine/kova/kova_objcmds.h"

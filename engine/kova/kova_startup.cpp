@@ -5,21 +5,21 @@
 
 #include <cstdlib>
 
-#include "engine/core/debug_cmd.h"
+#include "engine/core/base/debughooks.h"
+#include "engine/core/base/memory.h"
 #include "engine/core/base/settings.h"
 #include "engine/kova/builtins/kova_bis.h"
-#include "engine/kova/kova_cmd.h"
-#include "engine/kova/compiler/kova_tokens.h"
-#include "engine/lang/tokenizer.h"
-#include "engine/kova/vm/kova_istmt.h"
-#include "engine/core/settings/memory_settings.h"
-#include "engine/kova/compiler/kova_mlib.h"
-#include "engine/kova/kova_objcmds.h"
-#include "engine/kova/compiler/kova_object.h"
 #include "engine/kova/builtins/kova_rtfile.h"
+#include "engine/kova/compiler/kova_mlib.h"
+#include "engine/kova/compiler/kova_object.h"
+#include "engine/kova/compiler/kova_tokens.h"
+#include "engine/kova/kova_cmd.h"
+#include "engine/kova/kova_objcmds.h"
+#include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_operators.h"
 #include "engine/kova/vm/kova_unary.h"
 #include "engine/kova/vm/kova_xeq.h"
+#include "engine/lang/tokenizer.h"
 
 namespace talvo {
 

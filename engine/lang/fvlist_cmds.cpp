@@ -2,9 +2,9 @@
 // and print the list it built.
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -1,6 +1,6 @@
 // Binds the command-language commands: macros and extended macro functions,
 // number and variable lists, parse, syntax, factor-variable lists and class.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/class/class_cmd.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/parser.h"

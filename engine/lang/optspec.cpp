@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/version_state.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"
 #include "engine/lang/options.h"
@@ -19,7 +20,6 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/varlist.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"

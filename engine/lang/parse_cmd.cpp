@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/by.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
+#include "engine/core/cmdloop.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/args_cmds.h"

@@ -7,20 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/base/bystate.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/drop_keep.h"
+#include "engine/core/base/version_state.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/varlist.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/exit_signals.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
+#include "engine/core/levels.h"
 #include "engine/data/file_open.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
@@ -31,6 +31,7 @@
 #include "engine/files/dta_header.h"
 #include "engine/files/dta_io.h"
 #include "engine/files/replace_file.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -603,6 +604,7 @@ void post_shutdown() {
 }
 
 void register_builtins_postfile(builtin_binder& b) {
+    levelhooks().post_shutdown = post_shutdown;
     b.bind("postfile", postfile);
     b.bind("post", post);
     b.bind("postclos", postclos);

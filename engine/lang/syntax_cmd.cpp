@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parse_cmd.h"
 #include "engine/lang/parser.h"

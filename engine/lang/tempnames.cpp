@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/drop_keep.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/postfile_cmds.h"
 #include "engine/lang/tokenizer.h"

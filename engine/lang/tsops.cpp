@@ -13,12 +13,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/chars.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/safemalloc.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/chars.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/scratch_pool.h"

@@ -2,9 +2,9 @@
 // r(varlist)) and its registration; the work is in tsops.cpp.
 #include "engine/lang/tsrevar_cmd.h"
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"

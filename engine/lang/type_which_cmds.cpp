@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/by.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -14,7 +14,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/numlist.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/by.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/base/macros.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"

@@ -13,7 +13,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/kova/numerics/kova_lapack.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

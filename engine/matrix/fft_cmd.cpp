@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/base/bystate.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -7,7 +7,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 

@@ -28,10 +28,10 @@
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/eigen.h"
-#include "engine/core/base/matrix_store.h"
 #include "engine/matrix/matrix_umat.h"
-#include "engine/matrix/mstripe.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numutil.h"
 

@@ -17,7 +17,7 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/stats/cluster/cluster_linkage.h"
 #include "engine/stats/cluster/cluster_measures.h"

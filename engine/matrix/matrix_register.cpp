@@ -1,5 +1,5 @@
 // Binds the matrix and scalar commands, _rotate_mat, fft and mat_put_rr.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/matrix/fft_cmd.h"
 #include "engine/matrix/mat_put_rr_cmd.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
@@ -23,7 +23,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/matrix/matrix_umat.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/mstripe.h"
 
 namespace talvo {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/fileexists.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/core/programs.h"
 #include "engine/lang/lexical.h"

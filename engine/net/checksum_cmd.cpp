@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/files/replace_file.h"
 #include "engine/lang/options.h"

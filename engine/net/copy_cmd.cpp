@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "engine/core/base/exit_signals.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -1,8 +1,8 @@
 // mkdir and rmdir: making and removing one directory.
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/workdir.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

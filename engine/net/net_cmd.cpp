@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/levels.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

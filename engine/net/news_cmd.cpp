@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tempnames.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

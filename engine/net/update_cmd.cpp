@@ -12,12 +12,12 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/levels.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/levels.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

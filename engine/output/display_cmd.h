@@ -26,11 +26,6 @@ int queryformatcmd();
 
 // The markup line "  {hline <width>}" at the text level. Returns the break flag.
 int drawline(int width);
-// Reads the next blank-delimited word as a format ("%" is put in front),
-// checks it with chkfmt in mode, and copies it to dest (49 bytes): 2 for a
-// string format, 1 for any other valid format, -1 when invalid, and minus
-// the code of not_available (message printed) for a date format.
-int getfmt(char* dest, int mode);
 // When the next token is "(", reads an integer of at most 400 and the ")"
 // into *out; otherwise *out = dflt. 0, or 198 after its message.
 int getarg(int* out, int dflt);

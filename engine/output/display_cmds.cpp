@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/settings.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/lang/fmtword.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"
@@ -424,16 +425,6 @@ int displaycmd(char* dest) {
 }
 
 int di_gcmd() { return uiset.talvo_di_g ? displaycmd(nullptr) : 0; }
-
-int getfmt(char* dest, int mode) {
-    const char* w = gettok(prsemat);
-    char f[sizeof tokstate.token + 1];
-    std::snprintf(f, sizeof f, "%%%s", w);
-    fmtdescdf d;
-    if (std::strlen(f) > 48 || chkfmt(f, mode, &d) != 0) return -1;
-    std::strcpy(dest, f);
-    return d.letter == 's' ? 2 : 1;
-}
 
 int getarg(int* out, int dflt) {
     if (!tokis(gettok(prsestd), "(")) {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/base/bystate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/output/output.h"
 
 namespace talvo {

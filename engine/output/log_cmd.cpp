@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/clock.h"
-#include "engine/core/base/pathlayer.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/frontend.h"
+#include "engine/core/base/pathlayer.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/workdir.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

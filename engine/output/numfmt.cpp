@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/vallab.h"
-#include "engine/output/datefmt.h"
 #include "engine/output/bytecopy.h"
+#include "engine/output/datefmt.h"
 #include "engine/output/output.h"
 #include "engine/output/textwidth.h"
 

@@ -1,6 +1,7 @@
 // Binds the output layer's commands: display and its kin, the log commands, sleep, hexdump, search, help, and translate with its settings commands (translator,
 // transmap, printer).
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/register.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/help_cmd.h"
@@ -19,6 +20,7 @@ void register_builtins_printer(builtin_binder& b);
 namespace talvo {
 
 void register_output(builtin_binder& b) {
+    macexthooks().displaycmd = displaycmd;
     register_builtins_display(b);
     register_builtins_logs(b);
     register_builtins_sleep(b);

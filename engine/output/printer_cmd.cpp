@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

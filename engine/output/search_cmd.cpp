@@ -11,9 +11,9 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

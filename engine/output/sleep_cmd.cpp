@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/base/frontend.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/gcoord.h"  // axboc
 #include "engine/graph/gps_translate.h"

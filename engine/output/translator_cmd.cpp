@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/graph/gsch.h"
 #include "engine/lang/options.h"

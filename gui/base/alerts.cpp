@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/startup.h"
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"

@@ -23,22 +23,21 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/version_state.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/base/poll.h"
 #include "engine/core/base/pathlayer.h"
+#include "engine/core/base/poll.h"
+#include "engine/core/base/version_state.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/lang/tempnames.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/basehooks.h"
-#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/base/prefstore.h"
+#include "gui/base/records.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit.h"
 
 namespace talvo_gui {
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/poll.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numtext.h"

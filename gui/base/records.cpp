@@ -3,12 +3,9 @@
 // the window settings of `set`, the Preferences window's panes, the
 // routines the base reaches above itself (basehooks), and the toolbar's
 // command buttons, which have nothing to set.
+#include "gui/base/records.h"
 #include "gui/base/basehooks.h"
-#include "gui/base/guiset.h"
-#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/base/prefstore.h"
-#include "gui/base/prefswin.h"
 
 namespace talvo_gui {
 

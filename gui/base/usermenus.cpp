@@ -14,16 +14,16 @@
 
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
+#include "gui/kit/tvkit.h"
 
 namespace talvo_gui {
 

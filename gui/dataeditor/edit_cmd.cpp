@@ -5,24 +5,23 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/poll.h"
 #include "engine/core/base/prefs.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/review.h"
 #include "engine/data/compress.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "gui/base/prefswin.h"
-#include "gui/dataeditor/editview.h"
-#include "gui/dialogs/labeldefine_dlg.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/basehooks.h"
-#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/poll.h"
+#include "gui/base/records.h"
+#include "gui/dataeditor/editview.h"
+#include "gui/dialogs/labeldefine_dlg.h"
+#include "gui/kit/tvkit.h"
 
 namespace talvo::dataeditor {
 

@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "engine/core/base/bystate.h"
+#include "engine/core/base/vallab.h"
 #include "engine/core/levels.h"
 #include "engine/core/settings/memory_settings.h"
 #include "engine/data/compress.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
 #include "engine/data/insheet_cmd.h"
-#include "engine/core/base/vallab.h"
 #include "engine/data/sort.h"
 #include "engine/files/preserve.h"
 #include "engine/lang/lexical.h"

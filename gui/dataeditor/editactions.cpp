@@ -6,20 +6,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/insheet_cmd.h"
-#include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "gui/base/alerts.h"
 #include "gui/dataeditor/editview.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
-#include "gui/base/alerts.h"
 
 namespace talvo::dataeditor {
 

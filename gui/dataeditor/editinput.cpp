@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
 #include "gui/dataeditor/editview.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/parser.h"
 #include "engine/output/output.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/data/compress.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
+#include "engine/data/compress.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
@@ -20,9 +20,9 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "gui/base/menubar.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
-#include "gui/base/menubar.h"
 
 namespace talvo::dataeditor {
 

@@ -11,9 +11,9 @@
 #include "engine/lang/class/cls_run.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
+#include "gui/base/records.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/base/maintoolbar.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
 

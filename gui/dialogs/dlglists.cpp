@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/builtin_row.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/chars.h"
 #include "engine/est/ml_post.h"
 #include "engine/graph/stypop.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "gui/dialogs/dlgutil.h"

@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/pathlayer.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
+#include "gui/base/alerts.h"
 #include "gui/dialogs/dlgpgm.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/base/alerts.h"
 
 namespace talvo_dlg {
 

@@ -11,15 +11,15 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/output/output.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/poll.h"
+#include "gui/kit/tvkit.h"
 
 namespace talvo {
 

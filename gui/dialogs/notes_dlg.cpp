@@ -13,16 +13,16 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/core/base/cmdstate.h"
-#include "engine/core/cmdloop.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/chars.h"
+#include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
+#include "engine/core/cmdloop.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/poll.h"
+#include "gui/kit/tvkit.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/varwin.h"
 

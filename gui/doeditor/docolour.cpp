@@ -7,7 +7,7 @@
 
 #include "engine/core/autoload.h"
 #include "engine/core/base/version_state.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/tokenizer.h"
 
 namespace talvo_doedit {

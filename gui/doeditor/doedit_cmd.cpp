@@ -3,14 +3,14 @@
 // Editor, or a new untitled document; a web address is refused (632).
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/net/path_suffix.h"
 #include "engine/output/errmsg.h"
-#include "gui/doeditor/doedit_doc.h"
 #include "gui/base/pathlayer.h"
+#include "gui/doeditor/doedit_doc.h"
 
 namespace talvo_doedit {
 

@@ -18,16 +18,16 @@
 
 #include "engine/core/base/prefs.h"
 #include "engine/lang/tempnames.h"
+#include "gui/base/extensions.h"
+#include "gui/base/menubar.h"
+#include "gui/base/records.h"
+#include "gui/base/winctl.h"
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
-#include "gui/base/extensions.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/base/prefstore.h"
-#include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
-#include "gui/base/menubar.h"
 
 namespace talvo_doedit {
 

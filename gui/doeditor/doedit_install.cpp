@@ -8,14 +8,13 @@
 #include <sstream>
 
 #include "engine/core/base/frontend.h"
-#include "gui/base/prefswin.h"
-#include "gui/doeditor/doc_controller.h"
-#include "gui/doeditor/docolour.h"
-#include "gui/doeditor/doedit_doc.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/base/prefstore.h"
+#include "gui/base/records.h"
+#include "gui/doeditor/doc_controller.h"
+#include "gui/doeditor/docolour.h"
+#include "gui/doeditor/doedit_doc.h"
 #include "gui/textwin/reviewwin.h"
 
 namespace talvo_doedit {

@@ -18,7 +18,7 @@
 #include "engine/lang/tokenizer.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
-#include "gui/base/prefstore.h"
+#include "gui/base/records.h"
 #include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/base/results.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/graph/ginst.h"
 #include "engine/graph/gsch.h"
@@ -17,9 +17,9 @@
 #include "engine/output/output.h"
 #include "engine/output/query_out.h"
 #include "engine/output/trsettings.h"
-#include "gui/graphwin/gwin_cmds.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
+#include "gui/graphwin/gwin_cmds.h"
 
 namespace talvo {
 

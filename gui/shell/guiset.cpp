@@ -2,14 +2,14 @@
 // handler reads the rest of the command, checks it, stores the value and
 // records the preference where it lasts beyond the run (section "set_w",
 // the Results window's own section for the line gap and scroll-back).
-#include "gui/base/guiset.h"
+#include "gui/shell/guiset.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/builtin_row.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/settings/query.h"
@@ -20,7 +20,7 @@
 #include "engine/output/logs.h"
 #include "engine/output/output.h"
 #include "gui/base/appdelegate.h"
-#include "gui/base/prefstore.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/reviewwin.h"

@@ -2,7 +2,7 @@
 // the engine's state, the status line and progress bar, folding the status
 // line; their making and closing; the engine's status functions; the
 // toolbar's script steps.
-#include "gui/base/maintoolbar.h"
+#include "gui/shell/maintoolbar.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/core/base/poll.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
-#include "gui/base/appdelegate.h"
-#include "gui/base/maintoolbar.h"
-#include "gui/base/menu_delegates.h"
+#include "gui/shell/maintoolbar.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/reviewwin.h"

@@ -1,6 +1,6 @@
 // The playsnd command of the program with windows: plays the "complete"
 // sound; r(691) when the sound file is missing.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/output/errmsg.h"
 #include "gui/base/appdelegate.h"
 

@@ -2,7 +2,7 @@
 // and each window part's, preference sets in the preference folder and
 // their menu, the factory settings, and the proxy password in the
 // desktop's secret store (never in the preference file).
-#include "gui/base/prefstore.h"
+#include "gui/shell/prefstore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,13 +26,13 @@
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
-#include "gui/base/maintoolbar.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/base/prefswin.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/shell/prefswin.h"
 #include "gui/shell/recentfiles.h"
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"

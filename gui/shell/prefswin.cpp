@@ -3,7 +3,7 @@
 // read back into it when another pane is shown, and OK storing each pane
 // that was shown (Cancel storing nothing). The font lists come from
 // fontconfig once per process.
-#include "gui/base/prefswin.h"
+#include "gui/shell/prefswin.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -21,19 +21,19 @@
 #include "engine/core/base/poll.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/settings.h"
+#include "engine/graph/gsch.h"
 #include "engine/graph/stypop.h"
 #include "engine/lang/class/cls_store.h"
-#include "engine/graph/gsch.h"
 #include "engine/net/proxy.h"
 #include "engine/output/logs.h"
+#include "gui/base/appdelegate.h"
+#include "gui/base/extensions.h"
+#include "gui/base/menu_delegates.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/kit/tvkit.h"
-#include "gui/base/appdelegate.h"
-#include "gui/base/extensions.h"
-#include "gui/base/guiset.h"
-#include "gui/base/menu_delegates.h"
-#include "gui/base/prefstore.h"
+#include "gui/shell/guiset.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"

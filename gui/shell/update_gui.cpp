@@ -38,10 +38,10 @@
 #include "engine/net/update_site.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
-#include "gui/base/prefstore.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
 

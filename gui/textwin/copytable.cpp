@@ -9,8 +9,8 @@
 
 #include "engine/output/logs.h"
 #include "engine/output/tpl.h"
+#include "gui/base/records.h"
 #include "gui/kit/tvkit.h"
-#include "gui/base/prefstore.h"
 #include "gui/textwin/textview.h"
 
 namespace talvo {

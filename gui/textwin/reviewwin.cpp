@@ -17,7 +17,7 @@
 #include "gui/base/appdelegate.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/extensions.h"
-#include "gui/base/prefstore.h"
+#include "gui/base/records.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/errmsg.h"
@@ -19,7 +19,7 @@
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
-#include "gui/base/prefstore.h"
+#include "gui/base/records.h"
 #include "gui/base/winctl.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/core/base/frontend.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/net/net_site.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/startup.h"
-#include "gui/kit/tvkit.h"
+#include "engine/net/net_site.h"
 #include "gui/base/alerts.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
+#include "gui/kit/tvkit.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/textview.h"

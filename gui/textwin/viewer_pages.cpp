@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/poll.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/builtin_row.h"
+#include "engine/core/base/poll.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"

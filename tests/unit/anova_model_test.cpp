@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/base/memory.h"
-#include "engine/core/register.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/register.h"
+#include "engine/data/dataset.h"
 #include "engine/matrix/sweep.h"
 #include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/anova/anova_rec.h"

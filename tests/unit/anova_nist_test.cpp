@@ -39,19 +39,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/insheet_cmd.h"
 #include "engine/core/base/version_state.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
+#include "engine/data/insheet_cmd.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/anova/anova_cmd.h"
-#include "engine/stats/regress/regress_cmd.h"
 #include "engine/stats/describe/summarize.h"
 #include "engine/stats/describe/tabulate.h"
+#include "engine/stats/regress/regress_cmd.h"
 #include "tests/unit/nist_data.h"
 #include "tests/unit/test_support.h"
 

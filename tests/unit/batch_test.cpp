@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/batch.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/frontend.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/shell_cmds.h"
 #include "engine/core/startup.h"
 #include "engine/lang/tokenizer.h"

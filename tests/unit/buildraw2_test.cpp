@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/version_state.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/core/base/version_state.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/buildraw2.h"
 #include "engine/stats/regress/moment.h"

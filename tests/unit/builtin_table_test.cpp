@@ -1,7 +1,7 @@
 // Tests of the built-in command table and skip table: their exact contents
 // and order, word lookup under the abbreviation rule and language version,
 // cmdcmp / cmdcmp_lc, and the handler binder.
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/chars.h"
-#include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/compress.h"
 #include "engine/data/compress_cmd.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/order_cmds.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/confirm.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/confirm.h"
 #include "engine/data/file_open.h"
 #include "engine/lang/tokenizer.h"
 #include "tests/unit/test_support.h"

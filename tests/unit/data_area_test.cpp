@@ -15,7 +15,7 @@
 #include "engine/core/base/results.h"
 #include "engine/data/data_area.h"
 #include "engine/data/data_area_cmds.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "engine/core/base/processors.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/generate.h"
+#include "engine/core/base/settings.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/register.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
+#include "engine/data/generate.h"
 #include "engine/data/insheet_cmd.h"
 #include "engine/data/mkfltno.h"
 #include "engine/data/plain_header.h"
 #include "engine/data/text_reader.h"
-#include "engine/core/base/settings.h"
-#include "engine/core/base/vallab.h"
-#include "engine/core/register.h"
 #include "engine/lang/parser.h"
 #include "tests/unit/test_support.h"
 

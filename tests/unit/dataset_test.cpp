@@ -18,7 +18,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"

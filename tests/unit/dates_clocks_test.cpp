@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
-#include "engine/statfn/calendar.h"
-#include "engine/output/datefmt.h"
 #include "engine/lang/tokenizer.h"
+#include "engine/output/datefmt.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/statfn/calendar.h"
 #include "tests/unit/leapfile.h"
 #include "tests/unit/test_support.h"
 

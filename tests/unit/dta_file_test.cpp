@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/chars.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/chars.h"
-#include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
 #include "engine/files/append_cmd.h"
 #include "engine/files/dta_describe_using.h"
 #include "engine/files/merge_cmd.h"

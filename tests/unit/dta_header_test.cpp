@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_header.h"
 #include "engine/lang/parser.h"

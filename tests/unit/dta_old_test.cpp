@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/chars.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/files/use_cmd.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

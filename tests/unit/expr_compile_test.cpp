@@ -10,17 +10,17 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/base/version_state.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"

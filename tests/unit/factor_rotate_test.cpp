@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/core/cmdloop.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/stats/describe/facmat.h"
 #include "engine/stats/describe/factor_cmd.h"
 #include "tests/unit/test_support.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/display_cmd.h"
 #include "engine/output/errmsg.h"

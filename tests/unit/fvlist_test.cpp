@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
 #include "engine/data/fvlevels.h"
 #include "engine/data/labels/label_cmd.h"
 #include "engine/est/est_sample.h"

@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/base/version_state.h"
 #include "engine/core/base/worksplit.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/generate.h"
 #include "engine/data/genpar.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"

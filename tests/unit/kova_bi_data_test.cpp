@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/version_state.h"
 #include "engine/core/cmdloop.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_values.h"
 #include "engine/lang/parser.h"
-#include "engine/core/base/version_state.h"
 #include "tests/unit/kova_builtin_fixture.h"
 #include "tests/unit/test_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"
 #include "engine/kova/vm/kova_values.h"

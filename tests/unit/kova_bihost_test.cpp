@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/kova/vm/kova_xeq.h"
 #include "tests/unit/test_support.h"

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/base/dataset.h"
 #include "engine/kova/builtins/kova_bis.h"
 #include "engine/kova/builtins/kova_builtins.h"
+#include "engine/kova/numerics/kova_xprod.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_values.h"
-#include "engine/kova/numerics/kova_xprod.h"
 #include "tests/unit/kova_test_support.h"
 #include "tests/unit/test_support.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/processors.h"
-#include "engine/core/base/dataset.h"
 #include "engine/kova/vm/kova_complex.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_operators.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/kova/vm/kova_elcpy.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/kova_test_support.h"

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/base/results.h"
 #include "engine/core/base/chars.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
 #include "engine/data/labels/label_cmd.h"
 #include "engine/data/labels/label_lang.h"
-#include "engine/core/base/vallab.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sort.h"
 #include "engine/graph/legacy/legacy_box.h"
 #include "engine/graph/legacy/legacy_frame.h"

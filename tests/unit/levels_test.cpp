@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
-#include "engine/core/dofile.h"
-#include "engine/core/flow.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/timers.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/dofile.h"
+#include "engine/core/flow.h"
+#include "engine/core/levels.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/lang/macro/macro_cmds.h"

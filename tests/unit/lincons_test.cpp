@@ -12,8 +12,8 @@
 #include "engine/core/base/results.h"
 #include "engine/est/est_state.h"
 #include "engine/est/lincons.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

@@ -23,7 +23,7 @@
 #include "engine/core/review.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/raise_error.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/lang/macro/macro_cmds.h"

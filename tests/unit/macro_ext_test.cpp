@@ -13,13 +13,13 @@
 #include <set>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/by.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/by.h"
+#include "engine/core/cmdloop.h"
 #include "engine/lang/args_cmds.h"
 #include "engine/lang/error_cmd.h"
 #include "engine/lang/macro/macro_cmds.h"
@@ -28,7 +28,7 @@
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/version_cmd.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"
 

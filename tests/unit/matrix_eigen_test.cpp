@@ -10,7 +10,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/matrix/eigen.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

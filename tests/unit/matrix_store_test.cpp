@@ -10,9 +10,9 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/matrix/matrix_arith.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
+#include "engine/matrix/store/scalars.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

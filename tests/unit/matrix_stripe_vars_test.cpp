@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
-#include "engine/core/base/chars.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/test_support.h"

@@ -11,17 +11,17 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/cmdloop.h"
-#include "engine/core/debug_cmd.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/settings/data_memory.h"
 #include "engine/core/base/prefs.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/debug_cmd.h"
+#include "engine/core/settings/data_memory.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"
 #include "tests/unit/test_support.h"

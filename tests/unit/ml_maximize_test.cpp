@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/safemalloc.h"
 #include "engine/core/base/processors.h"
+#include "engine/core/base/safemalloc.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/maximize.h"
 #include "engine/est/ml_context.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
@@ -22,7 +22,7 @@
 #include "engine/est/ml_post.h"
 #include "engine/est/ml_redux.h"
 #include "engine/lang/parser.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/numfmt.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/est_ref_tables.h"

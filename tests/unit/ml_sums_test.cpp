@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/register.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/core/base/scalars.h"
+#include "engine/core/register.h"
+#include "engine/data/dataset.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/statfn/storage_conv.h"
 #include "tests/unit/est_ref_tables.h"
 #include "tests/unit/test_support.h"

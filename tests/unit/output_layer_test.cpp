@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/processors.h"
+#include "engine/core/base/version_state.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/mark.h"
 #include "engine/lang/optspec.h"
 #include "engine/lang/parse_cmd.h"
@@ -23,7 +24,6 @@
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/syntax_cmd.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
 #include "tests/unit/test_support.h"
 
 namespace talvo {

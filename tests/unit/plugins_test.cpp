@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
+#include "engine/core/cmdloop.h"
 #include "engine/core/plugins.h"
 #include "engine/core/programs.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/storage_conv.h"

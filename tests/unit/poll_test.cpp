@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/base/poll.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 
 namespace talvo {

@@ -9,7 +9,7 @@
 
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/panel/panel_runs.h"
 #include "engine/stats/panel/re_eval.h"

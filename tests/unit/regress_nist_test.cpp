@@ -22,16 +22,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/base/version_state.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/regress/regress_cmd.h"
 #include "tests/unit/nist_data.h"

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/version_state.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/output.h"
 #include "engine/stats/regress/regress_cmd.h"
 #include "tests/unit/test_support.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/graph/greplay.h"
 #include "engine/graph/serset.h"
 #include "engine/graph/serset_scatter.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/dataset.h"
 #include "engine/graph/serset.h"
 #include "engine/statfn/numutil.h"
 #include "tests/unit/test_support.h"

@@ -10,17 +10,17 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/settings/memory_settings.h"
 #include "engine/core/base/prefs.h"
-#include "engine/core/settings/query.h"
 #include "engine/core/base/secrets.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/base/timers.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/settings/memory_settings.h"
+#include "engine/core/settings/query.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/core/startup.h"
-#include "engine/core/base/timers.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/options.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"

@@ -25,14 +25,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
+#include "engine/core/base/version_state.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/output.h"
 #include "engine/stats/describe/pctile.h"
 #include "engine/stats/describe/summarize.h"

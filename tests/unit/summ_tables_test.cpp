@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/vallab.h"
 #include "engine/output/output.h"
 #include "engine/stats/describe/tabulate.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/stats/tseries/varmat_ops.h"
 #include "tests/unit/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 
 namespace talvo {
 

@@ -1,9 +1,9 @@
 // The routines of the command loop that services below it call: the break
 // switch, a nested command's start, the built-in table's lookup, the
-// autoloader's path search, the c() values, the interactive-terminal test
-// and the discard of programs. The services reach them through this one
+// autoloader's path search, the c() values, the interactive-terminal test,
+// the discard of programs and the raising of a return code. The services reach them through this one
 // record instead of including the loop; the loop fills it with its own
-// routines (engine/core/cmdhooks.cpp).
+// routines when the program is loaded (engine/core/command_loop.cpp).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -36,7 +36,10 @@ struct cmdloop_hooks {
     int (*discard_action)();
     void (*discardal)();
     int (*pgmkill)(const char* name);
+    // Raises a return code with its message, as the error command does
+    // (raise_error.h).
+    int (*extended_error)(double x);
 };
-const cmdloop_hooks& cmdloophooks();
+cmdloop_hooks& cmdloophooks();
 
 }  // namespace talvo

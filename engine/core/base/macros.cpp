@@ -333,6 +333,11 @@ void reset_fcnsub_bindings() {
 
 macro_hooks& macrohooks() { return g_hooks; }
 
+macext_hooks& macexthooks() {
+    static macext_hooks h;
+    return h;
+}
+
 void reset_macro_hooks() { g_hooks = kDefaultHooks; }
 
 }  // namespace talvo

@@ -120,4 +120,30 @@ macro_hooks& macrohooks();
 // Puts every hook back to its default (tests).
 void reset_macro_hooks();
 
+// The extended macro functions that answer from the subsystems above the
+// macro functions: each subsystem fills its entries when its commands are
+// registered at start-up; a function whose entry is empty answers 199.
+struct macext_hooks {
+    // :properties: the properties of the stored program of that name, or
+    // null when there is none (core).
+    const char* (*pgmprops)(const char* name) = nullptr;
+    // :set and :log: the settings' values into buf (size bytes); 0 or a
+    // return code (core/settings).
+    int (*macsetfcn)(char* buf, std::size_t size) = nullptr;
+    int (*maclogfcn)(char* buf, std::size_t size) = nullptr;
+    // :pwd: the current folder into buf (500 bytes; data).
+    void (*tv_getcd)(char* buf) = nullptr;
+    // :_length: the width of a text in the graph font (graph).
+    int (*pfont_len)(const char* text) = nullptr;
+    // :serset: the serset functions into buf (graph).
+    int (*macserfcn)(char* buf) = nullptr;
+    // :adosubdir: the subfolder of the ado path a file goes in; :sysdir: a
+    // system folder's code word mapped to its folder, in place (net).
+    void (*pathgetadosubdir)(const char* name, char* out) = nullptr;
+    char* (*mapdirname)(char* buf) = nullptr;
+    // :display: display's directives run into dest (output).
+    int (*displaycmd)(char* dest) = nullptr;
+};
+macext_hooks& macexthooks();
+
 }  // namespace talvo

@@ -23,6 +23,7 @@
 namespace talvo {
 
 memlimitsdf memlimits;
+memhooksdf memhooks;
 
 namespace {
 

@@ -18,6 +18,13 @@ struct memlimitsdf {
 };
 extern memlimitsdf memlimits;
 
+// Kova's own check of whether its objects may be lost (kova_is_free),
+// installed when Kova starts; null: nothing to lose.
+struct memhooksdf {
+    int (*kova_is_free_hook)() = nullptr;
+};
+extern memhooksdf memhooks;
+
 // The default and the bounds of the data area and of maxvar.
 inline constexpr std::int64_t kDefaultMemory = 10485760;
 inline constexpr std::int64_t kLeastMemory = 102400;

@@ -128,11 +128,6 @@ int vlwhy();
 // once the length matches. 0, or 688 (corrupt; nothing is printed).
 int vallab_validate(void* table, std::int64_t len, int swap);
 
-// For each element of the parsed variable list, its table when flag is set
-// and the variable's value-label name finds one, else null. 0 (nothing is
-// built without variables), 103 or 909 after their messages.
-int deflaba(int flag, std::vector<vallabdf*>& out);
-
 // --- variable labels (variables numbered from 1) -----------------------------
 
 // Variable i's whole label into buf; "" when it has none.

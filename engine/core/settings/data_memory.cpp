@@ -19,13 +19,13 @@
 #include <string>
 
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/levels.h"
 #include "engine/core/startup.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/scratch_pool.h"
 #include "engine/lang/tempnames.h"
 #include "engine/lang/tokenizer.h"

@@ -10,17 +10,17 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/builtin_row.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/settings/data_memory.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/processors.h"
-#include "engine/core/settings/query.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/cmdloop.h"
+#include "engine/core/settings/data_memory.h"
+#include "engine/core/settings/query.h"
 #include "engine/core/settings/set_values.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -62,8 +62,6 @@ bool digits_overflow(const char* t) {
 }
 
 }  // namespace
-
-memhooksdf memhooks;
 
 int kova_is_free() { return memhooks.kova_is_free_hook ? memhooks.kova_is_free_hook() : 0; }
 

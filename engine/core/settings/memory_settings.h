@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/base/memory.h"
+
 namespace talvo {
 
 inline constexpr const char* pref_sec_mem = "mem_lx_c";
@@ -24,10 +26,5 @@ int setsiz(std::int32_t maxvar, std::int32_t maxobs, std::int32_t width);
 // 0 when neither data nor Kova would be lost; else 4 with a message.
 int talvo_is_free();
 int kova_is_free();
-// Kova's own check, installed when Kova starts; null: nothing to lose.
-struct memhooksdf {
-    int (*kova_is_free_hook)() = nullptr;
-};
-extern memhooksdf memhooks;
 
 }  // namespace talvo

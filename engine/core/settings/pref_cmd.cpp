@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/settings/translator_prefs.h"
 #include "engine/data/file_open.h"
 #include "engine/graph/gsch.h"

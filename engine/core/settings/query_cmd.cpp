@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/settings/query.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/macros.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
+#include "engine/core/base/macros.h"
 #include "engine/core/base/prefs.h"
 #include "engine/core/base/runstate.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/timers.h"
-#include "engine/core/base/dataset.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/sort.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
+#include "engine/data/sort.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/file_open.h"
 #include "engine/data/labels/label_lang.h"
-#include "engine/core/base/vallab.h"
 #include "engine/files/replace_file.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/chars.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"

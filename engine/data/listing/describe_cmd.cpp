@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/chars.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/chars.h"
-#include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/listing/describe_lines.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/data_area.h"
+#include "engine/data/listing/describe_lines.h"
 #include "engine/files/dta_describe_using.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -2,16 +2,16 @@
 // levels in the sample.
 #include <cstdio>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/est/est_sample.h"
+#include "engine/core/builtin_table.h"
 #include "engine/data/fvlevels.h"
+#include "engine/est/est_sample.h"
 #include "engine/lang/fvlist.h"
 #include "engine/lang/options.h"
+#include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
 #include "engine/output/errmsg.h"
-#include "engine/lang/parser.h"
 
 namespace talvo {
 

@@ -20,7 +20,6 @@
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/class/cls_run.h"
 #include "engine/lang/class/cls_store.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/settings.h"
+#include "engine/core/builtin_table.h"
 #include "engine/files/odbc/odbc.h"
 #include "engine/files/text_cmds.h"
 #include "engine/lang/lexical.h"

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/base/version_state.h"
 #include "engine/data/compress.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/data/generate.h"
-#include "engine/core/base/vallab.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/files/odbc/odbc.h"
@@ -23,7 +24,6 @@
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/odbc/odbc.h"
 #include "engine/lang/options.h"

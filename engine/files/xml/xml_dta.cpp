@@ -11,17 +11,17 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/chars.h"
-#include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
+#include "engine/data/data_area.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/files/dta_header.h"
 #include "engine/files/xml/xml_parser.h"

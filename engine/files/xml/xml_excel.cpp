@@ -12,11 +12,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/frontend.h"
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/frontend.h"
 #include "engine/core/base/macros.h"
-#include "engine/data/compress_cmd.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/compress.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tables.h"
 #include "engine/files/xml/xml_dta.h"

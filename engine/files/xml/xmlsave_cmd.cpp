@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/file_open.h"
 #include "engine/files/dta_header.h"
 #include "engine/files/replace_file.h"

@@ -3,7 +3,7 @@
 // using file` replays one into a new graph.
 #include <cstring>
 
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/graph/graph_register.h"
 #include "engine/graph/legacy/legacy_using.h"
 #include "engine/lang/options.h"

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/levels.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/file_open.h"
 #include "engine/data/sample.h"
 #include "engine/graph/gdi.h"
-#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdl.h"
 #include "engine/graph/graph_register.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_opts.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

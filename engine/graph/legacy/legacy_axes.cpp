@@ -7,18 +7,18 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_box.h"
 #include "engine/graph/linestyle.h"
 #include "engine/lang/options.h"
+#include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/lang/parser.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/regress/regress_core.h"
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/sample.h"
-#include "engine/graph/legacy/legacy_byopt.h"
-#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_boxgraph.h"
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/legacy_graphs.h"
 #include "engine/graph/legacy/legacy_scatter.h"
 #include "engine/lang/options.h"

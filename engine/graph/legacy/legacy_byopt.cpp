@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/base/dataset.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/statfn/numutil.h"

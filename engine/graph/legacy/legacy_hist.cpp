@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/fn_math.h"
-#include "engine/graph/legacy/legacy_byopt.h"
-#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_axes.h"
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/legacy_graphs.h"
 #include "engine/graph/legacy/legacy_scatter.h"
 #include "engine/lang/options.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
-#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gcoord.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_axes.h"
 #include "engine/graph/legacy/legacy_graphs.h"
 #include "engine/graph/legacy/legacy_scatter.h"

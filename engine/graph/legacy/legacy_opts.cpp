@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/expr/fn_math.h"
 #include "engine/graph/gcoord.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"

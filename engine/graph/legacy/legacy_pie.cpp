@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
-#include "engine/graph/legacy/legacy_byopt.h"
-#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gdi.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_axes.h"
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/legacy_graphs.h"
 #include "engine/graph/legacy/legacy_scatter.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
 #include "engine/graph/legacy/gci.h"

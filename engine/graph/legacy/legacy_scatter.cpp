@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/sample.h"
-#include "engine/expr/expr_eval.h"
 #include "engine/expr/exppgm.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"
-#include "engine/graph/legacy/gci.h"
 #include "engine/graph/gcoord.h"
+#include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_axes.h"
 #include "engine/graph/linestyle.h"
 #include "engine/graph/serset_smooth.h"

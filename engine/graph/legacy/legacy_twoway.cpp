@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
-#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/gci.h"
 #include "engine/graph/legacy/legacy_axes.h"
+#include "engine/graph/legacy/legacy_byopt.h"
 #include "engine/graph/legacy/legacy_graphs.h"
 #include "engine/graph/legacy/legacy_quart.h"
 #include "engine/lang/options.h"

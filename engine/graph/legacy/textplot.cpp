@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/data/sample.h"
 #include "engine/graph/legacy/legacy_axes.h"
 #include "engine/graph/legacy/legacy_opts.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/base/chars.h"
 #include "engine/data/data_area.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/drop_keep.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/lang/lexical.h"

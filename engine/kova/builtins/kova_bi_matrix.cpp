@@ -15,8 +15,8 @@
 #include "engine/est/est_state.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/kova/vm/kova_operators.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 
 namespace talvo {
 

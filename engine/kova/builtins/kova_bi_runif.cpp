@@ -5,11 +5,11 @@
 // a 2x2 matrix from four scalars (_2x2).
 #include <cmath>
 
+#include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/timers.h"
 #include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/vm/kova_istmt.h"
 #include "engine/kova/vm/kova_xeqerr.h"
-#include "engine/lang/error_cmd.h"
 #include "engine/statfn/storage_conv.h"
 #include "engine/statfn/urand.h"
 
@@ -62,7 +62,7 @@ void bierror(int n) {
     mvm.m_xeqerrid = "error()";
     const mobjdf* rc = arg(n, 0);
     if (notindexarg(rc)) return;
-    const int code = extended_error(dbl(rc)[0]);
+    const int code = cmdloophooks().extended_error(dbl(rc)[0]);
     resultdbl(n, code);
 }
 

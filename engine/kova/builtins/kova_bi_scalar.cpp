@@ -8,7 +8,7 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/results.h"
 #include "engine/kova/builtins/kova_bihost.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/scalars.h"
 
 namespace talvo {
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/dataset.h"
 #include "engine/kova/builtins/kova_bihost.h"
 #include "engine/kova/compiler/kova_library.h"
 #include "engine/lang/tokenizer.h"

@@ -22,8 +22,8 @@
 #include "engine/core/base/memory.h"
 #include "engine/est/est_state.h"
 #include "engine/kova/builtins/kova_bihost.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/statfn/numutil.h"
 #include "engine/stats/anova/anova_usb.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/core/base/chars.h"
-#include "engine/data/compress.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/sort.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/vallab.h"
+#include "engine/data/compress.h"
+#include "engine/data/sort.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/kova/builtins/kova_bicheck.h"
 #include "engine/kova/builtins/kova_bidata.h"
 #include "engine/kova/builtins/kova_bihost.h"

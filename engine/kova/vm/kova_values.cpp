@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/kova/vm/kova_xeqerr.h"
 #include "engine/output/output.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/core/autoload.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/exit_assert.h"
-#include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/class/cls_run.h"

@@ -1,6 +1,6 @@
 // The class word and the entries of the class system that other subsystems
-// call: the class command and class definitions, the "." command lines, the
-// `_cls` word and the class references of expressions.
+// call: the class command and class definitions, the `_cls` word and the
+// class references of expressions (the "." command lines are cls_run.h's).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -61,10 +61,6 @@ int cls_parse_new_or_decl(const std::string& text, clskey* v, std::string* name)
 // to its end.
 int cls_parse_compound(const std::string& first, bool declaring, clskey ct, std::string* tail);
 
-// Runs a command whose word begins with "." as a class-object command.
-int cls_clscmd();
-// One command line that begins with a period (text from the period on).
-int cls_clscmd_line(const std::string& line);
 // One `_cls` subcommand line.
 int cls_parse_command(const std::string& line);
 // The `_cls` word.

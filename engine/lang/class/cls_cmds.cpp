@@ -1,25 +1,27 @@
-// The object commands: lines that begin with a period (assignment, typed
-// declaration, array methods), the `_cls` word and its subcommands, and the
-// class references of macros (`.ref') and of expressions (cls(), scls()).
+// The object commands: the `_cls` word and its subcommands, and the class
+// references of macros (`.ref') and of expressions (cls(), scls()); the
+// lines that begin with a period are cls_run.cpp's.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <cctype>
+#include <vector>
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
+#include "engine/core/base/macros.h"
+#include "engine/core/base/results.h"
+#include "engine/core/base/timers.h"
+#include "engine/core/builtin_table.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/debug_cmd.h"
 #include "engine/core/exit_assert.h"
 #include "engine/core/levels.h"
-#include "engine/core/base/macros.h"
 #include "engine/core/programs.h"
-#include "engine/core/base/results.h"
-#include "engine/core/base/timers.h"
-#include "engine/expr/expr_macro_hook.h"
-#include "engine/expr/expr_compile.h"
 #include "engine/expr/exppgm.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_macro_hook.h"
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/class/cls_debug.h"
@@ -31,191 +33,9 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include <cctype>
-#include <vector>
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
-
-namespace {
-
-void drop_if_free(clskey k) {
-    const clsnode* n = cls_node(k);
-    if (n && n->refcount <= 0 && !n->top) cls_unlink0(k);
-}
-
-// A new global object: name = value.
-int new_global(const std::string& name, clskey value) {
-    if (name.size() > 32) {
-        drop_if_free(value);
-        return error2part(name.c_str(), 4011, 1);
-    }
-    if (cls_find_top(name.c_str()) != nullkey) {
-        drop_if_free(value);
-        return error2part(name.c_str(), 4031, 1);
-    }
-    cls_make_named_keyref(name.c_str(), value);
-    if (name.compare(0, 2, "__") == 0) levelstate.hastmp_class = 1;
-    return 0;
-}
-
-// A line that declares a new global (typed or untyped).
-int cmd_new_value(const std::string& text) {
-    clskey v = nullkey;
-    std::string name;
-    const int rc = cls_parse_new_or_decl(text, &v, &name);
-    if (rc == -1) return 0;
-    return rc != 0 ? rc : new_global(name, v);
-}
-
-// An assignment "target = value" or "target : value"; -1 when the target
-// does not exist.
-int cls_modify(const std::string& line) {
-    int depth = 0;
-    std::size_t p = 0;
-    for (; p < line.size(); ++p) {
-        const char c = line[p];
-        if (c == '[') ++depth;
-        else if (c == ']') --depth;
-        else if (depth == 0 && (c == ' ' || c == '\t' || c == '=' || c == ':')) break;
-    }
-    std::string target = line.substr(0, p);
-    std::string rest = cls_trim(line.substr(p));
-    if (target.empty() || rest.empty()) return error(198);
-    bool byref = rest[0] == ':';
-    if (target.size() >= 4 && target.compare(target.size() - 4, 4, ".ref") == 0) {
-        byref = true;
-        target.resize(target.size() - 4);
-    }
-    bool global = false;
-    while (!target.empty() && target[0] == '.') target.erase(0, 1);
-    while (target.compare(0, 7, "Global.") == 0) {
-        global = true;
-        target.erase(0, 7);
-    }
-    clslookup r;
-    if (!cls_findref(target, global, &r)) {
-        if (r.rc != 0) return error2part(target.c_str(), r.rc, 1);
-        return -1;
-    }
-    const std::string rhs = rest.substr(1);
-    clskey v = nullkey;
-    bool fresh = true;
-    const clsnode* tn = cls_node(r.key);
-    const bool element_slot = r.key == nullkey || (tn && tn->type == cls_array && r.dex >= 0);
-    if (element_slot) {
-        // A missing element, or an array held in an array slot: the slot
-        // takes the new value whatever its type.
-        const clskey arr = r.key == nullkey ? r.arr_target : r.slot;
-        const std::int64_t dex = r.key == nullkey ? r.arr_index : r.dex;
-        if (const int rc = cls_create_rvalue(rhs, 0, nullkey, false, &v, &fresh); rc != 0) return rc;
-        if (!cls_node(arr)) {
-            drop_if_free(v);
-            return error(4028);
-        }
-        const int rc = cls_add_to_array(cls_node(arr), dex, v);
-        return rc != 0 ? error(rc) : 0;
-    }
-    const int type = tn->type;
-    const clskey ct = type == cls_class ? tn->ctype : nullkey;
-    const clskey slot = r.slot;
-    const std::int64_t dex = r.dex;
-    if (const int rc = cls_create_rvalue(rhs, type, ct, false, &v, &fresh); rc != 0) return rc;
-    const clsnode* sn = cls_node(slot);
-    if (!sn) {
-        drop_if_free(v);
-        return error(4028);
-    }
-    if (!byref) {
-        if (!fresh) return errmsgline("= assigment of a reference is not allowed", 9999);
-        return cls_rekey(v, r.key);
-    }
-    if (dex < 0 && sn->type == cls_key) {
-        // A reference that leads back to the slot would make the name reach
-        // nothing but itself.
-        clskey k = v;
-        for (const clsnode* n = cls_node(k); n && n->type == cls_key && k != slot; n = cls_node(k)) k = n->target;
-        if (k == slot) {
-            drop_if_free(v);
-            return error2part(target.c_str(), 4003, 1);
-        }
-        const clskey old = sn->target;
-        cls_incref(v);
-        cls_node(slot)->target = v;
-        cls_unlink(old);
-        return 0;
-    }
-    if (dex >= 0 && sn->type == cls_array) {
-        const int rc = cls_add_to_array(cls_node(slot), dex, v);
-        return rc != 0 ? error(rc) : 0;
-    }
-    drop_if_free(v);
-    return error(4028);
-}
-
-// ----------------------------------------------------------- the change log
-
-void add_to_log(const std::string& line) {
-    std::size_t b = line.find_first_not_of(" .");
-    if (b == std::string::npos) return;
-    const std::size_t e = line.find_first_of(".[= \n", b);
-    if (e == std::string::npos || e - b >= 33) return;
-    clslookup r;
-    cls_find_w_lastname(line.substr(b, e - b) + ".__LOG", &r);
-    clsnode* a = r.rest.empty() ? cls_node(r.key) : nullptr;
-    if (!a || a->type != cls_array) return;
-    if (const int rc = cls_add_to_array(a, static_cast<std::int64_t>(a->maxdex) + 1,
-                                        cls_newstring(nullptr, line.substr(e)));
-        rc != 0)
-        error2part("Log error", rc, 0);
-}
-
-void check_log(const std::string& line) {
-    const int level = cls_log_level();
-    if (level == 2 || (level == 1 && !pgmrun.runprog)) add_to_log(line);
-}
-
-}  // namespace
-
-// One command line that begins with a period.
-int cls_clscmd_line(const std::string& whole) {
-    check_log(whole);
-    std::string line = cls_trim(whole);
-    while (!line.empty() && line[0] == '.') line.erase(0, 1);
-    if (line.empty()) return 0;
-    std::size_t p = 0;
-    while (p < line.size() && cls_namechar(line[p])) ++p;
-    const std::string first = line.substr(0, p);
-    static const char* const typewords[] = {"double", "number", "string", "array", "code", "class"};
-    bool typed = false;
-    if (p == line.size() || line[p] == ' ' || line[p] == '\t')
-        for (const char* w : typewords) typed = typed || first == w;
-    if (!typed) {
-        // The first blank or "=" or ":" outside brackets ends the target.
-        int depth = 0;
-        std::size_t q = 0;
-        for (; q < line.size(); ++q) {
-            const char c = line[q];
-            if (c == '[') ++depth;
-            else if (c == ']') --depth;
-            else if (depth == 0 && (c == ' ' || c == '\t' || c == '=' || c == ':')) break;
-        }
-        const std::string after = cls_trim(line.substr(q));
-        if (after.empty() || (after[0] != '=' && after[0] != ':')) {
-            clsresult r;
-            const int rc = cls_runcmd(line, &r);
-            cls_drop_result(r);
-            return rc;
-        }
-        const int rc = cls_modify(line);
-        if (rc != -1) return rc;
-        if (line.find_first_of(".[") < q) {
-            const std::string t = line.substr(0, q);
-            return error2part(t.c_str(), 4012, 1);
-        }
-    }
-    return cmd_new_value(line);
-}
 
 namespace {
 
@@ -427,7 +247,7 @@ int parse_command_line(const std::string& line) {
     if (cmdcmp(word, "free", 4)) return cmd_free(w);
     if (cmdcmp(word, "inspect", 7)) return cmd_inspect(w);
     if (cmdcmp(word, "modify", 6)) {
-        check_log(t);
+        cls_check_log(t);
         const int rc = cls_modify(cls_trim(t.substr(w[0].size())));
         if (rc != -1) return rc;
         std::string target = w.size() > 1 ? w[1].substr(0, w[1].find('=')) : std::string();
@@ -437,10 +257,10 @@ int parse_command_line(const std::string& line) {
     if (cmdcmp(word, "nameof", 6) && !cmdcmp(word, "nameoflocal", 11)) return cmd_nameof(w);
     if (cmdcmp(word, "nameoflocal", 11)) return cmd_nameoflocal(w.size() > 1 ? w[1] : std::string());
     if (cmdcmp(word, "new", 3)) {
-        check_log(t);
+        cls_check_log(t);
         std::string rest = cls_trim(t.substr(w[0].size()));
         rest.erase(0, rest.find_first_not_of('.') == std::string::npos ? rest.size() : rest.find_first_not_of('.'));
-        return cmd_new_value(rest);
+        return cls_new_value(rest);
     }
     if (cmdcmp(word, "set", 3)) return cmd_set(w);
     if (cmdcmp(word, "talvo", 5)) return cmd_talvo(t.substr(w[0].size()));
@@ -579,23 +399,6 @@ void prof_set_num(void* key, double value) { cls_set_num(as_key(key), value); }
 }  // namespace
 
 int cls_parse_command(const std::string& line) { return parse_command_line(line); }
-
-int cls_clscmd() {
-    if (!cmdloop.procflg) return 0;
-    // The command word holds at most 32 characters; the line is read again
-    // from the word's start, so that a longer name is seen whole.
-    const char* word = lwheretok();
-    std::string line;
-    if (word && std::strncmp(word, curcmd.cmd, std::strlen(curcmd.cmd)) == 0) {
-        line = word;
-        rest_of_line();
-    } else {
-        line = std::string(curcmd.cmd) + rest_of_line();
-    }
-    const int rc = cls_clscmd_line(line);
-    clsrtn_clear();
-    return rc;
-}
 
 int cls_cmd() {
     if (!cmdloop.procflg) return 0;

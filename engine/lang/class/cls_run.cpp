@@ -1,6 +1,7 @@
 // Class references and what they run: object-path lookup, the built-in
 // member programs, creators, member programs of classes and right-hand
-// sides. Registers nothing.
+// sides, and the object command lines that begin with a period (assignment,
+// typed declaration, array methods). Registers nothing.
 #include "engine/lang/class/cls_run.h"
 
 #include <cctype>
@@ -1173,6 +1174,190 @@ int cls_create_rvalue(const std::string& text, int wanted, clskey ctype, bool de
     }
     *out = v;
     return 0;
+}
+
+// ----------------------------------------------------------- object command lines
+
+namespace {
+
+void drop_if_free(clskey k) {
+    const clsnode* n = cls_node(k);
+    if (n && n->refcount <= 0 && !n->top) cls_unlink0(k);
+}
+
+// A new global object: name = value.
+int new_global(const std::string& name, clskey value) {
+    if (name.size() > 32) {
+        drop_if_free(value);
+        return error2part(name.c_str(), 4011, 1);
+    }
+    if (cls_find_top(name.c_str()) != nullkey) {
+        drop_if_free(value);
+        return error2part(name.c_str(), 4031, 1);
+    }
+    cls_make_named_keyref(name.c_str(), value);
+    if (name.compare(0, 2, "__") == 0) levelstate.hastmp_class = 1;
+    return 0;
+}
+
+}  // namespace
+
+// A line that declares a new global (typed or untyped).
+int cls_new_value(const std::string& text) {
+    clskey v = nullkey;
+    std::string name;
+    const int rc = cls_parse_new_or_decl(text, &v, &name);
+    if (rc == -1) return 0;
+    return rc != 0 ? rc : new_global(name, v);
+}
+
+int cls_modify(const std::string& line) {
+    int depth = 0;
+    std::size_t p = 0;
+    for (; p < line.size(); ++p) {
+        const char c = line[p];
+        if (c == '[') ++depth;
+        else if (c == ']') --depth;
+        else if (depth == 0 && (c == ' ' || c == '\t' || c == '=' || c == ':')) break;
+    }
+    std::string target = line.substr(0, p);
+    std::string rest = cls_trim(line.substr(p));
+    if (target.empty() || rest.empty()) return error(198);
+    bool byref = rest[0] == ':';
+    if (target.size() >= 4 && target.compare(target.size() - 4, 4, ".ref") == 0) {
+        byref = true;
+        target.resize(target.size() - 4);
+    }
+    bool global = false;
+    while (!target.empty() && target[0] == '.') target.erase(0, 1);
+    while (target.compare(0, 7, "Global.") == 0) {
+        global = true;
+        target.erase(0, 7);
+    }
+    clslookup r;
+    if (!cls_findref(target, global, &r)) {
+        if (r.rc != 0) return error2part(target.c_str(), r.rc, 1);
+        return -1;
+    }
+    const std::string rhs = rest.substr(1);
+    clskey v = nullkey;
+    bool fresh = true;
+    const clsnode* tn = cls_node(r.key);
+    const bool element_slot = r.key == nullkey || (tn && tn->type == cls_array && r.dex >= 0);
+    if (element_slot) {
+        // A missing element, or an array held in an array slot: the slot
+        // takes the new value whatever its type.
+        const clskey arr = r.key == nullkey ? r.arr_target : r.slot;
+        const std::int64_t dex = r.key == nullkey ? r.arr_index : r.dex;
+        if (const int rc = cls_create_rvalue(rhs, 0, nullkey, false, &v, &fresh); rc != 0) return rc;
+        if (!cls_node(arr)) {
+            drop_if_free(v);
+            return error(4028);
+        }
+        const int rc = cls_add_to_array(cls_node(arr), dex, v);
+        return rc != 0 ? error(rc) : 0;
+    }
+    const int type = tn->type;
+    const clskey ct = type == cls_class ? tn->ctype : nullkey;
+    const clskey slot = r.slot;
+    const std::int64_t dex = r.dex;
+    if (const int rc = cls_create_rvalue(rhs, type, ct, false, &v, &fresh); rc != 0) return rc;
+    const clsnode* sn = cls_node(slot);
+    if (!sn) {
+        drop_if_free(v);
+        return error(4028);
+    }
+    if (!byref) {
+        if (!fresh) return errmsgline("= assigment of a reference is not allowed", 9999);
+        return cls_rekey(v, r.key);
+    }
+    if (dex < 0 && sn->type == cls_key) {
+        // A reference that leads back to the slot would make the name reach
+        // nothing but itself.
+        clskey k = v;
+        for (const clsnode* n = cls_node(k); n && n->type == cls_key && k != slot; n = cls_node(k)) k = n->target;
+        if (k == slot) {
+            drop_if_free(v);
+            return error2part(target.c_str(), 4003, 1);
+        }
+        const clskey old = sn->target;
+        cls_incref(v);
+        cls_node(slot)->target = v;
+        cls_unlink(old);
+        return 0;
+    }
+    if (dex >= 0 && sn->type == cls_array) {
+        const int rc = cls_add_to_array(cls_node(slot), dex, v);
+        return rc != 0 ? error(rc) : 0;
+    }
+    drop_if_free(v);
+    return error(4028);
+}
+
+namespace {
+
+// ----------------------------------------------------------- the change log
+
+void add_to_log(const std::string& line) {
+    std::size_t b = line.find_first_not_of(" .");
+    if (b == std::string::npos) return;
+    const std::size_t e = line.find_first_of(".[= \n", b);
+    if (e == std::string::npos || e - b >= 33) return;
+    clslookup r;
+    cls_find_w_lastname(line.substr(b, e - b) + ".__LOG", &r);
+    clsnode* a = r.rest.empty() ? cls_node(r.key) : nullptr;
+    if (!a || a->type != cls_array) return;
+    if (const int rc =
+            cls_add_to_array(a, static_cast<std::int64_t>(a->maxdex) + 1, cls_newstring(nullptr, line.substr(e)));
+        rc != 0)
+        error2part("Log error", rc, 0);
+}
+
+}  // namespace
+
+void cls_check_log(const std::string& line) {
+    const int level = cls_log_level();
+    if (level == 2 || (level == 1 && !pgmrun.runprog)) add_to_log(line);
+}
+
+// One command line that begins with a period.
+int cls_clscmd_line(const std::string& whole) {
+    cls_check_log(whole);
+    std::string line = cls_trim(whole);
+    while (!line.empty() && line[0] == '.') line.erase(0, 1);
+    if (line.empty()) return 0;
+    std::size_t p = 0;
+    while (p < line.size() && cls_namechar(line[p])) ++p;
+    const std::string first = line.substr(0, p);
+    static const char* const typewords[] = {"double", "number", "string", "array", "code", "class"};
+    bool typed = false;
+    if (p == line.size() || line[p] == ' ' || line[p] == '\t')
+        for (const char* w : typewords) typed = typed || first == w;
+    if (!typed) {
+        // The first blank or "=" or ":" outside brackets ends the target.
+        int depth = 0;
+        std::size_t q = 0;
+        for (; q < line.size(); ++q) {
+            const char c = line[q];
+            if (c == '[') ++depth;
+            else if (c == ']') --depth;
+            else if (depth == 0 && (c == ' ' || c == '\t' || c == '=' || c == ':')) break;
+        }
+        const std::string after = cls_trim(line.substr(q));
+        if (after.empty() || (after[0] != '=' && after[0] != ':')) {
+            clsresult r;
+            const int rc = cls_runcmd(line, &r);
+            cls_drop_result(r);
+            return rc;
+        }
+        const int rc = cls_modify(line);
+        if (rc != -1) return rc;
+        if (line.find_first_of(".[") < q) {
+            const std::string t = line.substr(0, q);
+            return error2part(t.c_str(), 4012, 1);
+        }
+    }
+    return cls_new_value(line);
 }
 
 }  // namespace talvo

@@ -116,4 +116,17 @@ std::size_t cls_data_length(const clsnode& n);
 int cls_inspect(const std::string& path);
 int cls_inspect_class(const std::string& path);
 
+// --- object command lines (a line that begins with a period) -----------------
+// One command line that begins with a period (text from the period on):
+// an assignment, a typed or untyped declaration of a global, or a
+// reference run. 0 or a reported code.
+int cls_clscmd_line(const std::string& line);
+// A line that declares a new global (typed or untyped).
+int cls_new_value(const std::string& text);
+// An assignment "target = value" or "target : value"; -1 when the target
+// does not exist.
+int cls_modify(const std::string& line);
+// Records the line in its object's change log when logging is on.
+void cls_check_log(const std::string& line);
+
 }  // namespace talvo

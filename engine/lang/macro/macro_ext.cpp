@@ -3,7 +3,9 @@
 // directories (type, format, labels, environment, temporary names, matrix
 // names, sortedby, display, data label, dir, sysdir, adosubdir, _length,
 // properties, pwd, dirsep, tsnorm, stored-result lists, length, permname,
-// constraint, all, copy). The text functions are in macro_ext_text.cpp.
+// constraint, all, copy). Those that subsystems above answer are reached
+// through macexthooks(), which they fill. The text functions are in
+// macro_ext_text.cpp.
 #include "engine/core/base/breakflags.h"
 #include "engine/lang/macro/macro_ext.h"
 
@@ -15,21 +17,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/base/builtin_row.h"
+#include "engine/core/base/chars.h"
 #include "engine/core/base/cmdhooks.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/pathlayer.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/programs.h"
-#include "engine/core/settings/query.h"
-#include "engine/core/base/chars.h"
-#include "engine/core/base/dataset.h"
-#include "engine/data/file_open.h"
 #include "engine/core/base/vallab.h"
-#include "engine/graph/gtext.h"
-#include "engine/graph/serset_query.h"
+#include "engine/core/base/version_state.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro/macro_lists.h"
 #include "engine/lang/options.h"
@@ -39,11 +37,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
-#include "engine/core/base/version_state.h"
-#include "engine/matrix/mstripe.h"
-#include "engine/net/path_suffix.h"
-#include "engine/net/sysdir.h"
-#include "engine/output/display_cmd.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 
@@ -61,6 +55,9 @@ void setresult(char* buf, const std::string& text) { stccpy(buf, text.c_str(), b
 bool at_end() { return gettok(prsestd)[0] == '\0'; }
 
 bool tokis(const char* t, const char* s) { return std::strcmp(t, s) == 0; }
+
+// An extended function whose subsystem has not filled its entry.
+int unfilled(const char* word) { return not_available(word); }
 
 // One message line at the error level.
 void errline(const std::string& text) {
@@ -211,9 +208,10 @@ int macsysdirfcn(char* buf) {
                                             "PLUS",  "PERSONAL", "OLDPLACE", "TVBPLUS"};
     for (const char* c : codewords) {
         if (word == c) {
+            if (!macexthooks().mapdirname) return unfilled("sysdir");
             char dir[500];
             stccpy(dir, word.c_str(), sizeof dir);
-            mapdirname(dir);
+            macexthooks().mapdirname(dir);
             setresult(buf, dir);
             return 0;
         }
@@ -226,8 +224,9 @@ int macadosubdirfcn(char* buf) {
     const std::string name = unquoted(gettok(prsefls));
     if (name.empty() || name.size() > 498) return error(198);
     if (!at_end()) return error(198);
+    if (!macexthooks().pathgetadosubdir) return unfilled("adosubdir");
     char sub[16];
-    pathgetadosubdir(name.c_str(), sub);
+    macexthooks().pathgetadosubdir(name.c_str(), sub);
     setresult(buf, sub);
     return 0;
 }
@@ -235,7 +234,8 @@ int macadosubdirfcn(char* buf) {
 int mac_lengthfcn(char* buf) {
     const std::string text = unquoted(gettok(prsestd));
     if (!at_end()) return error(198);
-    const double w = pfont_len(text.c_str());
+    if (!macexthooks().pfont_len) return unfilled("_length");
+    const double w = macexthooks().pfont_len(text.c_str());
     char num[64];
     macrohooks().numtext(w * 1.05 / 100.0, num);
     setresult(buf, num);
@@ -258,24 +258,26 @@ int mac_propertiesfcn(char* buf) {
             buf[0] = '\0';
         return 0;
     }
-    void* pgm = pgmfind(name.c_str(), nullptr, kFindPrograms);
-    if (!pgm) {
+    if (!macexthooks().pgmprops) return unfilled("properties");
+    const char* props = macexthooks().pgmprops(name.c_str());
+    if (!props) {
         char saved[sizeof curcmd.cmd];
         std::memcpy(saved, curcmd.cmd, sizeof curcmd.cmd);
         stccpy(curcmd.cmd, name.c_str(), sizeof curcmd.cmd);
         const int rc = cmdloophooks().autoload("ado", 0);
         std::memcpy(curcmd.cmd, saved, sizeof curcmd.cmd);
         if (rc != 0) return rc;
-        pgm = pgmfind(name.c_str(), nullptr, kFindPrograms);
-        if (!pgm) return gnrnotfound(name.c_str());
+        props = macexthooks().pgmprops(name.c_str());
+        if (!props) return gnrnotfound(name.c_str());
     }
-    setresult(buf, pgmhdr(pgm)->props);
+    setresult(buf, props);
     return 0;
 }
 
 int pwdfcn(char* buf) {
+    if (!macexthooks().tv_getcd) return unfilled("pwd");
     char cwd[500];
-    tv_getcd(cwd);
+    macexthooks().tv_getcd(cwd);
     std::string p = cwd;
     while (!p.empty() && p.back() == '/') p.pop_back();
     setresult(buf, p);
@@ -507,7 +509,8 @@ int macexfcn(char* buf) {
     if (cmdcmp(t, "rowfullnames", 4)) return matrownames(buf, buflen(), 0, 2);
     if (cmdcmp(t, "colfullnames", 4)) return matrownames(buf, buflen(), 1, 2);
     if (cmdcmp(t, "sortedby", 4)) return sortedby(buf);
-    if (cmdcmp(t, "display", 2)) return displaycmd(buf);
+    const macext_hooks& h = macexthooks();
+    if (cmdcmp(t, "display", 2)) return h.displaycmd ? h.displaycmd(buf) : unfilled("display");
     if (cmdcmp(t, "word", 4)) return wordfcn(buf);
     if (cmdcmp(t, "char", 4)) return charfcn(buf);
     if (cmdcmp(t, "label", 3)) return labelfcn(buf);
@@ -515,8 +518,8 @@ int macexfcn(char* buf) {
     if (cmdcmp(t, "regexreplace", 6)) return regexfcn(buf, 1);
     if (cmdcmp(t, "regexsubexp", 6)) return regexfcn(buf, 2);
     if (cmdcmp(t, "list", 4)) return maclistfcn(buf);
-    if (cmdcmp(t, "set", 3)) return macsetfcn(buf, buflen());
-    if (cmdcmp(t, "log", 3)) return maclogfcn(buf, buflen());
+    if (cmdcmp(t, "set", 3)) return h.macsetfcn ? h.macsetfcn(buf, buflen()) : unfilled("set");
+    if (cmdcmp(t, "log", 3)) return h.maclogfcn ? h.maclogfcn(buf, buflen()) : unfilled("log");
     if (cmdcmp(t, "subinstr", 8)) return macsubfcn(buf);
     if (cmdcmp(t, "sysdir", 6)) return macsysdirfcn(buf);
     if (w == "piece") return macpiecefcn(buf);
@@ -532,7 +535,7 @@ int macexfcn(char* buf) {
     }
     if (w == "tsnorm") return tsnormalizefcn(buf);
     if (w == "r" || w == "e" || w == "s") return retvalfcn(w[0], buf);
-    if (w == "serset") return macserfcn(buf);
+    if (w == "serset") return h.macserfcn ? h.macserfcn(buf) : unfilled("serset");
     if (w == "length") return maclengthfcn(buf, false);
     if (w == "permname") return macpermnamefcn(buf);
     if (w == "constraint") return macconstraintfcn(buf);

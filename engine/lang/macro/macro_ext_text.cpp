@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/macro/macro_ext.h"

@@ -17,10 +17,10 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/est/est_state.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
-#include "engine/statfn/numutil.h"
 #include "engine/statfn/accum.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/regress/regress_core.h"
 
 namespace talvo {

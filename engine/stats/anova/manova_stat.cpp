@@ -14,12 +14,12 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
+#include "engine/statfn/accum.h"
 #include "engine/statfn/statfn.h"
 #include "engine/statfn/storage_conv.h"
-#include "engine/statfn/accum.h"
 #include "engine/stats/regress/accum_xprod.h"
 
 namespace talvo {

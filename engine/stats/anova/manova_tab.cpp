@@ -11,7 +11,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"

@@ -8,8 +8,8 @@
 #include "engine/stats/cluster/cluster_cmds.h"
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

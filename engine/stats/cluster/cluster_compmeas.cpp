@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/dataset.h"
+#include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/errmsg.h"

@@ -4,7 +4,7 @@
 #include "engine/core/base/cmdstate.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 

@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/est_state.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
 #include "engine/matrix/eigen.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
@@ -35,8 +35,8 @@
 #include "engine/statfn/numutil.h"
 #include "engine/stats/describe/factor_cmd.h"
 #include "engine/stats/describe/fet.h"
-#include "engine/stats/regress/moment.h"
 #include "engine/stats/describe/summarize.h"
+#include "engine/stats/regress/moment.h"
 
 namespace talvo {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/vallab.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
 #include "engine/data/sample.h"
 #include "engine/data/sort.h"
-#include "engine/core/base/vallab.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"
@@ -27,8 +27,8 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/output/stringpiece.h"
-#include "engine/statfn/numutil.h"
 #include "engine/statfn/accum.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/describe/summarize.h"
 
 namespace talvo {

@@ -14,12 +14,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/est/coef_table.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
@@ -30,8 +30,8 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/statfn/numutil.h"
 #include "engine/statfn/accum.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/describe/pctile.h"
 
 namespace talvo {

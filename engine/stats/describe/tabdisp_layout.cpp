@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/vallab.h"
 #include "engine/lang/varlist.h"
 #include "engine/output/output.h"

@@ -14,11 +14,11 @@
 
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
 #include "engine/core/base/vallab.h"
 #include "engine/data/sample.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/est/est_sample.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"

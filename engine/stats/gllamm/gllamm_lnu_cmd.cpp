@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/data/dataset.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"

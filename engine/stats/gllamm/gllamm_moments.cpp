@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/parser.h"
 #include "engine/output/errmsg.h"

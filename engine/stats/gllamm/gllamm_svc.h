@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 
 namespace talvo::gllamm {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_sample.h"
 #include "engine/expr/fn_math.h"

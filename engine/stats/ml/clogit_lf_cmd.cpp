@@ -22,21 +22,21 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/output/errmsg.h"
-#include "engine/stats/ml/clogit_groups.h"
 #include "engine/statfn/numutil.h"
+#include "engine/stats/ml/clogit_groups.h"
 
 namespace talvo {
 

@@ -9,10 +9,10 @@
 #include <new>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/maximize.h"
 #include "engine/est/ml_post.h"

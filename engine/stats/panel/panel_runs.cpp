@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 
 namespace talvo {
 

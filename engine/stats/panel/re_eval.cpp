@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/expr/fn_math.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/stats/panel/xtdpd_cmds.h"

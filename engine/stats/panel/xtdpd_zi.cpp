@@ -18,7 +18,7 @@
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
-#include "engine/core/base/dataset.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/options.h"
 #include "engine/output/errmsg.h"

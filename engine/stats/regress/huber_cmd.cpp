@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/macros.h"
@@ -18,23 +16,25 @@
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
 #include "engine/data/sample.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_state.h"
 #include "engine/expr/exppgm.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/matrix/matrix_arith.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
-#include "engine/statfn/numutil.h"
 #include "engine/statfn/accum.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/regress/huber_cmd.h"
 
 namespace talvo {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/safemalloc.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_sample.h"
 #include "engine/expr/fn_math.h"
 #include "engine/lang/lexical.h"

@@ -11,15 +11,15 @@
 #include <new>
 #include <string>
 
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/cmdloop.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/base/processors.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
+#include "engine/core/cmdloop.h"
+#include "engine/data/dataset.h"
 #include "engine/est/coef_table.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"

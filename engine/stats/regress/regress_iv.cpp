@@ -16,20 +16,20 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/results.h"
 #include "engine/core/base/settings.h"
-#include "engine/core/base/dataset.h"
 #include "engine/est/est_post.h"
 #include "engine/est/est_sample.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/errmsg.h"
-#include "engine/statfn/numutil.h"
 #include "engine/statfn/accum.h"
+#include "engine/statfn/numutil.h"
 #include "engine/stats/regress/moment.h"
 
 namespace talvo {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/base/breakflags.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/worksplit.h"
-#include "engine/core/base/dataset.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {

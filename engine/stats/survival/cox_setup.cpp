@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/base/breakflags.h"
-#include "engine/core/base/worksplit.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/base/worksplit.h"
 #include "engine/data/sample.h"
 #include "engine/est/est_sample.h"
 #include "engine/est/ml_redux.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/base/dataset.h"
+#include "engine/lang/findvar.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"

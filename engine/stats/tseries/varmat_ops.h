@@ -7,7 +7,7 @@
 // for a storage kind the caller refuses with notgmat_error).
 #pragma once
 
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 
 namespace talvo {
 

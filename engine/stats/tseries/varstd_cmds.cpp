@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/builtin_table.h"
-#include "engine/core/base/dataset.h"
+#include "engine/core/builtin_table.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tsops.h"
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/statfn/sfbase.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/output/output.h"
@@ -27,8 +27,8 @@
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/kit/tvkit.h"
 #include "gui/dialogs/tests/dialog_test_base.h"
+#include "gui/kit/tvkit.h"
 
 namespace {
 

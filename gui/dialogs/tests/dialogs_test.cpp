@@ -14,10 +14,10 @@
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/macros.h"
 #include "engine/lang/class/cls_store.h"
+#include "gui/base/records.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
-#include "gui/base/guiset.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "engine/core/startup.h"
 #include "engine/lang/tempnames.h"
 #include "engine/output/output.h"
-#include "gui/kit/tvkit.h"
-#include "gui/kit/tests/test_app.h"
 #include "gui/base/appdelegate.h"
-#include "gui/base/maintoolbar.h"
-#include "gui/base/prefstore.h"
+#include "gui/kit/tests/test_app.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/maintoolbar.h"
+#include "gui/shell/prefstore.h"
 #include "gui/textwin/cmdwin.h"
 
 namespace {

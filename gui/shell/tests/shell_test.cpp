@@ -15,16 +15,15 @@
 #include <string>
 
 #include "engine/core/base/prefs.h"
-#include "engine/core/base/builtin_table.h"
 #include "engine/core/startup.h"
 #include "engine/net/proxy.h"
-#include "gui/kit/tvkit.h"
-#include "gui/kit/tests/test_app.h"
 #include "gui/base/extensions.h"
 #include "gui/base/poll.h"
-#include "gui/base/prefstore.h"
-#include "gui/base/prefswin.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tests/test_app.h"
+#include "gui/kit/tvkit.h"
+#include "gui/shell/prefstore.h"
+#include "gui/shell/prefswin.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/runstate.h"
-#include "engine/core/base/dataset.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/reviewwin.h"
 #include "gui/textwin/tests/results_fixture.h"

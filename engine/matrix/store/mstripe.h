@@ -100,8 +100,7 @@ int sysvarlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved, co
 // 1000 for a bad operator (reported), 909 when the tables cannot be made.
 // The reserved arguments are 0.
 int varlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved1, int reserved2,
-                         std::vector<recipedf>* recipes, int reserved3, std::vector<std::int32_t>* vars,
-                         int* anyop);
+                         std::vector<recipedf>* recipes, int reserved3, std::vector<std::int32_t>* vars, int* anyop);
 // Gives the matrix of the current family row (rows set) and column (cols
 // set) stripes of n elements copied from the posted "colnames"; without
 // posted names default stripes are made and -1 returned; 950 on failure.

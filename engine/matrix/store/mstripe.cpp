@@ -1,7 +1,7 @@
 // Name stripes of matrices: making, filling, reading, parsing and rendering
 // them, finding elements and equations, and the row and column name lists
 // of the extended macro functions.
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/mstripe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +9,15 @@
 #include <new>
 
 #include "engine/core/base/cmdstate.h"
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
-#include "engine/core/base/dataset.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/parser.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/lang/tsops.h"
 #include "engine/lang/varlist.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/scalars.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {
@@ -170,12 +170,9 @@ int string_from_mstripe(const mstripedf* s, std::int32_t n, int form, char* buf,
         const std::string op = get_opname_mstripe(s, i);
         const std::string nm = s ? mstripe_field(s[i].name) : "";
         const std::string full = (op.empty() ? "" : op + ".") + nm;
-        if (form == 0)
-            el = eq.empty() ? "_" : eq;
-        else if (form == 1)
-            el = full;
-        else
-            el = (eq.empty() ? "_" : eq) + ":" + full;
+        if (form == 0) el = eq.empty() ? "_" : eq;
+        else if (form == 1) el = full;
+        else el = (eq.empty() ? "_" : eq) + ":" + full;
         const std::size_t need = len + (i ? 1 : 0) + el.size();
         if (need + 1 > size) return 1000;
         if (i) buf[len++] = ' ';
@@ -320,8 +317,7 @@ int sysvarlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved, co
 }
 
 int varlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved1, int reserved2,
-                         std::vector<recipedf>* recipes, int reserved3, std::vector<std::int32_t>* vars,
-                         int* anyop) {
+                         std::vector<recipedf>* recipes, int reserved3, std::vector<std::int32_t>* vars, int* anyop) {
     (void)reserved1;
     (void)reserved2;
     (void)reserved3;
@@ -329,9 +325,7 @@ int varlist_from_mstripe(const mstripedf* s, std::int32_t n, int reserved1, int 
     try {
         recipes->assign(static_cast<std::size_t>(n > 0 ? n : 0), recipedf{});
         vars->assign(static_cast<std::size_t>(n > 0 ? n : 0), 0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    } catch (const std::bad_alloc&) { return error(909); }
     for (std::int32_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int rc = stripe_element_var(s, i, &(*vars)[k], &(*recipes)[k]);

@@ -2,8 +2,8 @@
 // the same bytes as in dataset files: lookups, insertion and removal,
 // listing and writing as commands, byte-order reversal and the check of
 // tables read from files) and variable labels.
-#include "engine/core/base/breakflags.h"
 #include "engine/core/base/vallab.h"
+#include "engine/core/base/breakflags.h"
 
 #include <unistd.h>
 
@@ -14,10 +14,9 @@
 #include <new>
 #include <string>
 
+#include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/dm_store.h"
 #include "engine/core/base/dm_types.h"
-#include "engine/core/base/dataset.h"
-#include "engine/lang/parser.h"
 #include "engine/core/base/version_state.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/numfmt.h"
@@ -96,7 +95,8 @@ vallabdf* vlallocate(const char* name, std::int64_t n, std::int64_t txtlen) {
         return nullptr;
     }
     const std::int64_t size = vlsize(n, txtlen);
-    auto* t = static_cast<vallabdf*>(dmadd(name, kDmValLabel, static_cast<int>(size), static_cast<std::uint64_t>(size)));
+    auto* t =
+        static_cast<vallabdf*>(dmadd(name, kDmValLabel, static_cast<int>(size), static_cast<std::uint64_t>(size)));
     if (t == nullptr) {
         vlstate.vlrc = 950;
         return nullptr;
@@ -130,10 +130,8 @@ int vlfindval(const vallabdf* table, char* buf, std::size_t size, double value) 
             return mid;
         }
         smaller = code < val[mid];
-        if (smaller)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
+        if (smaller) hi = mid - 1;
+        else lo = mid + 1;
     }
     const int pos = smaller ? mid : mid + 1;
     return -pos - 1;
@@ -444,37 +442,16 @@ int vallab_validate(void* table, std::int64_t len, int swap) {
     return 0;
 }
 
-int deflaba(int flag, std::vector<vallabdf*>& out) {
-    out.clear();
-    if (vlist.lnvar <= 0) return 0;
-    if (vlist.lnvar > memlimits.maxmaxvar) return error(103);
-    try {
-        out.assign(static_cast<std::size_t>(vlist.lnvar), nullptr);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
-    if (!flag) return 0;
-    for (std::int32_t k = 0; k < vlist.lnvar; ++k) {
-        const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-        if (v >= 1 && v <= dataset.nvar) out[static_cast<std::size_t>(k)] = vlfind(dataset.lbllist[v - 1]);
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------------------
 // variable labels
 
 void getvarlab(std::int32_t i, char* buf) {
     const char* p = ptrvarlab(dataset.varlist[i - 1]);
-    if (p == nullptr)
-        buf[0] = '\0';
-    else
-        std::strcpy(buf, p);
+    if (p == nullptr) buf[0] = '\0';
+    else std::strcpy(buf, p);
 }
 
-const char* ptrvarlab(const char* name) {
-    return static_cast<const char*>(dmfind0(name, kDmVarLabel));
-}
+const char* ptrvarlab(const char* name) { return static_cast<const char*>(dmfind0(name, kDmVarLabel)); }
 
 void getvarlabshort(std::int32_t i, char* buf, std::size_t size) {
     if (size == 0) return;

@@ -1,8 +1,11 @@
 // The dataset in memory: its layout (per-variable arrays, observation map and
 // fixed-width observation records), the inline cell accessors that translate
-// between stored cells and doubles, and adding, finding and removing
-// variables. Variables and observations are numbered from 1; the arrays are
-// indexed from 0 (variable i lives at index i-1).
+// between stored cells and doubles, and the routines that read or rearrange
+// the variable arrays alone (finding a variable exactly, widths and types,
+// removing variables, clearing the dataset). Finding by abbreviation and checking names is
+// engine/lang/findvar.h, adding variables engine/data/dataset.h.
+// Variables and observations are numbered from 1; the arrays are indexed
+// from 0 (variable i lives at index i-1).
 //
 // The accessors do not check their arguments in release builds, never lock
 // and never allocate; they may run in parallel regions on distinct cells.
@@ -14,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/base/memory.h"   // maxvar
+#include "engine/core/base/memory.h"  // maxvar
 #include "engine/statfn/storage_conv.h"
 
 namespace talvo {
@@ -52,13 +55,13 @@ struct alignas(64) datasetdf {
     // walked in observation order at stride syslrecl
     bool mapj_identity = true;
     // the rest of the layout
-    std::int32_t maxobs = 0;           // records that fit at the current width
-    std::int32_t tmaxobs = 0;          // entries of mapj (>= maxobs)
-    std::int32_t maxlrecl = 0;         // widest record allowed: 12 * maxmaxvar
+    std::int32_t maxobs = 0;                  // records that fit at the current width
+    std::int32_t tmaxobs = 0;                 // entries of mapj (>= maxobs)
+    std::int32_t maxlrecl = 0;                // widest record allowed: 12 * maxmaxvar
     char (*varlist)[kVarNameSize] = nullptr;  // variable names
     char (*fmtlist)[kFmtSize] = nullptr;      // display formats
     char (*lbllist)[kVarNameSize] = nullptr;  // value-label names ("" for none)
-    std::int16_t* srtlist = nullptr;  // sort key, ended by 0; first 0 = not sorted
+    std::int16_t* srtlist = nullptr;          // sort key, ended by 0; first 0 = not sorted
     // the variables the running command started from (those above it are
     // the command's own work variables)
     std::int32_t i_nvar = 0;
@@ -68,12 +71,12 @@ extern datasetdf dataset;
 // The rest of the dataset's state: its label, whether it changed, and how
 // variables are added and found.
 struct datastatedf {
-    char datalbl[kDataLabelSize] = {};        // data label
-    std::int32_t updata = 0;                  // 0 unchanged since loaded or saved, else 1..32766
-    unsigned char newdata = 0;                // the variable list changed; displays refresh
-    unsigned char hastmp_vars = 0;            // a variable named "__..." was added
-    unsigned char deftype = kTypeFloat;       // default numeric type of new variables (254)
-    unsigned char talvo_varabbrev = 1;        // 1: variable names may be abbreviated
+    char datalbl[kDataLabelSize] = {};   // data label
+    std::int32_t updata = 0;             // 0 unchanged since loaded or saved, else 1..32766
+    unsigned char newdata = 0;           // the variable list changed; displays refresh
+    unsigned char hastmp_vars = 0;       // a variable named "__..." was added
+    unsigned char deftype = kTypeFloat;  // default numeric type of new variables (254)
+    unsigned char talvo_varabbrev = 1;   // 1: variable names may be abbreviated
     // While set, variables are added as system variables: no name checks, and
     // they may use the slot and the record byte kept free for them.
     unsigned char sysflag = 0;
@@ -147,11 +150,26 @@ inline double decode_cell(unsigned char t, const unsigned char* p) noexcept {
     case kTypeLong: return stdouble_of_stlong(load<std::int32_t>(p));
     case kTypeInt: return stdouble_of_stint(load<std::int16_t>(p));
     case kTypeByte: return stdouble_of_stbyte(load<std::int8_t>(p));
-    case 246: { const auto v = load<std::int8_t>(p); return v == 127 ? misval_code(0) : v; }
-    case 247: { const auto v = load<std::int16_t>(p); return v == 32767 ? misval_code(0) : v; }
-    case 248: { const auto v = load<std::int32_t>(p); return v == 2147483647 ? misval_code(0) : v; }
-    case 249: { const auto v = load<float>(p); return v >= 0x1p127f ? misval_code(0) : v; }
-    case 250: { const auto v = load<double>(p); return v >= 0x1p1023 ? misval_code(0) : v; }
+    case 246: {
+        const auto v = load<std::int8_t>(p);
+        return v == 127 ? misval_code(0) : v;
+    }
+    case 247: {
+        const auto v = load<std::int16_t>(p);
+        return v == 32767 ? misval_code(0) : v;
+    }
+    case 248: {
+        const auto v = load<std::int32_t>(p);
+        return v == 2147483647 ? misval_code(0) : v;
+    }
+    case 249: {
+        const auto v = load<float>(p);
+        return v >= 0x1p127f ? misval_code(0) : v;
+    }
+    case 250: {
+        const auto v = load<double>(p);
+        return v >= 0x1p1023 ? misval_code(0) : v;
+    }
     default: return misval_code(0);
     }
 }
@@ -161,7 +179,12 @@ inline void encode_cell(unsigned char t, unsigned char* p, double x) noexcept {
     using namespace celldetail;
     switch (t) {
     case kTypeDouble: put(p, x); return;
-    case kTypeFloat: { float f; stfloat(&f, x); put(p, f); return; }
+    case kTypeFloat: {
+        float f;
+        stfloat(&f, x);
+        put(p, f);
+        return;
+    }
     case kTypeLong: put(p, stlong_of_stdouble(x)); return;
     case kTypeInt: put(p, stint_of_stdouble(x)); return;
     case kTypeByte: put(p, stbyte_of_stdouble(x)); return;
@@ -249,9 +272,7 @@ inline void sstore_text(std::int32_t i, std::int32_t j, const char* text, bool c
 inline void sstore(std::int32_t i, std::int32_t j, const char* text) noexcept { sstore_text(i, j, text, true); }
 
 // The text with its NUL; field bytes after the NUL keep their contents.
-inline void safe_sstore(std::int32_t i, std::int32_t j, const char* text) noexcept {
-    sstore_text(i, j, text, false);
-}
+inline void safe_sstore(std::int32_t i, std::int32_t j, const char* text) noexcept { sstore_text(i, j, text, false); }
 
 // Raw 4-byte and 1-byte cells, no translation.
 inline std::int32_t idata(std::int32_t i, std::int32_t j) noexcept {
@@ -315,48 +336,34 @@ inline datacolumn data_column(std::int32_t i) noexcept {
 void getdtaobs(void* buf, std::int32_t j, std::int64_t len);
 void putdtaobs(const void* buf, std::int32_t j, std::int64_t len);
 
-// --- variables -------------------------------------------------------------
+// --- widths, types and the variable arrays ----------------------------------
 
-int addvar(const char* name, unsigned char type);          // 0 or rc (message printed)
-int addwrkvar(unsigned char type, int force);              // new "_delete" variable, or -rc
-int alcvar(unsigned char type);                            // 0, 900, or a widening code
-void remvar();                                             // drops variables marked 1
+void remvar();  // drops variables marked 1
 // Before variables are removed (gone[v] non-zero for variable v, 1-based):
 // the sort order keeps its keys before the first removed one, with their
 // new numbers, and ends there.
 void srtlist_for_removal(const unsigned char* gone);
-// mode 0: a new name (nvar+1, or -110 when it exists); mode 1: an existing
-// variable, abbreviations allowed unless noab or varabbrev is off; mode+10:
-// tolerant (absent is nvar+1, no message). Negative: -rc after the message.
-int talvo_findvar(const char* name, int mode, int noab);
-int findvarnoab(const char* name, int report);              // exact; number or -111
-int sysfindvar(const char* name);                           // exact, silent; 0 absent
+int sysfindvar(const char* name);  // exact, silent; 0 absent
 int sysfindvarfromend(const char* name);
-// True when name may name a user variable: it passes the name check, holds
-// no blank or control character, and is no keyword, reserved word or
-// storage-type word. Prints nothing.
-bool varname_ok(const char* name);
-// A name that passes the name check but is a keyword, a reserved word
-// ("<name> invalid varname", 198) or a storage-type word ("<name> invalid
-// variable name", 198) is refused with its message; else 0.
-int chkvarword(const char* name);
-bool strhit(const char* a, const char* b);                  // a is a prefix of b
-void setmap();                                              // recomputes mapi
-int bytlenc(unsigned char type);                            // field width of a type
-std::int32_t bytlen(std::int32_t first, std::int32_t last); // widths of variables first..last
-std::int32_t usedwidth();                                   // end of the last field (0 if none)
-const char* exvtype(unsigned char type);                    // "byte", ..., "str12"
-unsigned char cvtype(const char* name);                     // type code of a name, 0 if none
+bool strhit(const char* a, const char* b);                   // a is a prefix of b
+void setmap();                                               // recomputes mapi
+int bytlenc(unsigned char type);                             // field width of a type
+std::int32_t bytlen(std::int32_t first, std::int32_t last);  // widths of variables first..last
+std::int32_t usedwidth();                                    // end of the last field (0 if none)
+const char* exvtype(unsigned char type);                     // "byte", ..., "str12"
+unsigned char cvtype(const char* name);                      // type code of a name, 0 if none
 unsigned char modernvartype(unsigned char type);
 void map_vartypes_to_old(unsigned char* codes, std::int32_t n);
-int fix_old_vartypes();
 void s_updata(std::int32_t v);
 void i_nvar_eq(std::int32_t n);
-int sortmapj();  // moves records so that mapj is the identity; 0 or 909
+
+// Clears the dataset: no variables, observations, characteristics or
+// variable labels; S_FN and S_FNDATE erased; the map the identity; no data
+// label and no sort order; unchanged. zap also removes the value labels. 0.
+int drop_all(int zap);
 
 // The per-variable arrays for maxmaxvar variables (start-up and set maxvar);
 // leaves the dataset empty. 0 or 909.
 int alloc_vararrays(std::int32_t maxmaxvar_new);
-std::int64_t vararrays_bytes();  // memory of the per-variable arrays
 
 }  // namespace talvo

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/base/frontend.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit.h"
 
 namespace talvo_gui {
 
@@ -74,8 +74,6 @@ void setMainToolbarImages();
 void drawstatus(const char* text);
 void getcurstat(char* buf);
 void enable_toolbar_button(int tag, bool on);
-void disablecmdbtns();
-void enablecmdbtns();
 
 // "@dump toolbar Toolbar F", "@dump frame W F", and the status line added to
 // "@dump status F"; "@action toolbar SELECTOR TAG" clicks button TAG.

@@ -6,21 +6,9 @@
 #pragma once
 #include <cstdint>
 
-namespace talvo_gui {
+#include "gui/base/records.h"
 
-// The update check's settings are the preference store's (storeprefs), the
-// Review and Variables windows' flags its gPrefs, the Review window's size
-// the window's own (reviewset).
-struct guisetdf {
-    unsigned char talvo_dlgcert = 0;    // set dlgcert: certification mode of dialog programs
-    std::int32_t talvo_maxdb = 50;      // set maxdb: programmable dialogs kept
-    std::int32_t vlblpos = 32;          // set varlabelpos: column of variable labels
-    unsigned char fastscroll = 1;       // set fastscroll
-    std::int32_t copycolor = 0;         // set copycolor: as printcolor, 0 automatic ... 4 gs3
-    // The dialog system's count of programmable dialogs (null: none exist).
-    int (*ndialogs_exist)() = nullptr;
-};
-extern guisetdf guiset;
+namespace talvo_gui {
 
 // The handlers: each reads the rest of the set command after its word and
 // answers a return code.

@@ -1,15 +1,15 @@
 // Named scalars and the references to stored matrices: a numeric scalar is
 // a type-15 object holding one double; a string scalar holds its text and
 // has subtype 1.
-#include "engine/core/base/scalars.h"
+#include "engine/matrix/store/scalars.h"
 
 #include <cstring>
 
 #include "engine/core/base/dm_store.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/core/base/matrix_store.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/matrix_store.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
 
 namespace talvo {
@@ -85,14 +85,10 @@ int parseexmatname_text(const char* text, exmatrefdf* r) {
         if (t.back() != ')') return error(198);
         const std::string fam = t.substr(0, open);
         inner = t.substr(open + 1, t.size() - open - 2);
-        if (fam == "r")
-            r->kind = 'r';
-        else if (fam == "e")
-            r->kind = 'e';
-        else if (fam == "return")
-            r->kind = 'R';
-        else
-            return error(198);
+        if (fam == "r") r->kind = 'r';
+        else if (fam == "e") r->kind = 'e';
+        else if (fam == "return") r->kind = 'R';
+        else return error(198);
     }
     if (const int rc = chkname(inner.c_str(), 1); rc) return rc;
     stccpy(r->name, inner.c_str(), sizeof r->name);

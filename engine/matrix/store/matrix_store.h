@@ -74,8 +74,8 @@ void* matdcl_sparse(const char* name, int family, std::int32_t rows, std::int32_
 // The stored object, or null.
 void* matstorx(const char* name, int kind, const double* a, std::int32_t ld, std::int32_t r0, std::int32_t r1,
                std::int32_t c0, std::int32_t c1);
-void* matstor(const char* name, const double* a, std::int32_t r0, std::int32_t r1, std::int32_t c0,
-              std::int32_t c1, int kind);
+void* matstor(const char* name, const double* a, std::int32_t r0, std::int32_t r1, std::int32_t c0, std::int32_t c1,
+              int kind);
 void* symatstor(const char* name, const double* a, std::int32_t first, std::int32_t last);
 void* gmatstor(const char* name, const double* a, std::int32_t rows, std::int32_t cols);
 void* vecstor(const char* name, const double* v, std::int32_t first, std::int32_t last);

@@ -10,59 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/records.h"
+
 namespace tvkit {
 class menu;
 class script_runner;
-}
+}  // namespace tvkit
 
 namespace talvo_gui {
-
-// The GUI's own flags (defaults as set by setupDefaults).
-struct guiprefsdf {
-    std::uint8_t showstatus = 1;        // the main toolbar window shows its status line
-    std::uint8_t autoOverwrite = 0;     // a save that replaces a file does not ask first
-    std::uint8_t bringToFront = 0;      // all windows come to the front on activation
-    std::uint8_t revwindow = 0;         // set revwindow: float flag of the Review window
-    std::uint8_t revkeyboard = 1;       // the Review window handles its own keys
-    std::uint8_t varwindow = 0;         // set varwindow: float flag of the Variables window
-    std::uint8_t varkeyboard = 1;       // the Variables window handles its own keys
-    std::uint8_t notifyuser = 1;        // ask for attention when in the background
-    std::uint8_t multiBounce = 0;       // the attention request stays until activation
-    std::uint8_t playsnd = 0;           // the attention request plays a sound
-    std::uint8_t nohelpwarn = 0;        // don't warn again of a missing help file (not stored)
-    std::uint8_t autoPreserve = 1;      // Data Editor options
-    std::uint8_t includeVarName = 1;
-    std::uint8_t copyValueLabels = 1;
-    std::uint8_t always_show_varprop = 0;
-    std::int32_t te_tabsize = 4;        // Do-file Editor options
-    std::uint8_t te_auto_indent = 1;
-    std::uint8_t te_autosave = 0;
-    std::uint8_t showBrowser = 1;       // graph windows show the object browser
-};
-extern guiprefsdf gPrefs;
-
-// Settings of other parts that the store reads and writes: the Results
-// window's table-copy mode (1 to 3) and the update check's.
-struct storeprefsdf {
-    std::int32_t barflag = 1;
-    std::uint8_t update_query = 1;
-    std::uint8_t update_prompt = 1;
-    std::int32_t update_interval = 7;  // days; above 180 is saved as 7
-};
-extern storeprefsdf storeprefs;
-
-// A window part's preferences: read, saved and reset (flag set: its
-// defaults first, then its layout again) by the store, in the order the
-// parts were added. Any hook may be empty.
-struct prefclientdf {
-    std::string name;
-    std::function<void()> readPreferences;
-    std::function<void()> savePreferences;
-    std::function<void(bool)> resetUsingDefaults;
-};
-void add_preference_client(prefclientdf client);
-// The parts added, in order (the store walks them).
-const std::vector<prefclientdf>& preference_clients();
 
 // The store (one shared instance; the set menu is its preferencesMenu).
 class TVPreferencesObject {

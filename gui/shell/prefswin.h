@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "gui/base/records.h"
+
 namespace tvkit {
 class script_runner;
 }
@@ -23,28 +25,6 @@ const std::vector<std::string>& fixed_font_names();
 const std::vector<std::string>& font_names();
 
 bool prefswin_script_step(const std::string& step);
-
-// The editors' class settings as the Window pane's Data Editor and Do-file
-// Editor tabs show and store them. The editors fill these hooks when they
-// are installed; a tab whose hooks are empty shows no font or colours.
-struct prefseditfontdf {
-    std::string name;
-    double size = 12;
-};
-struct prefsdataeditordf {
-    prefseditfontdf font;
-    bool autoPreserve = true, includeVarName = true, copyValueLabels = true, always_show_varprop = false;
-    int stringColor[3] = {0, 0, 0}, labelColor[3] = {0, 0, 0};
-};
-struct prefswinhooksdf {
-    std::function<prefsdataeditordf()> dataeditor_get;
-    std::function<void(const prefsdataeditordf&)> dataeditor_set;
-    std::function<prefseditfontdf()> doeditor_font;
-    std::function<void(const prefseditfontdf&)> doeditor_set_font;
-    // Every open Do-file Editor document takes the tab size again.
-    std::function<void()> doeditor_reset_tab_width;
-};
-extern prefswinhooksdf prefswinhooks;
 
 class TVPrefsWindowController {
 public:

@@ -1,7 +1,7 @@
 // The matrix store: binding, declaring, storing and loading named matrices
 // of every family, the user-matrix operations, the kind-prefixed names of
 // expressions and the start-up layout check.
-#include "engine/core/base/matrix_store.h"
+#include "engine/matrix/store/matrix_store.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "engine/core/base/memory.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
-#include "engine/matrix/mstripe.h"
+#include "engine/matrix/store/mstripe.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/storage_conv.h"
 
@@ -299,9 +299,7 @@ int symatswap(const char* name, double* a, std::int32_t ld, std::int32_t first, 
     const std::size_t L = static_cast<std::size_t>(ld);
     std::int64_t k = 0;
     for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j <= i; ++j, ++k) {
-            work[k] = a[(first + i) * L + first + j];
-        }
+        for (std::int32_t j = 0; j <= i; ++j, ++k) { work[k] = a[(first + i) * L + first + j]; }
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = 0; j <= i; ++j) {
             const double v = matel(h, i, j);
