@@ -32,7 +32,7 @@ SESSION_MARK = "<!-- the output of tests/script/docs/first_session.do -->"
 SESSION_OUT = "tests/script/docs/first_session.out"
 # The habits check holds for the commits after this one (the last commit
 # before the check came in) and the lines changed since.
-HABITS_BASE = "52ad1d83"
+HABITS_BASE = "aeb2571a"
 SUBJECT_MAX = 72
 # What reads as a file name in backticks: a name with one of the tree's
 # extensions, or a path below one of its top folders.

@@ -20,7 +20,6 @@
 #include "engine/core/base/dm_types.h"
 #include "engine/core/base/exit_signals.h"
 #include "engine/core/base/frontend.h"
-#include "engine/core/levels.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/memory.h"
 #include "engine/core/builtin_table.h"

@@ -44,9 +44,7 @@ inline int brk() { return breakcode(); }
 
 void errline(const char* text) { ano_errline(text); }
 
-
 int onevar(const char* tok) { return genfindnumvar(tok); }
-
 
 int getrep(anovadf& r, anovaopts& o) {
     char buf[140] = {0};

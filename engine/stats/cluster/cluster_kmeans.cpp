@@ -286,7 +286,8 @@ __attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist
             }
             ++cnt[hl];
             if (S) {
-                const std::size_t at = (static_cast<std::size_t>(l) * static_cast<std::size_t>(k + 1) + static_cast<std::size_t>(hl)) * np;
+                const std::size_t at =
+                    (static_cast<std::size_t>(l) * static_cast<std::size_t>(k + 1) + static_cast<std::size_t>(hl)) * np;
                 addsums(S + at, Sc + at, x + static_cast<std::size_t>(l) * np, np);
             }
         }
@@ -422,7 +423,8 @@ int update_means(kmrundf& r, const std::vector<kmblockdf>& part) {
             for (const kmblockdf& B : part) {
                 count += B.count[static_cast<std::size_t>(j)];
                 for (std::size_t lane = 0; lane < kKmLanes; ++lane) {
-                    const std::size_t at = (lane * static_cast<std::size_t>(r.k + 1) + static_cast<std::size_t>(j)) * P + q;
+                    const std::size_t at =
+                        (lane * static_cast<std::size_t>(r.k + 1) + static_cast<std::size_t>(j)) * P + q;
                     sum += B.sum[at];
                     comp += B.comp[at];
                 }
