@@ -104,6 +104,17 @@ void remove_recorded() {
         if (f.armed) clear_folder(f);
 }
 
+// The recorded files removed and sig's action back to the default, so that
+// raising it ends the process as the signal would have.
+void remove_and_default(int sig) {
+    remove_recorded();
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+}
+
 extern "C" void on_ending_signal(int sig) {
     const int saved = errno;
     if (g_interp_known.load(std::memory_order_acquire) && pthread_equal(pthread_self(), g_interp) == 0) {
@@ -111,12 +122,7 @@ extern "C" void on_ending_signal(int sig) {
         errno = saved;
         return;
     }
-    remove_recorded();
-    struct sigaction dfl;
-    std::memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
+    remove_and_default(sig);
     // The signal is blocked while the handler runs: it ends the process as
     // soon as the handler returns.
     ::raise(sig);
@@ -164,12 +170,7 @@ private:
 }  // namespace
 
 void end_on_broken_output() {
-    remove_recorded();
-    struct sigaction dfl;
-    std::memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGPIPE, &dfl, nullptr);
+    remove_and_default(SIGPIPE);
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
