@@ -16,10 +16,12 @@
                         a file or folder of the tree, or one the build makes
   check_docs.py habits  the commits after HABITS_BASE have subjects of at
                         most 72 characters, and the C++ lines changed since
-                        then are as `git clang-format` would leave them
+                        then (a moved file's changed lines only) are as
+                        clang-format would leave them
 
 Prints each fault and exits with 1 when there is one.
 """
+import difflib
 import glob
 import os
 import re
@@ -221,6 +223,24 @@ def check_names():
     return faults
 
 
+def changed_cpp_lines(base):
+    """{path: [(first, last), ...]}: the C++ lines the working tree adds or
+    changes since base. A file that was moved or renamed counts only the
+    lines its move changed (git diff follows renames), so that a move never
+    asks for a whole file to be formatted."""
+    d = git("diff", "-M", "-U0", "--no-color", "--diff-filter=AMR", base, "--", "*.cpp", "*.h")
+    out, path = {}, None
+    for line in d.stdout.splitlines():
+        if line.startswith("+++ "):
+            path = line[6:] if line.startswith("+++ b/") else None
+        elif line.startswith("@@") and path:
+            m = re.search(r"\+(\d+)(?:,(\d+))?", line)
+            first, n = int(m.group(1)), int(m.group(2) or 1)
+            if n > 0:
+                out.setdefault(path, []).append((first, first + n - 1))
+    return out
+
+
 def check_habits():
     faults = []
     if git("rev-parse", "--verify", "--quiet", HABITS_BASE + "^{commit}").returncode != 0:
@@ -231,14 +251,21 @@ def check_habits():
         h, _, subject = line.partition(" ")
         if len(subject) > SUBJECT_MAX:
             faults.append(f"commit {h}: subject of {len(subject)} characters (at most {SUBJECT_MAX}): {subject}")
-    fmt = git("clang-format", "--diff", "--extensions", "cpp,h", HABITS_BASE)
-    if fmt.returncode not in (0, 1) or "git: 'clang-format' is not a git command" in fmt.stderr:
-        faults.append(f"git clang-format did not run: {fmt.stderr.strip()}")
-    elif fmt.stdout.startswith("diff "):
-        changed = re.findall(r"^\+\+\+ b/(\S+)", fmt.stdout, flags=re.M)
-        faults.append("lines changed since " + HABITS_BASE + " are not in the house style (run "
-                      "`git clang-format " + HABITS_BASE + "`): " + ", ".join(changed))
-        print(fmt.stdout[:4000])
+    shown = 0
+    for path, ranges in sorted(changed_cpp_lines(HABITS_BASE).items()):
+        text = read(path)
+        args = ["clang-format", "--style=file", "--assume-filename=" + path]
+        args += [f"--lines={a}:{b}" for a, b in ranges]
+        r = subprocess.run(args, input=text, capture_output=True, text=True, cwd=ROOT)
+        if r.returncode != 0:
+            faults.append(f"clang-format did not run on {path}: {r.stderr.strip()}")
+        elif r.stdout != text:
+            faults.append(f"{path}: lines changed since {HABITS_BASE} are not in the house style "
+                          f"(format them: clang-format -i {' '.join(args[3:])} {path})")
+            if shown < 4:
+                shown += 1
+                sys.stdout.writelines(difflib.unified_diff(text.splitlines(True), r.stdout.splitlines(True),
+                                                           path, path + " (formatted)", n=1))
     return faults
 
 
