@@ -11,11 +11,11 @@
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/numtext.h"
-#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/expbuilder.h"
+#include "gui/dialogs/listctl_kinds.h"
 #include "gui/textwin/varwin.h"
 
 namespace talvo_dlg {

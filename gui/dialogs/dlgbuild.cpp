@@ -11,12 +11,12 @@
 #include "engine/lang/class/cls_run.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "gui/base/alerts.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/dialogs/dlglists.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/base/alerts.h"
+#include "gui/dialogs/list_contents.h"
 
 namespace talvo_dlg {
 

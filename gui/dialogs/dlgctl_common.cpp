@@ -12,9 +12,9 @@
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/statfn/storage_conv.h"
-#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/listctl_kinds.h"
 
 namespace talvo_dlg {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/chars.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
 #include "engine/core/cmdloop.h"
 #include "engine/core/cvalues.h"
-#include "engine/core/base/chars.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/options.h"
 #include "engine/lang/parser.h"
@@ -24,12 +24,12 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
 #include "engine/statfn/storage_conv.h"
-#include "gui/dialogs/dlgctl_lists.h"
+#include "gui/base/alerts.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgviews.h"
-#include "gui/base/alerts.h"
+#include "gui/dialogs/listctl_kinds.h"
 
 namespace talvo_dlg {
 

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
+#include "gui/dialogs/listctl_kinds.h"
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_lists.h"
 

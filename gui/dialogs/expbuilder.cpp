@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "gui/dialogs/dlgctl_lists.h"
+#include "gui/dialogs/listctl_kinds.h"
 #include "gui/kit/tvkit.h"
 
 namespace talvo_dlg {

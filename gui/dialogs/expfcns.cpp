@@ -1,7 +1,7 @@
 // The rows of the expression builder's function list: each category's
 // heading row (no template) and its entries' list labels, templates and
 // descriptions, ended by an empty row.
-#include "gui/dialogs/dlgctl_lists.h"
+#include "gui/dialogs/listctl_kinds.h"
 
 namespace talvo_dlg {
 

@@ -19,12 +19,12 @@
 #include "engine/lang/class/class_cmd.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
-#include "gui/dialogs/dlgctl_lists.h"
-#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/listctl_kinds.h"
 #include "gui/dialogs/tests/dialog_test_base.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
-#include "gui/dialogs/dlgctl_lists.h"
-#include "gui/dialogs/dlglists.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/dialogs/list_contents.h"
+#include "gui/dialogs/listctl_kinds.h"
 
 namespace talvo_dlg {
 

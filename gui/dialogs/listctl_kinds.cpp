@@ -3,8 +3,8 @@
 // member tables, the setposition offset of combo boxes, and the entries
 // that the Variables window and the edit-button, browse and colour views
 // call.
+#include "gui/dialogs/listctl_kinds.h"
 #include "engine/lang/class/cls_access.h"
-#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgviews.h"
 

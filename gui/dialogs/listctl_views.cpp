@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/lang/class/cls_access.h"
-#include "gui/dialogs/dlgctl_lists.h"
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/dialogs/listctl_kinds.h"
 #include "gui/kit/tvkit_lists.h"
 #include "gui/kit/tvkit_widgets.h"
 #include "gui/textwin/varwin.h"

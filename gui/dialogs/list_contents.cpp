@@ -3,7 +3,7 @@
 // state of the system (the matrix, scalar, macro, constraint, held-results
 // and value-label stores, characteristics, e() and the graph styles) into
 // the resource object's string arrays.
-#include "gui/dialogs/dlglists.h"
+#include "gui/dialogs/list_contents.h"
 
 #include <algorithm>
 #include <cstring>
