@@ -121,9 +121,46 @@ void dropobsifmarked(std::int32_t wrkvar) {
     count_change();
 }
 
+namespace {
+
+// "(# observations deleted)" at the output levels that show it.
+void report_deleted() {
+    if (outlevs.s_outlev > 2) return;
+    const outlev_keeper k;
+    outlevs.c_outlev = 1;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%d observation%s deleted)\n", static_cast<int>(cnttoreport),
+                  cnttoreport == 1 ? "" : "s");
+    spout21(buf);
+}
+
+// drop in or keep in without if or by: the observations that stay are the
+// range's complement (or the range), moved up in order as lclcmprs moves
+// them, with no marker to write and read back.
+int delete_range(int keep) {
+    const std::int32_t lo = ifin.nobs1, hi = ifin.nobs2, n = dataset.nobs;
+    const std::int32_t m = hi >= lo ? hi - lo + 1 : 0;
+    const std::int32_t deleted = keep ? n - m : m;
+    tokeep = n - deleted;
+    cnttoreport = deleted;
+    if (deleted > 0) {
+        const std::size_t len = static_cast<std::size_t>(usedwidth());
+        std::int32_t to = keep ? 1 : lo;
+        for (std::int32_t j = keep ? lo : hi + 1; j <= (keep ? hi : n); ++j, ++to)
+            if (to != j) std::memcpy(obsptr(to), obsptr(j), len);
+        dataset.nobs = tokeep;
+        count_change();
+    }
+    report_deleted();
+    return 0;
+}
+
+}  // namespace
+
 int stdelete(int keep) {
     const double sel = keep ? 0.0 : 1.0;  // mark of a selected observation
     const double notsel = keep ? 1.0 : 0.0;
+    if (bystate.byvar == 0 && !ifin.ifclause) return delete_range(keep);
     std::int32_t w;
     if (bystate.byvar != 0) {
         if (bystate.byvar == 1) {
@@ -164,14 +201,7 @@ int stdelete(int keep) {
         dataset.nobs = tokeep;
         count_change();
     }
-    if (outlevs.s_outlev <= 2) {
-        const outlev_keeper k;
-        outlevs.c_outlev = 1;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "(%d observation%s deleted)\n", static_cast<int>(cnttoreport),
-                      cnttoreport == 1 ? "" : "s");
-        spout21(buf);
-    }
+    report_deleted();
     return 0;
 }
 

@@ -202,7 +202,10 @@ int markcmd_nsmp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32
 
 int markcmd_smp(std::int32_t var, bool zeroweight, std::int32_t byv, std::int32_t group) {
     const bool safe = (!wgt.weclause || weprogram()->parallelok) && (!ifin.ifclause || ifprogram()->parallelok);
-    const smpsplitdf s = safe ? smp_split(dataset.nobs, kGenSplit) : smpsplitdf{1, dataset.nobs};
+    // a mark reads the weight and the if's values: a few steps without them
+    const int ops =
+        2 + (wgt.weclause ? weprogram()->lastcode + 1 : 0) + (ifin.ifclause ? ifprogram()->lastcode + 1 : 0);
+    const smpsplitdf s = safe ? smp_split(dataset.nobs, smp_divisor(kGenSplit, ops)) : smpsplitdf{1, dataset.nobs};
     if (s.T <= 1) return markcmd_nsmp(var, zeroweight, byv, group);
     xeqrange(ifprogram());
     xeqrange(weprogram());
@@ -250,10 +253,11 @@ int markcmd() {
 int markout_nsmp(bool strok) { return markout_range(vlist.varlist_vr[0], markout_cells(), strok, 1, dataset.nobs); }
 
 int markout_smp(bool strok) {
-    const smpsplitdf s = smp_split(dataset.nobs, kGenSplit);
+    const std::vector<cellplace> cells = markout_cells();
+    // a read of each variable's cell and of the marker, and its store
+    const smpsplitdf s = smp_split(dataset.nobs, smp_divisor(kGenSplit, static_cast<int>(cells.size()) + 2));
     if (s.T <= 1) return markout_nsmp(strok);
     const std::int32_t m = vlist.varlist_vr[0];
-    const std::vector<cellplace> cells = markout_cells();
     // Each observation's marker depends on its record alone: the blocks of
     // the observations go to whichever share is free, so that a share the
     // machine holds up leaves the rest to the others.

@@ -193,7 +193,7 @@ obsvec buildobslist(std::int32_t first, std::int32_t last) {
     // A parallel-safe if is tested a block at a time by the block evaluator
     // (the values xeq gives one at a time), by shares when the program allows.
     smpsplitdf s{1, n};
-    if (smpprocs.smpprocs_avail != 1) s = smp_split(n, kWeightBlock);
+    if (smpprocs.smpprocs_avail != 1) s = smp_split(n, smp_divisor(kWeightBlock, pgm->lastcode + 2));
     xeqrange(pgm);
     const blockplan plan = make_blockplan(pgm);
     std::vector<std::int64_t> got(static_cast<std::size_t>(s.T), 0);

@@ -592,14 +592,15 @@ void xeq_block(exppgmdf* pgm, const blockplan& bp, std::int32_t j0, std::int32_t
 
 // The values of pgm for observations first ... last, shared over threads as
 // xeq_column shares them; bp is make_blockplan's for pgm.
+// D is the work-split divisor (100 unless the pass is a cheap one).
 template <class Put>
-void xeq_columnwise(exppgmdf* pgm, const blockplan& bp, std::int32_t first, std::int32_t last, Put put) {
+void xeq_columnwise(exppgmdf* pgm, const blockplan& bp, std::int32_t first, std::int32_t last, Put put, int D = 100) {
     if (pgm->parallelok) {
-        xeq_parallel_blocks(pgm, first, last, 100, [&](exppgmdf& mine, std::int32_t j0, std::int32_t j1) {
+        xeq_parallel_blocks(pgm, first, last, D, [&](exppgmdf& mine, std::int32_t j0, std::int32_t j1) {
             xeq_block(&mine, bp, j0, j1, put);
         });
     } else {
-        xeq_parallel(pgm, first, last, 100, [&](exppgmdf& mine, std::int32_t j) { put(j, xeq(&mine, j)); });
+        xeq_parallel(pgm, first, last, D, [&](exppgmdf& mine, std::int32_t j) { put(j, xeq(&mine, j)); });
     }
 }
 
@@ -621,7 +622,10 @@ std::int32_t storecells(const datacolumn& col, std::int32_t j0, int n, const dou
 
 // out[j - first] = pselobs(pgm, j) for j = first ... last under pgm's plan.
 void selcolumn(exppgmdf* pgm, const blockplan& bp, std::int32_t first, std::int32_t last, unsigned char* out) {
-    xeq_columnwise(pgm, bp, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v != 0 ? 1 : 0; });
+    // a selection: the program's steps and a store of one byte
+    xeq_columnwise(
+        pgm, bp, first, last, [out, first](std::int32_t j, double v) { out[j - first] = v != 0 ? 1 : 0; },
+        smp_divisor(100, pgm->lastcode + 2));
 }
 
 }  // namespace
@@ -738,7 +742,7 @@ std::int64_t selobs_count(exppgmdf* pgm, const blockplan& plan, std::int32_t fir
     // The counts of the shares are whole numbers: their total is the same
     // at any processor count.
     xeqrange(pgm);
-    const smpsplitdf split = smp_split(n, 100);
+    const smpsplitdf split = smp_split(n, smp_divisor(100, pgm->lastcode + 1));
     std::vector<std::int64_t> part(static_cast<std::size_t>(std::max(split.T, 1)), 0);
     for_each_share(split, n, first, [&](int t, std::int64_t lo, std::int64_t hi) {
         std::int64_t cnt = 0;

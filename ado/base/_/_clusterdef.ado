@@ -37,6 +37,12 @@ program define _clusterdef, rclass
 			local w = substr("`w'", 1, `p' - 1)
 		}
 		local sim 0
+		* the dissimilarity measures named in full need no look through the
+		* similarity measures (none of these words abbreviates one)
+		if inlist("`w'", "l2", "euclidean", "l2squared", "l1", "absolute", "manhattan", "cityblock", "linfinity") | inlist("`w'", "maximum", "l", "lpower", "canberra", "gower") {
+			return scalar sim = 0
+			exit
+		}
 		foreach m in correlation:4 angle:3 angular:3 matching:5 jaccard:3 russell:4 hamman:6 hamann:6 dice:4 antidice:8 rogers:6 sneath:6 ochiai:6 yule:4 anderberg:5 kulczynski:4 gower2:6 pearson:7 {
 			gettoken full min : m, parse(":")
 			local min = substr("`min'", 2, .)

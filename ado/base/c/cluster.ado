@@ -10,6 +10,12 @@ program define cluster, rclass
 		di as err "subcommand required"
 		exit 198
 	}
+	* a partition needs no look through the linkage methods
+	if "`sub'" == "kmeans" | "`sub'" == "kmedians" {
+		_cluspart `sub' `0'
+		return add
+		exit
+	}
 	local method
 	foreach m in single complete average waverage median centroid wards {
 		local w `m'linkage
@@ -19,10 +25,6 @@ program define cluster, rclass
 	}
 	if "`method'" != "" {
 		_cluslink `method' `0'
-	}
-	else if "`sub'" == "kmeans" | "`sub'" == "kmedians" {
-		_cluspart `sub' `0'
-		return add
 	}
 	else if `l' >= 3 & "`sub'" == substr("generate", 1, `l') {
 		_clusgen `0'

@@ -36,6 +36,18 @@ struct smpsplitdf {
 };
 smpsplitdf smp_split(std::int64_t n, int D);
 
+// Threads wait passively: between regions they sleep, and a region first
+// wakes them, which on a virtual machine whose processors have gone idle
+// costs as long as a cheap pass spends on about smp_share_work simple steps
+// (a cell read, a comparison, a store). A pass of ops such steps an item
+// therefore splits with the divisor smp_divisor(D, ops), at least its own
+// rule's D: a share shorter than that costs more to start than it saves.
+inline constexpr int smp_share_work = 65536;
+constexpr int smp_divisor(int D, int ops) noexcept {
+    const int w = smp_share_work / (ops > 1 ? ops : 1);
+    return w > D ? w : D;
+}
+
 // Sets smpprocs_cur and returns its former value.
 int smpprocs_cur_set(int T) noexcept;
 

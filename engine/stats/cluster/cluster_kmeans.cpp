@@ -223,78 +223,118 @@ __attribute__((target("avx2"))) inline void addsums(double* sp, double* cp, cons
 // to every centre as the narrow form sums them (a difference squared,
 // added variable by variable, never fused), the smallest kept lane by lane
 // with its centre; an observation whose least distance is shared or not
-// below missing goes through nearest as above.
+// below missing goes through nearest as above. Two such fours go side by
+// side while eight observations remain, so that the comparisons of one
+// wait less on those of the other; observation i + l of either four joins
+// sum set l, in position order, as it would four at a time.
 constexpr int kKmWide = 16;      // at most this many centres
 constexpr int kKmWideVars = 64;  // and this many variables
 typedef long long v4l __attribute__((vector_size(32)));
-template <int P>
-__attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi,
-                                                  kmblockdf& B) {
+
+// The state of a pass four (or eight) observations at a time.
+struct kmwidedf {
+    kmrundf& r;
+    const kmdist& dist;
+    kmblockdf& B;
+    std::vector<double> dvv;
+    bool changed = false;
+};
+
+// Observations i ... i + 4G - 1: their nearest centres, joined; 0 or 416.
+template <int P, int G>
+__attribute__((target("avx2"))) inline int assign_wide(kmwidedf& w, std::int64_t i) {
+    kmrundf& r = w.r;
     const int k = r.k, p = P > 0 ? P : r.p;
     const std::size_t np = static_cast<std::size_t>(p);
     const double* C = r.C.data();
-    std::vector<double> dvv(static_cast<std::size_t>(2 * dist.kp + k));
-    v4d X[P > 0 ? P : kKmWideVars];  // the four observations' values, variable by variable
-    std::int32_t* grp = r.grp.data();
-    std::int64_t* cnt = B.count.data();
-    double* S = B.sum.empty() ? nullptr : B.sum.data();
-    double* Sc = B.comp.data();
-    bool changed = false;
-    std::int64_t i = lo;
-    for (; i + 4 <= hi; i += 4) {
-        if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
-        const double* x = &r.X[static_cast<std::size_t>(i) * np];
+    v4d X[G][P > 0 ? P : kKmWideVars];  // each four's values, variable by variable
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g) {
+        const double* x = &r.X[static_cast<std::size_t>(i + 4 * g) * np];
         if constexpr (P == 2) {
             v4d a, c;
             std::memcpy(&a, x, sizeof a);
             std::memcpy(&c, x + 4, sizeof c);
-            X[0] = __builtin_shufflevector(a, c, 0, 2, 4, 6);
-            X[1] = __builtin_shufflevector(a, c, 1, 3, 5, 7);
+            X[g][0] = __builtin_shufflevector(a, c, 0, 2, 4, 6);
+            X[g][1] = __builtin_shufflevector(a, c, 1, 3, 5, 7);
         } else {
-            for (int q = 0; q < p; ++q) X[q] = v4d{x[q], x[p + q], x[2 * p + q], x[3 * p + q]};
+            for (int q = 0; q < p; ++q) X[g][q] = v4d{x[q], x[p + q], x[2 * p + q], x[3 * p + q]};
         }
-        const v4d miss = {stmissing, stmissing, stmissing, stmissing};
-        v4d best = miss, h = {-1, -1, -1, -1};
-        v4l tie = {0, 0, 0, 0};
-        for (int j = 0; j < k; ++j) {
-            const double* c = C + static_cast<std::ptrdiff_t>(j) * p;
-            v4d e = v4d{c[0], c[0], c[0], c[0]} - X[0];
+    }
+    const v4d miss = {stmissing, stmissing, stmissing, stmissing};
+    v4d best[G], h[G];
+    v4l tie[G];
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g) {
+        best[g] = miss;
+        h[g] = v4d{-1, -1, -1, -1};
+        tie[g] = v4l{0, 0, 0, 0};
+    }
+    v4d jj = {0, 0, 0, 0};
+    for (int j = 0; j < k; ++j) {
+        const double* c = C + static_cast<std::ptrdiff_t>(j) * p;
+        jj += v4d{1, 1, 1, 1};
+#pragma GCC unroll 2
+        for (int g = 0; g < G; ++g) {
+            v4d e = v4d{c[0], c[0], c[0], c[0]} - X[g][0];
             v4d d = e * e;
             for (int q = 1; q < p; ++q) {
-                e = v4d{c[q], c[q], c[q], c[q]} - X[q];
+                e = v4d{c[q], c[q], c[q], c[q]} - X[g][q];
                 d = d + e * e;
             }
-            const v4l lt = d < best, eq = d == best;
-            tie = ~lt & (tie | eq);
-            best = lt ? d : best;
-            const double jj = j + 1;
-            h = lt ? v4d{jj, jj, jj, jj} : h;
+            const v4l lt = d < best[g], eq = d == best[g];
+            tie[g] = ~lt & (tie[g] | eq);
+            best[g] = lt ? d : best[g];
+            h[g] = lt ? jj : h[g];
         }
-        const v4l odd = tie | (h < v4d{0, 0, 0, 0});
-        int hv[4];
-        for (int l = 0; l < 4; ++l) hv[l] = static_cast<int>(h[l]);
+    }
+    std::int32_t* grp = r.grp.data();
+    std::int64_t* cnt = w.B.count.data();
+    double* S = w.B.sum.empty() ? nullptr : w.B.sum.data();
+    double* Sc = w.B.comp.data();
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g) {
+        const v4l odd = tie[g] | (h[g] < v4d{0, 0, 0, 0});
         for (int l = 0; l < 4; ++l) {
-            int hl = hv[l];
+            const std::int64_t o = i + 4 * g + l;
+            int hl = static_cast<int>(h[g][l]);
             if (odd[l]) {
-                hl = nearest<P>(r, dist, i + l, dvv.data());
+                hl = nearest<P>(r, w.dist, o, w.dvv.data());
                 if (hl < 0) return 416;
             }
             // join (group, count, the sums of set l)
-            if (hl != grp[i + l]) {
-                grp[i + l] = hl;
-                changed = true;
+            if (hl != grp[o]) {
+                grp[o] = hl;
+                w.changed = true;
             }
             ++cnt[hl];
             if (S) {
                 const std::size_t at =
                     (static_cast<std::size_t>(l) * static_cast<std::size_t>(k + 1) + static_cast<std::size_t>(hl)) * np;
-                addsums(S + at, Sc + at, x + static_cast<std::size_t>(l) * np, np);
+                addsums(S + at, Sc + at, &r.X[static_cast<std::size_t>(o) * np], np);
             }
         }
     }
-    if (changed) B.changed = true;
+    return 0;
+}
+
+template <int P>
+__attribute__((target("avx2"))) int assign_range4(kmrundf& r, const kmdist& dist, std::int64_t lo, std::int64_t hi,
+                                                  kmblockdf& B) {
+    const std::size_t np = static_cast<std::size_t>(P > 0 ? P : r.p);
+    kmwidedf w{r, dist, B, std::vector<double>(static_cast<std::size_t>(2 * dist.kp + r.k))};
+    std::int64_t i = lo;
+    for (; i + 8 <= hi; i += 8) {
+        if (((i - lo) & 1023) == 0 && breakpending()) return obsbreak();
+        if (const int rc = assign_wide<P, 2>(w, i); rc) return rc;
+    }
+    if (i + 4 <= hi) {
+        if (const int rc = assign_wide<P, 1>(w, i); rc) return rc;
+        i += 4;
+    }
+    if (w.changed) B.changed = true;
     for (; i < hi; ++i) {
-        const int hl = nearest<P>(r, dist, i, dvv.data());
+        const int hl = nearest<P>(r, dist, i, w.dvv.data());
         if (hl < 0) return 416;
         join(r, i, &r.X[static_cast<std::size_t>(i) * np], hl, np, B);
     }
@@ -666,13 +706,14 @@ int kmeans(int k, int measure, double L) {
         if (const int rc = update_centres(r, part); rc) return rc;
         if (pass + 1 > iterate) break;
     }
-    // a store is cheap: a share of fewer observations costs more than it saves
+    // Each observation's group, or missing, in one pass (obs is ascending);
+    // a store is cheap: a share of fewer observations costs more than it saves.
     for_each_share(smp_split(N, 65536), N, 1, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (std::int64_t j = lo; j < hi; ++j) store(gv, static_cast<std::int32_t>(j), stmissing);
-    });
-    for_each_share(smp_split(r.n, 65536), r.n, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (std::int64_t i = lo; i < hi; ++i)
-            store(gv, obs[static_cast<std::size_t>(i)], r.grp[static_cast<std::size_t>(i)]);
+        std::size_t at = static_cast<std::size_t>(std::lower_bound(obs.begin(), obs.end(), lo) - obs.begin());
+        for (std::int64_t j = lo; j < hi; ++j) {
+            const bool in = at < obs.size() && obs[at] == j;
+            store(gv, static_cast<std::int32_t>(j), in ? r.grp[at++] : stmissing);
+        }
     });
     i_nvar_eq(gv);
     s_updata(gv);

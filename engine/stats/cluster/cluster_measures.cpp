@@ -274,10 +274,13 @@ std::vector<double> cluster_values(const std::vector<std::int32_t>& obs) {
     std::vector<double> X(obs.size() * static_cast<std::size_t>(p));
     // shares of at least about 65536 values
     for_each_share(smp_split(n, std::max(8192, 65536 / std::max(1, p))), n, [&](int, std::int64_t lo, std::int64_t hi) {
-        for (int k = 0; k < p; ++k) {
-            const std::int32_t v = vlist.varlist_vr[static_cast<std::size_t>(k)];
-            for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i)
-                X[i * p + k] = talvo_data(v, obs[i]);
+        // observation by observation, each record read once and asked for
+        // ahead
+        const std::int32_t used = usedwidth();
+        for (std::size_t i = static_cast<std::size_t>(lo); i < static_cast<std::size_t>(hi); ++i) {
+            if (i + obsahead < static_cast<std::size_t>(hi)) prefetch_obs(obs[i + obsahead], used);
+            for (int k = 0; k < p; ++k)
+                X[i * p + k] = talvo_data(vlist.varlist_vr[static_cast<std::size_t>(k)], obs[i]);
         }
     });
     return X;
