@@ -3,7 +3,9 @@
 the check that holds them: every include between folders that runs from a
 lower floor to a higher one must be listed in scripts/floors_allow.txt with
 its reason, and every line of that list must still be such an include, so
-the list can only shrink. Prints each breach; exit status 1 when there is one.
+the list can only shrink. Outside gui/kit a GUI file that is not a test
+includes the concern headers of tvkit it uses, never the umbrella tvkit.h.
+Prints each breach; exit status 1 when there is one.
 
   usage: floors.py [--list] [--by-folder]
     --list       every upward include and its entry
@@ -144,6 +146,21 @@ def upward_includes(tops=TOPS, by_body=True):
     return up, between
 
 
+UMBRELLA = "gui/kit/tvkit.h"
+
+
+def umbrella_includers():
+    """Files of gui/ outside gui/kit and outside tests/ folders that include
+    the umbrella tvkit.h (the umbrella is for tests and the layer itself)."""
+    out = []
+    for p in sources(("gui",)):
+        if p.startswith("gui/kit/") or "/tests/" in p:
+            continue
+        if any((m := INCLUDE.match(l)) and m.group(1) == UMBRELLA for l in read(p).splitlines()):
+            out.append(p)
+    return sorted(out)
+
+
 def load_allow():
     entries = {}
     bad = []
@@ -177,6 +194,8 @@ def main():
                             f"(delete the line): {p} -> {t}")
     for f in sorted(UNPLACED):
         breaches.append(f"{f} has no floor in scripts/floors.txt")
+    for f in umbrella_includers():
+        breaches.append(f"{f} includes {UMBRELLA}: include the concern headers it uses")
     if len(allow) > MAX_ALLOWED:
         breaches.append(f"floors_allow.txt has {len(allow)} entries, more than {MAX_ALLOWED}")
     if "--list" in sys.argv:

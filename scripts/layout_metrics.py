@@ -14,6 +14,8 @@ a reorganisation:
                whose next lines test the break flag
   upward_from_ground  upward includes whose including file is on the ground
                floor (statfn, output services, core/base)
+  umbrella_gui files of gui/ outside gui/kit and tests that include the
+               umbrella gui/kit/tvkit.h (layout.floors holds it at 0)
   largest_folder  the folder under engine/ with the most source and header
                files, and how many it holds (a folder holds at most 60)
 
@@ -89,6 +91,7 @@ def main():
     print(f"splits {splits}")
     print(f"obsloops {obsloops}")
     print(f"upward_from_ground {ground}")
+    print(f"umbrella_gui {len(floors.umbrella_includers())}")
     print(f"largest_folder {largest} {sizes[largest]}")
     over = sorted(f for f in sizes if sizes[f] > FOLDER_MAX)
     if over:

@@ -37,7 +37,10 @@
 #include "gui/base/records.h"
 #include "gui/base/usermenus.h"
 #include "gui/base/winctl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

@@ -8,10 +8,12 @@
 #include <memory>
 #include <new>
 
-#include "gui/kit/tvkit_canvas.h"
-#include "gui/kit/tvkit_frame.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_frame.h"
+#include "gui/kit/tvkit_print_export.h"
+#include "gui/kit/tvkit_text.h"
 
 namespace talvo_gui {
 

@@ -10,7 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_tables.h"
+#include "gui/kit/tvkit_views.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

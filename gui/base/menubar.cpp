@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/usermenus.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

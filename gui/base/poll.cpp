@@ -15,7 +15,7 @@
 #include "engine/lang/tokenizer.h"
 #include "engine/output/errmsg.h"
 #include "engine/statfn/numtext.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

@@ -23,7 +23,9 @@
 #include "gui/base/appdelegate.h"
 #include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_tables.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

@@ -21,7 +21,10 @@
 #include "gui/base/records.h"
 #include "gui/dataeditor/editview.h"
 #include "gui/dialogs/labeldefine_dlg.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo::dataeditor {
 

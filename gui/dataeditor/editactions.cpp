@@ -18,8 +18,12 @@
 #include "engine/output/output.h"
 #include "gui/base/alerts.h"
 #include "gui/dataeditor/editview.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_print_export.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo::dataeditor {
 

@@ -11,8 +11,10 @@
 #include "engine/lang/parser.h"
 #include "engine/lang/varlist.h"
 #include "gui/dataeditor/editview.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_print_export.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo::dataeditor {
 

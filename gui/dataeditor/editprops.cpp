@@ -14,8 +14,11 @@
 #include "engine/output/output.h"
 #include "gui/dataeditor/editview.h"
 #include "gui/dialogs/labeldefine_dlg.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo::dataeditor {
 

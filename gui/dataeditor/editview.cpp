@@ -21,8 +21,14 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "gui/base/menubar.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_text.h"
+#include "gui/kit/tvkit_views.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo::dataeditor {
 

@@ -32,7 +32,7 @@
 #include "gui/dialogs/dlgwin.h"
 #include "gui/dialogs/expbuilder.h"
 #include "gui/dialogs/listctl_kinds.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"

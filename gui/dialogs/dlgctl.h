@@ -16,6 +16,7 @@
 #include "engine/lang/class/cls_store.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgviews.h"
+#include "gui/kit/tvkit_base.h"
 
 namespace talvo_dlg {
 

@@ -17,6 +17,8 @@
 #include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgwin.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
 #include "gui/kit/tvkit_widgets.h"
 
 namespace talvo_dlg {

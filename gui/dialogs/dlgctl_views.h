@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/dialogs/dlgctl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_dlg {
 

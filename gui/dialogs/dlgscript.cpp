@@ -12,14 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "engine/lang/class/cls_access.h"
+#include "gui/base/usermenus.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlgcopy.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/dlgwin.h"
-#include "engine/lang/class/cls_access.h"
-#include "gui/kit/tvkit.h"
-#include "gui/base/usermenus.h"
+#include "gui/kit/tvkit_test_hooks.h"
 
 namespace talvo_dlg {
 

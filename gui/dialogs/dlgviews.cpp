@@ -13,9 +13,11 @@
 #include <typeinfo>
 
 #include "engine/lang/class/cls_access.h"
-#include "engine/statfn/storage_conv.h"
 #include "engine/output/output.h"
+#include "engine/statfn/storage_conv.h"
 #include "gui/dialogs/dlgutil.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_views.h"
 
 namespace talvo_dlg {
 

@@ -22,7 +22,9 @@
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/class/cls_store.h"
 #include "gui/dialogs/dlgvalues.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_dlg {
 

@@ -28,8 +28,10 @@
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 #include "gui/dialogs/listctl_kinds.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
 #include "gui/kit/tvkit_lists.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_dlg {
 

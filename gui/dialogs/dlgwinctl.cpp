@@ -10,10 +10,12 @@
 
 #include "engine/core/base/prefs.h"
 #include "engine/lang/class/cls_access.h"
+#include "gui/base/winctl.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
-#include "gui/base/winctl.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_dlg {
 

@@ -8,7 +8,11 @@
 #include <fstream>
 
 #include "gui/dialogs/listctl_kinds.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_tables.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_dlg {
 

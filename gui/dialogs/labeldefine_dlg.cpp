@@ -19,7 +19,11 @@
 #include "engine/output/output.h"
 #include "gui/base/alerts.h"
 #include "gui/base/poll.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_tables.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

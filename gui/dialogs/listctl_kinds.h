@@ -11,6 +11,7 @@
 #include "engine/lang/class/cls_store.h"
 #include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgvalues.h"
+#include "gui/kit/tvkit_base.h"
 
 namespace tvkit {
 class window;

@@ -11,8 +11,11 @@
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/listctl_kinds.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
 #include "gui/kit/tvkit_lists.h"
 #include "gui/kit/tvkit_widgets.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/varwin.h"
 
 namespace talvo_dlg {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "gui/doeditor/doedit_doc.h"
+#include "gui/kit/tvkit_text.h"
 
 namespace talvo_doedit {
 

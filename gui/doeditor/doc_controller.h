@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_menus.h"
 
 namespace talvo_doedit {
 

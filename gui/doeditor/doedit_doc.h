@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "gui/doeditor/doview_algo.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_text.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_doedit {
 

@@ -15,6 +15,8 @@
 #include "gui/doeditor/doc_controller.h"
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doedit_doc.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/reviewwin.h"
 
 namespace talvo_doedit {

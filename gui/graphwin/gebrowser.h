@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "engine/graph/gdl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_tables.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/graph/gdi.h"
 #include "engine/core/base/poll.h"
+#include "engine/graph/gdi.h"
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo {

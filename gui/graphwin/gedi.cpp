@@ -24,7 +24,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numtext.h"
 #include "gui/graphwin/graphctl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_test_hooks.h"
 
 namespace talvo {
 

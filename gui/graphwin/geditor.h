@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/graph/gdl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_test_hooks.h"
 
 namespace talvo {
 

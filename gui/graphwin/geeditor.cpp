@@ -31,6 +31,10 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
 #include "gui/graphwin/gsave.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

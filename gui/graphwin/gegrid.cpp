@@ -8,6 +8,7 @@
 
 #include "engine/lang/class/cls_access.h"
 #include "gui/graphwin/grender.h"
+#include "gui/kit/tvkit_base.h"
 
 namespace talvo {
 

@@ -13,8 +13,9 @@
 #include <string>
 
 #include "engine/graph/gdl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
 #include "gui/kit/tvkit_overlay.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

@@ -10,9 +10,10 @@
 #include "engine/lang/class/cls_access.h"
 #include "engine/statfn/storage_conv.h"
 #include "gui/graphwin/gedi.h"
-#include "gui/graphwin/gegrid.h"
 #include "gui/graphwin/geditor.h"
+#include "gui/graphwin/gegrid.h"
 #include "gui/graphwin/graphctl.h"
+#include "gui/kit/tvkit_base.h"
 
 namespace talvo {
 

@@ -22,6 +22,8 @@
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/graphctl.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/keyring.h"
 
 namespace talvo {

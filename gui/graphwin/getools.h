@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/graph/gdl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/graph/gio.h"
 #include "engine/graph/ginst.h"
+#include "engine/graph/gio.h"
 #include "engine/graph/greplay.h"
 #include "engine/graph/gsch.h"
 #include "engine/lang/tokenizer.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/grender.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_views.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/printview.h"
 
 namespace talvo {

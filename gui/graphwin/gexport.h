@@ -11,8 +11,8 @@
 #include <string>
 
 #include "gui/graphwin/grender.h"
-#include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_print_export.h"
 
 namespace talvo {
 

@@ -13,6 +13,8 @@
 #include "engine/core/base/prefs.h"
 #include "engine/core/startup.h"
 #include "engine/lang/class/cls_access.h"
+#include "gui/base/menubar.h"
+#include "gui/base/winctl.h"
 #include "gui/graphwin/gebrowser.h"
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/geoverlay.h"
@@ -21,8 +23,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_frame.h"
-#include "gui/base/winctl.h"
-#include "gui/base/menubar.h"
+#include "gui/kit/tvkit_text.h"
 
 namespace talvo {
 

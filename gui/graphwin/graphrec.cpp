@@ -17,11 +17,14 @@
 #include "engine/graph/gdi.h"
 #include "engine/lang/lexical.h"
 #include "engine/lang/tokenizer.h"
+#include "gui/base/basehooks.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/grender.h"
-#include "gui/graphwin/gwin_cmds.h"
 #include "gui/graphwin/gsave.h"
-#include "gui/base/basehooks.h"
+#include "gui/graphwin/gwin_cmds.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_views.h"
 
 namespace talvo {
 

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "engine/graph/ginst.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

@@ -9,12 +9,14 @@
 #include "gui/graphwin/graphctl.h"
 
 #include "engine/core/startup.h"
+#include "gui/base/basehooks.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gsave.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_print_export.h"
+#include "gui/kit/tvkit_views.h"
 #include "gui/textwin/cmdwin.h"
-#include "gui/base/basehooks.h"
 
 namespace talvo {
 

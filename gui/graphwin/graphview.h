@@ -9,7 +9,9 @@
 #include <string>
 
 #include "gui/graphwin/gexport.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace tvkit {
 class canvas;

@@ -24,7 +24,8 @@
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/cmdwin.h"
 
 namespace talvo {

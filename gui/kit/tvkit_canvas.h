@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_views.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace tvkit {
 

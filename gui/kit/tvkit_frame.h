@@ -1,6 +1,7 @@
 // Putting a window's frame in place exactly, title bar and border included.
 #pragma once
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace tvkit {
 

@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace tvkit {
 

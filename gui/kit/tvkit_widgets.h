@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_views.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace tvkit {
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gui/kit/tvkit_frame.h"
+#include "gui/kit/tvkit_text.h"
+#include "gui/kit/tvkit_views.h"
 #include "gui/textwin/resultswin.h"
 
 namespace talvo_gui {

@@ -8,7 +8,10 @@
 
 #include "engine/core/base/frontend.h"
 #include "gui/base/winctl.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

@@ -3,8 +3,8 @@
 // in the browser and the About panel, always enabled.
 #include <memory>
 
-#include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
+#include "gui/kit/tvkit_menus.h"
 #include "gui/textwin/viewer.h"
 
 namespace talvo_gui {

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "engine/output/logs.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/alerts.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/menu_delegates.h"
 #include "gui/base/pathlayer.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
 

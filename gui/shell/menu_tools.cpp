@@ -4,9 +4,9 @@
 
 #include "engine/core/base/breakflags.h"
 #include "engine/core/startup.h"
-#include "gui/graphwin/getools.h"
-#include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
+#include "gui/graphwin/getools.h"
+#include "gui/kit/tvkit_menus.h"
 
 namespace talvo_gui {
 

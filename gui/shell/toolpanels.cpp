@@ -1,6 +1,7 @@
 // Floating tool panels kept on screen, their drag arithmetic, the tool
 // strip's scroll arithmetic, and the virtual screens of the tests.
 #include "gui/shell/toolpanels.h"
+#include "gui/kit/tvkit_views.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo_gui {
 

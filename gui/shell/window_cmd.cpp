@@ -27,7 +27,7 @@
 #include "gui/dialogs/notes_dlg.h"
 #include "gui/graphwin/gexport.h"
 #include "gui/graphwin/graphrec.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/shell/maintoolbar.h"
 #include "gui/shell/prefstore.h"
 #include "gui/shell/window_cmd.h"

@@ -10,7 +10,8 @@
 #include "engine/output/logs.h"
 #include "engine/output/tpl.h"
 #include "gui/base/records.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_print_export.h"
+#include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/textview.h"
 
 namespace talvo {

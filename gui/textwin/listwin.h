@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
 #include "gui/base/appdelegate.h"
 #include "gui/base/extensions.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_tables.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

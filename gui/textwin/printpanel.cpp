@@ -8,6 +8,8 @@
 
 #include "engine/core/base/prefs.h"
 #include "gui/base/alerts.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printview.h"
 

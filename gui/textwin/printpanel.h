@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/printset.h"
 
 namespace talvo {

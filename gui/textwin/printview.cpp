@@ -18,6 +18,8 @@
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
 #include "gui/base/alerts.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_text.h"
 #include "gui/textwin/printpanel.h"
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/wininfo.h"

@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_print_export.h"
+#include "gui/kit/tvkit_views.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/printset.h"
 
 namespace talvo {

@@ -16,7 +16,8 @@
 #include "engine/lang/parser.h"
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/textview.h"
 
 namespace talvo {

@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/textview.h"
 #include "gui/textwin/wininfo.h"
 

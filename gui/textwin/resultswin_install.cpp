@@ -4,7 +4,9 @@
 // to the script runner's.
 #include "engine/core/base/frontend.h"
 #include "gui/base/basehooks.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/renderer.h"

@@ -19,6 +19,7 @@
 #include "gui/base/extensions.h"
 #include "gui/base/records.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit_print_export.h"
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/listwin.h"
 #include "gui/textwin/varwin.h"

@@ -12,6 +12,7 @@
 #include "engine/kova/compiler/kova_object.h"
 #include "engine/output/tpl.h"
 #include "gui/kit/tvkit_canvas.h"
+#include "gui/kit/tvkit_print_export.h"
 #include "gui/textwin/copytable.h"
 #include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"

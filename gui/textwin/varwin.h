@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_menus.h"
+#include "gui/kit/tvkit_tables.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_windows.h"
 
 namespace talvo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_menus.h"
 #include "gui/textwin/viewer.h"
 #include "gui/textwin/viewerwin.h"
 

@@ -15,6 +15,8 @@
 #include "gui/base/extensions.h"
 #include "gui/base/menubar.h"
 #include "gui/base/winctl.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 

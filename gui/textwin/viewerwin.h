@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_controls.h"
+#include "gui/kit/tvkit_menus.h"
 #include "gui/kit/tvkit_widgets.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"

@@ -8,7 +8,8 @@
 
 #include "engine/output/output.h"
 #include "engine/output/tml_stream.h"
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/textview.h"

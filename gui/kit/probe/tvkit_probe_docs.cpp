@@ -8,7 +8,11 @@
 #include <limits>
 #include <sstream>
 
-#include "gui/kit/tvkit.h"
+#include "gui/kit/tvkit_base.h"
+#include "gui/kit/tvkit_print_export.h"
+#include "gui/kit/tvkit_test_hooks.h"
+#include "gui/kit/tvkit_text.h"
+#include "gui/kit/tvkit_views.h"
 
 namespace {
 
