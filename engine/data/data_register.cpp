@@ -2,7 +2,6 @@
 // labels and characteristics, mark, list and the data-management words, and
 // factor-variable levels; data entry and delimited text (expand, encode,
 // decode, clist, input, insheet, outsheet).
-#include "engine/core/base/chars.h"
 #include "engine/core/base/dataset_rec.h"
 #include "engine/core/base/macros.h"
 #include "engine/core/base/results.h"
@@ -20,6 +19,7 @@
 #include "engine/data/generate.h"
 #include "engine/data/input_cmd.h"
 #include "engine/data/insheet_cmd.h"
+#include "engine/data/labels/char_cmd.h"
 #include "engine/data/labels/encode_decode_cmds.h"
 #include "engine/data/labels/label_cmd.h"
 #include "engine/data/listing/clist_cmd.h"

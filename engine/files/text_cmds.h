@@ -17,10 +17,6 @@ int infix();
 int outfile();
 int tv_zipfile_cmd();
 int tv_unzipfile_cmd();
-// Unpacks every entry of a zip archive into the working directory,
-// overwriting, showing only errors: 0, or 691 at the first entry that is
-// unsafe (absolute, with a ".." component, or a link) or cannot be written.
-int unzip_here(const char* archive);
 int xmlsave();
 int xmluse();
 int fdasave();

@@ -18,7 +18,7 @@
 #include "engine/core/base/cmdhooks.h"
 #include "engine/core/startup.h"
 #include "engine/data/file_open.h"
-#include "engine/files/text_cmds.h"
+#include "engine/files/zip_extract.h"
 #include "engine/lang/tempnames.h"
 #include "engine/net/net_site.h"
 #include "engine/net/package_files.h"

@@ -17,6 +17,7 @@
 #include "engine/matrix/sweep.h"
 #include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/anova/anova_rec.h"
+#include "engine/stats/anova/anova_table.h"
 #include "tests/unit/est_command_fixture.h"
 
 namespace talvo {

@@ -19,6 +19,8 @@
 #include "engine/core/cmdloop.h"
 #include "engine/data/data_area.h"
 #include "engine/data/dataset.h"
+#include "engine/data/labels/char_cmd.h"
+#include "engine/lang/macro/macro_ext.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/output/output.h"
 #include "tests/unit/test_support.h"

@@ -1,16 +1,15 @@
 // Characteristics and notes: named texts attached to the dataset (owner
 // "_dta") or to a variable (owner = its name), kept as named objects of the
-// characteristic type whose object name is the owner; the char command and
-// extended macro function; and the filter and finish of merge and append,
-// which hold the using dataset's characteristics and notes apart until the
-// operation ends. Notes are the characteristics note0 (their count) and
-// note1, note2, ... of an owner.
+// characteristic type whose object name is the owner; their store, and the
+// filter and finish of merge and append, which hold the using dataset's
+// characteristics and notes apart until the operation ends (chars.cpp).
+// Notes are the characteristics note0 (their count) and note1, note2, ...
+// of an owner. The char command is engine/data/labels/char_cmd.h, the char
+// extended macro function engine/lang/macro/macro_ext.h.
 #pragma once
 #include <cstddef>
 
 namespace talvo {
-
-class builtin_binder;
 
 // One characteristic: its name; the contents and their NUL follow it
 // directly (charcontents). The object's length is the length of the
@@ -25,6 +24,7 @@ inline const char* charcontents(const chardf* c) noexcept {
 
 inline constexpr std::size_t kCharNameMax = 32;      // characters of a name
 inline constexpr std::size_t kCharTextMax = 67783;   // characters of the contents
+inline constexpr const char* kCharDta = "_dta";      // the dataset's owner name
 
 // The characteristic of that owner and name, with its stored length (0
 // when absent); null when absent.
@@ -50,20 +50,14 @@ const char* charnextptr(const char* prevcontents, const char* owner, char* outow
 // owner every characteristic and every variable label.
 void charrm(const char* owner);
 
-// The char command (define, list, rename; "owner[name] text" defines).
-int charcmd();
-// The char extended macro function: the reference at the tokenizer;
-// the contents, or with empty brackets the names of the owner's
-// characteristics, into buf (macrolen bytes). 0 or a return code.
-int charfcn(char* buf);
-
 // Merge and append: filter one characteristic read from the using dataset
 // (held apart, or dropped), then finish the operation. 0 or 950.
 int charpreproc(const char* owner, const char* name, const char* text, int keepnotes);
 int charspostproc(int failed, int keepnotes);
 
-// Binds the handlers of the time-series operators (tsrevar) and of the
-// char command, and the characteristic hook of macro expansion.
-void register_builtins_tslabchar(builtin_binder& b);
+// The char extended macro function, defined in engine/lang/macro/macro_ext.cpp
+// and declared in macro_ext.h; declared here too only while the dialogs
+// reach it through this header.
+int charfcn(char* buf);
 
 }  // namespace talvo

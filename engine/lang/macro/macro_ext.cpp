@@ -1,11 +1,12 @@
 // The extended macro functions' dispatcher and the functions that ask the
 // system about variables, the dataset, stored objects, files and
 // directories (type, format, labels, environment, temporary names, matrix
-// names, sortedby, display, data label, dir, sysdir, adosubdir, _length,
-// properties, pwd, dirsep, tsnorm, stored-result lists, length, permname,
-// constraint, all, copy). Those that subsystems above answer are reached
-// through macexthooks(), which they fill. The text functions are in
-// macro_ext_text.cpp.
+// names, sortedby, display, data label, char, dir, sysdir, adosubdir,
+// _length, properties, pwd, dirsep, tsnorm, stored-result lists, length,
+// permname, constraint, all, copy), and the characteristic reference
+// owner[name] that char and the char command read. Those that subsystems
+// above answer are reached through macexthooks(), which they fill. The text
+// functions are in macro_ext_text.cpp.
 #include "engine/core/base/breakflags.h"
 #include "engine/lang/macro/macro_ext.h"
 
@@ -363,6 +364,61 @@ int macconstraintfcn(char* buf) {
 }
 
 }  // namespace
+
+// --- characteristics -----------------------------------------------------------
+
+int getcharspec(std::string& owner, std::string& name, charspec& kind, bool emptyok, bool nothingok) {
+    const std::string word = gettok(prsestd2);
+    if (word.empty()) {
+        if (!nothingok) return error(198);
+        kind = charspec::nothing;
+        return 0;
+    }
+    if (word == kCharDta) {
+        owner = kCharDta;
+    } else {
+        const int v = genfindvar(word.c_str());
+        if (v < 0) return -v;
+        owner = dataset.varlist[v - 1];
+    }
+    if (!tokis(gettok(prsestd), "[")) return error(198);
+    const std::string t = gettok(prsestd);
+    if (t == "]") {
+        if (!emptyok) return error(198);
+        kind = charspec::all_of_owner;
+        name.clear();
+        return 0;
+    }
+    if (t.empty()) return error(198);
+    if (const int rc = chkname(t.c_str(), 1); rc != 0) return rc;
+    if (!tokis(gettok(prsestd), "]")) return error(198);
+    name = t;
+    kind = charspec::full;
+    return 0;
+}
+
+int charfcn(char* buf) {
+    buf[0] = '\0';
+    std::string owner, name;
+    charspec kind{};
+    if (const int rc = getcharspec(owner, name, kind, true, false); rc != 0) return rc;
+    const std::size_t limit = static_cast<std::size_t>(curcmd.macrolen);
+    if (kind == charspec::full) {
+        charloadshort(owner.c_str(), name.c_str(), buf, limit);
+        return 0;
+    }
+    std::string names;
+    char o[kDmNameField], n[kDmNameField];
+    for (const char* p = charnextptr(nullptr, owner.c_str(), o, n); p != nullptr;
+         p = charnextptr(p, owner.c_str(), o, n)) {
+        const std::size_t add = (names.empty() ? 0 : 1) + std::strlen(n);
+        if (names.size() + add >= limit) break;
+        if (!names.empty()) names += ' ';
+        names += n;
+    }
+    std::memcpy(buf, names.c_str(), names.size() + 1);
+    return 0;
+}
 
 int macpermnamefcn(char* buf) {
     std::string name = gettok(prsestd);

@@ -23,6 +23,17 @@ int macpiecefcn(char* buf);
 int macdirfcn(char* buf);
 int macpermnamefcn(char* buf);
 int macallfcn(char* buf);
+// The char function: the reference at the tokenizer; the contents, or with
+// empty brackets the names of the owner's characteristics, into buf
+// (macrolen bytes). 0 or a return code.
+int charfcn(char* buf);
+
+// A characteristic reference owner[name] at the tokenizer: the owner "_dta"
+// or a variable (its full name), the name checked. emptyok admits "owner[]"
+// (all_of_owner), nothingok an empty specification (nothing). 0 or a return
+// code (reported).
+enum class charspec { full, all_of_owner, nothing };
+int getcharspec(std::string& owner, std::string& name, charspec& kind, bool emptyok, bool nothingok);
 
 // A macro-name argument: "local" (at least "l") or "global" (at least "g")
 // and the name; stored gets the stored form ("_name" for a local), checked

@@ -35,6 +35,7 @@
 #include "engine/stats/anova/anova_fit.h"
 #include "engine/stats/anova/anova_rep.h"
 #include "engine/stats/anova/anova_stmt.h"
+#include "engine/stats/anova/anova_table.h"
 
 namespace talvo {
 

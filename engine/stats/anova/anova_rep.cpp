@@ -39,6 +39,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/numutil.h"
 #include "engine/statfn/statfn.h"
+#include "engine/stats/anova/anova_table.h"
 
 namespace talvo {
 

@@ -15,6 +15,7 @@
 #include "engine/est/coef_table.h"
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
+#include "engine/stats/anova/anova_table.h"
 
 namespace talvo {
 

@@ -24,6 +24,7 @@
 #include "engine/output/errmsg.h"
 #include "engine/output/output.h"
 #include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_table.h"
 #include "engine/stats/anova/manova_fit.h"
 #include "engine/stats/anova/manova_stat.h"
 

@@ -16,6 +16,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
 #include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_table.h"
 #include "engine/stats/anova/manova_fit.h"
 
 namespace talvo {

@@ -30,6 +30,7 @@
 #include "engine/output/output.h"
 #include "engine/statfn/storage_conv.h"
 #include "engine/stats/anova/anova_fit.h"
+#include "engine/stats/anova/anova_table.h"
 #include "engine/stats/anova/anovadef_cmd.h"
 #include "engine/stats/anova/manova_fit.h"
 #include "engine/stats/anova/manova_stat.h"
