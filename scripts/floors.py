@@ -22,7 +22,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOORS_FILE = os.path.join(ROOT, "scripts", "floors.txt")
 ALLOW_FILE = os.path.join(ROOT, "scripts", "floors_allow.txt")
-MAX_ALLOWED = 20
+MAX_ALLOWED = 19
 TOPS = ("engine", "console", "gui")
 CMD_NAME = re.compile(r"(_cmds?|_register)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|console|gui)/[^"]+)"')

@@ -21,6 +21,7 @@
 #include "engine/graph/stypop.h"
 #include "engine/lang/class/cls_access.h"
 #include "engine/lang/lexical.h"
+#include "engine/lang/macro/macro_ext.h"
 #include "engine/lang/tokenizer.h"
 #include "engine/matrix/store/matrix_store.h"
 #include "engine/output/errmsg.h"

@@ -55,9 +55,4 @@ void charrm(const char* owner);
 int charpreproc(const char* owner, const char* name, const char* text, int keepnotes);
 int charspostproc(int failed, int keepnotes);
 
-// The char extended macro function, defined in engine/lang/macro/macro_ext.cpp
-// and declared in macro_ext.h; declared here too only while the dialogs
-// reach it through this header.
-int charfcn(char* buf);
-
 }  // namespace talvo
