@@ -124,22 +124,28 @@ program define _cluspart, rclass
 		quietly gen long `obsno' = _n
 	}
 	local starts
-	forvalues j = 1/`k' {
-		if `n' == `N0' {
-			local o = cond("`start'" == "lastk", `N0' - `k' + `j', `j')
-		}
-		else {
+	if `n' < `N0' {
+		forvalues j = 1/`k' {
 			quietly summarize `obsno' if `rank' == `j', meanonly
-			local o = r(min)
+			local starts `starts' `r(min)'
 		}
-		local starts `starts' `o'
 	}
 	quietly set obs `=_N + `k''
 	quietly replace `touse' = 0 in `=`N0' + 1'/l
-	forvalues j = 1/`k' {
-		local o : word `j' of `starts'
+	if `n' == `N0' {
+		* every observation selected: the first (last) k lie k places before
+		* (N0 places before) the rows added for them
+		local back = cond("`start'" == "lastk", `k', `N0')
 		foreach c of local copies {
-			quietly replace `c' = `c'[`o'] in `=`N0' + `j''
+			quietly replace `c' = `c'[_n - `back'] in `=`N0' + 1'/l
+		}
+	}
+	else {
+		forvalues j = 1/`k' {
+			local o : word `j' of `starts'
+			foreach c of local copies {
+				quietly replace `c' = `c'[`o'] in `=`N0' + `j''
+			}
 		}
 	}
 	capture noisily _cluster `copies' if `touse', `measure' kmeans(`k') generate(`name') `=substr("`kind'", 2, .)' iterate(`iterate')
