@@ -39,7 +39,7 @@
 #include "gui/base/winctl.h"
 #include "gui/kit/tvkit.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 appstatedf appstate;
 
@@ -548,4 +548,4 @@ bool appdelegate_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -12,7 +12,7 @@
 
 #include "gui/kit/tvkit.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // --- colours ---------------------------------------------------------------------------
 struct tvcolor {
@@ -198,4 +198,4 @@ public:
     TVHUDPopUpButton(tvkit::window& w, tvkit::rect frame, const std::vector<std::string>& items);
 };
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

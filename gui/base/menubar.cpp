@@ -15,7 +15,7 @@
 #include "gui/base/menu_delegates.h"
 #include "gui/base/usermenus.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -112,4 +112,4 @@ void add_menu_bar(tvkit::window& w) {
     add_menu_keys(w);
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -25,7 +25,7 @@
 #include "gui/base/menu_delegates.h"
 #include "gui/kit/tvkit.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 usermenuhooksdf usermenuhooks;
 
@@ -499,4 +499,4 @@ void install_user_menus() {
     appstate.modal_hooks.push_back([](bool modal, bool) { TVUserMenuController::disableMenus(modal); });
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -12,7 +12,7 @@
 
 #include "gui/kit/tvkit.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 class TVWindowController {
 public:
@@ -96,4 +96,4 @@ private:
 // else the first "<name>.png"; empty when neither exists.
 std::string getImageFromName(const std::string& name);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

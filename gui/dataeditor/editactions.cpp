@@ -21,7 +21,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 namespace {
 
@@ -60,7 +60,7 @@ void TVEditView::preserve() {
 
 void TVEditView::restore() {
     // Yes answers false.
-    if (talvo_gui::bigalert(talvo_gui::kAlertAsk, "Restore data as it was before the last Preserve?")) return;
+    if (gui::bigalert(gui::kAlertAsk, "Restore data as it was before the last Preserve?")) return;
     const int flags = edit_restore(pr_.held, &pr_.cx, &pr_.cy, &pr_.lvar, &pr_.tobs);
     if (flags != 0) {
         upproj(1);
@@ -336,7 +336,7 @@ void TVEditView::copy() {
         out += eol;
     }
     if (out.empty()) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "The Clipboard will not accept the amount of data you are trying to copy!");
+        gui::bigalert(gui::kAlertStop, "The Clipboard will not accept the amount of data you are trying to copy!");
         return;
     }
     tvkit::pasteboard_write(tvkit::board::general, {{"text/plain", out}});
@@ -365,8 +365,8 @@ int bypass_insheet(const std::string& text) {
 
 bool TVEditView::paste_wrk() {
     if (edit_selected_ != 0) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "You cannot paste into a selection!",
-                            "Please click on the top left cell of the area to which you wish to paste.");
+        gui::bigalert(gui::kAlertStop, "You cannot paste into a selection!",
+                      "Please click on the top left cell of the area to which you wish to paste.");
         return false;
     }
     if (!pr_.editable) return false;
@@ -389,8 +389,8 @@ bool TVEditView::paste_wrk() {
     refindctr();
     remakectr();
     if (rc == 0 && c.str_to_num)
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "You attempted to paste one or more string",
-                            "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
+        gui::bigalert(gui::kAlertStop, "You attempted to paste one or more string",
+                      "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
     upproj(2);
     fixup(1);
     adjustScrollers();
@@ -402,4 +402,4 @@ bool TVEditView::paste_wrk() {
     return true;
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

@@ -14,7 +14,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 namespace {
 constexpr int kKeyHome = 1, kKeyEnter = 3, kKeyEnd = 4, kKeyBackspace = 8, kKeyTab = 9, kKeyPageUp = 11,
@@ -407,4 +407,4 @@ void TVEditView::relayout() {
     redraw();
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

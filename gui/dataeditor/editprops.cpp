@@ -17,7 +17,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 namespace {
 const char* const kNone = "<None>";
@@ -180,9 +180,9 @@ void TVEditView::properties() { showProperties(true); }
 void TVEditView::dropProperties() { props_.reset(); }
 
 void TVEditView::defineProperties() {
-    labeldefine_dlg();
+    dialogs::labeldefine_dlg();
     populateProperties();
     redraw();
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

@@ -19,9 +19,8 @@
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit_widgets.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
-using namespace talvo;
 using tvkit::widget;
 using tvkit::widget_kind;
 
@@ -714,4 +713,4 @@ ctlview* createBrowseControl(dlg_view& page, clskey obj, int x, int y, int w, in
     return v;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -17,9 +17,7 @@
 #include "engine/output/output.h"
 #include "gui/dialogs/dlgutil.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 // --- dlg_view ------------------------------------------------------------------
 
@@ -520,4 +518,4 @@ member_table_fn member_table(const std::string& cname) {
     return it == tables().end() ? nullptr : it->second;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

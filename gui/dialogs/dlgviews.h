@@ -24,7 +24,7 @@
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/kit/tvkit.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 class dlg_window_controller;
 
@@ -382,4 +382,4 @@ member_table_fn member_table(const std::string& cname);
 void install_control_views_basic();
 void install_control_views_lists();
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -31,7 +31,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_lists.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -154,4 +154,4 @@ bool dialog_window_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

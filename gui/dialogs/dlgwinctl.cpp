@@ -15,9 +15,7 @@
 #include "gui/dialogs/dlgwin.h"
 #include "gui/base/winctl.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 struct controller_state {
@@ -165,7 +163,7 @@ std::unique_ptr<dlg_button_view> dlg_window_controller::allocIconButton(const st
     auto b = std::make_unique<dlg_button_view>(frame, "", true, tooltip);
     // The image is looked up along the ado path; without one the button
     // shows its tool tip only.
-    b->set_image(talvo_gui::getImageFromName(image));
+    b->set_image(gui::getImageFromName(image));
     return standard_button(*this, std::move(b), bck);
 }
 
@@ -187,4 +185,4 @@ bool dlg_window_controller::keyDown(const tvkit::key_event& k) {
     return true;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -10,7 +10,7 @@
 #include "gui/dialogs/listctl_kinds.h"
 #include "gui/kit/tvkit.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -251,4 +251,4 @@ void install_expression_builder(tvkit::script_runner* script) {
     };
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -16,7 +16,7 @@ namespace tvkit {
 class window;
 }
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 class browser;
 
@@ -155,4 +155,4 @@ const fcnname* fcnnames();
 // Row numbers of the category rows and of the end row.
 const std::vector<int>& fcn_indexes();
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

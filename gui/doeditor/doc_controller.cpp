@@ -8,7 +8,7 @@
 
 #include "gui/doeditor/doedit_doc.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 namespace {
 
@@ -148,4 +148,4 @@ void TVDocumentController::clearRecentDocuments() {
     tv_updateRecentDocumentsMenu();
 }
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

@@ -12,7 +12,7 @@
 #include "gui/doeditor/doview_algo.h"
 #include "gui/kit/tvkit.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 // The editor font, shared by every Do-file Editor window.
 struct doeditfontdf {
@@ -143,4 +143,4 @@ bool write_temp_file(const std::string& path, const std::string& bytes, std::str
 // application delegate's hook for opening editor files.
 void install_doeditor(tvkit::script_runner* script);
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

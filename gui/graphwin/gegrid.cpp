@@ -9,7 +9,7 @@
 #include "engine/lang/class/cls_access.h"
 #include "gui/graphwin/grender.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -208,4 +208,4 @@ std::string show_grid_command(const std::string& object, const std::string& axis
     return "_gm_dlg_edits, object(" + object + ") style(draw_" + axistype + "_grid(" + (on ? "yes" : "no") + "))";
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -14,7 +14,7 @@
 #include "gui/graphwin/geditor.h"
 #include "gui/graphwin/graphctl.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -694,4 +694,4 @@ void handle_geditoolbar(ginfodf* gi) {
     if (TVGraphTBTToolbar* t = gi->controller->tbtToolbar()) t->populate();
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

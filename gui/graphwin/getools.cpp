@@ -24,7 +24,7 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/textwin/keyring.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -642,4 +642,4 @@ bool getools_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

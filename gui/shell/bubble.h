@@ -8,7 +8,7 @@
 
 #include "gui/kit/tvkit.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 class TVStatusWindow {
 public:
@@ -67,4 +67,4 @@ struct bubblesetdf {
 };
 extern bubblesetdf bubbleset;
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

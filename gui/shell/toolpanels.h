@@ -11,7 +11,7 @@
 
 #include "gui/kit/tvkit.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // --- screens ------------------------------------------------------------------------
 struct screen_info {
@@ -84,4 +84,4 @@ private:
 bool toolpanels_script_step(const std::string& step);
 void install_tool_panels(tvkit::script_runner* script);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

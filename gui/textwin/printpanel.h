@@ -10,7 +10,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/printset.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 class TVWinInfoPrintView;
 
@@ -99,4 +99,4 @@ bool translate_dialog(std::string& input, std::string& output);
 // Runs the dialog and types the translate command.
 void get_translate_command();
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

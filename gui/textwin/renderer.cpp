@@ -19,7 +19,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/textview.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 wiservicesdf wiservices;
 
@@ -214,4 +214,4 @@ void wi_load_scrollbufsize(const char* section) {
 
 void bind_results_renderer(tmldf* stream) { tmlset_user(stream, wi_renderer, &textwins.wins[0]); }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

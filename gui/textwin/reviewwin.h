@@ -13,7 +13,7 @@
 
 #include "gui/kit/tvkit.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // The row count at which old rows are dropped (set reventries). The Review
 // keyboard setting (set revkeyboard) is the preference store's
@@ -130,4 +130,4 @@ bool select_rows_step(tvkit::table& t, const std::vector<std::string>& words, co
 // calls to it, and joins its steps to the script runner's.
 void install_review_window(tvkit::script_runner* script = nullptr);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

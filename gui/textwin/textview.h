@@ -13,7 +13,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // A font by stored name and size in points.
 struct textfontdf {
@@ -181,4 +181,4 @@ std::string wi_linetext(const unsigned char* tpl);
 // yellow behind the text.
 std::vector<char> wi_findmarks(const wininfodf* wi, const unsigned char* tpl);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -13,7 +13,7 @@
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/textview.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 textwinsdf textwins;
 
@@ -140,4 +140,4 @@ unsigned char* wi_findline(wininfodf* wi, int n, int* len) {
     return wi->cb ? circbuffind(wi->cb, n, len) : nullptr;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin
