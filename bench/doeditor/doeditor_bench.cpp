@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
 
     // Ours: the document opened with its screen coloured, then every line.
     double t0 = now_ms();
-    talvo_doedit::TVDoEditDocument* d = talvo_doedit::TVDoEditDocument::createNewDocumentWithPath(&path);
+    talvo::gui::doeditor::TVDoEditDocument* d =
+        talvo::gui::doeditor::TVDoEditDocument::createNewDocumentWithPath(&path);
     const double ours_open = now_ms() - t0;
     t0 = now_ms();
     d->textView().line_classes(lines - 1);

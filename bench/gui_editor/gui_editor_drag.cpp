@@ -21,6 +21,7 @@
 #include "gui/kit/tvkit_overlay.h"
 
 using namespace talvo;
+using namespace talvo::gui::graphwin;
 using graphbench::now_ms;
 
 namespace {

@@ -17,7 +17,7 @@ inline double now_ms() {
 }
 
 struct graph_on_window {
-    std::unique_ptr<TVGraphView> view;
+    std::unique_ptr<gui::graphwin::TVGraphView> view;
     std::unique_ptr<ginfodf> gi;
 };
 
@@ -25,11 +25,11 @@ struct graph_on_window {
 // record, and shown.
 inline graph_on_window open_graph_view(tvkit::application& app, tvkit::window& win) {
     startup.graphics = 1;
-    install_graph_views();
-    ginsthooks().gi_drawing_graph = [](ginfodf* g) { gi_get_view_bounds(g, &g->vbounds); };
+    gui::graphwin::install_graph_views();
+    ginsthooks().gi_drawing_graph = [](ginfodf* g) { gui::graphwin::gi_get_view_bounds(g, &g->vbounds); };
     ginsthooks().gi_finished_graph = [](ginfodf* g) { g->drawn = 1; };
-    graph_on_window g{std::make_unique<TVGraphView>(win), std::make_unique<ginfodf>()};
-    g.gi->winrenderer = screen::gwin_renderer;
+    graph_on_window g{std::make_unique<gui::graphwin::TVGraphView>(win), std::make_unique<ginfodf>()};
+    g.gi->winrenderer = gui::graphwin::screen::gwin_renderer;
     g.gi->winrenderdata = g.gi.get();
     g.gi->controller = reinterpret_cast<TVGraphWindowController*>(&win);  // a window stands behind the record
     g.view->setGInfo(g.gi.get());

@@ -8,6 +8,7 @@
 #include "bench/gui_graph/graph_view_bench.h"
 
 using namespace talvo;
+using namespace talvo::gui::graphwin;
 using graphbench::now_ms;
 
 int main(int argc, char** argv) {

@@ -44,7 +44,8 @@ public:
     QVariant data(const QModelIndex& ix, int role) const override {
         if (role != Qt::DisplayRole) return {};
         ++const_cast<variables_model*>(this)->asked;
-        return QString::fromStdString(talvo::TVVariablesView::objectValue(ix.row(), kColumns[ix.column()]));
+        return QString::fromStdString(
+            talvo::gui::textwin::TVVariablesView::objectValue(ix.row(), kColumns[ix.column()]));
     }
     void reload(int n) {
         beginResetModel();
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
 
     // (a) The Variables list.
     tvkit::window w("Variables", {12, 100, 250, 240});
-    talvo::TVVariablesView list(w);
+    talvo::gui::textwin::TVVariablesView list(w);
     w.make_key_and_order_front();
     QApplication::processEvents();
     variables_model vm;
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double reload_ours = ms_since(t0);
     t0 = clock_type::now();
-    vm.reload(int(talvo::TVVariablesView::numberOfVariables()));
+    vm.reload(int(talvo::gui::textwin::TVVariablesView::numberOfVariables()));
     QApplication::processEvents();
     const double reload_plain = ms_since(t0);
 
@@ -167,17 +168,17 @@ int main(int argc, char** argv) {
                 ours.n, ours.mean(), ours.worst, plain.mean(), plain.worst, ours.mean() / plain.mean());
     std::printf("    jump to the end: %.2f ms (plain %.2f ms)\n", end_ours, end_plain);
     std::printf("    cells asked: %ld (plain %ld) for %ld rows\n", t.cells_asked(), vm.asked,
-                talvo::TVVariablesView::numberOfVariables());
+                talvo::gui::textwin::TVVariablesView::numberOfVariables());
 
     // (b) The Review list.
     tvkit::window rw("Review", {12, 400, 250, 239});
-    talvo::TVReviewView review(rw);
+    talvo::gui::textwin::TVReviewView review(rw);
     rw.make_key_and_order_front();
     review_model rm;
     QTableView rv;
     plain_view(rv, rm);
     QApplication::processEvents();
-    talvo::reviewset.maxreventries = 32000;
+    talvo::gui::textwin::reviewset.maxreventries = 32000;
     const int calls = 100000;
     t0 = clock_type::now();
     for (int i = 0; i < calls; ++i) {

@@ -13,13 +13,13 @@
 
 int main(int argc, char** argv) {
     tvkit::application app(argc, argv);
-    talvo::textwins.scrollbufsize = 500000;
-    talvo::wi_zap_wins();
-    talvo::setupResultsWindow();
-    auto& c = *talvo::TVResultsWindowController::sharedInstance();
+    talvo::gui::textwin::textwins.scrollbufsize = 500000;
+    talvo::gui::textwin::wi_zap_wins();
+    talvo::gui::textwin::setupResultsWindow();
+    auto& c = *talvo::gui::textwin::TVResultsWindowController::sharedInstance();
     c.resizeUsingRows(25, 80);
     talvo::tmldf* s = talvo::tmlopen();
-    talvo::tmlset_user(s, talvo::wi_renderer, &talvo::textwins.wins[0]);
+    talvo::tmlset_user(s, talvo::gui::textwin::wi_renderer, &talvo::gui::textwin::textwins.wins[0]);
     // A table-like line: a label, a line-drawing bar and coloured numbers.
     for (int i = 0; i < 20000; ++i) {
         const std::string l = "{txt}" + std::to_string(i) + " {c |} {res}" + std::string(40, '0' + i % 10) + "\n";
@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
         ++frames;
     }
     std::printf("Page Down over %d lines held: %d frames, mean %.2f ms, slowest %.2f ms\n",
-                talvo::textwins.wins[0].nlines - talvo::wi_base(&talvo::textwins.wins[0]), frames, total / frames,
-                worst);
+                talvo::gui::textwin::textwins.wins[0].nlines -
+                    talvo::gui::textwin::wi_base(&talvo::gui::textwin::textwins.wins[0]),
+                frames, total / frames, worst);
     talvo::tmlclose(s);
     std::fflush(stdout);
     std::_Exit(0);

@@ -15,7 +15,7 @@
 #include "engine/output/output.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -180,4 +180,4 @@ int tv_dialog_stopbox(int report) {
     return bigalert(type, text(0), text(1), text(2), text(3));
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

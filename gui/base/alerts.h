@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // Types of bigalert: 0 and 4 critical (true), 1 and 2 informational
 // (false), 3 and 5 ask "Yes" or "No" (true for "No"); any other shows
@@ -61,4 +61,4 @@ int tv_dialog_stopbox(int report);
 // start-up.
 void install_alerts();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -42,7 +42,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 appstatedf appstate;
 
@@ -551,4 +551,4 @@ bool appdelegate_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

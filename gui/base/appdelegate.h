@@ -14,7 +14,7 @@ namespace tvkit {
 class menu;
 }
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 class TVWindowController;
 
@@ -167,4 +167,4 @@ int browseropen(const std::string& what);
 // SELECTOR" (drops come through the windows: the layer's "@drop W PATH...").
 bool appdelegate_script_step(const std::string& step);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

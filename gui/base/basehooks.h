@@ -14,7 +14,7 @@ class menu;
 class window;
 }  // namespace tvkit
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The application's menus the base puts in the menu bars and whose keys
 // every window answers, each made on first use.
@@ -75,4 +75,4 @@ struct basehooksdf {
 };
 extern basehooksdf basehooks;
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

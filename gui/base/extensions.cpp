@@ -15,7 +15,7 @@
 #include "gui/kit/tvkit_print_export.h"
 #include "gui/kit/tvkit_text.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // --- colours ---------------------------------------------------------------------------
 tvcolor colorWithUnsignedRed(int red, int green, int blue, double alpha) {
@@ -356,10 +356,10 @@ void strokeLine(tvkit::painter& p, double x0, double y0, double x1, double y1, t
     p.line(x0, y0, x1, y1, c);
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui
 
 // --- dark-style controls of tool palettes -------------------------------------------------
-namespace talvo_gui {
+namespace talvo::gui {
 
 hudparts hudImageNames(bool popup, bool highlighted) {
     const std::string base = popup ? "HUDPopUp" : "HUDButton";
@@ -446,4 +446,4 @@ TVHUDPopUpButton::TVHUDPopUpButton(tvkit::window& w, tvkit::rect frame, const st
     tvkit::set_control_drawing(*this, drawHUDPopUpButton);
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

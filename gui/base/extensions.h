@@ -17,7 +17,7 @@
 #include "gui/kit/tvkit_views.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // --- colours ---------------------------------------------------------------------------
 struct tvcolor {
@@ -203,4 +203,4 @@ public:
     TVHUDPopUpButton(tvkit::window& w, tvkit::rect frame, const std::vector<std::string>& items);
 };
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -11,7 +11,7 @@ namespace tvkit {
 class menu;
 }
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The File menu's commands.
 struct TVFileMenuDelegate {
@@ -68,4 +68,4 @@ extern windowmenudf windowmenu;
 // "@action menu:NAME SELECTOR [TAG]" for the menus above; true when handled.
 bool menu_script_step(const std::string& step);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

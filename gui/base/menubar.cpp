@@ -16,7 +16,7 @@
 #include "gui/kit/tvkit_menus.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -113,4 +113,4 @@ void add_menu_bar(tvkit::window& w) {
     add_menu_keys(w);
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -9,7 +9,7 @@ class menu;
 class window;
 }  // namespace tvkit
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The bar at the top of a document window. Each title shows the window's
 // own menu of that title first (its items answer for the application's of
@@ -28,4 +28,4 @@ tvkit::menu& edit_menu();
 // "selectAll:") with their keys, for a window's own Edit menu.
 void add_edit_items(tvkit::menu& m);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -234,4 +234,4 @@ void install_pathlayer() {
     // their names through the hook above.
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

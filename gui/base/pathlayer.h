@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The system's path of an engine name; an existing directory ends in '/'.
 std::string talvo2applefn(const char* name);
@@ -47,4 +47,4 @@ bool mac_get_talvo_dir(std::string& out);
 // before start-up.
 void install_pathlayer();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

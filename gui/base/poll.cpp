@@ -17,7 +17,7 @@
 #include "engine/statfn/numtext.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 pumpstatedf pumpstate;
 
@@ -102,4 +102,4 @@ void install_polling() {
     b.bind("stsleep_app", stsleep);
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The engine's state as the pump sees it.
 struct pumpstatedf {
@@ -41,4 +41,4 @@ int stsleep();
 // `sleep` (before the engine starts).
 void install_polling();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

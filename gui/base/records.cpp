@@ -7,7 +7,7 @@
 #include "gui/base/basehooks.h"
 #include "gui/base/menu_delegates.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 basehooksdf basehooks;
 guiprefsdf gPrefs;
@@ -36,4 +36,4 @@ const std::vector<prefclientdf>& preference_clients() { return clients(); }
 void disablecmdbtns() {}
 void enablecmdbtns() {}
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

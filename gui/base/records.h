@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The GUI's own flags (defaults as set by setupDefaults).
 struct guiprefsdf {
@@ -98,4 +98,4 @@ extern prefswinhooksdf prefswinhooks;
 void disablecmdbtns();
 void enablecmdbtns();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -27,7 +27,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 usermenuhooksdf usermenuhooks;
 
@@ -501,4 +501,4 @@ void install_user_menus() {
     appstate.modal_hooks.push_back([](bool modal, bool) { TVUserMenuController::disableMenus(modal); });
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

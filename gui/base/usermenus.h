@@ -13,7 +13,7 @@ namespace tvkit {
 class menu;
 }
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 class TVUserMenu;
 
@@ -97,9 +97,6 @@ extern usermenuhooksdf usermenuhooks;
 
 // The start-up menus from the menu-definition file (menupop's result).
 int maketalvomenus();
-// The menu-definition file's reader (the dialogs'): 0 when the whole file
-// was read.
-int menupop();
 
 // The commands: `window menu` / `wmenu`, and `window fopen` (save false)
 // and `window fsave` (save true); each answers a return code.
@@ -114,4 +111,4 @@ bool usermenus_script_step(const std::string& step);
 // start-up.
 void install_user_menus();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -12,7 +12,7 @@
 #include "gui/base/extensions.h"
 #include "gui/kit/tvkit_frame.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::string getImageFromName(const std::string& name) {
     return {};
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

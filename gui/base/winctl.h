@@ -14,7 +14,7 @@
 #include "gui/kit/tvkit_tables.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 class TVWindowController {
 public:
@@ -98,4 +98,4 @@ private:
 // else the first "<name>.png"; empty when neither exists.
 std::string getImageFromName(const std::string& name);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

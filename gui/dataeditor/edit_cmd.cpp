@@ -26,7 +26,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 namespace {
 TVEditWindowController* shared_controller = nullptr;
@@ -49,13 +49,13 @@ void TVEditWindowController::run() {
     const std::int32_t sstate = polling.sstate;
     polling.sstate = 1;
     const bool editable = view_->pr().editable;
-    talvo_gui::makeModal(true, true);
-    if (talvo_gui::basehooks.toolbar_enable) talvo_gui::basehooks.toolbar_enable(editable ? 10 : 9, false);
+    gui::makeModal(true, true);
+    if (gui::basehooks.toolbar_enable) gui::basehooks.toolbar_enable(editable ? 10 : 9, false);
     view_->window().make_key_and_order_front();
-    tvkit::application::shared().run_modal([this] { return !endRunLoop_; }, talvo_gui::run_after_pump);
+    tvkit::application::shared().run_modal([this] { return !endRunLoop_; }, gui::run_after_pump);
     view_->teardown();
-    talvo_gui::makeModal(false, true);
-    if (talvo_gui::basehooks.toolbar_enable) talvo_gui::basehooks.toolbar_enable(editable ? 10 : 9, true);
+    gui::makeModal(false, true);
+    if (gui::basehooks.toolbar_enable) gui::basehooks.toolbar_enable(editable ? 10 : 9, true);
     polling.sstate = sstate;
 }
 
@@ -270,18 +270,18 @@ void install_data_editor(tvkit::script_runner* script) {
     builtin_binder b;
     b.bind("stedit", stedit);
     editstate.alert = [](const std::vector<std::string>& p) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, p.empty() ? "" : p[0].c_str(), p.size() > 1 ? p[1].c_str() : nullptr,
-                            p.size() > 2 ? p[2].c_str() : nullptr);
+        gui::bigalert(gui::kAlertStop, p.empty() ? "" : p[0].c_str(), p.size() > 1 ? p[1].c_str() : nullptr,
+                      p.size() > 2 ? p[2].c_str() : nullptr);
     };
     // The commands echoed go to the review and the Review window as lines of
     // the history: none waits for a return code (the editor's own command
     // does).
     editstate.review = [](const std::string& line) { rollin(line.c_str(), 0); };
-    labeldlgstate.review = editstate.review;
-    talvo_gui::windowmenu.show_edit = show_edit;
-    talvo_gui::prefswinhooks.dataeditor_get = [] {
+    dialogs::labeldlgstate.review = editstate.review;
+    gui::windowmenu.show_edit = show_edit;
+    gui::prefswinhooks.dataeditor_get = [] {
         ensure_preferences();
-        talvo_gui::prefsdataeditordf d;
+        gui::prefsdataeditordf d;
         d.font = {editprefs.fontname, editprefs.fontsize};
         d.autoPreserve = editprefs.autoPreserve;
         d.includeVarName = editprefs.includeVarName;
@@ -293,7 +293,7 @@ void install_data_editor(tvkit::script_runner* script) {
         }
         return d;
     };
-    talvo_gui::prefswinhooks.dataeditor_set = [](const talvo_gui::prefsdataeditordf& d) {
+    gui::prefswinhooks.dataeditor_set = [](const gui::prefsdataeditordf& d) {
         ensure_preferences();
         editprefs.fontname = d.font.name;
         editprefs.fontsize = d.font.size;
@@ -310,8 +310,10 @@ void install_data_editor(tvkit::script_runner* script) {
     };
     if (script) {
         auto prev = script->extra;
-        script->extra = [prev](const std::string& s) { return editor_step(s) || labeldefine_script_step(s) || (prev && prev(s)); };
+        script->extra = [prev](const std::string& s) {
+            return editor_step(s) || dialogs::labeldefine_script_step(s) || (prev && prev(s));
+        };
     }
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

@@ -26,7 +26,7 @@
 #include "engine/statfn/numtext.h"
 #include "engine/statfn/storage_conv.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 editstatedf editstate;
 
@@ -764,4 +764,4 @@ int paste_text(const std::string& text, clippastedf& c) {
     return rc;
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

@@ -21,7 +21,7 @@ namespace talvo {
 struct clippastedf;
 }
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 // Bits of the edit switch word.
 inline constexpr int kEswEcho = 1;     // echo the equivalent commands
@@ -108,4 +108,4 @@ void echo_line(const std::string& line);
 // dataset's order differs from it (the editor reordered its columns).
 void echo_order();
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

@@ -25,7 +25,7 @@
 #include "gui/kit/tvkit_print_export.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 namespace {
 
@@ -64,7 +64,7 @@ void TVEditView::preserve() {
 
 void TVEditView::restore() {
     // Yes answers false.
-    if (talvo_gui::bigalert(talvo_gui::kAlertAsk, "Restore data as it was before the last Preserve?")) return;
+    if (gui::bigalert(gui::kAlertAsk, "Restore data as it was before the last Preserve?")) return;
     const int flags = edit_restore(pr_.held, &pr_.cx, &pr_.cy, &pr_.lvar, &pr_.tobs);
     if (flags != 0) {
         upproj(1);
@@ -340,7 +340,7 @@ void TVEditView::copy() {
         out += eol;
     }
     if (out.empty()) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "The Clipboard will not accept the amount of data you are trying to copy!");
+        gui::bigalert(gui::kAlertStop, "The Clipboard will not accept the amount of data you are trying to copy!");
         return;
     }
     tvkit::pasteboard_write(tvkit::board::general, {{"text/plain", out}});
@@ -369,8 +369,8 @@ int bypass_insheet(const std::string& text) {
 
 bool TVEditView::paste_wrk() {
     if (edit_selected_ != 0) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "You cannot paste into a selection!",
-                            "Please click on the top left cell of the area to which you wish to paste.");
+        gui::bigalert(gui::kAlertStop, "You cannot paste into a selection!",
+                      "Please click on the top left cell of the area to which you wish to paste.");
         return false;
     }
     if (!pr_.editable) return false;
@@ -393,8 +393,8 @@ bool TVEditView::paste_wrk() {
     refindctr();
     remakectr();
     if (rc == 0 && c.str_to_num)
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "You attempted to paste one or more string",
-                            "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
+        gui::bigalert(gui::kAlertStop, "You attempted to paste one or more string",
+                      "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
     upproj(2);
     fixup(1);
     adjustScrollers();
@@ -406,4 +406,4 @@ bool TVEditView::paste_wrk() {
     return true;
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

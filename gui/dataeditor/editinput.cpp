@@ -16,7 +16,7 @@
 #include "gui/kit/tvkit_print_export.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 namespace {
 constexpr int kKeyHome = 1, kKeyEnter = 3, kKeyEnd = 4, kKeyBackspace = 8, kKeyTab = 9, kKeyPageUp = 11,
@@ -409,4 +409,4 @@ void TVEditView::relayout() {
     redraw();
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

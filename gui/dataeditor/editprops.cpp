@@ -20,7 +20,7 @@
 #include "gui/kit/tvkit_menus.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 namespace {
 const char* const kNone = "<None>";
@@ -183,9 +183,9 @@ void TVEditView::properties() { showProperties(true); }
 void TVEditView::dropProperties() { props_.reset(); }
 
 void TVEditView::defineProperties() {
-    labeldefine_dlg();
+    dialogs::labeldefine_dlg();
     populateProperties();
     redraw();
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

@@ -30,7 +30,7 @@
 #include "gui/kit/tvkit_views.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 editprefsdf editprefs;
 
@@ -179,7 +179,7 @@ void TVEditView::build_window() {
         loadec();
     };
     w.add_menu(*viewmenu_);
-    talvo_gui::add_menu_bar(w);
+    gui::add_menu_bar(w);
     tvkit::view& content = w.content();
     content.flipped = true;
     content.on_mouse_down = [this](double x, double y, int b, int clicks) { mouse_down(x, y - top_, b, clicks); };
@@ -631,4 +631,4 @@ bool TVEditView::dump_entry(const std::string& file) {
     return bool(f);
 }
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

@@ -22,7 +22,7 @@ class menu;
 class script_runner;
 }  // namespace tvkit
 
-namespace talvo::dataeditor {
+namespace talvo::gui::dataeditor {
 
 struct propsdf;
 inline constexpr int kMaxEdges = 102;  // the stub's edge and up to 101 columns
@@ -218,4 +218,4 @@ void show_edit();
 // Binds edit and browse and adds the editor's script steps.
 void install_data_editor(tvkit::script_runner* script);
 
-}  // namespace talvo::dataeditor
+}  // namespace talvo::gui::dataeditor

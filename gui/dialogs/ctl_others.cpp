@@ -18,9 +18,7 @@
 #include "gui/dialogs/listctl_kinds.h"
 #include "gui/textwin/varwin.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -111,12 +109,12 @@ int editbutton_member(int mode, std::size_t limit) {
 
 // A Variables-window target of a control's view.
 void set_target(dlg_view* v, const std::string& label, void (*callback)(const char*, void*)) {
-    vwintargetdf t;
-    vwin_init_target(&t);
+    textwin::vwintargetdf t;
+    textwin::vwin_init_target(&t);
     std::snprintf(t.name, sizeof t.name, "%s", utf8_cut_bytes(label, kTargetLabel).c_str());
     t.callback = callback;
     t.control = v;
-    vwin_set_target(&t);
+    textwin::vwin_set_target(&t);
 }
 
 // The view a target callback was given (a view that goes clears the
@@ -313,9 +311,9 @@ bool exp_onwm_setfocus(dlg_view* v) {
 }
 
 void ctl2_view_gone(ctlview* v) {
-    vwintargetdf t;
-    vwin_get_target(&t);
-    if (t.control == v) vwin_set_target(nullptr);
+    textwin::vwintargetdf t;
+    textwin::vwin_get_target(&t);
+    if (t.control == v) textwin::vwin_set_target(nullptr);
     if (TVDialogExpressionBuilder::exists()) TVDialogExpressionBuilder::sharedInstance().forgetTarget(v);
 }
 
@@ -373,4 +371,4 @@ cls_intfn editbutton_actions(const std::string& name) {
 cls_intfn browse_actions(const std::string& name) { return editbutton_actions<kBrowseMax>(name); }
 cls_intfn exp_actions(const std::string& name) { return editbutton_actions<kExpMax>(name); }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

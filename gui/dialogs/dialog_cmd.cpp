@@ -37,9 +37,7 @@
 #include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 dialog_table& dialogs() {
     static dialog_table t;
@@ -47,7 +45,7 @@ dialog_table& dialogs() {
 }
 
 int maxdb() {
-    const int n = talvo_gui::guiset.talvo_maxdb;
+    const int n = gui::guiset.talvo_maxdb;
     return n < 1 ? 1 : n > kMaxDialogSlots ? kMaxDialogSlots : n;
 }
 
@@ -91,8 +89,7 @@ int find_first_unused_dialog() {
         const clskey o = dialog_object(n);
         if (o != nullkey && !dialog_is_up(o)) return i;
     }
-    talvo_gui::bigalert(talvo_gui::kAlertStop, "This error box should never appear.",
-                        "If you see it, report dialog error 1057.");
+    gui::bigalert(gui::kAlertStop, "This error box should never appear.", "If you see it, report dialog error 1057.");
     return -1;
 }
 
@@ -217,7 +214,7 @@ std::string dbestat() { return db_named("estat_cmd", "estat"); }
 std::string dbmfx() { return db_named("mfx_dlg", "mfx"); }
 
 int dialog_create(dlgrsrcdf& r, bool debug, bool busycheck, bool child, const std::string* message) {
-    gui::keyringdf& kr = gui::keyring;
+    textwin::keyringdf& kr = textwin::keyring;
     const std::uint8_t saved_busy = kr.talvo_busy;
     kr.talvo_busy = 1;
     cmdstatedf st;
@@ -285,7 +282,7 @@ int dberror(int rc, const std::string& name) {
     if (rc == 0 || rc == 1000 || rc == 301) return rc;
     const std::string a = "Unable to invoke " + name + " dialog";
     const std::string b = "(error " + std::to_string(rc) + ")";
-    talvo_gui::bigalert(talvo_gui::kAlertStop, a.c_str(), b.c_str());
+    gui::bigalert(gui::kAlertStop, a.c_str(), b.c_str());
     return rc;
 }
 
@@ -300,8 +297,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& iname, bool de
     if (name == "predict" || name == "estat" || name == "mfx") {
         rname = name == "predict" ? dbpredict() : name == "estat" ? dbestat() : dbmfx();
         if (rname.empty()) {
-            talvo_gui::bigalert(talvo_gui::kAlertStop,
-                                "This operation requires that you previously performed an estimation.");
+            gui::bigalert(gui::kAlertStop, "This operation requires that you previously performed an estimation.");
             restore_cmd_state(&st);
             return 301;
         }
@@ -318,8 +314,8 @@ int dialog_cr_and_run(const std::string& name, const std::string& iname, bool de
     if (result == 0) {
         result = dialog_run(base, 0, owner, placement);
     } else if (result == 9100) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "The dialog you have requested cannot be used while Talvo is busy.",
-                            "Please try again when Talvo has finished processing the current command.");
+        gui::bigalert(gui::kAlertStop, "The dialog you have requested cannot be used while Talvo is busy.",
+                      "Please try again when Talvo has finished processing the current command.");
         result = 0;
     }
     restore_cmd_state(&st);
@@ -455,32 +451,33 @@ void install_dialogs(tvkit::script_runner* script) {
     };
     install_control_views_basic();
     install_control_views_lists();
-    talvo_gui::add_preference_client({"Programmable Dialog", nullptr, nullptr,
-                                      [](bool flag) { dlg_window_controller::resetUsingDefaults(flag); }});
+    gui::add_preference_client(
+        {"Programmable Dialog", nullptr, nullptr, [](bool flag) { dlg_window_controller::resetUsingDefaults(flag); }});
     frontend().zap_dialogs = zap_dialogs;
-    talvo_gui::guiset.ndialogs_exist = ndialogs_exist;
-    talvo_gui::usermenuhooks.dialog_cr_and_run = [](const char* name, const char* iname, int debug,
-                                                    const char* message, void* owner, int placement) {
+    gui::guiset.ndialogs_exist = ndialogs_exist;
+    gui::usermenuhooks.dialog_cr_and_run = [](const char* name, const char* iname, int debug, const char* message,
+                                              void* owner, int placement) {
         const std::string m = message ? message : "";
         return dialog_cr_and_run(name ? name : "", iname ? iname : "", debug != 0, &m, owner, placement);
     };
-    talvo_gui::usermenuhooks.dberror = [](int rc, const char* name) { return dberror(rc, name ? name : ""); };
-    talvo_gui::usermenuhooks.menupop = talvo_gui::menupop;
+    gui::usermenuhooks.dberror = [](int rc, const char* name) { return dberror(rc, name ? name : ""); };
+    gui::usermenuhooks.menupop = menupop;
     // A Viewer's dialog link: the dialog made and run with its message and
     // instance name, a failure reported with the link's text.
-    viewerhooks.dialog_cr_and_run = [](const std::string& name, const std::string& iname, const std::string& m) {
+    textwin::viewerhooks.dialog_cr_and_run = [](const std::string& name, const std::string& iname,
+                                                const std::string& m) {
         return dialog_cr_and_run(name, iname, false, &m, nullptr, 0);
     };
-    viewerhooks.dberror = [](int rc, const std::string& topic) { (void)dberror(rc, topic); };
+    textwin::viewerhooks.dberror = [](int rc, const std::string& topic) { (void)dberror(rc, topic); };
     // The Variables window's rename, label and format items.
-    varwinstate.run_dialog = [](const char* name, const char* message) {
+    textwin::varwinstate.run_dialog = [](const char* name, const char* message) {
         const std::string m = message;
         (void)dberror(dialog_cr_and_run(name, "", false, &m, nullptr, 0), name);
     };
     // The program made modal around an editor disables every dialog window;
     // quitting and exit close the dialogs' sheets.
-    talvo_gui::appstate.modal_hooks.push_back([](bool modal, bool) { enable_dialog_windows(!modal); });
-    talvo_gui::appstate.close_dialog_sheets = close_dialog_sheets;
+    gui::appstate.modal_hooks.push_back([](bool modal, bool) { enable_dialog_windows(!modal); });
+    gui::appstate.close_dialog_sheets = close_dialog_sheets;
     init_dialog_system();
     install_expression_builder(script);
     if (script) {
@@ -489,4 +486,4 @@ void install_dialogs(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

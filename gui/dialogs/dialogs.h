@@ -11,7 +11,7 @@ namespace tvkit {
 class script_runner;
 }
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 struct dlgrsrcdf;
 
@@ -73,4 +73,4 @@ bool dialogs_script_step(const std::string& step);
 // steps; called once by talvo-gui's start-up.
 void install_dialogs(tvkit::script_runner* script);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -17,9 +17,7 @@
 #include "gui/textwin/keyring.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -53,12 +51,12 @@ std::string masked(std::string t) {
 
 // True when the command failed.
 bool exec_cls_routine(const std::string& cmd, clskey obj) {
-    gui::keyringdf& kr = gui::keyring;
+    textwin::keyringdf& kr = textwin::keyring;
     const std::uint8_t busy = kr.talvo_busy;
     const int rc = cls_pgm_newactive(cmd, obj);
     kr.talvo_busy = busy;
     // A member program that ran a command leaves the program idle again.
-    if (!busy) talvo_gui::enablecmdbtns();
+    if (!busy) gui::enablecmdbtns();
     return rc != 0;
 }
 
@@ -109,7 +107,7 @@ int prs_program(const ctrlinfodf& ci) {
     return 1;
 }
 
-int prs_view() { return whelp_gui(wheretok()) == 0 ? 1 : 0; }
+int prs_view() { return textwin::whelp_gui(wheretok()) == 0 ? 1 : 0; }
 
 }  // namespace
 
@@ -193,4 +191,4 @@ std::string get_errtxt(clskey rck, const std::string& path, std::string* tabtitl
     return get_text(c, "label");
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -18,9 +18,7 @@
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/dialogs/list_contents.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 int dlg_debug(const std::string& text, int rc) {
     if (outdiag.talvo_debug) errmsgline(text, rc);
@@ -284,8 +282,8 @@ int cr_rsrc_cls(dlgrsrcdf& r, bool busycheck, const std::string* message) {
     const std::string& iname = r.instname;
     if (!find_dialog(iname) && ndialogs_up() >= maxdb()) {
         if (busycheck) {
-            talvo_gui::bigalert(talvo_gui::kAlertStop, "Too many dialogs are already up.",
-                                "Close one or more before opening new ones.", "See help maxdb for more information.");
+            gui::bigalert(gui::kAlertStop, "Too many dialogs are already up.",
+                          "Close one or more before opening new ones.", "See help maxdb for more information.");
         } else {
             outlev_keeper keep;
             outlevs.c_outlev = 3;
@@ -347,4 +345,4 @@ int cr_rsrc_cls(dlgrsrcdf& r, bool busycheck, const std::string* message) {
     return 0;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -14,9 +14,7 @@
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -100,4 +98,4 @@ void install_dialog_classes() {
     cls_frontend().intpgmfind = dialog_intpgmfind;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

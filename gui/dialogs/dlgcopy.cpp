@@ -12,9 +12,7 @@
 #include "gui/dialogs/dlgrsrc.h"
 #include "gui/dialogs/dlgutil.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -102,4 +100,4 @@ int copyClassElementsOfType(clskey src, clskey dst, const std::string& cname) {
     return 0;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

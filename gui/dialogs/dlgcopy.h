@@ -4,7 +4,7 @@
 
 #include "engine/lang/class/cls_store.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 // A copy of src as the member name of parent, or (parent nullkey) as the
 // top-level object name; nullkey on failure, when a top-level copy is
@@ -17,4 +17,4 @@ talvo::clskey dlg_copy_resource(talvo::clskey dlg, std::string& name);
 int copyClassElementsOfType(talvo::clskey src, talvo::clskey dst, const std::string& cname);
 void copy_svector_array_contents(talvo::clskey src, talvo::clskey dst);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

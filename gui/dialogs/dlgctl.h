@@ -18,7 +18,7 @@
 #include "gui/dialogs/dlgviews.h"
 #include "gui/kit/tvkit_base.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 // --- the view of a control, as the control classes see it -------------------
 // The views of these kinds derive from ctlview (a dlg_view); the shared
@@ -185,4 +185,4 @@ int editbutton_insert(std::size_t limit);
 int editbutton_prepend(std::size_t limit);
 int editbutton_append(std::size_t limit);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

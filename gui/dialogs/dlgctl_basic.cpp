@@ -4,7 +4,7 @@
 #include "gui/dialogs/dlgctl.h"
 #include "gui/dialogs/dlgviews.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 void install_control_views_basic() {
     static const struct {
@@ -25,4 +25,4 @@ void install_control_views_basic() {
     }
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -9,9 +9,7 @@
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -169,4 +167,4 @@ int create_radio(dlg_view& page, clskey obj, int number) {
     return 1;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

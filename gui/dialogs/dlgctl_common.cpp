@@ -16,9 +16,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/listctl_kinds.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -315,4 +313,4 @@ int tv_insert_text(int mode, dlg_view* v, std::size_t size) {
     return 0;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -8,9 +8,7 @@
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -158,4 +156,4 @@ int editbutton_insert(std::size_t limit) { return editbutton_insertion(1, "editb
 int editbutton_prepend(std::size_t limit) { return editbutton_insertion(2, "editbutton_prepend", limit); }
 int editbutton_append(std::size_t limit) { return editbutton_insertion(3, "editbutton_append", limit); }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -14,9 +14,7 @@
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -166,4 +164,4 @@ int create_spinner(dlg_view& page, clskey obj, int) {
     return ctl_created(obj, createSpinnerControl(page, obj, p[0], p[1] - 1, p[2], p[3], tip, value, lo, hi));
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

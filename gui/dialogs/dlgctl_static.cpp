@@ -6,9 +6,7 @@
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgutil.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -62,4 +60,4 @@ int create_button(dlg_view& page, clskey obj, int) {
     return ctl_created(obj, createBevelButtonControl(page, obj, p[0], p[1] + 1, p[2], p[3] - 1, label, tip));
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -21,9 +21,8 @@
 #include "gui/kit/tvkit_controls.h"
 #include "gui/kit/tvkit_widgets.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
-using namespace talvo;
 using tvkit::widget;
 using tvkit::widget_kind;
 
@@ -716,4 +715,4 @@ ctlview* createBrowseControl(dlg_view& page, clskey obj, int x, int y, int w, in
     return v;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -11,7 +11,7 @@
 #include "gui/dialogs/dlgctl.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 ctlview* createBevelButtonControl(dlg_view& page, talvo::clskey obj, int x, int y, int w, int h,
                                   const std::string& title, const std::string& tip);
@@ -70,4 +70,4 @@ std::string with_extension(const std::string& path, const std::string& defext);
 bool colour_of_view(dlg_view* v, int rgb[3]);
 void set_colour_of_view(dlg_view* v, const int rgb[3]);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

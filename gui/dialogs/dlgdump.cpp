@@ -6,7 +6,7 @@
 #include "engine/output/output.h"
 #include "gui/dialogs/dlgrsrc.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -188,4 +188,4 @@ void dump_resource(const dlgrsrcdf& r) {
     dump_blocks("numpgms", "pgm", "numplines", r.pgms, r.npgms);
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -14,9 +14,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -146,4 +144,4 @@ void tv_label2value(const ctrlinfodf& ci, std::string* buffer) {
     if (values != nullkey && element(values, at, &v)) *buffer = v;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

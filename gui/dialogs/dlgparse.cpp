@@ -22,9 +22,7 @@
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/base/alerts.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 dlgposdf& lastpos() {
     static dlgposdf p;
@@ -158,13 +156,13 @@ int parse_version_wrk(dlgrsrcdf& r) {
         if (s == "MACINTOSH" || s == "UNIX") ours = true;
         else if (s != "WINDOWS") {
             const std::string t = "VERSION: " + s + " invalid operating system";
-            talvo_gui::bigalert(talvo_gui::kAlertStop, t.c_str());
+            gui::bigalert(gui::kAlertStop, t.c_str());
             return 198;
         }
         any = true;
     }
     if (any && !ours) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "dialog not appropriate for current operating system");
+        gui::bigalert(gui::kAlertStop, "dialog not appropriate for current operating system");
         return 198;
     }
     return 0;
@@ -632,4 +630,4 @@ int dlg_gettempname(std::string& buf) {
     return 1;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -27,9 +27,7 @@
 #include "gui/base/alerts.h"
 #include "gui/textwin/keyring.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -418,7 +416,7 @@ void required_alert(clskey rck, const std::string& errname) {
         msg += "A required field is not filled in";
     }
     msg = utf8_cut_bytes(msg, kAlertMax);
-    talvo_gui::bigalert(talvo_gui::kAlertStop, msg.c_str());
+    gui::bigalert(gui::kAlertStop, msg.c_str());
 }
 
 // --- the steering statements
@@ -502,16 +500,16 @@ int c_exit(dlgpgmrundf&) {
 
 int c_stopbox(dlgpgmrundf& rs) {
     if (!rs.stop) return 0;
-    const int a = talvo_gui::tv_dialog_stopbox(0);
+    const int a = gui::tv_dialog_stopbox(0);
     if (a == 0) return 0;
     if (a == 1) return 9998;
     return pgm_debug("program syntax error", 9002);
 }
 
 void busy_alert() {
-    talvo_gui::bigalert(talvo_gui::kAlertStop, "Talvo is busy and cannot perform the action you requested.",
-                        "Wait until Talvo has completed the current command",
-                        "and make sure all \"more\" conditions have been cleared.");
+    gui::bigalert(gui::kAlertStop, "Talvo is busy and cannot perform the action you requested.",
+                  "Wait until Talvo has completed the current command",
+                  "and make sure all \"more\" conditions have been cleared.");
 }
 
 // The way a talvo statement hands on the command.
@@ -548,22 +546,22 @@ int c_talvo(dlgpgmrundf& rs) {
     if (int rc = finish_command(rs)) return rc;
     // The command may change the dialog's objects.
     rs.indexed = false;
-    const bool echo = ge_echo();
+    const bool echo = graphwin::ge_echo();
     switch (how) {
     case handoff::cwindow:
-        gui::write_to_cwindow(rs.cmd.c_str());
-        gui::execute_talvo_command();
+        textwin::write_to_cwindow(rs.cmd.c_str());
+        textwin::execute_talvo_command();
         break;
-    case handoff::queue: gui::tv_exec_cmd(rs.cmd.c_str(), echo); break;
+    case handoff::queue: textwin::tv_exec_cmd(rs.cmd.c_str(), echo); break;
     case handoff::immediate:
     case handoff::hidden_v9: {
-        if (how == handoff::hidden_v9 && gui::keyring.talvo_busy) {
+        if (how == handoff::hidden_v9 && textwin::keyring.talvo_busy) {
             busy_alert();
             return 9023;
         }
         int rc = 0;
         if (how == handoff::immediate) tv_setBusyCursor(true);
-        const bool ran = gui::tv_exec_cmd_blocking(rs.cmd.c_str(), &rc, how == handoff::immediate && echo);
+        const bool ran = textwin::tv_exec_cmd_blocking(rs.cmd.c_str(), &rc, how == handoff::immediate && echo);
         if (how == handoff::immediate) tv_setBusyCursor(false);
         if (!ran) {
             busy_alert();
@@ -661,4 +659,4 @@ int runguipgm(std::string& cmd, int size, clskey lines, clskey rck, bool stop, s
     return rc;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

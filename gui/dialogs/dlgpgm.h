@@ -10,7 +10,7 @@
 
 #include "engine/lang/class/cls_store.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 inline constexpr int kPgmBuf = 5000;      // each text stays below this
 inline constexpr std::size_t kNameMax = 170;  // names of this length or more are refused
@@ -83,4 +83,4 @@ int c_if(dlgpgmrundf& rs, bool execute);
 using pgm_handler = int (*)(dlgpgmrundf&);
 pgm_handler cmd_statement(const std::string& word);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

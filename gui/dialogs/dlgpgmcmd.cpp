@@ -21,9 +21,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -406,7 +404,7 @@ int c_repfile_wrk(const std::string& fn) {
     if (fd < 0) return 0;
     ::close(fd);
     const std::string m = fn + " already exists.";
-    if (talvo_gui::bigalert(talvo_gui::kAlertAsk, m.c_str(), "Do you want to replace it?"))
+    if (gui::bigalert(gui::kAlertAsk, m.c_str(), "Do you want to replace it?"))
         return pgm_debug("file already exists", 9022);
     return 0;
 }
@@ -419,7 +417,7 @@ int c_repfile(dlgpgmrundf& rs) {
         if (fn.empty()) return 0;
         fn = dlg_cut(fn, 498);
         std::size_t base = fn.size();
-        while (base > 0 && !ismacsep(fn[base - 1])) --base;  // after the last folder separator
+        while (base > 0 && !talvo::ismacsep(fn[base - 1])) --base;  // after the last folder separator
         if (fn.find('.', base) == std::string::npos) {
             const clskey d = dlg_member(ref.key, "defext");
             const char* ext = d != nullkey ? cls_get_str(d) : nullptr;
@@ -449,4 +447,4 @@ pgm_handler cmd_statement(const std::string& w) {
     return nullptr;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

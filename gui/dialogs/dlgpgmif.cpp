@@ -18,9 +18,7 @@
 #include "gui/dialogs/dlgvalues.h"
 #include "gui/textwin/keyring.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -257,7 +255,7 @@ int ifexp_name(dlgpgmrundf& rs, bool& r, span s) {
         return 0;
     }
     if (term == "_stbusy") {
-        r = gui::keyring.talvo_busy != 0;
+        r = textwin::keyring.talvo_busy != 0;
         return 0;
     }
     dlgobjrefdf ref;
@@ -370,4 +368,4 @@ int c_if(dlgpgmrundf& rs, bool execute) {
     return pgm_debug("unexpected end-of-lines", 9009);
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

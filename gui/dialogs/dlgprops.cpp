@@ -17,9 +17,7 @@
 #include "gui/dialogs/dlgutil.h"
 #include "gui/dialogs/dlgvalues.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -410,4 +408,4 @@ cls_intfn svector_actions(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -16,7 +16,7 @@ namespace talvo {
 struct dofdf;
 }
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 // A position value that was not given.
 inline constexpr std::int32_t kPosNone = 40000;
@@ -136,4 +136,4 @@ int dlg_gettempname(std::string& buf);
 // The debug listing of a record at the result level.
 void dump_resource(const dlgrsrcdf& r);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

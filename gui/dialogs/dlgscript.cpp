@@ -21,14 +21,14 @@
 #include "gui/dialogs/dlgwin.h"
 #include "gui/kit/tvkit_test_hooks.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 namespace {
 
-using talvo_gui::TVUserMenu;
+using gui::TVUserMenu;
 
 TVUserMenu* menu_named(const std::string& name) {
-    auto& c = talvo_gui::TVUserMenuController::sharedInstance();
+    auto& c = gui::TVUserMenuController::sharedInstance();
     if (name == "Data") return c.hMenuData();
     if (name == "Graphics") return c.hMenuGraphics();
     if (name == "Statistics") return c.hMenuStats();
@@ -98,7 +98,7 @@ bool dialogs_script_step(const std::string& step) {
     for (;;) {
         sep = path.find(" > ");
         const std::string title = path.substr(0, sep);
-        talvo_gui::TVUserMenuItem* found = nullptr;
+        gui::TVUserMenuItem* found = nullptr;
         for (const auto& it : m->items)
             if (!it->separator && it->title == title) found = it.get();
         if (!found) return false;
@@ -113,4 +113,4 @@ bool dialogs_script_step(const std::string& step) {
     }
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -8,7 +8,7 @@
 
 #include "engine/lang/class/cls_store.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 int declare_or_set_str(talvo::clskey obj, const std::string& member, const std::string& text);
 int declare_or_set_num(talvo::clskey obj, const std::string& member, double value);
@@ -33,4 +33,4 @@ talvo::clskey dlg_member(talvo::clskey obj, const std::string& name);
 std::string dlg_gnum(double z);
 std::string dlg_cut(std::string s, std::size_t n = 5399);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -31,9 +31,7 @@
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/listctl_kinds.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -113,7 +111,7 @@ bool ci_resolve_wrk(ctrlinfodf& ci, bool quiet) {
                       static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ci.hc)),
                       static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ci.hp)),
                       static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ci.hr)));
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "ctrlinfo couldn't fully resolve!", b);
+        gui::bigalert(gui::kAlertStop, "ctrlinfo couldn't fully resolve!", b);
     }
     return complete;
 }
@@ -625,8 +623,8 @@ int create_child() {
     r.child_copy = allowcopy ? 1 : 0;
     const int rc = dialog_create(r, false, true, true, have_message ? &message : nullptr);
     if (rc == 9100) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "The dialog you have requested cannot be used while Talvo is busy.",
-                            "Please try again when Talvo has finished processing the current command.");
+        gui::bigalert(gui::kAlertStop, "The dialog you have requested cannot be used while Talvo is busy.",
+                      "Please try again when Talvo has finished processing the current command.");
         return 0;
     }
     if (rc != 0) return dlg_debug("Failed to load child dialog box", rc);
@@ -649,4 +647,4 @@ int create_child() {
     return dialog_run(iname, 0, nullptr, 0);
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

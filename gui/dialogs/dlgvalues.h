@@ -10,7 +10,7 @@
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/class/cls_store.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 class dlg_view;
 class dlg_window_controller;
@@ -98,9 +98,9 @@ talvo::cls_intfn double_actions(const std::string& name);
 talvo::cls_intfn string_actions(const std::string& name);
 talvo::cls_intfn svector_actions(const std::string& name);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 // --- the control helpers that need no view (the active object is the
 // control)
@@ -130,4 +130,4 @@ void tv_label2value(const ctrlinfodf& ci, std::string* buffer);
 // member of the dialog, else a name found from the active object; nullkey.
 talvo::clskey list_array(const ctrlinfodf& ci, const char* which);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

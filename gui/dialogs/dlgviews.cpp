@@ -19,9 +19,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_views.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 // --- dlg_view ------------------------------------------------------------------
 
@@ -522,4 +520,4 @@ member_table_fn member_table(const std::string& cname) {
     return it == tables().end() ? nullptr : it->second;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

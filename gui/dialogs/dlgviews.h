@@ -26,7 +26,7 @@
 #include "gui/kit/tvkit_controls.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 class dlg_window_controller;
 
@@ -384,4 +384,4 @@ member_table_fn member_table(const std::string& cname);
 void install_control_views_basic();
 void install_control_views_lists();
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -39,9 +39,7 @@
 #include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -124,8 +122,8 @@ bool read_pos(clskey r, std::int32_t p[4]) {
 }
 
 int set_vwtarget(clskey obj) {
-    vwintargetdf t;
-    vwin_get_target(&t);
+    textwin::vwintargetdf t;
+    textwin::vwin_get_target(&t);
     return declare_or_set_blob(obj, "_dlg_vwtarget", &t, sizeof t);
 }
 
@@ -319,13 +317,13 @@ namespace {
 // put back at the end of a scope; cleared meanwhile when asked.
 class busy_keeper {
 public:
-    explicit busy_keeper(bool clear) : busy_(gui::keyring.talvo_busy), realbusy_(cmdloop.realbusy) {
+    explicit busy_keeper(bool clear) : busy_(textwin::keyring.talvo_busy), realbusy_(cmdloop.realbusy) {
         if (!clear) return;
-        gui::keyring.talvo_busy = 0;
+        textwin::keyring.talvo_busy = 0;
         cmdloop.realbusy = 0;
     }
     ~busy_keeper() {
-        gui::keyring.talvo_busy = busy_;
+        textwin::keyring.talvo_busy = busy_;
         cmdloop.realbusy = realbusy_;
     }
     busy_keeper(const busy_keeper&) = delete;
@@ -346,7 +344,7 @@ void run_talvo_modal_window(dlg_window_controller& w) {
     // The engine waits on the dialog as it would at the prompt: the
     // dialog's programs see it idle.
     const busy_keeper idle(true);
-    tvkit::application::shared().run_modal(open, talvo_gui::run_after_pump);
+    tvkit::application::shared().run_modal(open, gui::run_after_pump);
 }
 
 // --- building the window --------------------------------------------------------
@@ -393,7 +391,7 @@ dlg_window_controller* create_resource(clskey r, void*, int placement, bool* ale
         drop_member(r, "_dlg_hwnd");
         drop_member(r, "_dlg_thwnd");
         w.reset();
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "Insufficient memory to load dialog");
+        gui::bigalert(gui::kAlertStop, "Insufficient memory to load dialog");
         if (alerted) *alerted = true;
         return nullptr;
     }
@@ -583,7 +581,7 @@ int handle_ok(dlg_window_controller* w, clskey r, dlg_view*, clskey) {
         const clskey ok = button_object(child, code_ok);
         if (ok != nullkey && dlg_member(ok, "label") != nullkey)
             msg = "Either press \"" + get_text(ok, "label") + "\" on that dialog or close it before proceeding.";
-        talvo_gui::TVAlertPanels::sharedInstance().bigalert(talvo_gui::kAlertStop, head, msg);
+        gui::TVAlertPanels::sharedInstance().bigalert(gui::kAlertStop, head, msg);
         return 0;
     }
     declare_or_set_str(r, "_dlg_CLSTODO", "_dlg_btnok");
@@ -617,16 +615,16 @@ int handle_copy(dlg_window_controller*, clskey r, dlg_view*, clskey) {
 int handle_help(dlg_window_controller*, clskey, dlg_view*, clskey b) {
     const clskey u = dlg_member(b, "uaction");
     if (u == nullkey || !cls_get_str(u)) return 1;
-    whelp_gui(cls_get_str(u));
+    textwin::whelp_gui(cls_get_str(u));
     return 1;
 }
 
 int handle_reset(dlg_window_controller* w, clskey r, dlg_view*, clskey) {
     const std::string n = get_text(r, "_dlg_rsrcname"), f = get_text(r, "_dlg_rsrcfname");
     if (n.empty() || f.empty()) return 1;
-    if (get_num(r, "_dlg_asynchronous") == 0 && gui::keyring.talvo_busy) {
-        talvo_gui::bigalert(talvo_gui::kAlertStop, "This dialog cannot be (R) reset while Talvo is busy.",
-                            "Please try again when Talvo has finished processing the current command.");
+    if (get_num(r, "_dlg_asynchronous") == 0 && textwin::keyring.talvo_busy) {
+        gui::bigalert(gui::kAlertStop, "This dialog cannot be (R) reset while Talvo is busy.",
+                      "Please try again when Talvo has finished processing the current command.");
         return 1;
     }
     const bool child = get_num(r, "_dlg_isChild") == 1, modal = get_num(r, "_dlg_modal") == 1;
@@ -692,17 +690,17 @@ int process_btn(clskey r, int code) {
     if (!uiset.talvo_guixeqcmd) {
         // One text: a smart insertion after the opening quote would put a
         // blank into the macro.
-        gui::write_to_cwindow(("global S_GUICMD `\"" + cmd + "\"'").c_str());
-        gui::execute_talvo_command();
+        textwin::write_to_cwindow(("global S_GUICMD `\"" + cmd + "\"'").c_str());
+        textwin::execute_talvo_command();
         return 0;
     }
     switch (tk) {
     case target_kind::talvo:
-        gui::write_to_cwindow(cmd.c_str());
-        gui::execute_talvo_command();
+        textwin::write_to_cwindow(cmd.c_str());
+        textwin::execute_talvo_command();
         break;
-    case target_kind::hidden: gui::tv_exec_cmd(cmd.c_str(), ge_echo()); break;
-    case target_kind::cmdwin: gui::write_to_cwindow(cmd.c_str()); break;
+    case target_kind::hidden: textwin::tv_exec_cmd(cmd.c_str(), graphwin::ge_echo()); break;
+    case target_kind::cmdwin: textwin::write_to_cwindow(cmd.c_str()); break;
     case target_kind::clipboard: texttoclipboard(cmd); break;
     case target_kind::parent: return deliver_parent(r, code, cmd);
     case target_kind::none: break;
@@ -724,8 +722,8 @@ int dlg_getsubmit_cmdstr(clskey r, std::string* cmd) {
 
 void texttoclipboard(const std::string& text) {
     if (text.empty()) {
-        talvo_gui::TVAlertPanels::sharedInstance().bigalert(
-            talvo_gui::kAlertStop, "The Clipboard will not accept the data you are trying to copy!", "");
+        gui::TVAlertPanels::sharedInstance().bigalert(
+            gui::kAlertStop, "The Clipboard will not accept the data you are trying to copy!", "");
         return;
     }
     tvkit::pasteboard_write(tvkit::board::general, {{"text/plain", text}});
@@ -739,7 +737,7 @@ int rsrc_onwm_destroy(dlg_window_controller* w) {
         if (c == w) return 0;  // closed already (a program closed it)
     depth_guard g;
     const clskey r = drilled(cocoa_get_reference(w));
-    gui::select_command_window();
+    textwin::select_command_window();
     auto& list = dlg_window_controller::dialog_list();
     std::erase(list, w);
     if (w->is_sheet) tvkit::end_sheet_window(w->window());
@@ -853,4 +851,4 @@ void dlg_cleanup_children(clskey r, bool discard) {
     }
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -9,7 +9,7 @@
 #include "engine/lang/class/cls_builtin_classes.h"
 #include "engine/lang/class/cls_store.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 class dlg_view;
 class dlg_tab_view;
@@ -87,4 +87,4 @@ void run_talvo_modal_window(dlg_window_controller& w);
 // windows named dialog:INSTANCE); true when handled.
 bool dialog_window_script_step(const std::string& step);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -11,9 +11,7 @@
 #include "gui/dialogs/dlgviews.h"
 #include "gui/dialogs/dlgwin.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -207,4 +205,4 @@ cls_intfn dlg_actions(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

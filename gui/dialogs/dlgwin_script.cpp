@@ -33,7 +33,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool dialog_window_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -17,9 +17,7 @@
 #include "gui/kit/tvkit_base.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 struct controller_state {
@@ -167,7 +165,7 @@ std::unique_ptr<dlg_button_view> dlg_window_controller::allocIconButton(const st
     auto b = std::make_unique<dlg_button_view>(frame, "", true, tooltip);
     // The image is looked up along the ado path; without one the button
     // shows its tool tip only.
-    b->set_image(talvo_gui::getImageFromName(image));
+    b->set_image(gui::getImageFromName(image));
     return standard_button(*this, std::move(b), bck);
 }
 
@@ -189,4 +187,4 @@ bool dlg_window_controller::keyDown(const tvkit::key_event& k) {
     return true;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

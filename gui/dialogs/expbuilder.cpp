@@ -14,7 +14,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -255,4 +255,4 @@ void install_expression_builder(tvkit::script_runner* script) {
     };
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

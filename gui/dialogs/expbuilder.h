@@ -13,7 +13,7 @@ class script_runner;
 class window;
 }  // namespace tvkit
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 // Where OK puts the expression: the control's text, and its setter that
 // also reports the change; owner tells one target from another.
@@ -58,4 +58,4 @@ private:
 
 void install_expression_builder(tvkit::script_runner* script);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -3,7 +3,7 @@
 // descriptions, ended by an empty row.
 #include "gui/dialogs/listctl_kinds.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -297,4 +297,4 @@ const std::vector<int>& fcn_indexes() {
     return idx;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

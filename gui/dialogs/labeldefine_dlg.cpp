@@ -25,7 +25,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::dialogs {
 
 labeldlgstatedf labeldlgstate;
 
@@ -182,7 +182,7 @@ TVDialogLabelDialog::~TVDialogLabelDialog() {
 
 void TVDialogLabelDialog::run() {
     win_->make_key_and_order_front();
-    tvkit::application::shared().run_modal([this] { return !done_; }, talvo_gui::run_after_pump);
+    tvkit::application::shared().run_modal([this] { return !done_; }, gui::run_after_pump);
 }
 
 void TVDialogLabelDialog::reloadData() {
@@ -287,12 +287,12 @@ void TVDialogLabelDialog::addButtonAction() {
     const int at = vlfindval(t, nullptr, 0, x);
     if (at >= 0) {
         std::snprintf(msg, sizeof msg, "Value %d already exists!", static_cast<int>(x));
-        talvo_gui::bigalert(talvo_gui::kAlertStop, msg, "Choose a unique value.");
+        gui::bigalert(gui::kAlertStop, msg, "Choose a unique value.");
         return;
     }
     if (!vladdlab(t, ~at, text.c_str(), x)) {
         std::snprintf(msg, sizeof msg, "Unable to add value label for value %d.", static_cast<int>(x));
-        talvo_gui::bigalert(talvo_gui::kAlertStop, msg);
+        gui::bigalert(gui::kAlertStop, msg);
         return;
     }
     spoutCommand("label define " + L.labname + " " + std::to_string(static_cast<long long>(x)) + " " + quoted(text) +
@@ -333,12 +333,12 @@ void TVDialogLabelDialog::defineButtonAction() {
     char msg[200];
     if (vlfind(name.c_str())) {
         std::snprintf(msg, sizeof msg, "Label name \"%s\" already defined!", name.c_str());
-        talvo_gui::bigalert(talvo_gui::kAlertStop, msg);
+        gui::bigalert(gui::kAlertStop, msg);
         return;
     }
     if (!vlallocate(name.c_str(), 0, 0)) {
         std::snprintf(msg, sizeof msg, "Unable to define new label \"%s\"!", name.c_str());
-        talvo_gui::bigalert(talvo_gui::kAlertStop, msg);
+        gui::bigalert(gui::kAlertStop, msg);
         return;
     }
     define_.hide();
@@ -484,4 +484,4 @@ bool labeldefine_script_step(const std::string& s) {
     return !w.empty() && current->step(w);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::dialogs

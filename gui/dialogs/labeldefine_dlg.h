@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace talvo {
+namespace talvo::gui::dialogs {
 
 // What the dialog tells the rest of the program: each echoed command
 // without its "- " (for the review; null: nowhere).
@@ -24,4 +24,4 @@ int labeldefine_dlg();
 // labels F" writes the outline's rows); false for other steps.
 bool labeldefine_script_step(const std::string& step);
 
-}  // namespace talvo
+}  // namespace talvo::gui::dialogs

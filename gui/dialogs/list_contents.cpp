@@ -28,9 +28,7 @@
 #include "engine/output/output.h"
 #include "gui/dialogs/dlgutil.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -360,4 +358,4 @@ int cr_relist(clskey rsrc, std::string& contents, std::string& values, const std
     return cr_lists_wrk(rsrc, contents, values, true, &contents_arr, &values_arr);
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

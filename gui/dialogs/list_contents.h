@@ -7,7 +7,7 @@
 
 #include "engine/lang/class/cls_store.h"
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 // Builds the list of a control; the specifications are rewritten to the
 // names of the arrays (or of the LIST block) the control binds to.
@@ -22,4 +22,4 @@ int cr_relist(talvo::clskey rsrc, std::string& contents, std::string& values, co
 // Declares the first free array member prefix0 .. prefix299: 0, or 1001.
 int cr_unqlist(talvo::clskey rsrc, talvo::clskey* arr, const char* prefix, std::string& name);
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

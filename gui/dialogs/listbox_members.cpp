@@ -13,9 +13,7 @@
 #include "gui/dialogs/list_contents.h"
 #include "gui/dialogs/listctl_kinds.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -461,4 +459,4 @@ cls_intfn combob_actions(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

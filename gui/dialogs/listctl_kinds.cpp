@@ -8,9 +8,7 @@
 #include "gui/dialogs/dlgctl_views.h"
 #include "gui/dialogs/dlgviews.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 void install_control_views_lists() {
     register_control_kind(7, create_listbox);
@@ -36,4 +34,4 @@ void install_control_views_lists() {
     e.cpic_msg_push = cpic_msg_push;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

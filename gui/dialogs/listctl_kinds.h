@@ -17,7 +17,7 @@ namespace tvkit {
 class window;
 }
 
-namespace talvo_dlg {
+namespace talvo::gui::dialogs {
 
 class browser;
 
@@ -156,4 +156,4 @@ const fcnname* fcnnames();
 // Row numbers of the category rows and of the end row.
 const std::vector<int>& fcn_indexes();
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

@@ -18,9 +18,7 @@
 #include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/varwin.h"
 
-namespace talvo_dlg {
-
-using namespace talvo;
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -315,8 +313,8 @@ public:
 protected:
     void changed() override { vl_msg_en_change(this); }
     void made() override {
-        box_->set_source([] { return TVVariablesView::numberOfVariables(); },
-                         [](long i) { return TVVariablesView::varnameFromIndex(i, false); });
+        box_->set_source([] { return textwin::TVVariablesView::numberOfVariables(); },
+                         [](long i) { return textwin::TVVariablesView::varnameFromIndex(i, false); });
         box_->on_focus = [this] { vl_onwm_setfocus(this); };
     }
 };
@@ -510,4 +508,4 @@ int browse_for_file(const ctrlinfodf& ci, browser& b) {
     return 0;
 }
 
-}  // namespace talvo_dlg
+}  // namespace talvo::gui::dialogs

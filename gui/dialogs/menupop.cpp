@@ -12,7 +12,7 @@
 #include "gui/base/alerts.h"
 #include "gui/base/usermenus.h"
 
-namespace talvo_gui {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -313,4 +313,4 @@ int menupop() {
     return rc != 0 ? 1 : 0;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui::dialogs

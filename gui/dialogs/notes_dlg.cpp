@@ -30,7 +30,7 @@
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/varwin.h"
 
-namespace talvo {
+namespace talvo::gui::dialogs {
 
 namespace {
 
@@ -155,10 +155,11 @@ TVNotesDialog::~TVNotesDialog() {
 
 void TVNotesDialog::run() {
     win_->make_key_and_order_front();
-    tvkit::application::shared().run_modal([this] { return !done_; }, [this] {
-        talvo_gui::run_after_pump();
-        run_pending();
-    });
+    tvkit::application::shared().run_modal([this] { return !done_; },
+                                           [this] {
+                                               gui::run_after_pump();
+                                               run_pending();
+                                           });
     run_pending();
 }
 
@@ -226,8 +227,8 @@ long TVNotesDialog::note_limit() const {
 }
 
 void TVNotesDialog::too_long() const {
-    talvo_gui::bigalert(talvo_gui::kAlertStop, "The note is too long.",
-                        ("A note may hold at most " + std::to_string(note_limit()) + " characters.").c_str());
+    gui::bigalert(gui::kAlertStop, "The note is too long.",
+                  ("A note may hold at most " + std::to_string(note_limit()) + " characters.").c_str());
 }
 
 void TVNotesDialog::addAction() {
@@ -357,14 +358,14 @@ std::string notes_expand_ts(const std::string& text, const std::string& date, co
 
 int notes_dlg_wrk(int owner) {
     if (current) return 0;
-    TVResultsWindowController::queueRefresh();
+    textwin::TVResultsWindowController::queueRefresh();
     {
         auto d = std::make_unique<TVNotesDialog>(owner);
         current = d.get();
         d->run();
         current = nullptr;
     }
-    TVResultsWindowController::queueRefresh();
+    textwin::TVResultsWindowController::queueRefresh();
     return 0;
 }
 
@@ -392,10 +393,10 @@ bool notes_script_step(const std::string& s) {
 }
 
 void install_notes_dialog(tvkit::script_runner* script) {
-    varwinstate.notes_dialog = notes_dlg_wrk;
+    textwin::varwinstate.notes_dialog = notes_dlg_wrk;
     if (!script) return;
     auto prev = script->extra;
     script->extra = [prev](const std::string& s) { return notes_script_step(s) || (prev && prev(s)); };
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::dialogs

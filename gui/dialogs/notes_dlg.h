@@ -9,7 +9,7 @@ namespace tvkit {
 class script_runner;
 }
 
-namespace talvo {
+namespace talvo::gui::dialogs {
 
 // The command: the editor for the dataset's notes; 111 without variables.
 int notes_dlg();
@@ -27,4 +27,4 @@ std::string notes_expand_ts(const std::string& text, const std::string& date, co
 bool notes_script_step(const std::string& step);
 void install_notes_dialog(tvkit::script_runner* script);
 
-}  // namespace talvo
+}  // namespace talvo::gui::dialogs

@@ -9,7 +9,7 @@
 #include "gui/doeditor/doedit_doc.h"
 #include "gui/kit/tvkit_text.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 namespace {
 
@@ -149,4 +149,4 @@ void TVDocumentController::clearRecentDocuments() {
     tv_updateRecentDocumentsMenu();
 }
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

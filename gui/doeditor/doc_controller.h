@@ -7,7 +7,7 @@
 
 #include "gui/kit/tvkit_menus.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 class TVDoEditDocument;
 
@@ -33,4 +33,4 @@ struct TVDocumentController {
     static void clearRecentDocuments();
 };
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

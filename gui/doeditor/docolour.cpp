@@ -10,7 +10,7 @@
 #include "engine/core/builtin_table.h"
 #include "engine/lang/tokenizer.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 char class_letter(colour_class c) {
     switch (c) {
@@ -245,4 +245,4 @@ std::vector<unsigned char> classes_per_unit(const std::string& line, const std::
     return out;
 }
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

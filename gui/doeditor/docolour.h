@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 // Class letters: 'c' comment, 's' string, 'm' macro, 'k' command word,
 // 'n' number, '.' other.
@@ -44,4 +44,4 @@ int colour_line(const std::string& line, int state, std::vector<colour_class>& c
 // The classes per UTF-16 unit of a UTF-8 line's classes per byte.
 std::vector<unsigned char> classes_per_unit(const std::string& line, const std::vector<colour_class>& classes);
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

@@ -12,12 +12,11 @@
 #include "gui/base/pathlayer.h"
 #include "gui/doeditor/doedit_doc.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 namespace {
 
 int doedit() {
-    using namespace talvo;
     const char* p = peektok_chr();
     if (p == nullptr || *p == '\0') {
         createNewDocument(nullptr);
@@ -35,7 +34,7 @@ int doedit() {
     }
     if (pathisurl(usingfile.filesp)) return error(632);
     dflttype("do");
-    std::string full = talvo_gui::talvo2fullpath(usingfile.filesp);
+    std::string full = gui::talvo2fullpath(usingfile.filesp);
     if (full.empty()) full = usingfile.filesp;
     createNewDocument(full.c_str());
     return 0;
@@ -48,4 +47,4 @@ void install_doedit_command() {
     b.bind("doedit", doedit);
 }
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

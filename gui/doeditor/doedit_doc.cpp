@@ -33,7 +33,7 @@
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 namespace {
 
@@ -149,7 +149,7 @@ TVDoEditDocument::TVDoEditDocument(tvkit::document& d) : doc(d) {
     resetFont();
     v.recolour();
     setupMenus();
-    talvo_gui::add_menu_bar(window());
+    gui::add_menu_bar(window());
     setupToolbar();
     window().should_close = [this] { return shouldClose(); };
     setupContextMenu();
@@ -189,14 +189,14 @@ void TVDoEditDocument::placeWindow() {
     const std::vector<std::unique_ptr<TVDoEditDocument>>& docs = state().docs;
     if (!docs.empty()) {
         const tvkit::rect f = docs.back()->window().frame();
-        talvo_gui::setFrame(window(), {f.x + kCascade, f.y - kCascade, f.w, f.h});
+        gui::setFrame(window(), {f.x + kCascade, f.y - kCascade, f.w, f.h});
         return;
     }
     const std::string saved = tvkit::shared_user_defaults().get ? tvkit::shared_user_defaults().get(kFrameKey) : "";
     tvkit::rect f;
     std::istringstream in(saved);
     if (in >> f.x >> f.y >> f.w >> f.h && f.w >= 100 && f.h >= 60)
-        talvo_gui::setFrame(window(), tvkit::frame_on_screen(window(), f));
+        gui::setFrame(window(), tvkit::frame_on_screen(window(), f));
 }
 
 void TVDoEditDocument::saveFrame() {
@@ -213,9 +213,9 @@ void TVDoEditDocument::windowDidResize() {
     if (!window().visible()) return;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%d x %d", numCols(), numRows());
-    talvo::statuswin.window = window().title();
-    talvo::statuswin.text = buf;
-    if (talvo::statuswin.show) talvo::statuswin.show(window(), talvo::statuswin.text);
+    textwin::statuswin.window = window().title();
+    textwin::statuswin.text = buf;
+    if (textwin::statuswin.show) textwin::statuswin.show(window(), textwin::statuswin.text);
 }
 
 TVDoEditDocument::~TVDoEditDocument() {
@@ -244,7 +244,7 @@ void TVDoEditDocument::resetFont() {
     resetTabWidth();
 }
 
-void TVDoEditDocument::resetTabWidth() { textView().set_tab_blanks(effectiveTabSize(talvo_gui::gPrefs.te_tabsize)); }
+void TVDoEditDocument::resetTabWidth() { textView().set_tab_blanks(effectiveTabSize(gui::gPrefs.te_tabsize)); }
 
 // --- class operations ----------------------------------------------------------------
 
@@ -318,9 +318,9 @@ bool TVDoEditDocument::openAndShowDocumentWithFilename(const std::string& path) 
 
 void TVDoEditDocument::setupDefaults() {
     setFontInstance(doeditfontdf{});
-    talvo_gui::gPrefs.te_tabsize = 4;
-    talvo_gui::gPrefs.te_auto_indent = 1;
-    talvo_gui::gPrefs.te_autosave = 0;
+    gui::gPrefs.te_tabsize = 4;
+    gui::gPrefs.te_auto_indent = 1;
+    gui::gPrefs.te_autosave = 0;
 }
 
 const doeditfontdf& TVDoEditDocument::fontInstance() { return state().font; }
@@ -344,7 +344,7 @@ void TVDoEditDocument::readPreferences() {
     if (f.size < 1) f.size = 12;
     if (tvkit::measure_font(f.name, f.size).family.empty()) f.name = doeditfontdf{}.name;
     setFontInstance(f);
-    auto& g = talvo_gui::gPrefs;
+    auto& g = gui::gPrefs;
     g.te_tabsize = talvo::prefgetnint(preferenceName(), "teTabsize", g.te_tabsize);
     g.te_auto_indent = static_cast<std::uint8_t>(talvo::prefgetnint(preferenceName(), "teAutoIndent", g.te_auto_indent));
     g.te_autosave = static_cast<std::uint8_t>(talvo::prefgetnint(preferenceName(), "teAutosave", g.te_autosave));
@@ -354,7 +354,7 @@ void TVDoEditDocument::readPreferences() {
 void TVDoEditDocument::savePreferences() {
     talvo::prefhdldf* h = talvo::preffiles.prefH;
     if (!h) return;
-    const auto& g = talvo_gui::gPrefs;
+    const auto& g = gui::gPrefs;
     talvo::prefsavenint(preferenceName(), "fontsize", int(state().font.size));
     talvo::prefsave(h, preferenceName(), "cfontname", state().font.name.substr(0, 256).c_str());
     talvo::prefsavenint(preferenceName(), "teTabsize", g.te_tabsize);
@@ -461,7 +461,7 @@ std::string TVDoEditDocument::makeTempFile(range r, bool* ok) {
 }
 
 void TVDoEditDocument::doOrRun(int tag) {
-    if (talvo_gui::gPrefs.te_autosave && doc.edited()) {
+    if (gui::gPrefs.te_autosave && doc.edited()) {
         if (!saveDocument()) return;  // a failed or cancelled save: nothing runs
     }
     const text16 t = text16_now();
@@ -478,7 +478,7 @@ void TVDoEditDocument::doOrRun(int tag) {
     bool ok = false;
     const std::string path = makeTempFile(r, &ok);
     if (!ok) return;
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->outputFilename(path, word, nullptr);
+    if (auto* v = textwin::TVCommandView::sharedInstance()) v->outputFilename(path, word, nullptr);
 }
 
 void TVDoEditDocument::preview() {
@@ -492,8 +492,8 @@ void TVDoEditDocument::preview() {
         ok_alert("warning", "Unable to preview document", "The document's path is too long to preview.", &window());
         return;
     }
-    talvo::wininfodf* wi = talvo::getawi();
-    talvo::donewtopic(&wi, topic.c_str(), talvo::vk_view);
+    textwin::wininfodf* wi = textwin::getawi();
+    textwin::donewtopic(&wi, topic.c_str(), textwin::vk_view);
 }
 
 void TVDoEditDocument::openDocument() {
@@ -555,7 +555,7 @@ void TVDoEditDocument::goToLineButtonAction() {
 }
 
 void TVDoEditDocument::goToLine(long n) {
-    const long p = talvo_doedit::goToLine(text16_now(), n);
+    const long p = doeditor::goToLine(text16_now(), n);
     textView().set_selection(p, 0);
 }
 
@@ -654,7 +654,8 @@ void TVDoEditDocument::applyShift(const range& lines, const shift_result& r) {
     // One replacement of the lines (one undo step, one change to colour).
     std::vector<edit> local = r.edits;
     for (edit& e : local) e.location -= lines.location;
-    const text16 part = talvo_doedit::apply(text16_now().substr(std::size_t(lines.location), std::size_t(lines.length)), local);
+    const text16 part =
+        doeditor::apply(text16_now().substr(std::size_t(lines.location), std::size_t(lines.length)), local);
     textView().replace_range(lines.location, lines.length, to_utf8(part));
     if (r.selection.length > 0) textView().set_selection(r.selection.location, r.selection.length);
 }
@@ -662,7 +663,7 @@ void TVDoEditDocument::applyShift(const range& lines, const shift_result& r) {
 void TVDoEditDocument::shiftLeftAction() {
     const text16 t = text16_now();
     if (t.empty()) return;
-    const shift_result r = shiftLeft(t, selection(), talvo_gui::gPrefs.te_tabsize);
+    const shift_result r = shiftLeft(t, selection(), gui::gPrefs.te_tabsize);
     applyShift(lineRange(t, selection()), r);
     if (r.beep) tvkit::application::shared().beep();
 }
@@ -704,9 +705,9 @@ bool TVDoEditDocument::doubleClick(long pos) {
 }
 
 void TVDoEditDocument::autoIndent() {
-    if (!talvo_gui::gPrefs.te_auto_indent) return;
+    if (!gui::gPrefs.te_auto_indent) return;
     const text16 t = text16_now();
-    const text16 ws = talvo_doedit::autoIndent(t, selection().location);
+    const text16 ws = doeditor::autoIndent(t, selection().location);
     if (!ws.empty()) textView().insert(to_utf8(ws));
 }
 
@@ -744,7 +745,7 @@ bool TVDoEditDocument::validate(const tvkit::menu_item& it) const {
     if (s == "saveDocument:") return doc.edited();
     if (s == "findAction:") return any && (it.tag != 7 || selection().length > 0);
     if (s == "cut:" || s == "copy:") return selection().length > 0;
-    if (s == "paste:") return talvo_gui::canPastePlainText();
+    if (s == "paste:") return gui::canPastePlainText();
     return true;
 }
 
@@ -880,7 +881,7 @@ void TVDoEditDocument::setupToolbar() {
     // Pictures only (the identifier is the label and the tool tip tells the
     // rest), so that every item fits the window's default width; the images
     // are looked up along the ado path once.
-    const auto image = [](const char* name) { return talvo_gui::getImageFromName(std::string(name) + "24"); };
+    const auto image = [](const char* name) { return gui::getImageFromName(std::string(name) + "24"); };
     static const std::vector<tvkit::toolbar_item> items = {
         {"New", image("new"), "New document", "newDocument:", 0},
         {"Open", image("open"), "Open document", "openDocument:", 0},
@@ -922,4 +923,4 @@ void createNewDocument(const char* path) {
     }
 }
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

@@ -15,7 +15,7 @@
 #include "gui/kit/tvkit_text.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 // The editor font, shared by every Do-file Editor window.
 struct doeditfontdf {
@@ -146,4 +146,4 @@ bool write_temp_file(const std::string& path, const std::string& bytes, std::str
 // application delegate's hook for opening editor files.
 void install_doeditor(tvkit::script_runner* script);
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

@@ -19,7 +19,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/reviewwin.h"
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 void install_doedit_command();
 
@@ -107,25 +107,25 @@ bool edit_file(const std::string& path) { return TVDoEditDocument::openAndShowDo
 
 void install_doeditor(tvkit::script_runner* script) {
     install_doedit_command();
-    talvo_gui::add_preference_client({"DoEditDocument", [] { TVDoEditDocument::readPreferences(); },
-                                      [] { TVDoEditDocument::savePreferences(); },
-                                      [](bool flag) { TVDoEditDocument::resetUsingDefaults(flag); }});
-    talvo_gui::appstate.edit_file = edit_file;
+    gui::add_preference_client({"DoEditDocument", [] { TVDoEditDocument::readPreferences(); },
+                                [] { TVDoEditDocument::savePreferences(); },
+                                [](bool flag) { TVDoEditDocument::resetUsingDefaults(flag); }});
+    gui::appstate.edit_file = edit_file;
     // A user item's "XEQ save" (in place) or "XEQ saveas" with a document's
     // window key (File > Save and Save As there are its window's own menu's,
     // shown before the application's).
-    talvo_gui::basehooks.key_save.push_back({nullptr, nullptr, [](bool as) {
-        for (TVDoEditDocument* d : doedit_documents())
-            if (d->window().is_key()) {
-                as ? d->saveDocumentAs() : d->saveDocument();
-                return true;
-            }
-        return false;
-    }});
-    talvo_gui::basehooks.review_unsaved.push_back(review_unsaved_documents);
+    gui::basehooks.key_save.push_back({nullptr, nullptr, [](bool as) {
+                                           for (TVDoEditDocument* d : doedit_documents())
+                                               if (d->window().is_key()) {
+                                                   as ? d->saveDocumentAs() : d->saveDocument();
+                                                   return true;
+                                               }
+                                           return false;
+                                       }});
+    gui::basehooks.review_unsaved.push_back(review_unsaved_documents);
     // The Review window's Send to Do-file Editor: the commands go into a new
     // untitled document at its caret, as text (no auto-indent between them).
-    talvo::reviewset.new_dofile_with_text = [](const std::string& text) {
+    textwin::reviewset.new_dofile_with_text = [](const std::string& text) {
         TVDoEditDocument* d = TVDoEditDocument::createNewDocumentWithPath(nullptr);
         if (d == nullptr) return;
         const std::pair<long, long> sel = d->textView().selection();
@@ -137,23 +137,23 @@ void install_doeditor(tvkit::script_runner* script) {
         if (prev_tstop) prev_tstop();
         close_doedit_documents();
     };
-    talvo_gui::printmenu.document_titles = [] {
+    gui::printmenu.document_titles = [] {
         std::vector<std::string> v;
         for (TVDoEditDocument* d : doedit_documents()) v.push_back(d->displayName());
         return v;
     };
-    talvo_gui::printmenu.print_document = [](const std::string& name) {
+    gui::printmenu.print_document = [](const std::string& name) {
         for (TVDoEditDocument* d : doedit_documents())
             if (d->displayName() == name) return d->printDocument();
     };
-    talvo_gui::prefswinhooks.doeditor_font = [] {
+    gui::prefswinhooks.doeditor_font = [] {
         const doeditfontdf& f = TVDoEditDocument::fontInstance();
-        return talvo_gui::prefseditfontdf{f.name, f.size};
+        return gui::prefseditfontdf{f.name, f.size};
     };
-    talvo_gui::prefswinhooks.doeditor_set_font = [](const talvo_gui::prefseditfontdf& f) {
+    gui::prefswinhooks.doeditor_set_font = [](const gui::prefseditfontdf& f) {
         TVDoEditDocument::setFontInstance({f.name, f.size});
     };
-    talvo_gui::prefswinhooks.doeditor_reset_tab_width = [] {
+    gui::prefswinhooks.doeditor_reset_tab_width = [] {
         for (TVDoEditDocument* d : doedit_documents()) d->resetTabWidth();
     };
     if (script) {
@@ -162,4 +162,4 @@ void install_doeditor(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 char16_t matchingBraceCharacter(char16_t c) {
     switch (c) {
@@ -285,4 +285,4 @@ std::string to_utf8(const text16& t) {
     return out;
 }
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace talvo_doedit {
+namespace talvo::gui::doeditor {
 
 using text16 = std::u16string;
 // A text read in place (the view's own copy, valid until the next change).
@@ -96,4 +96,4 @@ double snapSize(double proposed, double window, double visible, double cell);
 text16 from_utf8(const std::string& s);
 std::string to_utf8(const text16& t);
 
-}  // namespace talvo_doedit
+}  // namespace talvo::gui::doeditor

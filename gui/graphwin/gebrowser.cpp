@@ -11,7 +11,7 @@
 #include "gui/graphwin/gedi.h"
 #include "gui/graphwin/geditor.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -83,6 +83,14 @@ void TVGraphBrowserObject::removeChild(TVGraphBrowserObject* child) {
 // --- the browser -----------------------------------------------------------------------------
 
 TVGraphBrowser* browser_of(const ginfodf* gi) { return gi != nullptr ? gi->browser : nullptr; }
+
+}  // namespace talvo::gui::graphwin
+
+// The members of the browser: it stays in talvo, where engine/graph/gdl.h declares it,
+// and its members read the graph windows' names unqualified as before.
+namespace talvo {
+
+using namespace gui::graphwin;
 
 TVGraphBrowser::TVGraphBrowser(ginfodf* gi, tvkit::window* pane) : gi_(gi) {
     if (pane == nullptr) return;

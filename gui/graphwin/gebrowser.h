@@ -12,7 +12,7 @@
 #include "gui/kit/tvkit_tables.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 class TVGraphBrowserObject {
 public:
@@ -50,8 +50,14 @@ private:
     std::unique_ptr<std::vector<std::unique_ptr<TVGraphBrowserObject>>> children_;
 };
 
+}  // namespace talvo::gui::graphwin
+
+// The browser stays in talvo: engine/graph/gdl.h declares it.
+namespace talvo {
+
 class TVGraphBrowser {
 public:
+    using TVGraphBrowserObject = gui::graphwin::TVGraphBrowserObject;
     // The browser of a graph; its outline is shown in pane when one is given.
     TVGraphBrowser(ginfodf* gi, tvkit::window* pane);
     ~TVGraphBrowser();
@@ -99,6 +105,10 @@ private:
     TVGraphBrowserObject* selected_ = nullptr;
 };
 
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
+
 TVGraphBrowser* browser_of(const ginfodf* gi);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -26,7 +26,7 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit_test_hooks.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 gedibridgedf gedibridge;
 
@@ -604,8 +604,8 @@ cursordf cursorstate;
 int dialog_cr_and_run(const std::string& name, const std::string& iname, int flag, const std::string& message,
                       void* owner, int mode) {
     // The dialog system's entry, once the dialogs are bound; 1000 without.
-    if (talvo_gui::usermenuhooks.dialog_cr_and_run == nullptr) return 1000;
-    return talvo_gui::usermenuhooks.dialog_cr_and_run(name.c_str(), iname.c_str(), flag, message.c_str(), owner, mode);
+    if (gui::usermenuhooks.dialog_cr_and_run == nullptr) return 1000;
+    return gui::usermenuhooks.dialog_cr_and_run(name.c_str(), iname.c_str(), flag, message.c_str(), owner, mode);
 }
 
 void tv_setBusyCursor(bool busy) { cursorstate.busy = busy; }
@@ -679,4 +679,4 @@ bool gedi_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

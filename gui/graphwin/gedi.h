@@ -13,7 +13,7 @@
 #include "engine/graph/gdl.h"
 #include "gui/kit/tvkit_overlay.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // Process-wide state of the editor bridge.
 struct gedibridgedf {
@@ -89,4 +89,4 @@ bool gedi_script_step(const std::string& step);
 // The lines of that dump.
 std::string gedi_dump_editstate(const ginfodf* gi);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

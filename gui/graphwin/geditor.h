@@ -7,7 +7,7 @@
 #include "engine/graph/gdl.h"
 #include "gui/kit/tvkit_test_hooks.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // Binds the Graph Editor into talvo-gui: the _gedi bridge, the editor's GUI
 // entry points and the script steps of its test hooks (added to the
@@ -42,4 +42,4 @@ bool ge_echo();
 // The application's critical alert of the editor (headline, explanation).
 void ge_alert(const std::string& headline, const std::string& text);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

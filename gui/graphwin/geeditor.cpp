@@ -36,7 +36,11 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
+// The members of the graph window controller: it stays in talvo, where engine/graph/gdl.h declares it,
+// and its members read the graph windows' names unqualified as before.
 namespace talvo {
+
+using namespace gui::graphwin;
 
 namespace {
 
@@ -61,7 +65,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         }
         oldsstate_ = polling.sstate;
         polling.sstate = 3;
-        if (gedibridge.ge_level == 0) talvo_gui::makeModal(true, false);
+        if (gedibridge.ge_level == 0) gui::makeModal(true, false);
         createToolbars(true);
         const tvkit::rect c = window_->content_rect();
         oldWidth_ = c.w;
@@ -76,7 +80,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
         applySize(std::floor(w + 0.5), std::floor(h + 0.5));
         // The larger window stays on the screen, as a zoomed or restored one
         // does.
-        window_->set_content_rect(talvo_gui::contentOnScreen(*window_, window_->content_rect(), false));
+        window_->set_content_rect(gui::contentOnScreen(*window_, window_->content_rect(), false));
         gi_onwm_size(gi);
         overlay_ = std::make_unique<TVGraphOverlayView>(*window_, gi);
         overlay_->view().set_insets(TVGEToolbar::toolbarWidth(), TVGraphTBTToolbar::toolbarHeight() - 1, 1, 0);
@@ -130,7 +134,7 @@ bool TVGraphWindowController::setupGraphEditor(bool on) {
     gi_onwm_size(gi);
     gi_set_title(gi, gi_create_winname(gi->gname));
     polling.sstate = oldsstate_;
-    talvo_gui::makeModal(false, false);
+    gui::makeModal(false, false);
     window_->make_key_and_order_front();
     toolbar_->set_state("Edit Graph", false);
     if (tvkit::toolbar_item* it = toolbar_->item("Edit Graph")) it->tool_tip = "Start Graph Editor";
@@ -171,7 +175,7 @@ void TVGraphWindowController::createDrawer(bool on) {
         gi->browser = browser_.get();
         send_browseropen_cmd(gi, false);
         // The browser opens with the editor while the preference says so.
-        if (talvo_gui::gPrefs.showBrowser) toggleObjectBrowser();
+        if (gui::gPrefs.showBrowser) toggleObjectBrowser();
         return;
     }
     if (drawer_) drawer_->close();
@@ -187,8 +191,8 @@ void TVGraphWindowController::toggleObjectBrowser() {
     if (drawer_->is_open()) drawer_->close();
     else drawer_->open();
     // The choice is kept for the next editor (and the next start).
-    talvo_gui::gPrefs.showBrowser = drawer_->is_open() ? 1 : 0;
-    prefsavenint("Graph", "showBrowser", talvo_gui::gPrefs.showBrowser);
+    gui::gPrefs.showBrowser = drawer_->is_open() ? 1 : 0;
+    prefsavenint("Graph", "showBrowser", gui::gPrefs.showBrowser);
     toolbar_->set_state("Show Graph Browser", drawer_->is_open());
     if (tvkit::toolbar_item* it = toolbar_->item("Show Graph Browser"))
         it->tool_tip = drawer_->is_open() ? "Hide Object Browser" : "Show Object Browser";
@@ -356,6 +360,10 @@ void TVGraphWindowController::setUndoRedo(bool redo, bool enabled, const std::st
     (redo ? redoTitle_ : undoTitle_) = title;
 }
 
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
+
 namespace {
 
 // A pen that writes what it draws, a stroke a line.
@@ -510,7 +518,7 @@ bool editor_script_step(const std::string& step) {
 
 void install_graph_editor(tvkit::script_runner* script) {
     install_gedi_bridge();
-    talvo_gui::appstate.graph_editor_debug_level = [] { return static_cast<int>(gedibridge.ge_level); };
+    gui::appstate.graph_editor_debug_level = [] { return static_cast<int>(gedibridge.ge_level); };
     install_contextual_menu_hooks();
     gedi_gui_hooks& g = gedigui();
     g.start_stop = [](ginfodf* gi, bool on) {
@@ -560,4 +568,4 @@ void install_graph_editor(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -10,7 +10,7 @@
 #include "gui/graphwin/grender.h"
 #include "gui/kit/tvkit_base.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -209,4 +209,4 @@ std::string show_grid_command(const std::string& object, const std::string& axis
     return "_gm_dlg_edits, object(" + object + ") style(draw_" + axistype + "_grid(" + (on ? "yes" : "no") + "))";
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

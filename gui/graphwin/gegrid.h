@@ -11,7 +11,7 @@
 #include "gui/graphwin/geoverlay.h"
 #include "gui/kit/tvkit_overlay.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // Loads "._Gr_Global.grid_rowpos" and "grid_colpos" into the editor state
 // (each followed by its minimum and maximum): 1 when both were loaded.
@@ -42,4 +42,4 @@ std::string cell_menu_command(const std::string& action);
 // A; "" when either is empty.
 std::string show_grid_command(const std::string& object, const std::string& axistype, bool on);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

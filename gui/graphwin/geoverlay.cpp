@@ -19,7 +19,7 @@
 #include "gui/graphwin/grender.h"
 #include "gui/textwin/keyring.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -209,6 +209,14 @@ std::int32_t plot_mark_step(std::int32_t n) { return n <= 0 ? 1 : (n + 299) / 30
 
 TVGraphOverlayView* overlay_of(const ginfodf* gi) { return gi != nullptr ? gi->overlay : nullptr; }
 
+}  // namespace talvo::gui::graphwin
+
+// The members of the overlay: it stays in talvo, where engine/graph/gdl.h declares it,
+// and its members read the graph windows' names unqualified as before.
+namespace talvo {
+
+using namespace gui::graphwin;
+
 // --- the view ---------------------------------------------------------------------------
 
 TVGraphOverlayView::TVGraphOverlayView(tvkit::window& w, ginfodf* gi)
@@ -261,7 +269,7 @@ void TVGraphOverlayView::gi_shiftchk() {
 
 void TVGraphOverlayView::gi_busy_chk() {
     if (gi_ == nullptr) return;
-    if (!gi_->editstate.busy || gui::keyring.talvo_busy) {
+    if (!gi_->editstate.busy || gui::textwin::keyring.talvo_busy) {
         gi_->busyticks = 0;
         return;
     }
@@ -273,7 +281,7 @@ void TVGraphOverlayView::gi_busy_chk() {
 }
 
 bool TVGraphOverlayView::keep(waiting_event::kind_t kind, const tvkit::mouse_event& e) {
-    if (waiting_.empty() && gui::tv_exec_cmd_ready()) return false;
+    if (waiting_.empty() && gui::textwin::tv_exec_cmd_ready()) return false;
     // Of a run of drags only the last position matters.
     if (kind == waiting_event::dragged && !waiting_.empty() && waiting_.back().kind == waiting_event::dragged)
         waiting_.back().e = e;
@@ -286,7 +294,7 @@ bool TVGraphOverlayView::keep(waiting_event::kind_t kind, const tvkit::mouse_eve
 void TVGraphOverlayView::playWaiting() {
     // Each event runs when the engine is free: a release types its command,
     // which the engine runs before the next event plays.
-    while (!waiting_.empty() && gui::tv_exec_cmd_ready()) {
+    while (!waiting_.empty() && gui::textwin::tv_exec_cmd_ready()) {
         const waiting_event w = waiting_.front();
         waiting_.pop_front();
         if (w.kind == waiting_event::down) pressNow(w.e);
@@ -372,6 +380,10 @@ void TVGraphOverlayView::drawRect(tvkit::overlay_pen& pen) {
         gr_edit_draw_object(gi_, pen, vx(gi_, e.ep1), vy(gi_, e.ep1), vx(gi_, e.ep2), vy(gi_, e.ep2), false);
     }
 }
+
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
 
 // --- the pointer routines ---------------------------------------------------------------
 
@@ -659,4 +671,4 @@ void gedicursor(ginfodf* gi, bool busy) {
     if (ov != nullptr) gi_set_cursor(gi);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

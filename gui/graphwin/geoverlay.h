@@ -17,7 +17,7 @@
 #include "gui/kit/tvkit_overlay.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // A grid cell in view pixels.
 struct gridrectdf {
@@ -32,6 +32,11 @@ struct gepointdf {
 
 // Cursor codes: 0 arrow, 1 watch, 2 crosshair, 3 I-beam, 4 move.
 enum gecursor { ge_arrow = 0, ge_watch = 1, ge_crosshair = 2, ge_ibeam = 3, ge_move = 4 };
+
+}  // namespace talvo::gui::graphwin
+
+// The overlay stays in talvo: engine/graph/gdl.h declares it.
+namespace talvo {
 
 class TVGraphOverlayView {
 public:
@@ -56,11 +61,11 @@ public:
 
     // The overlay's own record of the pointer (the record's editor members).
     tvkit::rect dragrect;       // origin the moving corner, size to the fixed one
-    gepointdf anchor, lastpt, movept;
+    gui::graphwin::gepointdf anchor, lastpt, movept;
     unsigned char clickdeferred = 0, mousedown = 0, forcemove = 0;
     int griddir = 0;
-    gridrectdf gridrect;
-    int cursor = ge_arrow;
+    gui::graphwin::gridrectdf gridrect;
+    int cursor = gui::graphwin::ge_arrow;
     bool firstClicked = false;
     bool liveresize = false;
     long redisplays = 0;  // redisplays asked for (a test hook)
@@ -97,6 +102,10 @@ private:
     std::string undoString_ = "Undo", redoString_ = "Redo";
 };
 
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
+
 // The pointer routines (true: handled).
 int gr_edit_button_press(ginfodf* gi, int x, int y, int width, int height, bool starttimer, bool alt);
 int gr_edit_mouse_moved(ginfodf* gi, int x, int y, int width, int height, bool option, bool shift, bool button,
@@ -123,4 +132,4 @@ void gedicursor(ginfodf* gi, bool busy);
 
 TVGraphOverlayView* overlay_of(const ginfodf* gi);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -15,7 +15,7 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/kit/tvkit_base.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -695,4 +695,4 @@ void handle_geditoolbar(ginfodf* gi) {
     if (TVGraphTBTToolbar* t = gi->controller->tbtToolbar()) t->populate();
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -14,7 +14,7 @@
 #include "gui/kit/tvkit_controls.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // What a control does when it changes.
 enum class tbtcb { none, style_combo, text_entry, plot_type, orientation, sort, rotate, axis_text, axis_rule,
@@ -82,4 +82,4 @@ std::string get_style_key(const ginfodf* gi, const std::string& object, const st
 // The rebuild hook of the bridge.
 void handle_geditoolbar(ginfodf* gi);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -26,7 +26,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/keyring.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -644,4 +644,4 @@ bool getools_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -13,9 +13,7 @@
 #include "gui/kit/tvkit_menus.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
-
-class TVGraphWindowController;
+namespace talvo::gui::graphwin {
 
 // The strip of tool buttons of a window whose editor is on; each button's
 // tag is the editor mode it selects (1 select, 2 grid, 3 line, 4 text, 5
@@ -109,4 +107,4 @@ void install_contextual_menu_hooks();
 // cancel", "@dump menu graph|object|play F", "@play graph:NAME TITLE".
 bool getools_script_step(const std::string& step);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

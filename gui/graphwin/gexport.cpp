@@ -18,7 +18,7 @@
 #include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/printview.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // --- the canvas views' surface ---------------------------------------------------------------
 namespace {
@@ -353,7 +353,7 @@ void print_graph(ginfodf* gi, giodf* gio, bool show) {
     // The logo, 72 points wide, 18 points from the paper's right and bottom edges.
     if (gi->pens.prlogo)
         pv.draw_page_border = [](tvkit::painter& p, double pw, double ph) {
-            draw_logo_flipped(p, pw - 90, ph - 18 - logo_height(72), 72);
+            textwin::draw_logo_flipped(p, pw - 90, ph - 18 - textwin::logo_height(72), 72);
         };
     tvkit::print_operation op(pv, info);
     op.shows_print_panel = show;
@@ -395,4 +395,4 @@ int printgr() {
     return 0;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -14,7 +14,7 @@
 #include "gui/kit/tvkit_canvas.h"
 #include "gui/kit/tvkit_print_export.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // A graph view drawing on a canvas (none while there is nothing to draw on).
 class TVGraphCanvasView : public TVGraphDrawView {
@@ -133,4 +133,4 @@ int gi_print_end(ginfodf* gi);
 // The printgr command: prints the front graph window; always 0.
 int printgr();
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -25,7 +25,7 @@
 #include "gui/kit/tvkit_frame.h"
 #include "gui/kit/tvkit_text.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -59,6 +59,14 @@ constexpr double kDefaultWidth = 550, kDefaultHeight = 400, kCascade = 22;
 const char* const kFrameKey = "NSWindow Frame GraphWindow";
 
 }  // namespace
+
+}  // namespace talvo::gui::graphwin
+
+// The members of the graph window controller: it stays in talvo, where engine/graph/gdl.h declares it,
+// and its members read the graph windows' names unqualified as before.
+namespace talvo {
+
+using namespace gui::graphwin;
 
 std::vector<TVGraphWindowController*>& TVGraphWindowController::graph_list() { return ctls.list; }
 std::recursive_mutex& TVGraphWindowController::graph_list_lock() { return ctls.lock; }
@@ -103,7 +111,7 @@ TVGraphWindowController::TVGraphWindowController(ginfodf* gi) : gi_(gi) {
     window_->add_menu(graphMenu());
     window_->add_menu(objectMenu());
     window_->add_menu(playMenu());
-    talvo_gui::add_menu_bar(*window_);
+    gui::add_menu_bar(*window_);
     setupToolbar();
     placeWindow();
     sizeGraphWindowAndDisplay(false);
@@ -405,7 +413,7 @@ tvkit::rect TVGraphWindowController::standardFrame(const tvkit::rect& screen) {
     // of that frame's content (what the window adds around its content
     // stays as it is), at the standard frame's top-left corner, and no
     // larger than it.
-    const tvkit::rect D = talvo_gui::TVWindowController::standardFrameClearOfToolbar(*window_, screen);
+    const tvkit::rect D = gui::TVWindowController::standardFrameClearOfToolbar(*window_, screen);
     const tvkit::rect f = window_->frame(), c = window_->content_rect();
     const double ew = f.w - c.w, eh = f.h - c.h;
     double w = D.w - ew, h = D.h - eh;
@@ -477,6 +485,10 @@ void TVGraphWindowController::destroyGraphWindow() {
     }
 }
 
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
+
 void SetupGraphWindow(ginfodf* gi, const std::string& title) {
     drain_released();
     ctls.open.push_back(std::make_unique<TVGraphWindowController>(gi));
@@ -492,9 +504,9 @@ void DestroyGraphWindow(ginfodf* gi) {
     if (gi != nullptr && gi->controller != nullptr) gi->controller->destroyGraphWindow();
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 void close_graph_windows() {
     // At the end nothing is asked: a recording still going is dropped.
@@ -505,4 +517,4 @@ void close_graph_windows() {
     drain_released();
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

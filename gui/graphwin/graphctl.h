@@ -15,14 +15,20 @@
 #include "gui/kit/tvkit_menus.h"
 #include "gui/kit/tvkit_windows.h"
 
+namespace talvo::gui::graphwin {
+class TVGraphTBTToolbar;
+class TVGEToolbar;
+}  // namespace talvo::gui::graphwin
+
+// The controller stays in talvo: engine/graph/gdl.h declares it.
 namespace talvo {
 
-class TVGraphTBTToolbar;
 class TVGraphBrowser;
-class TVGEToolbar;
 
 class TVGraphWindowController {
 public:
+    using TVGraphTBTToolbar = gui::graphwin::TVGraphTBTToolbar;
+    using TVGEToolbar = gui::graphwin::TVGEToolbar;
     // initWithGInfo: the window, its view bound to the record, the toolbar;
     // sized to the graph and appended to the graph list.
     explicit TVGraphWindowController(ginfodf* gi);
@@ -127,10 +133,14 @@ private:
     std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };
 
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
+
 // Plain entry points for the records.
 void SetupGraphWindow(ginfodf* gi, const std::string& title);
 void DestroyGraphWindow(ginfodf* gi);
 // Closes every graph window (at exit).
 void close_graph_windows();
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -26,6 +26,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_views.h"
 
+// The menu item stays in talvo: engine/graph/gdl.h declares it.
 namespace talvo {
 
 // A graph's item in the Window menu: its tag in the menu is `id`.
@@ -33,6 +34,10 @@ struct gmenuitemdf {
     int id = 0;
     TVGraphWindowController* controller = nullptr;
 };
+
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -233,32 +238,32 @@ void install_graph_windows() {
     // User menus' "XEQ save" and "XEQ saveas"; "savegr" and "printgr": the
     // front graph.
     const auto selector = [](bool saveAs) { return saveAs ? "saveDocumentAs:" : "saveDocument:"; };
-    talvo_gui::basehooks.key_save.push_back(
-        {[selector](bool saveAs, bool* enabled) {
-             TVGraphWindowController* c = key_graph_controller();
-             if (c != nullptr) *enabled = c->validateItem(selector(saveAs));
-             return c != nullptr;
-         },
-         [selector](bool saveAs) {
-             TVGraphWindowController* c = key_graph_controller();
-             if (c != nullptr && c->validateItem(selector(saveAs)) && !c->performEditorItem(selector(saveAs), 0))
-                 graph_perform(c->ginfo(), selector(saveAs));
-             return c != nullptr;
-         },
-         [](bool saveAs) {
-             TVGraphWindowController* c = key_graph_controller();
-             if (c != nullptr) get_grsave_command(c->ginfo(), saveAs ? 1 : 0);
-             return c != nullptr;
-         }});
-    talvo_gui::basehooks.save_top_graph = [] {
+    gui::basehooks.key_save.push_back({[selector](bool saveAs, bool* enabled) {
+                                           TVGraphWindowController* c = key_graph_controller();
+                                           if (c != nullptr) *enabled = c->validateItem(selector(saveAs));
+                                           return c != nullptr;
+                                       },
+                                       [selector](bool saveAs) {
+                                           TVGraphWindowController* c = key_graph_controller();
+                                           if (c != nullptr && c->validateItem(selector(saveAs)) &&
+                                               !c->performEditorItem(selector(saveAs), 0))
+                                               graph_perform(c->ginfo(), selector(saveAs));
+                                           return c != nullptr;
+                                       },
+                                       [](bool saveAs) {
+                                           TVGraphWindowController* c = key_graph_controller();
+                                           if (c != nullptr) get_grsave_command(c->ginfo(), saveAs ? 1 : 0);
+                                           return c != nullptr;
+                                       }});
+    gui::basehooks.save_top_graph = [] {
         const auto& list = TVGraphWindowController::graph_list();
         if (!list.empty()) get_grsave_command(list.front()->ginfo(), 1);
     };
-    talvo_gui::basehooks.print_top_graph = [] {
+    gui::basehooks.print_top_graph = [] {
         const auto& list = TVGraphWindowController::graph_list();
         if (!list.empty()) graph_perform(list.front()->ginfo(), "printDocument:");
     };
-    talvo_gui::basehooks.show_hidden_graphs = TVGraphWindowController::showHiddenGraphs;
+    gui::basehooks.show_hidden_graphs = TVGraphWindowController::showHiddenGraphs;
     // cd alone: a folder from the open panel (a name too long for cd's
     // buffer is refused, never cut).
     frontend().choose_folder = [](char* buf, std::size_t size) {
@@ -481,4 +486,4 @@ bool graph_script_step(const std::string& step) {
     return gsave_script_step(step);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

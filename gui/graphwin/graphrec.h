@@ -13,7 +13,7 @@
 #include "gui/kit/tvkit_menus.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // What the records and the window controller ask of the graph view (the
 // `TVGraphView` of a window, or another `TVGraphDrawView` bound to the
@@ -86,4 +86,4 @@ bool graph_toolbar_button_enabled();
 // holds the menu. True when the step was handled.
 bool graph_script_step(const std::string& step);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

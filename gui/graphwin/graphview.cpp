@@ -18,7 +18,7 @@
 #include "gui/kit/tvkit_views.h"
 #include "gui/textwin/cmdwin.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 bool gph_refresh_due(bool force) {
     static int gphcounter = 0;  // refresh requests without force since the last repaint
@@ -60,7 +60,7 @@ void install_graph_views() {
     install_graph_renderer();
     // Keys typed into a graph window (the Graph Editor off) type a command.
     TVGraphView::forward_key = [](const tvkit::key_event& k) {
-        if (gui::TVCommandView* c = gui::TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
+        if (textwin::TVCommandView* c = textwin::TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
     };
 }
 
@@ -217,7 +217,7 @@ std::unique_ptr<tvkit::menu> TVGraphView::menuForEvent() const {
     };
     m->perform = [gi](tvkit::menu_item& it) {
         if (it.selector == "openPreferences:") {
-            if (talvo_gui::basehooks.open_preferences) talvo_gui::basehooks.open_preferences(it.tag);
+            if (gui::basehooks.open_preferences) gui::basehooks.open_preferences(it.tag);
             return;
         }
         if (gi->controller != nullptr && gi->controller->performEditorItem(it.selector, it.tag)) return;
@@ -237,4 +237,4 @@ void TVGraphView::frameSize(double* w, double* h) const {
 bool TVGraphView::grab(const std::string& file) const { return view_->grab(file); }
 long TVGraphView::paints() const { return view_->paints(); }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

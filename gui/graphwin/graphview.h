@@ -18,7 +18,7 @@ class canvas;
 class canvas_view;
 }  // namespace tvkit
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // A refresh request: true when it repaints (forced, or the 501st request
 // without force since the last repaint), which resets the count.
@@ -89,4 +89,4 @@ private:
     std::unique_ptr<tvkit::timer> resize_end_;
 };
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -25,13 +25,13 @@
 #include "engine/lang/class/cls_store.h"
 #include "engine/statfn/numutil.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
 bool graphics_on() { return startup.graphics != 0; }
 int rnd(double v) { return static_cast<int>(std::floor(v + 0.5)); }
-RGBColor myrgb(int r, int g, int b) {
+talvo::RGBColor myrgb(int r, int g, int b) {
     const auto w = [](int v) { return static_cast<std::uint16_t>(std::clamp(v, 0, 255) * 257); };
     return {w(r), w(g), w(b)};
 }
@@ -543,7 +543,7 @@ void xgdlupdate(ginfodf* gi) {
 
 }  // namespace
 
-grgb grgb_of(const RGBColor& c) { return {c.red / 257, c.green / 257, c.blue / 257}; }
+grgb grgb_of(const talvo::RGBColor& c) { return {c.red / 257, c.green / 257, c.blue / 257}; }
 
 // --- coordinates --------------------------------------------------------------------------------------------
 namespace {
@@ -707,6 +707,14 @@ void gi_get_view_bounds(ginfodf* gi, Rect* r) {
 void redrawGraph(ginfodf* gi) {
     if (TVGraphDrawView* v = view_of(gi)) v->redraw();
 }
+
+}  // namespace talvo::gui::graphwin
+
+// The members of the drawing view: it stays in talvo, where engine/graph/gdl.h declares it,
+// and its members read the graph windows' names unqualified as before.
+namespace talvo {
+
+using namespace gui::graphwin;
 
 // --- the drawing view ---------------------------------------------------------------------------------------------
 TVGraphDrawView::~TVGraphDrawView() { setGInfo(nullptr); }

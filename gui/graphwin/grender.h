@@ -11,6 +11,17 @@
 
 #include "engine/graph/gdl.h"
 
+namespace talvo::gui::graphwin {
+
+// A colour of 0-255 components.
+struct grgb {
+    int r = 0, g = 0, b = 0;
+};
+grgb grgb_of(const talvo::RGBColor& c);
+
+}  // namespace talvo::gui::graphwin
+
+// The path and the view stay in talvo: engine/graph/gdl.h declares them.
 namespace talvo {
 
 // The path being built between a polygon or path begin and its end, in
@@ -25,17 +36,12 @@ struct gpathdf {
     bool empty() const { return segs.empty(); }
 };
 
-// A colour of 0-255 components.
-struct grgb {
-    int r = 0, g = 0, b = 0;
-};
-grgb grgb_of(const RGBColor& c);
-
 // The view a record draws into. The drawing operations keep the renderer's
 // rules (the path being built, the scratch point, text alignment and its
 // extents); a subclass supplies the surface through the primitives below.
 class TVGraphDrawView {
 public:
+    using grgb = gui::graphwin::grgb;
     virtual ~TVGraphDrawView();
     ginfodf* ginfo() const { return gi_; }
     // Binds a record (and makes this view the record's drawing view); none
@@ -101,6 +107,10 @@ private:
     double fontsize_ = 0;
 };
 
+}  // namespace talvo
+
+namespace talvo::gui::graphwin {
+
 // --- the drawing port: each does nothing when the record has no view ----------------
 // The screen registers reset from the register file.
 void gi_zap_regs(ginfodf* gi);
@@ -142,4 +152,4 @@ int get_y_size(const ginfodf* gi, std::int64_t s);
 // Installs the screen renderer and refresh into the graph-instance hooks.
 void install_graph_renderer();
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

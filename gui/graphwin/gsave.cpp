@@ -28,7 +28,7 @@
 #include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/cmdwin.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -128,7 +128,7 @@ const std::vector<gfilterdf>& graph_filters(bool live) {
 
 bool quote_path_arg(const std::string& path, std::string* out) {
     std::string why;
-    std::string arg = gui::path_argument(path, &why);
+    std::string arg = textwin::path_argument(path, &why);
     if (arg.empty()) return false;
     *out = std::move(arg);
     return true;
@@ -326,4 +326,4 @@ bool gsave_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -11,7 +11,7 @@
 
 #include "engine/graph/gdl.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // The Save panel's format items of a graph window, in pop-up order: the
 // live list starts with the live graph file, the as-is list without it.
@@ -67,4 +67,4 @@ int openPanelGetPath(char* buffer, std::size_t size);
 // name, items, selected item) and "@perform graph:NAME SELECTOR".
 bool gsave_script_step(const std::string& step);
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

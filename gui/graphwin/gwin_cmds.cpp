@@ -21,7 +21,7 @@
 #include "gui/graphwin/graphrec.h"
 #include "gui/graphwin/gwin_cmds.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -129,4 +129,4 @@ void install_graph_commands() {
     b.bind("printgr", printgr_cmd);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -2,7 +2,7 @@
 // branches (through the engine's gprefs hooks), oldgprefs and printgr.
 #pragma once
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // The handlers of the application's rows "oldgprefs" and "printgr".
 int oldgprefs();
@@ -11,4 +11,4 @@ int printgr_cmd();
 // install_graph_windows calls it.
 void install_graph_commands();
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

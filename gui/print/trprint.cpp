@@ -38,7 +38,7 @@
 #include "gui/textwin/viewer.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::print {
 
 namespace {
 
@@ -74,22 +74,22 @@ std::string temp_name() {
 
 // --- the printer records ----------------------------------------------------------------------
 
-std::unique_ptr<wiprinterdf>& viewer_record() {
-    static std::unique_ptr<wiprinterdf> rec;
+std::unique_ptr<textwin::wiprinterdf>& viewer_record() {
+    static std::unique_ptr<textwin::wiprinterdf> rec;
     return rec;
 }
 
 // The record of a printing translator, reset at its first use; none when
 // it could not be made.
-wiprinterdf* prn_record(int code) {
-    std::unique_ptr<wiprinterdf>& rec = code == c_tmcl2prn   ? textprint().translators[0]
-                                        : code == c_txt2prn  ? textprint().translators[1]
-                                        : code == c_log2prn  ? textprint().translators[2]
-                                        : code == c_Results2prn ? textprint().translators[3]
-                                                              : viewer_record();
+textwin::wiprinterdf* prn_record(int code) {
+    std::unique_ptr<textwin::wiprinterdf>& rec = code == c_tmcl2prn      ? textwin::textprint().translators[0]
+                                                 : code == c_txt2prn     ? textwin::textprint().translators[1]
+                                                 : code == c_log2prn     ? textwin::textprint().translators[2]
+                                                 : code == c_Results2prn ? textwin::textprint().translators[3]
+                                                                         : viewer_record();
     if (!rec) {
-        rec.reset(new (std::nothrow) wiprinterdf);
-        if (rec) translator_reset_prn(rec.get(), code == c_log2prn);
+        rec.reset(new (std::nothrow) textwin::wiprinterdf);
+        if (rec) textwin::translator_reset_prn(rec.get(), code == c_log2prn);
     }
     return rec.get();
 }
@@ -158,7 +158,7 @@ void opt_text(const char* name, int min, char* field) {
 
 // Geometry a page must leave room for: a whole column and a whole line
 // inside the margins.
-int check_page(const wiprinterdf& w) {
+int check_page(const textwin::wiprinterdf& w) {
     const double f = w.fontsize;
     const double cols = (8.5 * 72 - (w.lmargin + w.rmargin) * 72) / (0.6 * f);
     const double lines = (11.0 * 72 - (w.tmargin + w.bmargin) * 72) / f;
@@ -166,7 +166,7 @@ int check_page(const wiprinterdf& w) {
     return 0;
 }
 
-int tr_2prn_getopt(wiprinterdf& c) {
+int tr_2prn_getopt(textwin::wiprinterdf& c) {
     prinhdrdf& h = c.pinfo.hdr;
     if (const int rc = opt_onoff("cmdnumber", 4, &c.dolines); rc != 0) return rc;
     if (const int rc = opt_onoff("header", 6, &c.doheader); rc != 0) return rc;
@@ -233,22 +233,20 @@ private:
 };
 
 int tr_2prn(int code, int infd, const char* out) {
-    wiprinterdf* rec = prn_record(code);
+    textwin::wiprinterdf* rec = prn_record(code);
     if (rec == nullptr) return error(909);
-    wininfodf* wi = &results_record();
+    textwin::wininfodf* wi = &textwin::results_record();
     if (code == c_Viewer2prn) {
-        wi = topwi();
+        wi = textwin::topwi();
         if (wi == nullptr || wi->controller == nullptr) return errtext("Viewer not open\n", 601);
     }
-    auto copy = std::make_unique<wiprinterdf>(*rec);
+    auto copy = std::make_unique<textwin::wiprinterdf>(*rec);
     copy->view = nullptr;
     if (const int rc = tr_2prn_getopt(*copy); rc != 0) return rc;
     print_to_file guard(out);
     int rc = 0;
-    if (code == c_Viewer2prn || code == c_Results2prn)
-        rc = wip_print_work(copy.get(), wi, 1);
-    else
-        rc = wip_print_work2(infd, copy.get(), wi, code == c_tmcl2prn ? 0 : 1);
+    if (code == c_Viewer2prn || code == c_Results2prn) rc = textwin::wip_print_work(copy.get(), wi, 1);
+    else rc = textwin::wip_print_work2(infd, copy.get(), wi, code == c_tmcl2prn ? 0 : 1);
     if (rc == 0 && *out && (code == c_tmcl2prn || code == c_log2prn || code == c_txt2prn))
         report_written(out, ".prn");
     return rc;
@@ -257,12 +255,12 @@ int tr_2prn(int code, int infd, const char* out) {
 // The held lines of a window (without the prompt line) in a fresh
 // temporary file, as plain text or as markup of plain text: its name, ""
 // after the message.
-std::string window_file(wininfodf* wi, bool markup) {
+std::string window_file(textwin::wininfodf* wi, bool markup) {
     std::string text;
     for (int n = wi_base(wi) + 1; n < wi->nlines; ++n) {
         int len = 0;
         const unsigned char* tpl = wi_findline(wi, n, &len);
-        const std::string line = tpl ? wi_linetext(tpl) : "";
+        const std::string line = tpl ? textwin::wi_linetext(tpl) : "";
         if (!markup) {
             text += line;
         } else {
@@ -286,9 +284,10 @@ std::string window_file(wininfodf* wi, bool markup) {
     return tmp;
 }
 
-wininfodf* window_of(int code) {
-    wininfodf* wi = code == c_Results2ps || code == c_Results2txt ? &results_record() : topwi();
-    if (wi == nullptr || (wi != &results_record() && wi->controller == nullptr)) {
+textwin::wininfodf* window_of(int code) {
+    textwin::wininfodf* wi =
+        code == c_Results2ps || code == c_Results2txt ? &textwin::results_record() : textwin::topwi();
+    if (wi == nullptr || (wi != &textwin::results_record() && wi->controller == nullptr)) {
         errtext("Viewer not open\n", 601);
         return nullptr;
     }
@@ -297,7 +296,7 @@ wininfodf* window_of(int code) {
 
 // Runs a translation of a window's lines from their temporary file.
 template <class F>
-int from_window(wininfodf* wi, bool markup, F translate) {
+int from_window(textwin::wininfodf* wi, bool markup, F translate) {
     const std::string tmp = window_file(wi, markup);
     if (tmp.empty()) return 693;
     const int infd = tv_open(tmp.c_str(), 0);
@@ -336,7 +335,7 @@ trtextdf& txt_record(int code) { return code == c_Viewer2txt ? trwinrecs().viewe
 // The Results window or the front Viewer as PostScript, with its
 // translator's settings and options.
 int tr_win2ps(int code, const char* out, unsigned flags) {
-    wininfodf* wi = window_of(code);
+    textwin::wininfodf* wi = window_of(code);
     if (wi == nullptr) return 601;
     const trtmcl2psdf& rec = ps_record(code);
     trpsdf copy = rec.ps;
@@ -356,7 +355,7 @@ int tr_win2ps(int code, const char* out, unsigned flags) {
 // The Results window or the front Viewer as text, with its translator's
 // settings and options.
 int tr_win2txt(int code, const char* out, unsigned flags) {
-    wininfodf* wi = window_of(code);
+    textwin::wininfodf* wi = window_of(code);
     if (wi == nullptr) return 601;
     trtextdf copy = txt_record(code);
     if (const int rc = tr_2text_getopt(copy); rc != 0) return rc;
@@ -385,10 +384,12 @@ int tr_bitmap(const char* gname, const char* out, unsigned flags, int code) {
     if (width > 0 && height < 0 && w100 > 0) height = static_cast<int>(axboc(width, h100, w100));
     else if (height > 0 && width < 0 && h100 > 0) width = static_cast<int>(axboc(height, w100, h100));
     if (const int rc = claim_output(out, flags); rc != 0) return rc;
-    const int type = code == c_Graph2gif ? kBitmapGIF : code == c_Graph2jpg ? kBitmapJPEG
-                   : code == c_Graph2tif ? kBitmapTIFF : kBitmapPNG;
+    const int type = code == c_Graph2gif   ? graphwin::kBitmapGIF
+                     : code == c_Graph2jpg ? graphwin::kBitmapJPEG
+                     : code == c_Graph2tif ? graphwin::kBitmapTIFF
+                                           : graphwin::kBitmapPNG;
     const char* tname = code == c_Graph2gif ? "GIF" : code == c_Graph2jpg ? "JPG" : code == c_Graph2tif ? "TIFF" : "PNG";
-    if (savetobitmap(gi, out, width, height, type) != 0)
+    if (graphwin::savetobitmap(gi, out, width, height, type) != 0)
         return errtext(std::string("could not write ") + out + " in " + tname + " format\n", 693);
     report_written(out, tname);
     return 0;
@@ -440,11 +441,11 @@ int print_graph_stream(ginfodf* gi, giodf* gio, const char* out, unsigned flags)
         return rc;
     }
     print_to_file guard(out);
-    if (gi_print_init(gi, gio, 1) != 0) {
+    if (graphwin::gi_print_init(gi, gio, 1) != 0) {
         gi->printing = 0;
         return errtext("could not initialize printer\n", 693);
     }
-    if (gi_print_end(gi) != 0) return errtext("error sending to printer\n", 693);
+    if (graphwin::gi_print_end(gi) != 0) return errtext("error sending to printer\n", 693);
     return 0;
 }
 
@@ -458,7 +459,7 @@ int tr_Graph2prn(const char* out, unsigned flags) {
 // The options of the PDF translators into a copy of the export settings,
 // and the pens and symbol sizes of the export (those of the settings'
 // scheme, then the options') into pens.
-int tr_2wmf_getopt(gwmfprefsdf& c, gipendf& pens) {
+int tr_2wmf_getopt(graphwin::gwmfprefsdf& c, gipendf& pens) {
     {
         char a[246];
         findargn("fontface", 8, a, sizeof a, 1);
@@ -528,25 +529,25 @@ int tr_Graph2pdf(const char* gname, const char* out, unsigned flags) {
 
 int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags) {
     if (*out == '\0') return errtext("must specify output file\n", 198);
-    gwmfprefsdf c = gsch_wmf();
+    graphwin::gwmfprefsdf c = graphwin::gsch_wmf();
     gipendf pens;
     if (const int rc = tr_2wmf_getopt(c, pens); rc != 0) return rc;
     if (const int rc = claim_output(out, flags); rc != 0) return rc;
     // The settings of this one translation; the record comes back after it.
-    const gwmfprefsdf saved = gsch_wmf();
-    gsch_wmf() = c;
+    const graphwin::gwmfprefsdf saved = graphwin::gsch_wmf();
+    graphwin::gsch_wmf() = c;
     // A size of its own scales the graph to it; the page is that size
     // exactly (the whole-percent magnification of the drawing is not).
-    pdf_page page;
+    graphwin::pdf_page page;
     if (!c.usegphsize) {
         double w = 0, h = 0;
         graph_inches(gi, &w, &h);
-        if (w > 0) gsch_wmf().xmag = static_cast<std::int32_t>(c.xmag * c.xsize / w + 0.5);
-        if (h > 0) gsch_wmf().ymag = static_cast<std::int32_t>(c.ymag * c.ysize / h + 0.5);
+        if (w > 0) graphwin::gsch_wmf().xmag = static_cast<std::int32_t>(c.xmag * c.xsize / w + 0.5);
+        if (h > 0) graphwin::gsch_wmf().ymag = static_cast<std::int32_t>(c.ymag * c.ysize / h + 0.5);
         const double mag = c.mag / 100.0;
         page = {c.xsize * 72 * mag * (c.xmag / 100.0), c.ysize * 72 * mag * (c.ymag / 100.0)};
     }
-    const int wrc = savetopdf(
+    const int wrc = graphwin::savetopdf(
         gi, gio, out,
         [&pens](gipendf& p) {
             std::copy(std::begin(pens.rpen), std::end(pens.rpen), p.rpen);
@@ -554,7 +555,7 @@ int export_pdf(ginfodf* gi, giodf* gio, const char* out, unsigned flags) {
             p.usepens = pens.usepens;
         },
         page);
-    gsch_wmf() = saved;
+    graphwin::gsch_wmf() = saved;
     if (wrc != 0) return errtext(std::string("could not write ") + out + " in PDF format\n", 693);
     report_written(out, "PDF");
     return 0;
@@ -596,7 +597,7 @@ std::string fmt(const char* f, double x) {
     return b;
 }
 
-int query_2prn(const wiprinterdf& w) {
+int query_2prn(const textwin::wiprinterdf& w) {
     retval_clear();
     const prinhdrdf& h = w.pinfo.hdr;
     if (query_rule("{hline 23}{c TT}{hline 49}")) return 1;
@@ -625,7 +626,7 @@ int query_size_mag(std::uint8_t usegphsize, double xsize, double ysize, std::int
            query_out("ysize", fmt("%.2f", ysize), "ymag", std::to_string(ymag));
 }
 
-int query_2wmf(const gwmfprefsdf& w) {
+int query_2wmf(const graphwin::gwmfprefsdf& w) {
     retval_clear();
     const char* mid = "{hline 23}{c +}{hline 35}{c +}{hline 13}";
     if (query_rule("{hline 23}{c TT}{hline 35}{c TT}{hline 13}")) return 1;
@@ -663,11 +664,11 @@ int query(int code) {
     case c_txt2prn:
     case c_Viewer2prn:
     case c_Results2prn: {
-        const wiprinterdf* w = prn_record(code);
+        const textwin::wiprinterdf* w = prn_record(code);
         return w ? query_2prn(*w) : error(909);
     }
     case c_gph2pdf:
-    case c_Graph2pdf: return query_2wmf(gsch_wmf());
+    case c_Graph2pdf: return query_2wmf(graphwin::gsch_wmf());
     case c_Graph2gif:
     case c_Graph2jpg:
     case c_Graph2png:
@@ -730,8 +731,8 @@ int set_graph_scheme(std::int32_t* field) {
     return 0;
 }
 
-int set_2prn(wiprinterdf& rec, int code, const std::string& s) {
-    auto c = std::make_unique<wiprinterdf>(rec);
+int set_2prn(textwin::wiprinterdf& rec, int code, const std::string& s) {
+    auto c = std::make_unique<textwin::wiprinterdf>(rec);
     prinhdrdf& h = c->pinfo.hdr;
     int rc = 0;
     if (abbrev(s, "cmdnumber", 4)) rc = set_onoff(&c->dolines);
@@ -752,10 +753,10 @@ int set_2prn(wiprinterdf& rec, int code, const std::string& s) {
         const int k = scheme_code(w);
         if (k < 0) return errtext("scheme \"" + w + "\" invalid \n", 198);
         c->schemetype = k;
-        wip_copyscheme(c.get());
+        textwin::wip_copyscheme(c.get());
     } else if (code != c_log2prn && code != c_txt2prn && translator_set_custom(c->schemes[2], c->schemes[3], s, &rc)) {
         // A custom scheme in use prints with its new colours.
-        if (rc == 0) wip_copyscheme(c.get());
+        if (rc == 0) textwin::wip_copyscheme(c.get());
     } else
         return errtext("\"" + s + "\" invalid option\n", 198);
     if (rc == 0) rec = *c;
@@ -780,8 +781,8 @@ bool set_graph_common(Prefs& c, const std::string& s, int* rc) {
     return true;
 }
 
-int set_2wmf(gwmfprefsdf& rec, const std::string& s) {
-    gwmfprefsdf c = rec;
+int set_2wmf(graphwin::gwmfprefsdf& rec, const std::string& s) {
+    graphwin::gwmfprefsdf c = rec;
     int rc = 0;
     if (set_graph_common(c, s, &rc)) {
     } else if (abbrev(s, "resx", 4)) rc = set_int(&c.resx, 1, 9600, "resx");
@@ -816,11 +817,11 @@ int set(int code, const std::string& s) {
     case c_txt2prn:
     case c_Viewer2prn:
     case c_Results2prn: {
-        wiprinterdf* w = prn_record(code);
+        textwin::wiprinterdf* w = prn_record(code);
         return w ? set_2prn(*w, code, s) : error(909);
     }
     case c_gph2pdf:
-    case c_Graph2pdf: return set_2wmf(gsch_wmf(), s);
+    case c_Graph2pdf: return set_2wmf(graphwin::gsch_wmf(), s);
     case c_Graph2gif:
     case c_Graph2jpg:
     case c_Graph2png:
@@ -842,13 +843,13 @@ int reset(int code) {
     case c_txt2prn:
     case c_Viewer2prn:
     case c_Results2prn: {
-        wiprinterdf* w = prn_record(code);
+        textwin::wiprinterdf* w = prn_record(code);
         if (w == nullptr) return error(909);
-        translator_reset_prn(w, code == c_log2prn);
+        textwin::translator_reset_prn(w, code == c_log2prn);
         return 0;
     }
     case c_gph2pdf:
-    case c_Graph2pdf: gsch_init_wmf_prefs(&gsch_wmf()); return 0;
+    case c_Graph2pdf: gsch_init_wmf_prefs(&graphwin::gsch_wmf()); return 0;
     case c_Graph2gif:
     case c_Graph2jpg:
     case c_Graph2png:
@@ -902,10 +903,10 @@ constexpr struct {
 
 void prefs_init() {
     for (const auto& p : kPrnSections)
-        if (wiprinterdf* w = prn_record(p.code)) translator_reset_prn(w, p.code == c_log2prn);
+        if (textwin::wiprinterdf* w = prn_record(p.code)) textwin::translator_reset_prn(w, p.code == c_log2prn);
     for (const int code : {c_Viewer2ps, c_Results2ps}) translator_reset_tmcl2ps(&ps_record(code));
     for (const int code : {c_Viewer2txt, c_Results2txt}) translator_reset_tmcl2txt(&txt_record(code));
-    gsch_init_wmf_prefs(&gsch_wmf());
+    gsch_init_wmf_prefs(&graphwin::gsch_wmf());
 }
 
 void load_text(const char* sec, const char* key, char* field) {
@@ -931,7 +932,7 @@ void prefs_load() {
         else translator_load_tmcl2txt(&txt_record(p.code), p.section);
     }
     for (const auto& p : kPrnSections) {
-        wiprinterdf* w = prn_record(p.code);
+        textwin::wiprinterdf* w = prn_record(p.code);
         if (w == nullptr) continue;
         const char* sec = p.section;
         for (const auto& [key, field] : {std::pair{"lmargin", &w->lmargin}, std::pair{"rmargin", &w->rmargin},
@@ -947,9 +948,9 @@ void prefs_load() {
         load_int_in(sec, "scheme", &w->schemetype, 0, 3);
         trps_load_ascheme(sec, "cust1_", w->schemes[2]);
         trps_load_ascheme(sec, "cust2_", w->schemes[3]);
-        wip_copyscheme(w);
+        textwin::wip_copyscheme(w);
     }
-    gwmfprefsdf& g = gsch_wmf();
+    graphwin::gwmfprefsdf& g = graphwin::gsch_wmf();
     const char* sec = "gpct";
     load_int_in(sec, "scheme", &g.scheme, 0, 5);
     load_double_in(sec, "xsize", &g.xsize, 0.5, 20);
@@ -971,7 +972,7 @@ void prefs_save() {
         else translator_save_tmcl2txt(&txt_record(p.code), p.section);
     }
     for (const auto& p : kPrnSections) {
-        const wiprinterdf* w = prn_record(p.code);
+        const textwin::wiprinterdf* w = prn_record(p.code);
         if (w == nullptr) continue;
         const char* sec = p.section;
         pref_save_int(sec, "scheme", w->schemetype);
@@ -989,7 +990,7 @@ void prefs_save() {
         trps_save_ascheme(sec, "cust1_", w->schemes[2]);
         trps_save_ascheme(sec, "cust2_", w->schemes[3]);
     }
-    const gwmfprefsdf& g = gsch_wmf();
+    const graphwin::gwmfprefsdf& g = graphwin::gsch_wmf();
     const char* sec = "gpct";
     pref_save_int(sec, "scheme", g.scheme);
     pref_save_double(sec, "xsize", g.xsize);
@@ -1006,8 +1007,7 @@ void prefs_save() {
 
 }  // namespace
 
-
-void gsch_init_wmf_prefs(gwmfprefsdf* w) { *w = gwmfprefsdf{}; }
+void gsch_init_wmf_prefs(graphwin::gwmfprefsdf* w) { *w = graphwin::gwmfprefsdf{}; }
 
 void eps_preview_size(const gpsdf& st, int* w, int* h) {
     *w = static_cast<int>(st.prefxsize * 72 * st.scale / 100.0 * st.xscale / 100.0);
@@ -1022,7 +1022,8 @@ int gpscreatepreview(ginfodf* gi, const gpsdf& st, const char* path) {
     const std::string tiffpath = temp_name();
     if (tiffpath.empty()) return error(693);
     std::string tiff;
-    const bool drawn = savetobitmap(gi, tiffpath.c_str(), w, h, kBitmapTIFF) == 0 && read_all(tiffpath, &tiff);
+    const bool drawn =
+        graphwin::savetobitmap(gi, tiffpath.c_str(), w, h, graphwin::kBitmapTIFF) == 0 && read_all(tiffpath, &tiff);
     std::remove(tiffpath.c_str());
     if (!drawn) return 691;
     unsigned char head[32] = {0xC5, 0xD0, 0xD3, 0xC6};
@@ -1061,4 +1062,4 @@ void install_print_translators() {
     prefs_load();
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::print

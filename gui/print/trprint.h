@@ -8,14 +8,19 @@
 #include <string>
 
 namespace talvo {
-
 struct gpsdf;
 struct ginfodf;
+}  // namespace talvo
 
+namespace talvo::gui::graphwin {
 struct gwmfprefsdf;
+}  // namespace talvo::gui::graphwin
+
+namespace talvo::gui::print {
+
 // The defaults of the copy and PDF export settings (gsch_wmf of
 // gui/graphwin/gexport.h).
-void gsch_init_wmf_prefs(gwmfprefsdf* w);
+void gsch_init_wmf_prefs(graphwin::gwmfprefsdf* w);
 
 // Makes the EPS file at path into a DOS EPS binary with a TIFF preview of
 // the graph window gi at the EPS state's size: 0, or the failure's code
@@ -29,4 +34,4 @@ void eps_preview_size(const gpsdf& st, int* w, int* h);
 // Fills the engine's translator table with this program's translators.
 void install_print_translators();
 
-}  // namespace talvo
+}  // namespace talvo::gui::print

@@ -16,7 +16,7 @@
 #include "gui/kit/tvkit_views.h"
 #include "gui/textwin/resultswin.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 bubblesetdf bubbleset;
 
@@ -224,9 +224,9 @@ void install_status_bubble(tvkit::script_runner* script) {
         auto prev = script->extra;
         script->extra = [prev](const std::string& s) { return bubble_script_step(s) || (prev && prev(s)); };
     }
-    talvo::statuswin.show = [](tvkit::window& w, const std::string& text) {
+    textwin::statuswin.show = [](tvkit::window& w, const std::string& text) {
         if (bubbleset.bubble_enabled) TVStatusWindow::setWindow(w, text);
     };
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

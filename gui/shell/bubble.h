@@ -10,7 +10,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 class TVStatusWindow {
 public:
@@ -69,4 +69,4 @@ struct bubblesetdf {
 };
 extern bubblesetdf bubbleset;
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

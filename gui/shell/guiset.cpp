@@ -27,7 +27,7 @@
 #include "gui/textwin/varwin.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -134,10 +134,10 @@ int gui_setting(const char* word, char* text, int size) {
     if (w == "update_query") return onoff(storeprefs.update_query);
     if (w == "revwindow") return str(gPrefs.revwindow ? "float" : "nofloat");
     if (w == "varwindow") return str(gPrefs.varwindow ? "float" : "nofloat");
-    if (w == "reventries") return num(talvo::reviewset.maxreventries);
+    if (w == "reventries") return num(textwin::reviewset.maxreventries);
     if (w == "update_interval") return num(storeprefs.update_interval);
-    if (w == "linegap") return num(talvo::getlinegap());
-    if (w == "scrollbufsize") return num(talvo::textwins.scrollbufsize);
+    if (w == "linegap") return num(textwin::getlinegap());
+    if (w == "scrollbufsize") return num(textwin::textwins.scrollbufsize);
     if (w == "varlabelpos") return num(guiset.vlblpos);
     if (w == "maxdb") return num(guiset.talvo_maxdb);
     if (w == "copycolor") return str(talvo::printcolorvalue(guiset.copycolor));
@@ -154,8 +154,8 @@ void load_gui_prefs() {
     if (eol == 0 || eol == 1) set_eol(eol);
     const int cc = talvo::prefgetnint(s, "copycolor", guiset.copycolor);
     if (cc >= 0 && cc <= 4) guiset.copycolor = cc;
-    const int rev = talvo::prefgetnint(s, "reventries", talvo::reviewset.maxreventries);
-    if (rev >= 5 && rev <= 32000) talvo::reviewset.maxreventries = rev;
+    const int rev = talvo::prefgetnint(s, "reventries", textwin::reviewset.maxreventries);
+    if (rev >= 5 && rev <= 32000) textwin::reviewset.maxreventries = rev;
     flag("update_query", storeprefs.update_query);
     storeprefs.update_interval = talvo::prefgetnint(s, "update_interval", storeprefs.update_interval);
     flag("update_prompt", storeprefs.update_prompt);
@@ -166,7 +166,7 @@ void load_gui_prefs() {
     flag("varwindow", gPrefs.varwindow);
     flag("revkeyboard", gPrefs.revkeyboard);
     flag("varkeyboard", gPrefs.varkeyboard);
-    talvo::wi_load_scrollbufsize("Results");
+    textwin::wi_load_scrollbufsize("Results");
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ int set_mac_eolchar() {
 int set_linegap() {
     std::int32_t v = 0;
     if (const int rc = number("linegap", 0, 10, false, &v, nullptr); rc != 0) return rc;
-    talvo::setlinegap(v);
+    textwin::setlinegap(v);
     talvo::recordedmsg("linegap", talvo::prefsavenint("Results", "linegap", v));
     return 0;
 }
@@ -224,7 +224,7 @@ int set_reventries() {
         errline("-set reventries- must be between 5 and 32000\n");
         return 198;
     }
-    talvo::set_maxreview(static_cast<int>(v));
+    textwin::set_maxreview(static_cast<int>(v));
     talvo::setpref_nint(perm, "reventries", static_cast<int>(v));
     return 0;
 }
@@ -233,8 +233,8 @@ int set_scrollbufsize() {
     std::int32_t v = 0;
     if (const int rc = number("scrollbufsize", 10000, 500000, false, &v, nullptr); rc != 0) return rc;
     // The Results window made at the next start takes it.
-    talvo::textwins.scrollbufsize = v;
-    talvo::wi_save_scrollbufsize("Results");
+    textwin::textwins.scrollbufsize = v;
+    textwin::wi_save_scrollbufsize("Results");
     confirm("({cmd:set scrollbufsize} will take effect the next time you launch Talvo)\n");
     return 0;
 }
@@ -268,10 +268,8 @@ int set_revvarkeyboard(int review) {
     if (f < 0) return rc;
     if ((rc = talvo::vereol(1)) != 0) return rc;
     (review ? gPrefs.revkeyboard : gPrefs.varkeyboard) = static_cast<std::uint8_t>(f);
-    if (review)
-        talvo::set_revkeyboard(f != 0);
-    else
-        talvo::set_varkeyboard(f != 0);
+    if (review) textwin::set_revkeyboard(f != 0);
+    else textwin::set_varkeyboard(f != 0);
     record(word, f);
     return 0;
 }
@@ -300,4 +298,4 @@ void install_gui_settings() {
     fe.load_gui_prefs = load_gui_prefs;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

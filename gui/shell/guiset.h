@@ -8,7 +8,7 @@
 
 #include "gui/base/records.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The handlers: each reads the rest of the set command after its word and
 // answers a return code.
@@ -31,4 +31,4 @@ void set_eol(int unix_style);
 // the recorded values (before start-up).
 void install_gui_settings();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

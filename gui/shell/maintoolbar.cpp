@@ -25,7 +25,7 @@
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 toolbarprefsdf toolbarprefs;
 
@@ -47,7 +47,7 @@ constexpr const char* kTips[kToolbarButtons] = {"Open",   "Save",           "Pri
 constexpr double kButton = 32, kGap = 4;
 
 void submit(const char* text) {
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
+    if (auto* v = textwin::TVCommandView::sharedInstance()) v->submitCommand(text);
 }
 
 void run_menu_item(tvkit::menu& m, const char* selector) {
@@ -61,7 +61,7 @@ void run_menu_item(tvkit::menu& m, const char* selector) {
 // The front graph's window to the front: the last graph item of the graph
 // windows' menu.
 void select_top_graph() {
-    tvkit::menu& g = talvo::graphWindowMenu();
+    tvkit::menu& g = graphwin::graphWindowMenu();
     for (auto it = g.items.rbegin(); it != g.items.rend(); ++it)
         if (it->selector == "windowAction:") {
             g.activate(it->title);
@@ -71,9 +71,9 @@ void select_top_graph() {
 
 // The Viewer button: a new Viewer showing the help contents.
 void viewer_contents() {
-    if (talvo::viewerstate.clicksysbusy) return;
-    talvo::wininfodf* n = talvo::newwi();
-    talvo::donewtopic(&n, "contents", talvo::vk_help);
+    if (textwin::viewerstate.clicksysbusy) return;
+    textwin::wininfodf* n = textwin::newwi();
+    textwin::donewtopic(&n, "contents", textwin::vk_help);
 }
 
 void button_action(int tag) {
@@ -82,7 +82,7 @@ void button_action(int tag) {
         case 2: run_menu_item(file_menu(), "saveDocument:"); break;
         case 3: run_menu_item(print_menu(), "printResults:"); break;
         case 5: viewer_contents(); break;
-        case 6: talvo::selectResultsWindow(); break;
+        case 6: textwin::selectResultsWindow(); break;
         case 7: select_top_graph(); break;
         case 8: submit("doedit"); break;
         case 9: submit("edit"); break;
@@ -107,7 +107,7 @@ void validate_buttons() {
     for (int tag : {1, 2, 4, 12}) set(tag, !modal);
     if (!appstate.modal_for_editor)
         for (int tag : {9, 10}) set(tag, !modal);
-    set(7, talvo::graph_toolbar_button_enabled());
+    set(7, graphwin::graph_toolbar_button_enabled());
     set(11, morestate.at_more != nullptr && morestate.at_more());
 }
 
@@ -369,4 +369,4 @@ void append_toolbar_status(const std::string& step) {
     f << (toolbarwin.shared ? toolbarwin.shared->statusText() : std::string()) << '\n';
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

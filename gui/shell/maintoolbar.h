@@ -13,7 +13,7 @@
 #include "gui/kit/tvkit_menus.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The toolbar's preference: the status line shown (key "status").
 struct toolbarprefsdf {
@@ -82,10 +82,10 @@ void enable_toolbar_button(int tag, bool on);
 // "@dump status F"; "@action toolbar SELECTOR TAG" clicks button TAG.
 bool toolbar_script_step(const std::string& step);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui
 
-namespace talvo_gui {
+namespace talvo::gui {
 // After "@dump status F" wrote the Results window's fields: appends the main
 // toolbar's status line to F. Nothing for another step.
 void append_toolbar_status(const std::string& step);
-}  // namespace talvo_gui
+}  // namespace talvo::gui

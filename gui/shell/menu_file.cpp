@@ -32,11 +32,11 @@
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
-talvo::gui::TVCommandView* cmdview() { return talvo::gui::TVCommandView::sharedInstance(); }
+textwin::TVCommandView* cmdview() { return textwin::TVCommandView::sharedInstance(); }
 
 std::string global_macro(const char* name) {
     int len = 0;
@@ -92,7 +92,7 @@ void TVFileMenuDelegate::filename() {
     if (!tvkit::run_open_panel(p) || p.paths.empty()) return;
     auto* v = cmdview();
     std::string why;
-    const std::string arg = talvo::gui::path_argument(p.paths[0], &why);
+    const std::string arg = textwin::path_argument(p.paths[0], &why);
     if (!v) return;
     if (arg.empty()) {
         TVAlertPanels::sharedInstance().bigalert(kAlertStop, "Unable to open file!", why);
@@ -206,7 +206,7 @@ void print_menu_needs_update() {
     };
     if (printmenu.viewer_window_titles) list(printmenu.viewer_window_titles(), 1);
     std::vector<std::string> graphs;
-    for (const tvkit::menu_item& it : talvo::graphWindowMenu().items)
+    for (const tvkit::menu_item& it : graphwin::graphWindowMenu().items)
         if (it.selector == "windowAction:") graphs.push_back(it.title);
     list(graphs, 2);
     if (printmenu.document_titles) list(printmenu.document_titles(), 3);
@@ -231,28 +231,28 @@ namespace {
 // of the item's title, or the Do-file Editor's document (tag 3) of that name.
 void printMenuAction(const tvkit::menu_item& it) {
     const std::string& s = it.selector;
-    talvo::wininfodf* results = &talvo::results_record();
+    textwin::wininfodf* results = &textwin::results_record();
     if (s == "printResults:") {
-        talvo::wip_print_work(nullptr, results, 0);
+        textwin::wip_print_work(nullptr, results, 0);
     } else if (s == "printSelection:") {
-        if (results->hasselection) talvo::wip_print_work(nullptr, results, 0);
+        if (results->hasselection) textwin::wip_print_work(nullptr, results, 0);
         else tvkit::application::shared().beep();
     } else if (s == "runPageLayout:") {
         tvkit::run_page_setup(tvkit::shared_print_info());
     } else if (s == "printDocument:" && it.tag == 1) {
-        for (talvo::wininfodf* wi : talvo::viewer_records())
+        for (textwin::wininfodf* wi : textwin::viewer_records())
             if (wi->controller && wi->controller->window().title() == it.title) {
-                talvo::wip_print_work(nullptr, wi, 0);
+                textwin::wip_print_work(nullptr, wi, 0);
                 return;
             }
     } else if (s == "printDocument:" && it.tag == 2) {
         std::string title = it.title;
-        talvo::ginfodf* gi = talvo::loopgi(
+        talvo::ginfodf* gi = graphwin::loopgi(
             [](talvo::ginfodf* g, void* user) {
-                return talvo::gi_create_winname(g->gname) == *static_cast<std::string*>(user) ? g : nullptr;
+                return graphwin::gi_create_winname(g->gname) == *static_cast<std::string*>(user) ? g : nullptr;
             },
             &title);
-        if (gi != nullptr && gi->controller != nullptr) talvo::printDocumentShowDialog(gi, true);
+        if (gi != nullptr && gi->controller != nullptr) graphwin::printDocumentShowDialog(gi, true);
     } else if (s == "printDocument:" && it.tag == 3) {
         if (printmenu.print_document) printmenu.print_document(it.title);
     }
@@ -299,4 +299,4 @@ bool menu_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -7,7 +7,7 @@
 #include "gui/kit/tvkit_menus.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 tvkit::menu& help_menu() {
     static std::unique_ptr<tvkit::menu> m;
@@ -35,12 +35,12 @@ tvkit::menu& help_menu() {
     m->add({"About Talvo", "aboutTalvo:", 0, "", true, false});
     m->validate = [](const tvkit::menu_item&) { return true; };
     m->perform = [](tvkit::menu_item& it) {
-        if (it.selector == "handleHelpMenu:") talvo::HandleHelpMenu(it.tag);
-        else if (it.selector == "handleViewerItem:") talvo::HandleViewerItem();
+        if (it.selector == "handleHelpMenu:") textwin::HandleHelpMenu(it.tag);
+        else if (it.selector == "handleViewerItem:") textwin::HandleViewerItem();
         else if (it.selector == "handleURL:") handleURL(it.tag);
         else if (it.selector == "aboutTalvo:") aboutTalvo();
     };
     return *m;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -14,7 +14,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printpanel.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -24,7 +24,7 @@ bool log_on() { return log_open() && talvo::logs.log_m.on != 0; }
 void log_alert(const char* text) { TVAlertPanels::sharedInstance().bigalert(kAlertStop, text, ""); }
 
 void submit(const char* text) {
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
+    if (auto* v = textwin::TVCommandView::sharedInstance()) v->submitCommand(text);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void logBegin() {
     p.name = "Untitled";
     p.types = {{"Talvo TMCL Document", "*.tmcl"}, {"Talvo Log", "*.log"}};
     if (!tvkit::run_save_panel(p)) return;
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance())
+    if (auto* v = textwin::TVCommandView::sharedInstance())
         v->outputFilename(p.path, "log using", path_exists(p.path) ? ", replace" : "");
 }
 
@@ -45,7 +45,7 @@ void logAppend() {
     p.title = "Append to Log";
     p.types = {"tmcl", "log"};
     if (!tvkit::run_open_panel(p) || p.paths.empty()) return;
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->outputFilename(p.paths[0], "log using", ", append");
+    if (auto* v = textwin::TVCommandView::sharedInstance()) v->outputFilename(p.paths[0], "log using", ", append");
 }
 
 void logClose() {
@@ -92,9 +92,9 @@ tvkit::menu& log_menu() {
         else if (s == "logClose:") logClose();
         else if (s == "logSuspend:") logSuspend();
         else if (s == "logResume:") logResume();
-        else if (s == "logTranslate:") talvo::get_translate_command();
+        else if (s == "logTranslate:") textwin::get_translate_command();
     };
     return *m;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -8,7 +8,7 @@
 #include "gui/graphwin/getools.h"
 #include "gui/kit/tvkit_menus.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 moredf morestate;
 
@@ -39,20 +39,20 @@ tvkit::menu& tools_menu() {
     m->add({"Grid Edit", "geMenuItemAction:", 2, "", true, false});
     m->validate = [](const tvkit::menu_item& it) {
         if (it.selector == "handleMore:") return morestate.at_more != nullptr && morestate.at_more();
-        if (it.selector == "geMenuItemAction:") return talvo::ge_tool_item_valid(it.tag);
+        if (it.selector == "geMenuItemAction:") return graphwin::ge_tool_item_valid(it.tag);
         return true;
     };
     m->perform = [](tvkit::menu_item& it) {
         if (it.selector == "handleBreak:") handleBreak();
         else if (it.selector == "handleMore:") handleMore();
-        else if (it.selector == "geMenuItemAction:") talvo::ge_tool_item_action(it.tag);
+        else if (it.selector == "geMenuItemAction:") graphwin::ge_tool_item_action(it.tag);
     };
     // setSelectedGEMenuItemWithTag: the mark of the tool in use (tag 0: none).
-    talvo::getoolhooks().setSelectedGEMenuItemWithTag = [m](int tag) {
+    graphwin::getoolhooks().setSelectedGEMenuItemWithTag = [m](int tag) {
         for (tvkit::menu_item& it : m->items)
             if (it.selector == "geMenuItemAction:") it.checked = it.tag == tag;
     };
     return *m;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

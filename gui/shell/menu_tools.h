@@ -6,7 +6,7 @@ namespace tvkit {
 class menu;
 }
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // Break: the engine's break request; in a batch run it cancels the run.
 void handleBreak();
@@ -24,4 +24,4 @@ struct moredf {
 };
 extern moredf morestate;
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -18,20 +18,20 @@
 #include "gui/textwin/varwin.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
 void submit(const char* text) {
-    if (auto* v = talvo::gui::TVCommandView::sharedInstance()) v->submitCommand(text);
+    if (auto* v = textwin::TVCommandView::sharedInstance()) v->submitCommand(text);
 }
 
 // The Review or the Variables window to the front, its list reloaded.
 void show_list_window(const char* title) {
     if (tvkit::window* w = tvkit::application::shared().find_window(title)) w->make_key_and_order_front();
     if (std::string(title) == "Review") {
-        if (auto* v = talvo::TVReviewView::sharedInstance()) v->table().reload();
-    } else if (auto* v = talvo::TVVariablesView::sharedInstance()) {
+        if (auto* v = textwin::TVReviewView::sharedInstance()) v->table().reload();
+    } else if (auto* v = textwin::TVVariablesView::sharedInstance()) {
         v->reload();
     }
 }
@@ -48,10 +48,10 @@ void data_window(const char* command) {
 void add_window_lists(tvkit::menu& m) {
     m.add_separator();
     tvkit::menu_item viewers{"Viewer", "", 0, "", true, false};
-    viewers.submenu = &talvo::viewerWindowMenu();
+    viewers.submenu = &textwin::viewerWindowMenu();
     m.add(viewers);
     tvkit::menu_item graphs{"Graph", "", 0, "", true, false};
-    graphs.submenu = &talvo::graphWindowMenu();
+    graphs.submenu = &graphwin::graphWindowMenu();
     m.add(graphs);
 }
 
@@ -92,8 +92,8 @@ tvkit::menu& window_menu() {
     };
     m->perform = [](tvkit::menu_item& it) {
         const std::string& s = it.selector;
-        if (s == "showResults:") talvo::selectResultsWindow();
-        else if (s == "showCommand:") talvo::gui::show_command_window(true);
+        if (s == "showResults:") textwin::selectResultsWindow();
+        else if (s == "showCommand:") textwin::show_command_window(true);
         else if (s == "showToolbar:") TVMainToolbarController::toggleVisible();
         else if (s == "adjustToolbar:") {
             toolbarprefs.showstatus = !toolbarprefs.showstatus;
@@ -107,4 +107,4 @@ tvkit::menu& window_menu() {
     return *m;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

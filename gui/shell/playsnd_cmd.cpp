@@ -4,7 +4,7 @@
 #include "engine/output/errmsg.h"
 #include "gui/base/appdelegate.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -20,4 +20,4 @@ void install_playsnd_command() {
     b.bind("playsnd", playsnd_cmd);
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

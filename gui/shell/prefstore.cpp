@@ -42,7 +42,7 @@
 #include "gui/textwin/viewerwin.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -309,8 +309,8 @@ TVPreferencesObject* TVPreferencesObject::sharedInstance() {
 }
 
 void TVPreferencesObject::setupDefaults() {
-    talvo::wi_default_colors(talvo::textwins.wins[0]);
-    talvo::wi_default_colors(talvo::textwins.wins[1]);
+    textwin::wi_default_colors(textwin::textwins.wins[0]);
+    textwin::wi_default_colors(textwin::textwins.wins[1]);
     const guiprefsdf d;
     gPrefs.autoOverwrite = d.autoOverwrite;
     gPrefs.bringToFront = d.bringToFront;
@@ -372,8 +372,8 @@ void TVPreferencesObject::readPreferences() {
                          !n.httpproxyuser.empty() && !n.httpproxypw.empty();
     gPrefs.showBrowser = getflag("Graph", "showBrowser", gPrefs.showBrowser);
     for (int w = 0; w < 2; ++w) {
-        talvo::wi_open_colors(talvo::textwins.wins[w]);
-        talvo::wi_copyscheme(talvo::textwins.wins[w]);
+        textwin::wi_open_colors(textwin::textwins.wins[w]);
+        textwin::wi_copyscheme(textwin::textwins.wins[w]);
     }
 }
 
@@ -401,8 +401,8 @@ void TVPreferencesObject::savePreferences() {
     for (const prefclientdf& c : preference_clients())
         if (c.savePreferences) c.savePreferences();
     putint("Graph", "showBrowser", gPrefs.showBrowser);
-    talvo::wi_save_colors(talvo::textwins.wins[0]);
-    talvo::wi_save_colors(talvo::textwins.wins[1]);
+    textwin::wi_save_colors(textwin::textwins.wins[0]);
+    textwin::wi_save_colors(textwin::textwins.wins[1]);
     save_recentfiles(&hMenuOpenRecent(), "Recent_Files");
     if (storeprefs.update_interval > 180) storeprefs.update_interval = 7;
     putint("set_w", "update_query", storeprefs.update_query);
@@ -558,7 +558,7 @@ void TVPreferencesObject::resetWindowsUsingDefaults(bool flag) {
         if (flag) c->setupDefaults();
         c->applyWindowSettings();
     }
-    talvo::TVViewerWindowController::resetUsingDefaults(flag);
+    textwin::TVViewerWindowController::resetUsingDefaults(flag);
     if (flag) talvo::TVGraphWindowController::resetUsingDefaults();
     for (const prefclientdf& c : preference_clients())
         if (c.resetUsingDefaults) c.resetUsingDefaults(flag);
@@ -588,27 +588,27 @@ void install_preference_store(tvkit::script_runner* script) {
     // The Results window: its font, colours and frame.
     add_preference_client({"Results",
                            [] {
-                               if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->readPreferences();
+                               if (auto* r = textwin::TVResultsWindowController::sharedInstance()) r->readPreferences();
                            },
                            [] {
-                               if (auto* r = talvo::TVResultsWindowController::sharedInstance()) r->savePreferences();
+                               if (auto* r = textwin::TVResultsWindowController::sharedInstance()) r->savePreferences();
                            },
                            [](bool flag) {
-                               auto* r = talvo::TVResultsWindowController::sharedInstance();
+                               auto* r = textwin::TVResultsWindowController::sharedInstance();
                                if (!r || !flag) return;
-                               r->window().set_content_rect(talvo_gui::first_start_results_content());
-                               talvo::wi_copyscheme(talvo::textwins.wins[0]);
+                               r->window().set_content_rect(first_start_results_content());
+                               textwin::wi_copyscheme(textwin::textwins.wins[0]);
                                r->queueRefresh();
                            }});
-    add_preference_client({"Viewer", [] { talvo::TVViewerWindowController::readPreferences(); },
-                           [] { talvo::TVViewerWindowController::savePreferences(); }, nullptr});
+    add_preference_client({"Viewer", [] { textwin::TVViewerWindowController::readPreferences(); },
+                           [] { textwin::TVViewerWindowController::savePreferences(); }, nullptr});
     // Once the engine is up (its start-up resets the proxy settings) and
     // the Results window with it: the GUI's settings are read, the menu
     // files read and the User menu joins the Results window.
     tvkit::add_idle_hook([] {
         static bool done = false;
         if (done || !appstate.talvoisup) return;
-        auto* r = talvo::TVResultsWindowController::sharedInstance();
+        auto* r = textwin::TVResultsWindowController::sharedInstance();
         if (!r) return;
         done = true;
         TVPreferencesObject::readPreferences();
@@ -625,4 +625,4 @@ void install_preference_store(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -17,7 +17,7 @@ class menu;
 class script_runner;
 }  // namespace tvkit
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The store (one shared instance; the set menu is its preferencesMenu).
 class TVPreferencesObject {
@@ -74,4 +74,4 @@ bool prefstore_script_step(const std::string& step);
 // program's main before start-up.
 void install_preference_store(tvkit::script_runner* script);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -46,7 +46,7 @@
 #include "gui/textwin/viewerwin.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -138,7 +138,7 @@ struct general_pane {
         set_eol(eolrow == 1);
         const long kb = std::atol(memory.c_str());
         if (kb * 1024 != talvo::memlimits.totalmemory) {
-            if (auto* c = talvo::gui::TVCommandView::sharedInstance())
+            if (auto* c = textwin::TVCommandView::sharedInstance())
                 c->submitCommand("set memory " + std::to_string(kb) + ", permanently");
         }
     }
@@ -187,7 +187,7 @@ struct graph_pane {
         prnLeft = number(prn.lmargin);
         prnTop = number(prn.tmargin);
         printerPrintLogo = prn.prlogo != 0;
-        const talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
+        const graphwin::gwmfprefsdf& wmf = graphwin::gsch_wmf();
         clipboardFontWas = clipboardFont = font_index(font_names(), wmf.fontface);
         clipMag = std::to_string(wmf.mag);
         clipXmag = std::to_string(wmf.xmag);
@@ -216,7 +216,7 @@ struct graph_pane {
         }
         talvo::gscrprefsdf& scr = talvo::gschprefs.gsch_scr;
         if (copy_font(windowFont, windowFontWas, scr.fontface, sizeof scr.fontface))
-            talvo::loopgi(talvo::gi_inval_win_proc, nullptr);
+            graphwin::loopgi(graphwin::gi_inval_win_proc, nullptr);
         talvo::graphset.talvo_printcolor = printcolor;
         talvo::gprnprefsdf& prn = talvo::gschprefs.gsch_prn;
         copy_font(printerFont, printerFontWas, prn.fontface, sizeof prn.fontface);
@@ -227,7 +227,7 @@ struct graph_pane {
         prn.tmargin = std::atof(prnTop.c_str());
         prn.prlogo = printerPrintLogo ? 1 : 0;
         guiset.copycolor = copycolor;
-        talvo::gwmfprefsdf& wmf = talvo::gsch_wmf();
+        graphwin::gwmfprefsdf& wmf = graphwin::gsch_wmf();
         copy_font(clipboardFont, clipboardFontWas, wmf.fontface, sizeof wmf.fontface);
         wmf.mag = std::atoi(clipMag.c_str());
         wmf.xmag = std::atoi(clipXmag.c_str());
@@ -262,16 +262,16 @@ struct wininfo_tab {
     bool inited = false;
     int font = -1, font_was = -1, scheme = 0;
     std::string size, linegap, opacity;
-    penedit pens[talvo::kWinPens];
+    penedit pens[textwin::kWinPens];
     static double transparency(int which) {
-        return which == 0 ? talvo::TVResultsWindowController::transparency()
-                          : talvo::TVViewerWindowController::transparency();
+        return which == 0 ? textwin::TVResultsWindowController::transparency()
+                          : textwin::TVViewerWindowController::transparency();
     }
     // The wells and boxes from the pens of the scheme selected.
     void setupSchemeControls(int which) {
-        const talvo::wininfodf& wi = talvo::textwins.wins[which];
-        const int s = scheme >= 0 && scheme < talvo::kWinSchemes ? scheme : 0;
-        for (int k = 0; k < talvo::kWinPens; ++k) {
+        const textwin::wininfodf& wi = textwin::textwins.wins[which];
+        const int s = scheme >= 0 && scheme < textwin::kWinSchemes ? scheme : 0;
+        for (int k = 0; k < textwin::kWinPens; ++k) {
             const talvo::winschemedf& p = wi.schemes[s][k];
             pens[k].colour = {static_cast<int>(p.pred & 255), static_cast<int>(p.pgreen & 255),
                               static_cast<int>(p.pblue & 255)};
@@ -280,9 +280,9 @@ struct wininfo_tab {
         }
     }
     void fill(int which) {
-        const talvo::wininfodf& wi = talvo::textwins.wins[which];
-        const talvo::textfontdf f = which == 0 ? talvo::TVResultsWindowController::fontInstance()
-                                               : talvo::TVViewerWindowController::fontInstance();
+        const textwin::wininfodf& wi = textwin::textwins.wins[which];
+        const textwin::textfontdf f = which == 0 ? textwin::TVResultsWindowController::fontInstance()
+                                                 : textwin::TVViewerWindowController::fontInstance();
         font_was = font = font_index(fixed_font_names(), f.name);
         size = std::to_string(static_cast<int>(f.size));
         scheme = wi.schemetype;
@@ -293,14 +293,14 @@ struct wininfo_tab {
     }
     void accept(int which) {
         if (!inited) return;
-        talvo::wininfodf& wi = talvo::textwins.wins[which];
+        textwin::wininfodf& wi = textwin::textwins.wins[which];
         bool changed = false;
         if (scheme != wi.schemetype) {
             wi.schemetype = scheme;
             changed = true;
         }
         // Only the custom schemes take the wells' colours.
-        if (wi.schemetype > 2 && wi.schemetype < talvo::kWinSchemes) {
+        if (wi.schemetype > 2 && wi.schemetype < textwin::kWinSchemes) {
             for (const penwelldf& w : kPenWells) {
                 talvo::winschemedf& p = wi.schemes[wi.schemetype][w.pen];
                 const penedit& e = pens[w.pen];
@@ -326,10 +326,8 @@ struct wininfo_tab {
         const int percent = std::atoi(opacity.c_str());
         const double opaque = percent / 100.0;
         if (percent != static_cast<int>(std::lround(transparency(which) * 100))) {
-            if (which == 0)
-                talvo::TVResultsWindowController::setTransparency(opaque);
-            else
-                talvo::TVViewerWindowController::setTransparency(opaque);
+            if (which == 0) textwin::TVResultsWindowController::setTransparency(opaque);
+            else textwin::TVViewerWindowController::setTransparency(opaque);
             changed = true;
         }
         const int gap = std::atoi(linegap.c_str());
@@ -337,30 +335,28 @@ struct wininfo_tab {
             wi.linegap = gap;
             changed = true;
         }
-        talvo::textfontdf f = which == 0 ? talvo::TVResultsWindowController::fontInstance()
-                                         : talvo::TVViewerWindowController::fontInstance();
+        textwin::textfontdf f = which == 0 ? textwin::TVResultsWindowController::fontInstance()
+                                           : textwin::TVViewerWindowController::fontInstance();
         const auto& fonts = fixed_font_names();
-        talvo::textfontdf g = f;
+        textwin::textfontdf g = f;
         if (font != font_was && font >= 0 && font < static_cast<int>(fonts.size())) g.name = fonts[font];
         if (std::atof(size.c_str()) > 0) g.size = std::atof(size.c_str());
         if (!(g == f)) {
-            if (which == 0)
-                talvo::TVResultsWindowController::setFontInstance(g);
-            else
-                talvo::TVViewerWindowController::setFontInstance(g);
+            if (which == 0) textwin::TVResultsWindowController::setFontInstance(g);
+            else textwin::TVViewerWindowController::setFontInstance(g);
             changed = true;
         }
         if (changed) {
-            talvo::wi_copyscheme(wi);
-            talvo::wi_save_colors(wi);
-            talvo::wi_resetfont(&wi);
+            textwin::wi_copyscheme(wi);
+            textwin::wi_save_colors(wi);
+            textwin::wi_resetfont(&wi);
             if (which == 1) {
                 // Every open Viewer takes the template's colours and font.
-                for (talvo::wininfodf* v : talvo::viewer_records()) {
-                    talvo::wi_memcpyscheme(*v, wi);
-                    talvo::wi_resetfont(v);
+                for (textwin::wininfodf* v : textwin::viewer_records()) {
+                    textwin::wi_memcpyscheme(*v, wi);
+                    textwin::wi_resetfont(v);
                 }
-                talvo::TVViewerWindowController::savePreferences();
+                textwin::TVViewerWindowController::savePreferences();
             }
         }
     }
@@ -396,9 +392,9 @@ struct window_pane {
     void fill() {
         varkeyboard = gPrefs.varkeyboard;
         revkeyboard = gPrefs.revkeyboard;
-        commandFontWas = talvo::gui::commandFontName();
+        commandFontWas = textwin::commandFontName();
         commandFontIndexWas = commandFontName = font_index(fixed_font_names(), commandFontWas);
-        commandFontSize = std::to_string(static_cast<int>(talvo::gui::commandFontSize()));
+        commandFontSize = std::to_string(static_cast<int>(textwin::commandFontSize()));
         tab = prefswinstate.lastWindowIndex;
         inited = true;
         setup_tab(tab);
@@ -480,9 +476,9 @@ struct window_pane {
                 commandFontName < static_cast<int>(fonts.size()))
                 name = fonts[commandFontName];
             const double size = std::atof(commandFontSize.c_str());
-            const double was = talvo::gui::commandFontSize();
+            const double was = textwin::commandFontSize();
             if (name != commandFontWas || (size >= 5 && size != was))
-                talvo::gui::setCommandFont(name, size >= 5 ? size : was);
+                textwin::setCommandFont(name, size >= 5 ? size : was);
         }
         // The keyboard flags are written at once.
         if (varkeyboard != (gPrefs.varkeyboard != 0)) {
@@ -1059,8 +1055,8 @@ bool prefswin_script_step(const std::string& step) {
 }
 
 void install_preferences_window(tvkit::script_runner* script) {
-    talvo::viewerhooks.internet_prefs = [] { TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(3); };
-    talvo::wilinkhooks.window_preferences = [](int tab) {
+    textwin::viewerhooks.internet_prefs = [] { TVPrefsWindowController::sharedInstance()->runWithPreferenceIndex(3); };
+    textwin::wilinkhooks.window_preferences = [](int tab) {
         TVPrefsWindowController::sharedInstance()->runWindowPreferenceWithIndex(tab);
     };
     if (!script) return;
@@ -1068,4 +1064,4 @@ void install_preferences_window(tvkit::script_runner* script) {
     script->extra = [prev](const std::string& s) { return prefswin_script_step(s) || (prev && prev(s)); };
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -15,7 +15,7 @@ namespace tvkit {
 class script_runner;
 }
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The fixed-pitch font families of the font system (fontconfig's
 // spacing=mono, a font's families joined by ','), each once, sorted
@@ -62,4 +62,4 @@ bool prefswin_script_step(const std::string& step);
 // The Viewer's internet link and the script steps (before start-up).
 void install_preferences_window(tvkit::script_runner* script);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

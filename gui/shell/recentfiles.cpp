@@ -30,7 +30,7 @@
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 titlestatedf titlestate;
 
@@ -173,11 +173,11 @@ void update_datafile_name(const char* name) {
 void append_to_titlebar(const char* name) {
     if (talvo::startup.nokbrd) return;
     if (name == nullptr || *name == '\0') {
-        talvo::append_dta_to_resultstitle(nullptr);
+        textwin::append_dta_to_resultstitle(nullptr);
         return;
     }
     const std::string full = local_isurl(name) ? std::string(name) : talvo2fullpath(name);
-    talvo::append_dta_to_resultstitle(full.empty() ? name : full.c_str());
+    textwin::append_dta_to_resultstitle(full.empty() ? name : full.c_str());
 }
 
 void update_title_bar(int force) {
@@ -221,12 +221,12 @@ int add_recentfiles_cmd() {
 
 void open_recentfiles(const std::string& path) {
     std::string why;
-    const std::string arg = talvo::gui::path_argument(path, &why);
+    const std::string arg = textwin::path_argument(path, &why);
     if (arg.empty()) {
         TVAlertPanels::sharedInstance().bigalert(kAlertStop, "Unable to open file!", why);
         return;
     }
-    talvo::gui::pkline("use " + arg);
+    textwin::pkline("use " + arg);
 }
 
 // --- script steps and installation -------------------------------------------------------------------
@@ -250,8 +250,8 @@ void install_recent_files() {
     fe.update_title_bar = update_title_bar;
     fe.add_recentfiles = [](const char* path, int rlevel) { add_recentfiles(hMenuOpenRecent(), path, rlevel); };
     // The --more-- wait brings the title up to date when 5 seconds passed.
-    talvo::wiservices.update_title_bar = [](int) { update_title_bar(0); };
+    textwin::wiservices.update_title_bar = [](int) { update_title_bar(0); };
     appstate.window_setups.push_back([] { load_recentfiles(hMenuOpenRecent(), "Recent_Files"); });
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

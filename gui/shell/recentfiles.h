@@ -11,7 +11,7 @@ namespace tvkit {
 class menu;
 }
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 inline constexpr int kMaxRecentFiles = 20;
 
@@ -56,4 +56,4 @@ bool recentfiles_script_step(const std::string& step);
 // program's main before start-up.
 void install_recent_files();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -101,4 +101,4 @@ void end_session_bus() {
     sessionbus.pid = -1;
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

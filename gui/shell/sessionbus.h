@@ -4,7 +4,7 @@
 // for the display lives on after the program.
 #pragma once
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // Before the toolkit starts: when a display is named and no session bus
 // address is, starts dbus-daemon for this process (it ends when the process
@@ -14,4 +14,4 @@ bool start_session_bus();
 // Ends the bus started (at the program's orderly end).
 void end_session_bus();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -219,4 +219,4 @@ void install_tool_panels(tvkit::script_runner* script) {
     script->extra = [prev](const std::string& s) { return toolpanels_script_step(s) || (prev && prev(s)); };
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -14,7 +14,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // --- screens ------------------------------------------------------------------------
 struct screen_info {
@@ -87,4 +87,4 @@ private:
 bool toolpanels_script_step(const std::string& step);
 void install_tool_panels(tvkit::script_runner* script);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

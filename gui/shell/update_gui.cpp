@@ -48,7 +48,7 @@
 
 extern char** environ;
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -273,11 +273,11 @@ int stupdate_startup_query(int* notes) {
     if (any_newer(inst, src)) {
         say("update available.\n");
         // Between start-up steps the engine is free for the page's query.
-        auto& ring = talvo::gui::keyring;
+        auto& ring = textwin::keyring;
         const auto busy = ring.talvo_busy, waiting = ring.talvo_waiting;
         ring.talvo_busy = ring.talvo_waiting = 0;
-        talvo::wininfodf* wi = talvo::getawi();
-        talvo::donewtopic(&wi, "query", talvo::vk_update);
+        textwin::wininfodf* wi = textwin::getawi();
+        textwin::donewtopic(&wi, "query", textwin::vk_update);
         ring.talvo_busy = busy;
         ring.talvo_waiting = waiting;
     } else {
@@ -582,4 +582,4 @@ void install_update_check() {
     };
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The program's name at the update site and the site folder of this platform.
 inline constexpr const char* gui_exec_name = "talvo-gui";
@@ -98,4 +98,4 @@ int update_swap_gui();
 // Binds update executable's call and registers the check (before start-up).
 void install_update_check();
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

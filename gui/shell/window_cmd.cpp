@@ -38,7 +38,7 @@
 #include "gui/textwin/viewer.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 namespace {
 
@@ -84,11 +84,11 @@ int subwin_close_viewer() {
     if (const int rc = optname(name); rc != 0) return rc;
     if (name.empty()) {
         // The front Viewer, by its name or, unnamed, by its number.
-        talvo::wininfodf* wi = talvo::topwi();
+        textwin::wininfodf* wi = textwin::topwi();
         if (!wi) return 0;
         name = wi->viewname[0] ? wi->viewname : "#" + std::to_string(wi->instance);
     }
-    talvo::wi_closeviewer(name.c_str());
+    textwin::wi_closeviewer(name.c_str());
     return 0;
 }
 
@@ -96,15 +96,15 @@ int subwin_forward_graph() {
     std::string name;
     if (const int rc = optname(name); rc != 0) return rc;
     talvo::ginfodf* gi = name.empty() ? talvo::topgi() : talvo::gifromname(name.c_str());
-    if (gi) talvo::gi_focus(gi);
+    if (gi) graphwin::gi_focus(gi);
     return 0;
 }
 
 int subwin_forward_viewer() {
     std::string name;
     if (const int rc = optname(name); rc != 0) return rc;
-    talvo::wininfodf* wi = name.empty() ? talvo::topwi() : talvo::wifromname(name.c_str());
-    if (wi && wi->controller) talvo::show_lookup(1, wi);
+    textwin::wininfodf* wi = name.empty() ? textwin::topwi() : textwin::wifromname(name.c_str());
+    if (wi && wi->controller) textwin::show_lookup(1, wi);
     return 0;
 }
 
@@ -116,7 +116,7 @@ int subwin_rename_graph() {
     if (const int rc = nomore(); rc != 0) return rc;
     // The new name goes into graph commands later: the renaming takes a
     // name of 1 to 32 characters, nothing else (198 with its message).
-    return talvo::gi_renamegraph(oldname.c_str(), newname.c_str());
+    return graphwin::gi_renamegraph(oldname.c_str(), newname.c_str());
 }
 
 namespace {
@@ -169,9 +169,9 @@ int subwin_forward() {
     if (is_viewer_word(w)) return subwin_forward_viewer();
     if (const int rc = nomore(); rc != 0) return rc;
     if (w == "results") {
-        talvo::selectResultsWindow();
+        textwin::selectResultsWindow();
     } else if (w == "command") {
-        talvo::gui::select_command_window();
+        textwin::select_command_window();
     } else if (w == "review" || cmdcmp(w.c_str(), "variables", 8)) {
         if (tvkit::window* win = titled(w == "review" ? "Review" : "Variables")) win->make_key_and_order_front();
     } else if (w != "doeditor") {
@@ -199,7 +199,7 @@ int subwin_print() {
     if (w == "graph") {
         if (const int rc = nomore(); rc != 0) return rc;
         talvo::ginfodf* gi = talvo::topgi();
-        if (gi && gi->controller) talvo::printDocumentShowDialog(gi, true);
+        if (gi && gi->controller) graphwin::printDocumentShowDialog(gi, true);
         return 0;
     }
     const bool viewer = cmdcmp(w.c_str(), "viewer", 4) || (w == "log" && talvo::verstate.vernum < 601);
@@ -208,7 +208,7 @@ int subwin_print() {
     if (const int rc = nomore(); rc != 0) return rc;
     // The front Viewer (none open: nothing) or the Results window, without a
     // print panel.
-    return talvo::wi_print(viewer ? talvo::topwi() : &talvo::results_record());
+    return textwin::wi_print(viewer ? textwin::topwi() : &textwin::results_record());
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ int dbcmd_wrk(const char* name) {
     } else if (n == "do_dlg") {
         TVFileMenuDelegate::doFile();
     } else if (n == "search_dlg") {
-        talvo::HandleHelpMenu(1003);
+        textwin::HandleHelpMenu(1003);
     } else if (n == "use_dlg") {
         TVFileMenuDelegate::openDocument();
     } else if (n == "save_dlg") {
@@ -298,17 +298,17 @@ int dbcmd_wrk(const char* name) {
         // The log button's menu, usable while a command runs.
         auto* tb = TVMainToolbarController::sharedInstance();
         if (!tb) return 0;
-        auto& ring = talvo::gui::keyring;
+        auto& ring = textwin::keyring;
         const auto busy = ring.talvo_busy;
-        const auto clicks = talvo::viewerstate.clicksysbusy;
+        const auto clicks = textwin::viewerstate.clicksysbusy;
         ring.talvo_busy = 0;
-        talvo::viewerstate.clicksysbusy = 0;
+        textwin::viewerstate.clicksysbusy = 0;
         tb->button(4).pop_up_menu();
         ring.talvo_busy = busy;
-        talvo::viewerstate.clicksysbusy = clicks;
+        textwin::viewerstate.clicksysbusy = clicks;
         if (!busy) enablecmdbtns();
     } else if (n == "labeldefine_dlg") {
-        return talvo::labeldefine_dlg();
+        return dialogs::labeldefine_dlg();
     } else if (n == "notes_dlg") {
         if (talvo::dataset.nvar == 0) {
             talvo::outlev_keeper keep;
@@ -316,7 +316,7 @@ int dbcmd_wrk(const char* name) {
             talvo::spout21("no variables defined\n");
             return 111;
         }
-        return talvo::notes_dlg_wrk(0);
+        return dialogs::notes_dlg_wrk(0);
     } else {
         return 1;
     }
@@ -347,10 +347,10 @@ void install_alerts() {
     b.bind("dbcmd", dbcmd);
     b.bind("apple_touch", apple_touch);
     // A Viewer's dialog link tries the built-in dialogs first.
-    talvo::viewerhooks.dbcmd_wrk = [](const std::string& topic) { return dbcmd_wrk(topic.c_str()); };
+    textwin::viewerhooks.dbcmd_wrk = [](const std::string& topic) { return dbcmd_wrk(topic.c_str()); };
     appstate.bigalert = [](int type, const char* t1, const char* t2, const char* t3, const char* t4) {
         return bigalert(type, t1, t2, t3, t4);
     };
 }
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

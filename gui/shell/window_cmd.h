@@ -2,7 +2,7 @@
 // subwin, the built-in dialog words, touch, push): their handlers.
 #pragma once
 
-namespace talvo_gui {
+namespace talvo::gui {
 
 // The command handlers; each reads the rest of the line and answers a
 // return code.
@@ -20,4 +20,4 @@ int subwin_save_prefs();
 // or the return code of a refusal (notes_dlg without variables: 111).
 int dbcmd_wrk(const char* name);
 
-}  // namespace talvo_gui
+}  // namespace talvo::gui

@@ -39,7 +39,7 @@
 #include "gui/textwin/textview.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo::gui {
+namespace talvo::gui::textwin {
 
 // --- the edited text ----------------------------------------------------------------
 void cmdtextdf::set(const std::string& t) {
@@ -95,11 +95,11 @@ namespace {
 // The Command window's controller: its frame and visibility kept in the
 // preference section "Command"; by default under Results as a first start
 // lays the windows out, visibility not saved.
-class TVCommandWindowController : public talvo_gui::TVWindowController {
+class TVCommandWindowController : public gui::TVWindowController {
 public:
     using TVWindowController::TVWindowController;
     void setupDefaults() override {
-        talvo_gui::first_start_frame("Command", &location_);
+        gui::first_start_frame("Command", &location_);
         visibility_ = -1;
         setFontInstance(defaultFixedFontName(), defaultFontSize());
     }
@@ -512,7 +512,7 @@ bool TVCommandView::outputFilename(const std::string& path, const char* prefix, 
             const std::string topic = "\"" + path + "\"";
             donewtopic(&wi, topic.c_str(), vk_view);
             return true;
-        } else if (talvo_gui::appstate.edit_file && talvo_gui::appstate.edit_file(path)) {
+        } else if (gui::appstate.edit_file && gui::appstate.edit_file(path)) {
             // Another kind the Do-file Editor takes (ado, dlg, kova …).
             return true;
         } else {
@@ -568,7 +568,7 @@ tvkit::menu& TVCommandView::editMenu() {
     static std::unique_ptr<tvkit::menu> m;
     if (m) return *m;
     m = std::make_unique<tvkit::menu>("Edit");
-    talvo_gui::add_edit_items(*m);
+    gui::add_edit_items(*m);
     m->add_separator();
     m->add({"Make Text Bigger", "makeTextBiggerAction:", 0, "+", true, false});
     m->add({"Make Text Smaller", "makeTextSmallerAction:", 0, "-", true, false});
@@ -594,7 +594,7 @@ bool TVCommandView::validateMenuItem(const tvkit::menu_item& it) const {
     const std::string& s = it.selector;
     if (s == "clear:" || s == "selectAll:") return !edit.text.empty();
     if (s == "cut:" || s == "copy:") return edit.has_selection();
-    if (s == "paste:") return talvo_gui::canPastePlainText();
+    if (s == "paste:") return gui::canPastePlainText();
     return true;
 }
 
@@ -653,7 +653,7 @@ void setCommandFont(const std::string& name, double size) {
 
 void install_command_window(const cmdwin_install& with) {
     tvkit::script_runner* script = with.script;
-    auto& h = talvo_gui::basehooks;
+    auto& h = gui::basehooks;
     h.command_window = []() -> tvkit::window* {
         TVCommandView* v = TVCommandView::sharedInstance();
         return v ? v->window() : nullptr;
@@ -690,10 +690,10 @@ void install_command_window(const cmdwin_install& with) {
     // are set up); the application's end saves it with the others.
     cmdwin.controller = std::make_unique<TVCommandWindowController>(*cmdwin.win);
     cmdwin.controller->setupWindow();
-    talvo_gui::appstate.controllers.push_back(cmdwin.controller.get());
+    gui::appstate.controllers.push_back(cmdwin.controller.get());
     cmdwin.win->make_key_and_order_front();
     // An editor holding the program hides the input until it lets go.
-    talvo_gui::appstate.modal_hooks.push_back([](bool modal, bool) { cmdwin.view.show(!modal); });
+    gui::appstate.modal_hooks.push_back([](bool modal, bool) { cmdwin.view.show(!modal); });
 
     keyring.beep = [] { tvkit::application::shared().beep(); };
     keyring.wait_pass = wait_pass;
@@ -711,4 +711,4 @@ void install_command_window(const cmdwin_install& with) {
     }
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo::gui::textwin

@@ -20,7 +20,7 @@ class script_runner;
 class window;
 }
 
-namespace talvo::gui {
+namespace talvo::gui::textwin {
 
 // The text being edited: bytes, a cursor and a selection [sel0, sel1).
 struct cmdtextdf {
@@ -146,4 +146,4 @@ inline void install_command_window(tvkit::script_runner* script) {
     install_command_window(with);
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo::gui::textwin

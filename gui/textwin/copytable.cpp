@@ -14,7 +14,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/textwin/textview.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 copytabledf copytable;
 
@@ -205,7 +205,7 @@ void wi_to_clipboard(wininfodf* wi, int mode) {
         }
     }
     const std::string eol(eolchar, std::size_t(szeolchar));
-    if (!sel.lines.empty()) copyCString(copy_text(sel, mode, talvo_gui::storeprefs.barflag, eol), mode);
+    if (!sel.lines.empty()) copyCString(copy_text(sel, mode, gui::storeprefs.barflag, eol), mode);
     copytable.iscopying = false;
 }
 
@@ -245,4 +245,4 @@ bool copytable_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -10,7 +10,7 @@
 
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // Columns the table forms consult (lines are at most 254 characters long).
 inline constexpr int kTableCols = 255;
@@ -69,4 +69,4 @@ void copyCString(const std::string& text, int mode);
 // the last drag). False for any other step.
 bool copytable_script_step(const std::string& step);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -29,7 +29,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/varwin.h"
 
-namespace talvo::gui {
+namespace talvo::gui::textwin {
 
 keyringdf keyring;
 
@@ -410,10 +410,10 @@ void install_key_ring() {
     if (curcmd.conslen > 0) alloc_keyio();
     frontend().readcons = readcons;
     // The base's commands and typed lines come through the ring.
-    talvo_gui::basehooks.exec_command = tv_exec_cmd;
-    talvo_gui::basehooks.type_line = [](const std::string& line) {
+    gui::basehooks.exec_command = tv_exec_cmd;
+    gui::basehooks.type_line = [](const std::string& line) {
         if (pkline(line, true)) pk(kKeyReturn);
     };
 }
 
-}  // namespace talvo::gui
+}  // namespace talvo::gui::textwin

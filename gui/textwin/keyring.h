@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace talvo::gui {
+namespace talvo::gui::textwin {
 
 // Key words with a meaning of their own.
 inline constexpr std::uint32_t kKeySilent = 255;  // first key of a silent line
@@ -105,4 +105,4 @@ void execute_talvo_command();
 // ring made for the current conslen.
 void install_key_ring();
 
-}  // namespace talvo::gui
+}  // namespace talvo::gui::textwin

@@ -5,15 +5,15 @@
 
 #include "engine/core/base/prefs.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 TVListWindowController::TVListWindowController(tvkit::window& w, list_window_spec spec)
     : TVWindowController(w), spec_(std::move(spec)) {}
 
 void TVListWindowController::setupDefaults() {
-    const tvkit::rect screen = talvo_gui::menubarScreen();
+    const tvkit::rect screen = gui::menubarScreen();
     // Review and Variables where a first start lays them out.
-    if (!talvo_gui::first_start_frame(spec_.title, &location_)) location_ = talvo_gui::flipRect(spec_.frame, &screen);
+    if (!gui::first_start_frame(spec_.title, &location_)) location_ = gui::flipRect(spec_.frame, &screen);
     visibility_ = 1;
     *spec_.keyboard = 1;
 }
@@ -61,4 +61,4 @@ list_key list_window_key(const tvkit::key_event& k, bool selected, const std::fu
     return list_key::other;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -15,7 +15,7 @@
 #include "gui/kit/tvkit_tables.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // A column whose width is kept in the window's section under `key`.
 struct list_column_width {
@@ -39,7 +39,7 @@ struct list_window_spec {
     bool keeps_end = false;
 };
 
-class TVListWindowController : public talvo_gui::TVWindowController {
+class TVListWindowController : public gui::TVWindowController {
 public:
     TVListWindowController(tvkit::window& w, list_window_spec spec);
     void setupDefaults() override;
@@ -60,8 +60,8 @@ private:
 template <class View>
 void make_list_window(std::unique_ptr<tvkit::window>& win, std::unique_ptr<TVListWindowController>& controller,
                       std::unique_ptr<View>& view, const list_window_spec& spec) {
-    const tvkit::rect screen = talvo_gui::menubarScreen();
-    win = std::make_unique<tvkit::window>(spec.title, talvo_gui::flipRect(spec.frame, &screen));
+    const tvkit::rect screen = gui::menubarScreen();
+    win = std::make_unique<tvkit::window>(spec.title, gui::flipRect(spec.frame, &screen));
     controller = std::make_unique<TVListWindowController>(*win, spec);
     controller->setupWindow();
     view = std::make_unique<View>(*win);
@@ -88,7 +88,7 @@ void make_list_window(std::unique_ptr<tvkit::window>& win, std::unique_ptr<TVLis
         win->order_out();
         return false;
     };
-    talvo_gui::appstate.controllers.push_back(controller.get());
+    gui::appstate.controllers.push_back(controller.get());
     if (controller->takeVisibility()) win->make_key_and_order_front();
 }
 
@@ -99,4 +99,4 @@ void make_list_window(std::unique_ptr<tvkit::window>& win, std::unique_ptr<TVLis
 enum class list_key { table, typed, other };
 list_key list_window_key(const tvkit::key_event& k, bool selected, const std::function<void(bool enter)>& type);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -13,7 +13,7 @@
 #include "gui/textwin/cmdwin.h"
 #include "gui/textwin/printview.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 namespace {
 
@@ -271,8 +271,8 @@ void TVWinInfoPrintAccessories::commitEditing() {
 namespace {
 
 bool blank_names_alert() {
-    talvo_gui::TVAlertPanels::sharedInstance().bigalert(talvo_gui::kAlertStop,
-                                                        "Input and output file names must not be left blank!", "");
+    gui::TVAlertPanels::sharedInstance().bigalert(gui::kAlertStop,
+                                                  "Input and output file names must not be left blank!", "");
     return false;
 }
 
@@ -280,8 +280,8 @@ bool blank_names_alert() {
 // never cut (a cut name would name another file).
 bool too_long(const std::string& in, const std::string& out) {
     if (in.size() < 500 && out.size() < 500) return false;
-    talvo_gui::TVAlertPanels::sharedInstance().bigalert(talvo_gui::kAlertStop, "File name too long!",
-                                                        "Input and output file names must be shorter than 500 bytes.");
+    gui::TVAlertPanels::sharedInstance().bigalert(gui::kAlertStop, "File name too long!",
+                                                  "Input and output file names must be shorter than 500 bytes.");
     return true;
 }
 
@@ -367,15 +367,15 @@ void get_translate_command() {
     std::string in, out;
     if (!translate_dialog(in, out)) return;
     std::string why;
-    const std::string qin = gui::path_argument(in, &why);
-    const std::string qout = qin.empty() ? std::string() : gui::path_argument(out, &why);
+    const std::string qin = path_argument(in, &why);
+    const std::string qout = qin.empty() ? std::string() : path_argument(out, &why);
     if (qin.empty() || qout.empty()) {
-        talvo_gui::TVAlertPanels::sharedInstance().bigalert(talvo_gui::kAlertStop, "Unable to translate file!", why);
+        gui::TVAlertPanels::sharedInstance().bigalert(gui::kAlertStop, "Unable to translate file!", why);
         return;
     }
     const std::string cmd = "translate " + qin + " " + qout + ", linesize(" + std::to_string(textprint().transwid) +
                             ") translator(tmcl2log)";
-    if (gui::TVCommandView* v = gui::TVCommandView::sharedInstance()) v->submitCommand(cmd);
+    if (TVCommandView* v = TVCommandView::sharedInstance()) v->submitCommand(cmd);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -11,7 +11,7 @@
 #include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/printset.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 class TVWinInfoPrintView;
 
@@ -100,4 +100,4 @@ bool translate_dialog(std::string& input, std::string& output);
 // Runs the dialog and types the translate command.
 void get_translate_command();
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -26,7 +26,7 @@
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 textprintdf& textprint() {
     static textprintdf t;
@@ -217,7 +217,7 @@ bool print_script_step(const std::string& step) {
 }  // namespace
 
 void install_text_printing(tvkit::script_runner* script) {
-    talvo_gui::basehooks.translate = get_translate_command;
+    gui::basehooks.translate = get_translate_command;
     frontend().print_translate = print_translate;
     if (script) {
         auto prev = script->extra;
@@ -225,4 +225,4 @@ void install_text_printing(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -18,7 +18,7 @@ class print_session;
 class script_runner;
 }  // namespace tvkit
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 class TVWinInfoPrintView;
 struct wininfodf;
@@ -93,4 +93,4 @@ void get_username(char* buf, std::size_t size);
 // and the test steps of text printing.
 void install_text_printing(tvkit::script_runner* script);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

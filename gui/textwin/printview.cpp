@@ -24,7 +24,7 @@
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 namespace {
 
@@ -170,7 +170,7 @@ void TVWinInfoPrintView::setupPrenWithPrintInfo(const tvkit::print_info& info) {
     const double H = info.paper_h - (info.top + info.bottom);
     linespp_ = static_cast<int>(H / wip_->lineheight) - wip_->toplines - wip_->bottomlines;
     charspp_ = static_cast<int>(W / wip_->charwidth) - wip_->leftcols - wip_->rightcols;
-    pren_setup(nullptr, &wip_->pinfo, talvo::wi_prenderer, wip_, charspp_, linespp_, wip_->leftcols, wip_->toplines,
+    pren_setup(nullptr, &wip_->pinfo, textwin::wi_prenderer, wip_, charspp_, linespp_, wip_->leftcols, wip_->toplines,
                0);
     if (selection_) {
         fline_ = std::min(wi_->selanchor, wi_->selend) + 1;
@@ -254,7 +254,7 @@ int TVWinInfoPrintView::wip_print_work(bool bypass, tvkit::window* parent) {
     if (accessories_ && why != "cancelled") accessories_->commitEditing();
     printOperationDidRun(ok);
     if (!ok && why != "cancelled")
-        talvo_gui::TVAlertPanels::sharedInstance().bigalert(talvo_gui::kAlertStop, "Unable to print!", why);
+        gui::TVAlertPanels::sharedInstance().bigalert(gui::kAlertStop, "Unable to print!", why);
     return 0;
 }
 
@@ -477,8 +477,7 @@ int TVWinInfoPrintView::wip_print_work2(int fd, bool raw) {
     linespp_ = static_cast<int>(H / wip_->lineheight) - wip_->toplines - wip_->bottomlines;
     charspp_ = static_cast<int>(W / wip_->charwidth) - wip_->leftcols - wip_->rightcols;
     if (tmldf* s = tmlopen()) {
-        pren_setup(s, &wip_->pinfo, talvo::wi_prenderer, wip_, charspp_, linespp_, wip_->leftcols, wip_->toplines,
-                   0);
+        pren_setup(s, &wip_->pinfo, textwin::wi_prenderer, wip_, charspp_, linespp_, wip_->leftcols, wip_->toplines, 0);
         unsigned char carry = 0;
         tmlsend_genascii_begin(&carry, s);
         char buf[512];
@@ -580,4 +579,4 @@ int wi_prenderer(void* user, unsigned char* tpl, int code) {
     return 0;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -16,7 +16,7 @@
 #include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/printset.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 struct wininfodf;
 class TVWinInfoPrintAccessories;
@@ -118,4 +118,4 @@ int wi_prenderer(void* user, unsigned char* tpl, int code);
 // Sets the view's style from the three flags; the previous style.
 int wip_fntsub(wiprinterdf* wip, bool italic, bool bold, bool underline);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

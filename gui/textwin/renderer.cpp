@@ -20,7 +20,7 @@
 #include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/textview.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 wiservicesdf wiservices;
 
@@ -215,4 +215,4 @@ void wi_load_scrollbufsize(const char* section) {
 
 void bind_results_renderer(tmldf* stream) { tmlset_user(stream, wi_renderer, &textwins.wins[0]); }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -8,7 +8,7 @@
 
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // --- the renderer and paging ------------------------------------------------------
 int wi_renderer(void* wi, unsigned char* tpl, int code);
@@ -41,4 +41,4 @@ extern wiservicesdf wiservices;
 // Binds the results stream to wi_renderer with the Results record.
 void bind_results_renderer(tmldf* stream);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -22,7 +22,7 @@
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/schemes.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 statuswindf statuswin;
 
@@ -51,7 +51,7 @@ TVWinInfoWindowController::TVWinInfoWindowController(const std::string& title, t
     window_->set_alpha(0.9999);
     view_ = std::make_unique<TVWinInfoView>(*window_);
     window_->on_resize = [this] { windowResized(); };
-    talvo_gui::keepZoomClearOfToolbar(*window_);
+    gui::keepZoomClearOfToolbar(*window_);
 }
 
 TVWinInfoWindowController::~TVWinInfoWindowController() {
@@ -142,7 +142,7 @@ void TVWinInfoWindowController::makeTextBiggerAction() {
 void TVWinInfoWindowController::keepClearOfCommand() {
     if (type != 0 || !wi || wi->lineheight <= 0) return;
     tvkit::rect cmd;
-    if (!gui::command_window_frame(&cmd)) return;
+    if (!command_window_frame(&cmd)) return;
     const tvkit::rect f = window_->frame();  // y is the foot, counted up from the screen's foot
     const bool beside = cmd.x < f.x + f.w && f.x < cmd.x + cmd.w;
     const double cmdtop = cmd.y + cmd.h;
@@ -170,7 +170,7 @@ bool TVWinInfoWindowController::readFramePreferences() {
     const tvkit::rect d = window_->frame();
     const tvkit::rect fr{double(prefgetnint(s, "x", int(std::trunc(d.x)))),
                          double(prefgetnint(s, "y", int(std::trunc(d.y)))), double(w), double(h)};
-    talvo_gui::setFrame(*window_, tvkit::frame_on_screen(*window_, fr));
+    gui::setFrame(*window_, tvkit::frame_on_screen(*window_, fr));
     return true;
 }
 
@@ -186,13 +186,13 @@ void TVWinInfoWindowController::saveFramePreferences() {
 // --- the Results controller -----------------------------------------------------------------
 
 TVResultsWindowController::TVResultsWindowController()
-    : TVWinInfoWindowController("Results", talvo_gui::first_start_results_content()) {
+    : TVWinInfoWindowController("Results", gui::first_start_results_content()) {
     type = 0;
     resultsclass.shared = this;
     // Scripts name the window "Results" whatever dataset its title names.
     window().set_name("Results");
     // The menu bar before the frame is given: the frame holds it.
-    talvo_gui::add_menu_bar(window());
+    gui::add_menu_bar(window());
 }
 
 TVResultsWindowController::~TVResultsWindowController() {
@@ -253,7 +253,7 @@ void TVResultsWindowController::readPreferences() {
     setTransparency(pct / 100.0 > 0.1 ? pct / 100.0 : 0.1);
     // The frame; where none is saved, the content where a first start lays
     // it out (the window manager's title bar fits above it).
-    if (!readFramePreferences()) window_->set_content_rect(talvo_gui::first_start_results_content());
+    if (!readFramePreferences()) window_->set_content_rect(gui::first_start_results_content());
 }
 
 void TVResultsWindowController::savePreferences() {
@@ -368,4 +368,4 @@ bool results_script_step(const std::string& step) {
     return false;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

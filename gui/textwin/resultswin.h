@@ -16,7 +16,7 @@
 #include "gui/textwin/textview.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // The size text of a resized text window: the window named and the text
 // shown last, and the status bubble that shows it (null: none).
@@ -108,4 +108,4 @@ bool results_script_step(const std::string& step);
 // joined to the script runner's (when one is given).
 void install_results_window(tvkit::script_runner* script = nullptr);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

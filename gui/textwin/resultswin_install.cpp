@@ -12,24 +12,24 @@
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/resultswin.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 void install_results_window(tvkit::script_runner* script) {
-    talvo_gui::basehooks.results_window = []() -> tvkit::window* {
+    gui::basehooks.results_window = []() -> tvkit::window* {
         TVResultsWindowController* r = TVResultsWindowController::sharedInstance();
         return r ? &r->window() : nullptr;
     };
     wi_zap_wins();
-    wiservices.keywait = [](int seconds) { return gui::keywait(seconds); };
+    wiservices.keywait = [](int seconds) { return keywait(seconds); };
     // Lines of standard input are typed input waiting as well.
-    wiservices.keys_waiting = [] { return gui::keys_waiting() || gui::typed_from_stdin() ? 1 : 0; };
-    wiservices.len_command_text = gui::len_command_text;
+    wiservices.keys_waiting = [] { return keys_waiting() || typed_from_stdin() ? 1 : 0; };
+    wiservices.len_command_text = len_command_text;
     wilinkhooks.type_command = [](const std::string& command) {
-        gui::MyEnterCommand(command.c_str());
-        gui::edit_enter();
+        MyEnterCommand(command.c_str());
+        edit_enter();
     };
     wilinkhooks.command_key = [](const tvkit::key_event& k) {
-        if (gui::TVCommandView* c = gui::TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
+        if (TVCommandView* c = TVCommandView::sharedInstance()) c->commandViewKeyDown(k);
     };
     frontend().setstatwintext = [](int field, const char* text) {
         wi_setstatwintext(&textwins.wins[0], text, -1, field);
@@ -44,4 +44,4 @@ void install_results_window(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

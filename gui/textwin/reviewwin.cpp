@@ -24,7 +24,7 @@
 #include "gui/textwin/listwin.h"
 #include "gui/textwin/varwin.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 reviewsetdf reviewset;
 
@@ -36,7 +36,10 @@ constexpr double kIndexWidth = 34;
 // keyboard setting "revkeyboard" and the command column's width
 // "commandwidth".
 list_window_spec review_spec() {
-    return {"Review", tvkit::rect{12, 318, 250, 239}, "revkeyboard", &talvo_gui::gPrefs.revkeyboard,
+    return {"Review",
+            tvkit::rect{12, 318, 250, 239},
+            "revkeyboard",
+            &gui::gPrefs.revkeyboard,
             {{"command", "commandwidth", 116}},
             [] { return TVReviewView::sharedInstance() ? &TVReviewView::sharedInstance()->table() : nullptr; },
             true};
@@ -58,7 +61,7 @@ bool has_key(const tvkit::row_dictionary& row, const std::string& key) {
     return std::any_of(row.begin(), row.end(), [&](const auto& kv) { return kv.first == key; });
 }
 
-gui::TVCommandView* command_view() { return gui::TVCommandView::sharedInstance(); }
+TVCommandView* command_view() { return TVCommandView::sharedInstance(); }
 
 }  // namespace
 
@@ -217,15 +220,15 @@ std::string TVReviewView::getStringsFromSet(std::vector<long> rows, bool addLast
 bool TVReviewView::typeSelectionThenReleaseFocus(bool focus, bool enter) {
     const std::vector<long> sel = table_->selected_rows();
     if (sel.empty()) return false;
-    if (gui::TVCommandView* v = command_view()) v->enterCommand(getStringsFromSet(sel, false), enter);
-    if (focus && sel.size() == 1) gui::select_command_window();
+    if (TVCommandView* v = command_view()) v->enterCommand(getStringsFromSet(sel, false), enter);
+    if (focus && sel.size() == 1) select_command_window();
     return true;
 }
 
 void TVReviewView::mouseDown(int clicks, bool commandkey) {
     if (commandkey) win_.make_key_and_order_front();
     if (clicks == 1 && table_->selected_rows().size() > 1 && !dragAndDrop) {
-        if (gui::TVCommandView* v = command_view()) v->clear();
+        if (TVCommandView* v = command_view()) v->clear();
         return;
     }
     dragAndDrop = false;
@@ -234,14 +237,14 @@ void TVReviewView::mouseDown(int clicks, bool commandkey) {
 
 bool TVReviewView::keyDown(const tvkit::key_event& k) {
     const bool selected = !table_->selected_rows().empty();
-    if (talvo_gui::gPrefs.revkeyboard) {
+    if (gui::gPrefs.revkeyboard) {
         switch (list_window_key(k, selected, [this](bool enter) { typeSelectionThenReleaseFocus(false, enter); })) {
         case list_key::table: return false;
         case list_key::typed: return true;
         case list_key::other: break;
         }
     }
-    if (gui::TVCommandView* v = command_view()) v->commandViewKeyDown(k);
+    if (TVCommandView* v = command_view()) v->commandViewKeyDown(k);
     return true;
 }
 
@@ -282,7 +285,7 @@ void TVReviewView::doSelected() {
     std::sort(sel.begin(), sel.end());
     std::vector<std::string> commands;
     for (long r : sel) commands.push_back(commandOf(r));
-    if (gui::TVCommandView* v = command_view())
+    if (TVCommandView* v = command_view())
         for (const std::string& c : commands) v->submitCommand(c);
 }
 
@@ -324,7 +327,7 @@ bool TVReviewView::validateMenuItem(const tvkit::menu_item& it) const {
     const bool selected = !table_->selected_rows().empty();
     if (s == "cut:" || s == "copy:" || s == "delete:" || s == "sendToDofileEditor:" || s == "saveSelected:")
         return selected;
-    if (s == "doSelected:") return selected && !talvo_gui::is_talvo_modal();
+    if (s == "doSelected:") return selected && !gui::is_talvo_modal();
     if (s == "clearAll:" || s == "selectAll:" || s == "saveAll:") return count() > 0;
     return false;
 }
@@ -375,7 +378,7 @@ void set_maxreview(int n) {
     if (TVReviewView* v = TVReviewView::sharedInstance()) v->setMaxEntries(n);
 }
 
-void set_revkeyboard(bool on) { talvo_gui::gPrefs.revkeyboard = on ? 1 : 0; }
+void set_revkeyboard(bool on) { gui::gPrefs.revkeyboard = on ? 1 : 0; }
 
 // --- test steps ----------------------------------------------------------------------------------
 
@@ -437,15 +440,16 @@ bool review_script_step(const std::string& step) {
 }
 
 void install_review_window(tvkit::script_runner* script) {
-    talvo_gui::appstate.window_setups.push_back(
+    gui::appstate.window_setups.push_back(
         [] { make_list_window(reviewwin.win, reviewwin.controller, reviewwin.view, review_spec()); });
     // A user item's "XEQ save" with the Review window key saves its rows
     // (File > Save there saves the dataset).
-    talvo_gui::basehooks.key_save.push_back({nullptr, nullptr, [](bool) {
-        if (!reviewwin.win || !reviewwin.win->is_key() || !reviewwin.view) return false;
-        reviewwin.view->saveReview(true);
-        return true;
-    }});
+    gui::basehooks.key_save.push_back({nullptr, nullptr, [](bool) {
+                                           if (!reviewwin.win || !reviewwin.win->is_key() || !reviewwin.view)
+                                               return false;
+                                           reviewwin.view->saveReview(true);
+                                           return true;
+                                       }});
     frontend().rollin_review = rollin_review;
     frontend().record_rc_value = record_rc_value;
     if (script) {
@@ -490,4 +494,4 @@ tvkit::table* list_table(const std::string& title) {
     return nullptr;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -17,7 +17,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // The row count at which old rows are dropped (set reventries). The Review
 // keyboard setting (set revkeyboard) is the preference store's
@@ -134,4 +134,4 @@ bool select_rows_step(tvkit::table& t, const std::vector<std::string>& words, co
 // calls to it, and joins its steps to the script runner's.
 void install_review_window(tvkit::script_runner* script = nullptr);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

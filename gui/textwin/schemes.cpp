@@ -11,12 +11,12 @@
 
 #include "engine/core/base/prefs.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 const char* const wischemenames[kWinSchemes] = {"Black background", "White background", "Blue background",
                                                 "Custom 1",         "Custom 2",         "Custom 3"};
 
-RGBColor MyRGB(int red, int green, int blue) {
+talvo::RGBColor MyRGB(int red, int green, int blue) {
     auto ch = [](int v) { return static_cast<std::uint16_t>((v & 0xFF) * 257); };
     return {ch(red), ch(green), ch(blue)};
 }
@@ -157,4 +157,4 @@ void wi_write_window_prefs(const char* section, std::int32_t linegap, std::int32
     prefsavenint(section, "schemetype", schemetype);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

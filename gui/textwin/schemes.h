@@ -12,7 +12,7 @@
 
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // The window kinds the defaults depend on.
 inline constexpr int kWinResults = 0;
@@ -32,7 +32,7 @@ struct wincolorsdf {
 extern const char* const wischemenames[kWinSchemes];
 
 // 8-bit channels to 16 bits (times 257).
-RGBColor MyRGB(int red, int green, int blue);
+talvo::RGBColor MyRGB(int red, int green, int blue);
 
 // The pen that draws colour code c (0..7): code 0 draws with pen 3.
 inline int pen_of_code(int c) { return c == 0 ? 3 : (c & 7); }
@@ -123,4 +123,4 @@ void wi_memcpyscheme(W& w, const W& master) {
         std::copy(std::begin(master.schemes[s]), std::end(master.schemes[s]), std::begin(w.schemes[s]));
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

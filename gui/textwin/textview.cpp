@@ -19,7 +19,7 @@
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/schemes.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 wilinkhooksdf wilinkhooks;
 
@@ -786,4 +786,4 @@ void TVWinInfoView::setStatusCString(const char* text, int pos) {
     win_.content().set_needs_display({0, b.h - kStatusStrip, b.w, double(kStatusStrip)});
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

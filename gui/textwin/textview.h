@@ -18,7 +18,7 @@
 #include "gui/kit/tvkit_windows.h"
 #include "gui/textwin/wininfo.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // A font by stored name and size in points.
 struct textfontdf {
@@ -186,4 +186,4 @@ std::string wi_linetext(const unsigned char* tpl);
 // yellow behind the text.
 std::vector<char> wi_findmarks(const wininfodf* wi, const unsigned char* tpl);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -25,7 +25,7 @@
 #include "gui/textwin/listwin.h"
 #include "gui/textwin/reviewwin.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 varwinstatedf varwinstate;
 
@@ -35,7 +35,10 @@ namespace {
 // the keyboard setting "varkeyboard" and the widths of the name and label
 // columns ("variablewidth", "labelwidth").
 list_window_spec variables_spec() {
-    return {"Variables", tvkit::rect{12, 560, 250, 240}, "varkeyboard", &talvo_gui::gPrefs.varkeyboard,
+    return {"Variables",
+            tvkit::rect{12, 560, 250, 240},
+            "varkeyboard",
+            &gui::gPrefs.varkeyboard,
             {{"name", "variablewidth", 77}, {"label", "labelwidth", 56}},
             [] { return TVVariablesView::sharedInstance() ? &TVVariablesView::sharedInstance()->table() : nullptr; }};
 }
@@ -81,7 +84,7 @@ void repaint_list(int force, bool at_more) {
         if (varwin.win && varwin.win->visible()) v->reload();
 }
 
-void to_command_window(const char* text, void*) { gui::add_to_cwindow(text); }
+void to_command_window(const char* text, void*) { add_to_cwindow(text); }
 
 // A dialog of the variable's commands with its message (the dialog system
 // reports what it cannot show).
@@ -107,7 +110,7 @@ vwintargetdf command_window_target() {
     vwintargetdf t;
     std::snprintf(t.name, sizeof t.name, "%s", "Command Window");
     t.callback = to_command_window;
-    t.control = gui::TVCommandView::sharedInstance();
+    t.control = TVCommandView::sharedInstance();
     return t;
 }
 
@@ -121,7 +124,7 @@ void add_to_var_control(const char* text) {
     if (varwinstate.target.callback) varwinstate.target.callback(text, varwinstate.target.control);
 }
 
-void set_varkeyboard(bool on) { talvo_gui::gPrefs.varkeyboard = on ? 1 : 0; }
+void set_varkeyboard(bool on) { gui::gPrefs.varkeyboard = on ? 1 : 0; }
 void vwin_load_vlblpos(const char*) {}
 void vwin_save_vlblpos(const char*) {}
 
@@ -208,8 +211,8 @@ bool TVVariablesView::typeSelectionThenReleaseFocus(bool focus, bool enter) {
     if (sel.empty()) return false;
     const std::string names = getStringsFromSet(sel);
     if (!names.empty()) add_to_var_control(names.c_str());
-    if (enter) gui::edit_enter();
-    if (focus && sel.size() == 1 && varwinstate.target.callback == to_command_window) gui::select_command_window();
+    if (enter) edit_enter();
+    if (focus && sel.size() == 1 && varwinstate.target.callback == to_command_window) select_command_window();
     return true;
 }
 
@@ -218,7 +221,7 @@ void TVVariablesView::mouseDown(int clicks, bool commandkey) {
     const std::size_t n = table_->selected_rows().size();
     if (clicks == 1 && n > 1) return;
     if (clicks >= 2 && n == 1) {
-        gui::edit_enter();
+        edit_enter();
         return;
     }
     typeSelectionThenReleaseFocus(true, clicks >= 2);
@@ -226,7 +229,7 @@ void TVVariablesView::mouseDown(int clicks, bool commandkey) {
 
 bool TVVariablesView::keyDown(const tvkit::key_event& k) {
     const bool selected = !table_->selected_rows().empty();
-    if (talvo_gui::gPrefs.varkeyboard) {
+    if (gui::gPrefs.varkeyboard) {
         switch (list_window_key(k, selected, [this](bool enter) { typeSelectionThenReleaseFocus(false, enter); })) {
         case list_key::table: return false;
         case list_key::typed: return true;
@@ -237,7 +240,7 @@ bool TVVariablesView::keyDown(const tvkit::key_event& k) {
             return true;
         }
     }
-    if (gui::TVCommandView* v = gui::TVCommandView::sharedInstance()) v->commandViewKeyDown(k);
+    if (TVCommandView* v = TVCommandView::sharedInstance()) v->commandViewKeyDown(k);
     return true;
 }
 
@@ -249,14 +252,14 @@ void TVVariablesView::drop() {
         question = "Are you sure you want to drop variable '" + varnameFromIndex(sel.front(), false) + "'?";
     else
         question = "Are you sure you want to drop " + std::to_string(sel.size()) + " variables?";
-    if (talvo_gui::TVAlertPanels::sharedInstance().bigalert(talvo_gui::kAlertAsk, question, "")) return;  // No
+    if (gui::TVAlertPanels::sharedInstance().bigalert(gui::kAlertAsk, question, "")) return;  // No
     const std::string names = getStringsFromSet(sel);
     table_->select_rows({});
-    if (gui::TVCommandView* v = gui::TVCommandView::sharedInstance()) v->submitCommand("drop " + names);
+    if (TVCommandView* v = TVCommandView::sharedInstance()) v->submitCommand("drop " + names);
 }
 
 bool TVVariablesView::validateMenuItem(const tvkit::menu_item& it) const {
-    if (talvo_gui::is_talvo_modal()) return false;
+    if (gui::is_talvo_modal()) return false;
     const std::string& s = it.selector;
     const std::size_t n = table_->selected_rows().size();
     if (s == "rename:" || s == "editVariableLabel:" || s == "format:" || s == "defineNotes:") return n == 1;
@@ -310,7 +313,7 @@ bool variables_script_step(const std::string& step) {
 }
 
 void install_variables_window(tvkit::script_runner* script) {
-    talvo_gui::appstate.window_setups.push_back([] {
+    gui::appstate.window_setups.push_back([] {
         make_list_window(varwin.win, varwin.controller, varwin.view, variables_spec());
         varwin.view->reload();
     });
@@ -323,4 +326,4 @@ void install_variables_window(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

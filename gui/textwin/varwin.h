@@ -17,7 +17,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 // A click target: its name (empty for none; the Command window is
 // "Command Window"), the callback that receives the text, and its control.
@@ -108,4 +108,4 @@ bool variables_script_step(const std::string& step);
 // engine's calls to it, and joins its steps to the script runner's.
 void install_variables_window(tvkit::script_runner* script = nullptr);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

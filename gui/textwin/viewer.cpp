@@ -19,7 +19,7 @@
 #include "gui/textwin/textview.h"
 #include "gui/textwin/viewerwin.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 viewerstatedf viewerstate;
 viewerhooksdf viewerhooks;
@@ -500,7 +500,7 @@ int donewtopic(wininfodf** wip, const char* text, int kind) {
     switch (kind) {
     case vk_clearmore:
         textwins.clkcursor = 0;
-        gui::keyring.morebtnpush = 1;
+        keyring.morebtnpush = 1;
         return failrecord(wi, hadwin, 0);
     case vk_browse: {
         // From a page that came from the network the user confirms first.
@@ -844,4 +844,4 @@ void closeallbut(wininfodf* wi) {
     viewer_became_key(wi);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

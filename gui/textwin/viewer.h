@@ -17,7 +17,7 @@ class menu;
 class script_runner;
 }
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 class TVViewerWindowController;
 
@@ -204,4 +204,4 @@ std::vector<std::string> viewer_menu_titles();
 // and "@viewerbutton W ID". Called once by main before start-up.
 void install_viewer_windows(tvkit::script_runner* script = nullptr);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

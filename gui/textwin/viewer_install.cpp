@@ -31,7 +31,7 @@
 
 extern char** environ;
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 namespace {
 
@@ -294,11 +294,11 @@ void viewers_tstop() {
 }  // namespace
 
 void install_viewer_windows(tvkit::script_runner* script) {
-    talvo_gui::basehooks.help_item = HandleHelpMenu;
+    gui::basehooks.help_item = HandleHelpMenu;
     // net, ado and update pages carry the Viewer's own headings and links.
     netstate.viewer_pages = true;
     // The Print menu lists the Viewers of the Window menu.
-    talvo_gui::printmenu.viewer_window_titles = viewer_menu_titles;
+    gui::printmenu.viewer_window_titles = viewer_menu_titles;
     // help shows its page in the front Viewer (or a new one), as "view help"
     // does; in a batch run, or while a Viewer request runs, the page goes to
     // the results.
@@ -313,22 +313,22 @@ void install_viewer_windows(tvkit::script_runner* script) {
         return true;
     };
     viewerhooks.alert = [](int type, const char* a, const char* b, const char* c) {
-        return talvo_gui::bigalert(type, a, b, c);
+        return gui::bigalert(type, a, b, c);
     };
     viewerhooks.ask_again = [](const std::string& m, const std::string& i, std::uint8_t* flag) {
-        return talvo_gui::TVAlertPanels::sharedInstance().dontAskAgainWithMessage(m, i, flag);
+        return gui::TVAlertPanels::sharedInstance().dontAskAgainWithMessage(m, i, flag);
     };
     viewerhooks.type_command = [](const std::string& text) {
-        gui::MyEnterCommand(text.c_str());
-        gui::edit_enter();
+        MyEnterCommand(text.c_str());
+        edit_enter();
     };
     viewerhooks.launch = launch;
     viewerhooks.oneline = oneline_dialog_box;
     viewerhooks.search = srch_dialog_box;
-    viewerhooks.engine_busy = [] { return gui::keyring.talvo_busy != 0 || gui::keyring.talvo_waiting != 0; };
+    viewerhooks.engine_busy = [] { return keyring.talvo_busy != 0 || keyring.talvo_waiting != 0; };
     viewerhooks.set_engine_busy = [](bool on) {
-        const bool was = gui::keyring.talvo_busy != 0;
-        gui::keyring.talvo_busy = on ? 1 : 0;
+        const bool was = keyring.talvo_busy != 0;
+        keyring.talvo_busy = on ? 1 : 0;
         return was;
     };
     wilinkhooks.open_link = [](wininfodf* wi, const std::string& action, int kind, bool newviewer) {
@@ -347,4 +347,4 @@ void install_viewer_windows(tvkit::script_runner* script) {
     }
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -10,7 +10,7 @@
 #include "gui/textwin/viewer.h"
 #include "gui/textwin/viewerwin.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::vector<std::string> viewer_menu_titles() {
     return titles;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -33,7 +33,7 @@
 #include "gui/textwin/renderer.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 namespace {
 
@@ -576,4 +576,4 @@ void HandleViewerItem() {
     if (logs.log_m.fd > 0) viewerstate.viewtopic = saved;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -20,7 +20,7 @@
 #include "gui/textwin/printset.h"
 #include "gui/textwin/renderer.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 void viewer_became_key(wininfodf* wi);
 
@@ -79,7 +79,7 @@ namespace {
 // A Viewer's content where no frame is saved: the default size at the
 // scale of a first start.
 tvkit::rect viewer_default_content() {
-    const talvo_gui::first_frames f = talvo_gui::first_start_frames(talvo_gui::menubarScreen(), 0, 0);
+    const gui::first_frames f = gui::first_start_frames(gui::menubarScreen(), 0, 0);
     return {264, 200, f.viewer_width, f.viewer_height};
 }
 }  // namespace
@@ -98,7 +98,7 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
     view_->setWinInfo(rec, vclass().font);
     view_->setTransparency(vclass().transparency);
     setupToolbar();
-    talvo_gui::add_menu_bar(*window_);
+    gui::add_menu_bar(*window_);
     // Centred once after the defaults were restored, else the frame all
     // Viewers keep; then one cascade step from the front one.
     if (vclass().center && !rec->fakecreate) {
@@ -113,8 +113,8 @@ TVViewerWindowController::TVViewerWindowController(wininfodf* rec)
         // that the toolbar window above and the Command window below stay
         // in view; the page gives the toolbar its height, and half a line
         // more, so that sizing it to whole lines never makes it longer.
-        const tvkit::rect page = talvo_gui::first_start_results_content();
-        const tvkit::rect sc = talvo_gui::menubarScreen();
+        const tvkit::rect page = gui::first_start_results_content();
+        const tvkit::rect sc = gui::menubarScreen();
         const double w = window_->content_rect().w;
         const double x = std::max(sc.x, std::min(page.x, sc.x + sc.w - w));
         const double h = std::max(100.0, page.h - window_->toolbar_height() - std::max(0, rec->lineheight) / 2.0);
@@ -183,9 +183,9 @@ void TVViewerWindowController::saveFrame() {
 
 void TVViewerWindowController::setupToolbar() {
     // The buttons' images, looked up along the ado path once.
-    static const std::string icons[5] = {talvo_gui::getImageFromName("back24"), talvo_gui::getImageFromName("forward24"),
-                                         talvo_gui::getImageFromName("refresh24"), talvo_gui::getImageFromName("print24"),
-                                         talvo_gui::getImageFromName("find24")};
+    static const std::string icons[5] = {gui::getImageFromName("back24"), gui::getImageFromName("forward24"),
+                                         gui::getImageFromName("refresh24"), gui::getImageFromName("print24"),
+                                         gui::getImageFromName("find24")};
     std::vector<tvkit::toolbar_item> items = {
         {"Back", icons[0], "Go back one page", "wh_onwm_command:", 1000},
         {"Forward", icons[1], "Go forward one page", "wh_onwm_command:", 1001},
@@ -531,4 +531,4 @@ char* tv_strrev(char* s) {
     return s;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

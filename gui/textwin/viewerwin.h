@@ -12,7 +12,7 @@
 #include "gui/textwin/resultswin.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 class TVViewerWindowController : public TVWinInfoWindowController {
 public:
@@ -82,4 +82,4 @@ int wrapfind(const char* findtext, int forward, int findcase, wininfodf* wi);
 void scroll_down(wininfodf* wi);
 char* tv_strrev(char* s);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -14,7 +14,7 @@
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/textview.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 textwinsdf textwins;
 
@@ -141,4 +141,4 @@ unsigned char* wi_findline(wininfodf* wi, int n, int* len) {
     return wi->cb ? circbuffind(wi->cb, n, len) : nullptr;
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

@@ -15,7 +15,7 @@ namespace tvkit {
 class timer;
 }
 
-namespace talvo {
+namespace talvo::gui::textwin {
 
 class TVWinInfoView;
 class TVWinInfoWindowController;
@@ -118,4 +118,4 @@ int wi_base(const wininfodf* wi);
 // The packaged line numbered n (from 1), or null when it is not held.
 unsigned char* wi_findline(wininfodf* wi, int n, int* len);
 
-}  // namespace talvo
+}  // namespace talvo::gui::textwin

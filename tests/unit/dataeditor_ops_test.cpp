@@ -25,7 +25,7 @@
 namespace talvo {
 namespace {
 
-namespace de = talvo::dataeditor;
+namespace de = talvo::gui::dataeditor;
 
 class EditOps : public testsup::CommandLoopTest {
 protected:

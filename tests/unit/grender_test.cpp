@@ -17,7 +17,7 @@
 #include "gui/graphwin/grender.h"
 #include "gui/graphwin/tests/random_gdl.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 std::string fmt(const char* f, double a, double b, double c = 0, double d = 0) {
@@ -446,4 +446,4 @@ TEST_F(ScreenRenderer, RecordNotDrawnReplaysNothing) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -43,24 +43,24 @@ inline std::string open_scratch(char* tmpl) {
 inline void fresh_classes(const std::string& dir) {
     talvo::dminit();
     talvo::cls_init();
-    talvo_dlg::install_dialog_classes();
+    talvo::gui::dialogs::install_dialog_classes();
     talvo::macsave("S_ADO", dir.c_str());
-    talvo_dlg::init_dialog_system();
+    talvo::gui::dialogs::init_dialog_system();
 }
 
 // The dialog of the file name.dlg written in dir with text: its object.
 inline talvo::clskey make_dialog(const std::string& dir, const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name + ".dlg") << text;
-    talvo_dlg::dlgrsrcdf r;
+    talvo::gui::dialogs::dlgrsrcdf r;
     r.filename = name;
     r.instname = name + "_dlg";
     const std::string msg;
-    EXPECT_EQ(talvo_dlg::dialog_create(r, false, false, false, &msg), 0) << name;
-    return talvo_dlg::dialog_object(name + "_dlg");
+    EXPECT_EQ(talvo::gui::dialogs::dialog_create(r, false, false, false, &msg), 0) << name;
+    return talvo::gui::dialogs::dialog_object(name + "_dlg");
 }
 
 inline talvo::clskey at(talvo::clskey obj, const std::string& path) {
-    return talvo_dlg::drilled(talvo::cls_keyofnm_findbelow(talvo_dlg::drilled(obj), path));
+    return talvo::gui::dialogs::drilled(talvo::cls_keyofnm_findbelow(talvo::gui::dialogs::drilled(obj), path));
 }
 inline std::string str(talvo::clskey obj, const std::string& path) {
     const talvo::clskey k = at(obj, path);

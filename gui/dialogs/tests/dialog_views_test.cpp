@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace talvo_dlg;
+using namespace talvo::gui::dialogs;
 using talvo::clskey;
 using talvo::nullkey;
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace talvo_dlg;
+using namespace talvo::gui::dialogs;
 namespace fs = std::filesystem;
 
 class DialogParse : public ::testing::Test {
@@ -198,7 +198,7 @@ TEST_F(DialogParse, SpinnerLimits) {
 TEST(DialogTable, EvictsTheOldest) {
     talvo::dminit();
     talvo::cls_init();
-    talvo_gui::guiset.talvo_maxdb = 5;
+    talvo::gui::guiset.talvo_maxdb = 5;
     init_dialog_system();
     const char* names[] = {"a_dlg", "b_dlg", "c_dlg", "d_dlg", "e_dlg", "f_dlg"};
     for (const char* n : names) {
@@ -213,7 +213,7 @@ TEST(DialogTable, EvictsTheOldest) {
     EXPECT_EQ(dialogs().curdialogs[4], "f_dlg");
     zap_dialogs();
     EXPECT_EQ(ndialogs_exist(), 0);
-    talvo_gui::guiset.talvo_maxdb = 50;
+    talvo::gui::guiset.talvo_maxdb = 50;
 }
 
 }  // namespace

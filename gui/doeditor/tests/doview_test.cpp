@@ -7,7 +7,7 @@
 #include "gui/doeditor/docolour.h"
 #include "gui/doeditor/doview_algo.h"
 
-using namespace talvo_doedit;
+using namespace talvo::gui::doeditor;
 
 namespace {
 text16 T(const char* s) { return from_utf8(s); }

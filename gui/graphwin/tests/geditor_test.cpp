@@ -6,7 +6,7 @@
 #include "gui/graphwin/gegrid.h"
 #include "gui/graphwin/geoverlay.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 TEST(GraphEditor, ConstrainEndpoints) {
@@ -60,9 +60,9 @@ TEST(GraphEditor, ObjectTypeCodes) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 TEST(GraphEditor, GridTargetDirection) {
@@ -98,11 +98,11 @@ TEST(GraphEditor, EmptyGridHasNoTarget) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin
 
 #include "gui/graphwin/gebrowser.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 TEST(GraphEditor, BrowserTree) {
@@ -141,13 +141,13 @@ TEST(GraphEditor, BrowserTree) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin
 
 #include <cstring>
 
 #include "gui/graphwin/geditor.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 TEST(GraphEditor, CommandTextsKeepTheirBlanks) {
@@ -160,4 +160,4 @@ TEST(GraphEditor, CommandTextsKeepTheirBlanks) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

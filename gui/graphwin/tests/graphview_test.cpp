@@ -18,7 +18,7 @@
 #include "gui/kit/tvkit.h"
 #include "gui/kit/tvkit_canvas.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 // The one application of the process: made by the first test, ended after
@@ -211,4 +211,4 @@ TEST_F(GraphView, RandomListsDrawAndReplayWithoutFault) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -14,7 +14,7 @@
 #include "gui/graphwin/graphctl.h"
 #include "gui/graphwin/graphrec.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 std::vector<std::string> titles(const tvkit::menu& m) {
@@ -229,4 +229,4 @@ TEST(ObjectMenu, PositionsCountOnlyItemsThatAreNotSeparators) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

@@ -10,7 +10,7 @@
 
 #include "gui/graphwin/gsave.h"
 
-namespace talvo {
+namespace talvo::gui::graphwin {
 namespace {
 
 TEST(GraphSave, PathArguments) {
@@ -68,4 +68,4 @@ TEST(GraphSave, PanelsOfOtherWindows) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

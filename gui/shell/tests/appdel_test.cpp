@@ -23,7 +23,7 @@
 
 namespace {
 
-using talvo::gui::path_argument;
+using talvo::gui::textwin::path_argument;
 
 // The one application of the process, made by the first test that needs it.
 tvkit::application& the_app() {
@@ -59,10 +59,10 @@ TEST(PathArgument, QuotesAndRefusals) {
 TEST(StatusLine, FoldingKeepsTheTopEdge) {
     // A 77-point window: 55 of content and a 22-point title bar.
     const tvkit::rect f{10, 500, 437, 77};
-    const tvkit::rect folded = talvo_gui::folded_frame(f, 22, false);
+    const tvkit::rect folded = talvo::gui::folded_frame(f, 22, false);
     EXPECT_EQ(folded.h, 56);
     EXPECT_EQ(folded.y + folded.h, f.y + f.h);
-    const tvkit::rect back = talvo_gui::folded_frame(folded, 22, true);
+    const tvkit::rect back = talvo::gui::folded_frame(folded, 22, true);
     EXPECT_EQ(back.h, 77);
     EXPECT_EQ(back.y, f.y);
     EXPECT_EQ(back.x, f.x);
@@ -82,37 +82,37 @@ TEST(CommandLine, FilesAloneAreAnOpenRequest) {
     };
     std::vector<std::string> v1{p0, a, b}, v2{p0, opt, a}, v3{p0, a, missing}, v4{p0, dir};
     auto c1 = args(v1), c2 = args(v2), c3 = args(v3), c4 = args(v4);
-    EXPECT_EQ(talvo_gui::command_line_files(3, c1.data()), (std::vector<std::string>{a, b}));
-    EXPECT_TRUE(talvo_gui::command_line_files(3, c2.data()).empty());  // options of its own
-    EXPECT_TRUE(talvo_gui::command_line_files(3, c3.data()).empty());  // not a file: a command
-    EXPECT_TRUE(talvo_gui::command_line_files(2, c4.data()).empty());  // a folder
+    EXPECT_EQ(talvo::gui::command_line_files(3, c1.data()), (std::vector<std::string>{a, b}));
+    EXPECT_TRUE(talvo::gui::command_line_files(3, c2.data()).empty());  // options of its own
+    EXPECT_TRUE(talvo::gui::command_line_files(3, c3.data()).empty());  // not a file: a command
+    EXPECT_TRUE(talvo::gui::command_line_files(2, c4.data()).empty());  // a folder
     std::remove(a.c_str());
     std::remove(b.c_str());
     rmdir(dir);
 }
 
 TEST(StatusLine, NoneShowsTheFolderAndKeepsTheText) {
-    char buf[talvo_gui::kCurstatSize];
+    char buf[talvo::gui::kCurstatSize];
     std::memset(buf, 'x', sizeof buf);
     // No toolbar yet: nothing happens.
-    talvo_gui::getcurstat(buf);
+    talvo::gui::getcurstat(buf);
     EXPECT_EQ(buf[0], 'x');
-    talvo_gui::drawstatus("nothing");
+    talvo::gui::drawstatus("nothing");
     the_app();
-    talvo_gui::setupMainToolbar();
-    auto* c = talvo_gui::TVMainToolbarController::sharedInstance();
+    talvo::gui::setupMainToolbar();
+    auto* c = talvo::gui::TVMainToolbarController::sharedInstance();
     ASSERT_NE(c, nullptr);
-    talvo_gui::drawstatus("Percent complete: 40");
+    talvo::gui::drawstatus("Percent complete: 40");
     EXPECT_EQ(c->statusText(), "Percent complete: 40");
-    talvo_gui::drawstatus(nullptr);
+    talvo::gui::drawstatus(nullptr);
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(c->statusText(), std::string(cwd) + "/");
-    talvo_gui::getcurstat(buf);
+    talvo::gui::getcurstat(buf);
     EXPECT_STREQ(buf, "Percent complete: 40");
     // A text longer than the field keeps its first 498 characters.
-    talvo_gui::drawstatus(std::string(600, 'a').c_str());
-    talvo_gui::getcurstat(buf);
+    talvo::gui::drawstatus(std::string(600, 'a').c_str());
+    talvo::gui::getcurstat(buf);
     EXPECT_EQ(std::strlen(buf), 498u);
     // The engine's progress texts show there: a line begun and continued,
     // its end giving the folder back; a text alone, and none.
@@ -121,7 +121,7 @@ TEST(StatusLine, NoneShowsTheFolderAndKeepsTheText) {
     EXPECT_EQ(c->statusText(), "receiving 50%");
     talvo::entertainend();
     EXPECT_EQ(c->statusText(), std::string(cwd) + "/");
-    talvo_gui::getcurstat(buf);
+    talvo::gui::getcurstat(buf);
     EXPECT_STREQ(buf, "receiving 50%");
     talvo::entertain("looking up host...");
     EXPECT_EQ(c->statusText(), "looking up host...");
@@ -129,11 +129,11 @@ TEST(StatusLine, NoneShowsTheFolderAndKeepsTheText) {
     EXPECT_EQ(c->statusText(), std::string(cwd) + "/");
     // Closed while the application lives (never by the ending process's
     // destructors, whose order is not the toolbar's): nothing shows again.
-    talvo_gui::closeMainToolbar();
-    EXPECT_EQ(talvo_gui::TVMainToolbarController::sharedInstance(), nullptr);
-    talvo_gui::drawstatus("gone");
+    talvo::gui::closeMainToolbar();
+    EXPECT_EQ(talvo::gui::TVMainToolbarController::sharedInstance(), nullptr);
+    talvo::gui::drawstatus("gone");
     std::memset(buf, 'x', sizeof buf);
-    talvo_gui::getcurstat(buf);
+    talvo::gui::getcurstat(buf);
     EXPECT_EQ(buf[0], 'x');
 }
 
@@ -151,16 +151,16 @@ std::string shell_output(const char* cmd) {
 
 TEST(SystemValues, VersionAndFullNameComeFromTheSystem) {
     char v[128];
-    talvo_gui::apple_sysver(v, sizeof v);
+    talvo::gui::apple_sysver(v, sizeof v);
     EXPECT_EQ(v, shell_output("uname -r"));
     char small[4];
-    talvo_gui::apple_sysver(small, sizeof small);
+    talvo::gui::apple_sysver(small, sizeof small);
     EXPECT_EQ(std::strlen(small), 3u);
     // The comment's first field of the password entry, else the login name.
     std::string want = shell_output("getent passwd \"$(id -u)\" | cut -d: -f5 | cut -d, -f1");
     if (want.empty()) want = shell_output("id -un");
-    char name[talvo_gui::kUserNameSize];
-    talvo_gui::get_username(name);
+    char name[talvo::gui::kUserNameSize];
+    talvo::gui::get_username(name);
     EXPECT_EQ(name, want);
 }
 
@@ -180,24 +180,24 @@ TEST(Activation, BackgroundFollowsTheNotices) {
         for (std::string l; std::getline(in, l);) n += l == "beep" || l.rfind("attention ", 0) == 0;
         return n;
     };
-    talvo_gui::appstate.notifyuser = 1;
-    talvo_gui::applicationDidChangeActive(false);
-    EXPECT_EQ(talvo_gui::appstate.bInBackground, 1);
-    talvo_gui::NotifyUser();
+    talvo::gui::appstate.notifyuser = 1;
+    talvo::gui::applicationDidChangeActive(false);
+    EXPECT_EQ(talvo::gui::appstate.bInBackground, 1);
+    talvo::gui::NotifyUser();
     EXPECT_EQ(lines(), 1);
-    talvo_gui::applicationDidChangeActive(true);
-    EXPECT_EQ(talvo_gui::appstate.bInBackground, 0);
-    talvo_gui::NotifyUser();
+    talvo::gui::applicationDidChangeActive(true);
+    EXPECT_EQ(talvo::gui::appstate.bInBackground, 0);
+    talvo::gui::NotifyUser();
     EXPECT_EQ(lines(), 1);
     tvkit::window a("A", {10, 10, 100, 100}), b("B", {40, 40, 100, 100});
     a.make_key_and_order_front();
     b.make_key_and_order_front();
     tvkit::application::shared().pass(20);
-    talvo_gui::gPrefs.bringToFront = 1;
-    talvo_gui::applicationDidChangeActive(true);
+    talvo::gui::gPrefs.bringToFront = 1;
+    talvo::gui::applicationDidChangeActive(true);
     tvkit::application::shared().pass(20);
     if (tvkit::window* k = tvkit::application::shared().key_window()) { EXPECT_EQ(k->title(), "B"); }
-    talvo_gui::gPrefs.bringToFront = 0;
+    talvo::gui::gPrefs.bringToFront = 0;
     unsetenv("TALVO_GUI_OUT");
     std::system((std::string("rm -rf ") + dir).c_str());
 }
@@ -212,7 +212,7 @@ TEST(Termination, TheProgramsTemporaryFileGoes) {
     std::ofstream(d0) << "x";
     struct stat st {};
     ASSERT_EQ(stat(d0, &st), 0);
-    talvo_gui::apple_exit();
+    talvo::gui::apple_exit();
     EXPECT_NE(stat(d0, &st), 0);
     rmdir(dir);
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace talvo_gui;
+using namespace talvo::gui;
 namespace fs = std::filesystem;
 
 constexpr tvkit::rgb kLeftN{200, 0, 0}, kFillN{0, 160, 0}, kRightN{0, 0, 200};

@@ -15,7 +15,7 @@
 
 namespace {
 
-using talvo_gui::screen_info;
+using talvo::gui::screen_info;
 using tvkit::rect;
 
 // Never destroyed, as in talvo-gui: the shared bubble outlives every test.
@@ -47,7 +47,7 @@ TEST(ToolPanels, KeptOnAScreen) {
         {"beyond both", two, {3000, 400, 200, 100}, 1180, 400},
     };
     for (const row& r : rows) {
-        const rect out = talvo_gui::makeSureIsOnAScreen(r.in, r.screens, r.screens.front());
+        const rect out = talvo::gui::makeSureIsOnAScreen(r.in, r.screens, r.screens.front());
         EXPECT_EQ(out.x, r.x) << r.what;
         EXPECT_EQ(out.y, r.y) << r.what;
         EXPECT_EQ(out.w, r.in.w) << r.what;
@@ -70,7 +70,7 @@ TEST(ToolPanels, MoveDragStopsAtTheTopUnlessAScreenIsAbove) {
         {"a screen beside, not above", {low, scr(1280, 0, 1280, 1024)}, 200, 900},
     };
     for (const row& r : rows) {
-        const rect out = talvo_gui::drag_move(start, 10, r.dy, r.screens, low);
+        const rect out = talvo::gui::drag_move(start, 10, r.dy, r.screens, low);
         EXPECT_EQ(out.x, 110) << r.what;
         EXPECT_EQ(out.y, r.y) << r.what;
     }
@@ -90,7 +90,7 @@ TEST(ToolPanels, ResizeDragKeepsTheTopEdge) {
         {"at the minimum width", -190, 0, 50, 100},
     };
     for (const row& r : rows) {
-        const rect out = talvo_gui::drag_resize(s, r.dx, r.dy, lim);
+        const rect out = talvo::gui::drag_resize(s, r.dx, r.dy, lim);
         EXPECT_EQ(out.x, 100) << r.what;
         EXPECT_EQ(out.w, r.w) << r.what;
         EXPECT_EQ(out.h, r.h) << r.what;
@@ -119,17 +119,17 @@ TEST(ToolStrip, NeighboursAndScrollAmounts) {
     };
     for (const row& r : rows) {
         int start = -1, end = -1;
-        ASSERT_TRUE(talvo_gui::findNextVisibleIndices(tools, r.a, r.a + 200, &start, &end)) << r.what;
+        ASSERT_TRUE(talvo::gui::findNextVisibleIndices(tools, r.a, r.a + 200, &start, &end)) << r.what;
         EXPECT_EQ(start, r.start) << r.what;
         EXPECT_EQ(end, r.end) << r.what;
-        const talvo_gui::strip_scroll s = talvo_gui::arrow_scroll(tools, 360, r.a, 200, r.left);
+        const talvo::gui::strip_scroll s = talvo::gui::arrow_scroll(tools, 360, r.a, 200, r.left);
         EXPECT_EQ(s.from, r.from) << r.what;
         EXPECT_EQ(s.amount, r.amount) << r.what;
     }
     // One tool view, or none, never scrolls.
     int start = -1, end = -1;
-    EXPECT_FALSE(talvo_gui::findNextVisibleIndices({{0, 0, 500, 20}}, 0, 200, &start, &end));
-    EXPECT_EQ(talvo_gui::arrow_scroll({}, 0, 0, 200, false).amount, 0);
+    EXPECT_FALSE(talvo::gui::findNextVisibleIndices({{0, 0, 500, 20}}, 0, 200, &start, &end));
+    EXPECT_EQ(talvo::gui::arrow_scroll({}, 0, 0, 200, false).amount, 0);
 }
 
 TEST(ToolStrip, AScrollLastsThreeTenthsOfASecondWhateverItsLength) {
@@ -157,7 +157,7 @@ TEST(ToolStrip, AScrollLastsThreeTenthsOfASecondWhateverItsLength) {
 }
 
 TEST(StatusBubble, CentredOverItsParent) {
-    const rect r = talvo_gui::bubble_frame({100, 100, 400, 300}, 80, 28);
+    const rect r = talvo::gui::bubble_frame({100, 100, 400, 300}, 80, 28);
     EXPECT_EQ(r.x, 260);
     EXPECT_EQ(r.y + r.h, 264);  // the top-left point
     EXPECT_EQ(r.w, 80);
@@ -172,17 +172,17 @@ TEST(StatusBubble, StaysWhileAskedAndFadesAfter) {
     tvkit::window other("Q", {600, 100, 200, 200});
     // Requests every 20 ms keep it.
     for (int i = 0; i < 10; ++i) {
-        talvo_gui::TVStatusWindow::setWindow(parent, "80 x 24");
+        talvo::gui::TVStatusWindow::setWindow(parent, "80 x 24");
         tvkit::advance_clock(20);
     }
-    auto* b = talvo_gui::TVStatusWindow::shared();
+    auto* b = talvo::gui::TVStatusWindow::shared();
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->shown());
     EXPECT_EQ(b->window().alpha(), 1);
     EXPECT_TRUE(parent.is_key()) << "the bubble took the keys";
     // A second window asking while it is attached: it stays over the first.
     const rect before = b->window().content_rect();
-    talvo_gui::TVStatusWindow::setWindow(other, "10 x 5");
+    talvo::gui::TVStatusWindow::setWindow(other, "10 x 5");
     EXPECT_EQ(b->window().content_rect().x, before.x);
     // 0.05 s, then five fade steps of 0.05 s: still there at 0.28 s, gone by 0.32 s.
     tvkit::advance_clock(280);
@@ -191,7 +191,7 @@ TEST(StatusBubble, StaysWhileAskedAndFadesAfter) {
     tvkit::advance_clock(40);
     EXPECT_FALSE(b->shown());
     // Once hidden, the next request goes over the window that asks.
-    talvo_gui::TVStatusWindow::setWindow(other, "10 x 5");
+    talvo::gui::TVStatusWindow::setWindow(other, "10 x 5");
     EXPECT_EQ(b->window().content_rect().x, 600 + (200 - 80) / 2);
     tvkit::advance_clock(1000);
     unsetenv("TALVO_GUI_CLOCK");

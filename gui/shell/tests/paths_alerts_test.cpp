@@ -16,7 +16,7 @@
 #include "gui/base/pathlayer.h"
 
 namespace fs = std::filesystem;
-using namespace talvo_gui;
+using namespace talvo::gui;
 
 namespace {
 
@@ -67,15 +67,15 @@ TEST_F(in_folder, Talvo2applefnForms) {
         {"\xC3\xA9.dta", "\xC3\xA9.dta"},
         {"/abs\\x", "/abs/x"},
     };
-    for (const row& r : rows) EXPECT_EQ(talvo_gui::talvo2applefn(r.name), r.want) << "name \"" << r.name << "\"";
+    for (const row& r : rows) EXPECT_EQ(talvo::gui::talvo2applefn(r.name), r.want) << "name \"" << r.name << "\"";
 }
 
 TEST_F(in_folder, Talvo2fullpathJoinsTheWorkingFolder) {
-    EXPECT_EQ(talvo_gui::talvo2fullpath("sub:t1.dta"), cwd() + "sub/t1.dta");
-    EXPECT_EQ(talvo_gui::talvo2fullpath("sub/../x"), cwd() + "x");
-    EXPECT_EQ(talvo_gui::talvo2fullpath("\xC3\xA9.dta"), cwd() + "\xC3\xA9.dta");  // bytes kept
-    EXPECT_EQ(talvo_gui::talvo2fullpath("/etc/passwd"), "/etc/passwd");
-    EXPECT_EQ(talvo_gui::talvo2fullpath(std::string(600, 'x').c_str()), "");  // too long for the engine
+    EXPECT_EQ(talvo::gui::talvo2fullpath("sub:t1.dta"), cwd() + "sub/t1.dta");
+    EXPECT_EQ(talvo::gui::talvo2fullpath("sub/../x"), cwd() + "x");
+    EXPECT_EQ(talvo::gui::talvo2fullpath("\xC3\xA9.dta"), cwd() + "\xC3\xA9.dta");  // bytes kept
+    EXPECT_EQ(talvo::gui::talvo2fullpath("/etc/passwd"), "/etc/passwd");
+    EXPECT_EQ(talvo::gui::talvo2fullpath(std::string(600, 'x').c_str()), "");  // too long for the engine
 }
 
 TEST_F(in_folder, EngineCallsGoThroughTheInstalledLayer) {
@@ -83,7 +83,7 @@ TEST_F(in_folder, EngineCallsGoThroughTheInstalledLayer) {
     // The console's layer takes names as written.
     EXPECT_EQ(talvo::talvo2applefn("sub\\t1"), "sub\\t1");
     EXPECT_FALSE(talvo::ismacsep(':'));
-    talvo_gui::install_pathlayer();
+    talvo::gui::install_pathlayer();
     const int fd = talvo::macopen3("sub:t1.dta", O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     close(fd);
@@ -104,15 +104,15 @@ TEST(PathLayerFolders, DataFolderAbbreviatedInsideHome) {
     fs::create_directories(data);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::string out;
-    EXPECT_EQ(talvo_gui::mac_find_folder_of_type(out, "asup", true), 0);
+    EXPECT_EQ(talvo::gui::mac_find_folder_of_type(out, "asup", true), 0);
     EXPECT_EQ(out, "~/tv_paths_data_test/");
-    EXPECT_EQ(talvo_gui::mac_find_folder_of_type(out, "asup", false), 0);
+    EXPECT_EQ(talvo::gui::mac_find_folder_of_type(out, "asup", false), 0);
     EXPECT_EQ(out, data + "/");
     unsetenv("XDG_DATA_HOME");
     fs::remove(data);
     // The program's own folder: the folder of this executable.
     std::string app;
-    EXPECT_FALSE(talvo_gui::mac_get_talvo_dir(app));
+    EXPECT_FALSE(talvo::gui::mac_get_talvo_dir(app));
     EXPECT_TRUE(fs::exists(app + "gui_paths_alerts_tests"));
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-using namespace talvo_gui;
+using namespace talvo::gui;
 namespace fs = std::filesystem;
 
 tvkit::application& app() {

@@ -41,14 +41,14 @@ TEST(UpdateCheck, DueOnlyAfterTheIntervalAndAQuickGoodFirstCommand) {
         {"checking off", 0, 7, 1, 0, false, false},
     };
     for (const row& r : rows)
-        EXPECT_EQ(talvo_gui::update_check_due(1000, r.last, r.interval, r.took, r.rc, r.query), r.due) << r.what;
+        EXPECT_EQ(talvo::gui::update_check_due(1000, r.last, r.interval, r.took, r.rc, r.query), r.due) << r.what;
 }
 
 TEST(UpdateExec, ArchiveNames) {
-    EXPECT_EQ(talvo_gui::exec_archive_name("talvo-gui"), "talvo-gui.tgz");
-    EXPECT_EQ(talvo_gui::exec_archive_name("prog.bin"), "prog.tgz");
-    EXPECT_EQ(talvo_gui::exec_archive_name(".hidden"), ".hidden.tgz");
-    EXPECT_EQ(talvo_gui::exec_archive_name("a.b.c"), "a.b.tgz");
+    EXPECT_EQ(talvo::gui::exec_archive_name("talvo-gui"), "talvo-gui.tgz");
+    EXPECT_EQ(talvo::gui::exec_archive_name("prog.bin"), "prog.tgz");
+    EXPECT_EQ(talvo::gui::exec_archive_name(".hidden"), ".hidden.tgz");
+    EXPECT_EQ(talvo::gui::exec_archive_name("a.b.c"), "a.b.tgz");
 }
 
 TEST(UpdateExec, ArchiveMembers) {
@@ -68,7 +68,8 @@ TEST(UpdateExec, ArchiveMembers) {
     };
     for (const row& r : rows) {
         std::string why;
-        EXPECT_EQ(talvo_gui::archive_members_safe(r.names, r.types, &why), r.safe) << (r.names.empty() ? "" : r.names[0]);
+        EXPECT_EQ(talvo::gui::archive_members_safe(r.names, r.types, &why), r.safe)
+            << (r.names.empty() ? "" : r.names[0]);
     }
 }
 
@@ -102,7 +103,7 @@ TEST_F(UpdateFiles, UnpacksAGoodArchiveIntoTheNewFolder) {
     tar("-czf ../swap/talvo-gui.tgz talvo-gui.app");
     std::ofstream(dir / "swap/talvo-gui.tgz.sig") << "sig\n";
     std::string bundle;
-    EXPECT_EQ(talvo_gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 0);
+    EXPECT_EQ(talvo::gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 0);
     EXPECT_EQ(bundle, (dir / "swap/TALVONEW/talvo-gui.app").string());
     EXPECT_TRUE(fs::exists(dir / "swap/TALVONEW/talvo-gui.app/talvo-gui"));
     EXPECT_FALSE(fs::exists(dir / "swap/talvo-gui.tgz"));
@@ -122,14 +123,14 @@ TEST_F(UpdateFiles, RefusesMembersOutsideTheFolderAndWritesNothing) {
                            (dir / "swap/talvo-gui.tgz").string() + "' '" + (dir / "pack/talvo-gui.app").string() + "'";
     ASSERT_EQ(std::system(py.c_str()), 0);
     std::string bundle;
-    EXPECT_EQ(talvo_gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 691);
+    EXPECT_EQ(talvo::gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 691);
     EXPECT_FALSE(fs::exists(dir / "x"));
     EXPECT_FALSE(fs::exists(dir / "swap/x"));
     EXPECT_FALSE(fs::exists(dir / "swap/TALVONEW"));
     // A symbolic link member is refused too.
     fs::create_symlink("/etc", dir / "pack/talvo-gui.app/etc");
     tar("-czf ../swap/talvo-gui.tgz talvo-gui.app");
-    EXPECT_EQ(talvo_gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 691);
+    EXPECT_EQ(talvo::gui::exectouch((dir / "swap/talvo-gui.tgz").string(), &bundle), 691);
     EXPECT_FALSE(fs::exists(dir / "swap/TALVONEW"));
 }
 
@@ -171,17 +172,17 @@ TEST_F(UpdateFiles, SwapInstallsOnlyWhatASignedArchiveHoldsAndCleanupRemovesOnly
     crypto_sign_detached(other, nullptr, reinterpret_cast<const unsigned char*>("x"), 1, sk);
     for (const std::string& bad : {hexof(other, sizeof other), std::string("none\n")}) {
         stage(bad);
-        EXPECT_EQ(talvo_gui::verify_new_archive(swap.string(), key, true), 639);
+        EXPECT_EQ(talvo::gui::verify_new_archive(swap.string(), key, true), 639);
         fs::rename(swap / "talvo-gui.app", swap / "talvo-gui-old.app");
-        EXPECT_FALSE(talvo_gui::perform_update(swap.string() + "/", key));
+        EXPECT_FALSE(talvo::gui::perform_update(swap.string() + "/", key));
         EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/old"));
         EXPECT_FALSE(fs::exists(swap / "talvo-gui-old.app"));
         EXPECT_TRUE(fs::exists(swap / "TALVONEW/talvo-gui.app/planted"));
     }
     // Signed: the program comes unpacked afresh from the archive.
     stage(hexof(sig, sizeof sig));
-    EXPECT_EQ(talvo_gui::verify_new_archive(swap.string(), key, true), 0);
-    EXPECT_TRUE(talvo_gui::perform_update(swap.string() + "/", key));
+    EXPECT_EQ(talvo::gui::verify_new_archive(swap.string(), key, true), 0);
+    EXPECT_TRUE(talvo::gui::perform_update(swap.string() + "/", key));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
     EXPECT_FALSE(fs::exists(swap / "talvo-gui.app/planted"));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui-old.app/old"));
@@ -192,13 +193,13 @@ TEST_F(UpdateFiles, SwapInstallsOnlyWhatASignedArchiveHoldsAndCleanupRemovesOnly
     std::ofstream(dir / "keep/file") << "k\n";
     fs::create_directory_symlink(dir / "keep", swap / "talvo-gui-old.app/link");
     fs::create_directories(swap / "talvo-gui-older.app");
-    talvo_gui::perform_cleanup(swap.string());
+    talvo::gui::perform_cleanup(swap.string());
     EXPECT_FALSE(fs::exists(swap / "talvo-gui-old.app"));
     EXPECT_TRUE(fs::exists(dir / "keep/file"));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui-older.app"));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
     // Nothing to move: refused, nothing changed.
-    EXPECT_FALSE(talvo_gui::perform_update(swap.string(), key));
+    EXPECT_FALSE(talvo::gui::perform_update(swap.string(), key));
     EXPECT_TRUE(fs::exists(swap / "talvo-gui.app/new"));
 }
 

@@ -16,6 +16,7 @@
 #include "gui/textwin/varwin.h"
 
 using namespace talvo;
+using namespace talvo::gui::textwin;
 
 namespace {
 

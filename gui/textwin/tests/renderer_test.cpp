@@ -9,6 +9,7 @@
 #include "gui/textwin/tests/results_fixture.h"
 
 using namespace talvo;
+using namespace talvo::gui::textwin;
 using textwin_test::package;
 using textwin_test::record;
 

@@ -21,13 +21,13 @@ inline tvkit::application& app() {
 }
 
 // The one Results window of the process, set up as at start-up.
-inline talvo::TVResultsWindowController& results_window() {
+inline talvo::gui::textwin::TVResultsWindowController& results_window() {
     app();
-    if (!talvo::TVResultsWindowController::sharedInstance()) {
-        talvo::wi_zap_wins();
-        talvo::setupResultsWindow();
+    if (!talvo::gui::textwin::TVResultsWindowController::sharedInstance()) {
+        talvo::gui::textwin::wi_zap_wins();
+        talvo::gui::textwin::setupResultsWindow();
     }
-    return *talvo::TVResultsWindowController::sharedInstance();
+    return *talvo::gui::textwin::TVResultsWindowController::sharedInstance();
 }
 
 // The packaged lines a markup text renders into (complete lines only).
@@ -50,7 +50,7 @@ inline std::vector<std::vector<unsigned char>> package(const std::string& markup
 
 // A Results-like record: circular scroll-back, following the output.
 struct record {
-    talvo::wininfodf wi;
+    talvo::gui::textwin::wininfodf wi;
     explicit record(int bytes = 32000, int rows = 5) {
         wi.wintype = 0;
         wi.useib = 0;
@@ -63,15 +63,16 @@ struct record {
         wi.leftmargin = 3;
     }
     ~record() {
-        talvo::wi_end_scrolltimer(&wi);
+        talvo::gui::textwin::wi_end_scrolltimer(&wi);
         talvo::circbufclose(wi.cb);
     }
     // The texts held, oldest first.
     std::vector<std::string> lines() {
         std::vector<std::string> v;
-        for (int n = talvo::wi_base(&wi) + 1; n <= wi.nlines; ++n) {
+        for (int n = talvo::gui::textwin::wi_base(&wi) + 1; n <= wi.nlines; ++n) {
             int len = 0;
-            if (const unsigned char* tpl = talvo::wi_findline(&wi, n, &len)) v.push_back(talvo::wi_linetext(tpl));
+            if (const unsigned char* tpl = talvo::gui::textwin::wi_findline(&wi, n, &len))
+                v.push_back(talvo::gui::textwin::wi_linetext(tpl));
         }
         return v;
     }

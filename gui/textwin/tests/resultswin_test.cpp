@@ -21,6 +21,7 @@
 #include "gui/textwin/tests/results_fixture.h"
 
 using namespace talvo;
+using namespace talvo::gui::textwin;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "gui/textwin/schemes.h"
 #include "gui/textwin/tests/prefs_fixture.h"
 
-namespace talvo::gui {
+namespace talvo::gui::textwin {
 namespace {
 
 int beeps = 0;
@@ -37,7 +37,7 @@ protected:
         keyring.talvo_waiting = keyring.morebtnpush = 0;
         keyring.wait_pass = nullptr;
         // The base's commands come through the ring, as its install sets.
-        talvo_gui::basehooks.exec_command = tv_exec_cmd;
+        gui::basehooks.exec_command = tv_exec_cmd;
         beeps = 0;
     }
     void SetUp() override { make(20); }
@@ -106,7 +106,7 @@ TEST_F(RingTest, LineSubmissionIsWholeOrNothing) {
     EXPECT_TRUE(tv_exec_cmd("sum", false));
     EXPECT_EQ(drain(), (std::vector<std::uint32_t>{255, 's', 'u', 'm', 13}));
     // A command run with its echo has none.
-    EXPECT_TRUE(talvo_gui::execStringAndEcho(std::string_view("sum x", 3)));
+    EXPECT_TRUE(gui::execStringAndEcho(std::string_view("sum x", 3)));
     EXPECT_EQ(drain(), (std::vector<std::uint32_t>{'s', 'u', 'm', 13}));
 }
 
@@ -350,4 +350,4 @@ TEST_F(SchemePrefs, OutOfRangeValuesGiveTheDefaults) {
 }
 
 }  // namespace
-}  // namespace talvo::gui
+}  // namespace talvo::gui::textwin

@@ -9,7 +9,7 @@
 #include "engine/kova/compiler/kova_object.h"
 #include "gui/textwin/viewer.h"
 
-namespace talvo {
+namespace talvo::gui::textwin {
 namespace {
 
 TEST(ViewerTopic, KindsAndTopicsFromTexts) {
@@ -155,4 +155,4 @@ TEST(ViewerTopic, CaptionAndEntryText) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::gui::textwin
