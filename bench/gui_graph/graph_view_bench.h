@@ -31,7 +31,8 @@ inline graph_on_window open_graph_view(tvkit::application& app, tvkit::window& w
     graph_on_window g{std::make_unique<gui::graphwin::TVGraphView>(win), std::make_unique<ginfodf>()};
     g.gi->winrenderer = gui::graphwin::screen::gwin_renderer;
     g.gi->winrenderdata = g.gi.get();
-    g.gi->controller = reinterpret_cast<TVGraphWindowController*>(&win);  // a window stands behind the record
+    // A window stands behind the record.
+    g.gi->controller = reinterpret_cast<gui::graphwin::TVGraphWindowController*>(&win);
     g.view->setGInfo(g.gi.get());
     win.make_key_and_order_front();
     for (int k = 0; k < 10; ++k) app.pass(10);

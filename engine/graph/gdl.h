@@ -212,14 +212,16 @@ struct gregdf {
     unsigned char usepens = 0;
 };
 
-// Objects of the program with windows that a record points to; the engine
-// only carries the pointers.
+// Objects of the graph window (talvo::gui::graphwin) that a record points
+// to; the engine only carries the pointers.
+namespace gui::graphwin {
 class TVGraphWindowController;
 class TVGraphDrawView;
 class TVGraphOverlayView;
 class TVGraphBrowser;
 struct gpathdf;      // the path being built between a polygon or path begin and its end
 struct gmenuitemdf;  // the graph's item in the Window menu
+}  // namespace gui::graphwin
 struct gtimerdf;
 
 // One graph: the engine's members first (the display list, the registers,
@@ -243,14 +245,15 @@ struct ginfodf {
     std::int32_t instance = -1;  // 0 in the base record, -1 after a reset
 
     // --- the program with windows (never read by the engine) ---
-    TVGraphWindowController* controller = nullptr;
+    // The graph window's own objects, opaque to the engine.
+    gui::graphwin::TVGraphWindowController* controller = nullptr;
     char* printfile = nullptr;  // owned by the translators
-    gmenuitemdf* menuitem = nullptr;
+    gui::graphwin::gmenuitemdf* menuitem = nullptr;
     char savedname[499] = {};
-    TVGraphDrawView* drawview = nullptr;
-    gpathdf* curpath = nullptr;
-    TVGraphOverlayView* overlay = nullptr;
-    TVGraphBrowser* browser = nullptr;
+    gui::graphwin::TVGraphDrawView* drawview = nullptr;
+    gui::graphwin::gpathdf* curpath = nullptr;
+    gui::graphwin::TVGraphOverlayView* overlay = nullptr;
+    gui::graphwin::TVGraphBrowser* browser = nullptr;
     unsigned char liveresize = 0;
     gtimerdf* shifttimer = nullptr;
     gtimerdf* busytimer = nullptr;

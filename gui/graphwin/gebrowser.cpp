@@ -84,14 +84,6 @@ void TVGraphBrowserObject::removeChild(TVGraphBrowserObject* child) {
 
 TVGraphBrowser* browser_of(const ginfodf* gi) { return gi != nullptr ? gi->browser : nullptr; }
 
-}  // namespace talvo::gui::graphwin
-
-// The members of the browser: it stays in talvo, where engine/graph/gdl.h declares it,
-// and its members read the graph windows' names unqualified as before.
-namespace talvo {
-
-using namespace gui::graphwin;
-
 TVGraphBrowser::TVGraphBrowser(ginfodf* gi, tvkit::window* pane) : gi_(gi) {
     if (pane == nullptr) return;
     outline_ = std::make_unique<tvkit::outline>(*pane, std::vector<tvkit::table_column>{{"name", "Name", 180},
@@ -355,4 +347,4 @@ std::string TVGraphBrowser::dump() {
     return o.str();
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

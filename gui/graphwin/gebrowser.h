@@ -50,14 +50,8 @@ private:
     std::unique_ptr<std::vector<std::unique_ptr<TVGraphBrowserObject>>> children_;
 };
 
-}  // namespace talvo::gui::graphwin
-
-// The browser stays in talvo: engine/graph/gdl.h declares it.
-namespace talvo {
-
 class TVGraphBrowser {
 public:
-    using TVGraphBrowserObject = gui::graphwin::TVGraphBrowserObject;
     // The browser of a graph; its outline is shown in pane when one is given.
     TVGraphBrowser(ginfodf* gi, tvkit::window* pane);
     ~TVGraphBrowser();
@@ -104,10 +98,6 @@ private:
     std::vector<TVGraphBrowserObject*> expanded_;
     TVGraphBrowserObject* selected_ = nullptr;
 };
-
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
 
 TVGraphBrowser* browser_of(const ginfodf* gi);
 

@@ -36,11 +36,7 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_windows.h"
 
-// The members of the graph window controller: it stays in talvo, where engine/graph/gdl.h declares it,
-// and its members read the graph windows' names unqualified as before.
-namespace talvo {
-
-using namespace gui::graphwin;
+namespace talvo::gui::graphwin {
 
 namespace {
 
@@ -359,10 +355,6 @@ void TVGraphWindowController::setUndoRedo(bool redo, bool enabled, const std::st
     (redo ? redoEnabled_ : undoEnabled_) = enabled;
     (redo ? redoTitle_ : undoTitle_) = title;
 }
-
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
 
 namespace {
 

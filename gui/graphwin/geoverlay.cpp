@@ -209,14 +209,6 @@ std::int32_t plot_mark_step(std::int32_t n) { return n <= 0 ? 1 : (n + 299) / 30
 
 TVGraphOverlayView* overlay_of(const ginfodf* gi) { return gi != nullptr ? gi->overlay : nullptr; }
 
-}  // namespace talvo::gui::graphwin
-
-// The members of the overlay: it stays in talvo, where engine/graph/gdl.h declares it,
-// and its members read the graph windows' names unqualified as before.
-namespace talvo {
-
-using namespace gui::graphwin;
-
 // --- the view ---------------------------------------------------------------------------
 
 TVGraphOverlayView::TVGraphOverlayView(tvkit::window& w, ginfodf* gi)
@@ -380,10 +372,6 @@ void TVGraphOverlayView::drawRect(tvkit::overlay_pen& pen) {
         gr_edit_draw_object(gi_, pen, vx(gi_, e.ep1), vy(gi_, e.ep1), vx(gi_, e.ep2), vy(gi_, e.ep2), false);
     }
 }
-
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
 
 // --- the pointer routines ---------------------------------------------------------------
 

@@ -33,11 +33,6 @@ struct gepointdf {
 // Cursor codes: 0 arrow, 1 watch, 2 crosshair, 3 I-beam, 4 move.
 enum gecursor { ge_arrow = 0, ge_watch = 1, ge_crosshair = 2, ge_ibeam = 3, ge_move = 4 };
 
-}  // namespace talvo::gui::graphwin
-
-// The overlay stays in talvo: engine/graph/gdl.h declares it.
-namespace talvo {
-
 class TVGraphOverlayView {
 public:
     TVGraphOverlayView(tvkit::window& w, ginfodf* gi);
@@ -61,11 +56,11 @@ public:
 
     // The overlay's own record of the pointer (the record's editor members).
     tvkit::rect dragrect;       // origin the moving corner, size to the fixed one
-    gui::graphwin::gepointdf anchor, lastpt, movept;
+    gepointdf anchor, lastpt, movept;
     unsigned char clickdeferred = 0, mousedown = 0, forcemove = 0;
     int griddir = 0;
-    gui::graphwin::gridrectdf gridrect;
-    int cursor = gui::graphwin::ge_arrow;
+    gridrectdf gridrect;
+    int cursor = ge_arrow;
     bool firstClicked = false;
     bool liveresize = false;
     long redisplays = 0;  // redisplays asked for (a test hook)
@@ -101,10 +96,6 @@ private:
     std::unique_ptr<tvkit::timer> shifttimer_, busytimer_;
     std::string undoString_ = "Undo", redoString_ = "Redo";
 };
-
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
 
 // The pointer routines (true: handled).
 int gr_edit_button_press(ginfodf* gi, int x, int y, int width, int height, bool starttimer, bool alt);

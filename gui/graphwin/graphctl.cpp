@@ -60,14 +60,6 @@ const char* const kFrameKey = "NSWindow Frame GraphWindow";
 
 }  // namespace
 
-}  // namespace talvo::gui::graphwin
-
-// The members of the graph window controller: it stays in talvo, where engine/graph/gdl.h declares it,
-// and its members read the graph windows' names unqualified as before.
-namespace talvo {
-
-using namespace gui::graphwin;
-
 std::vector<TVGraphWindowController*>& TVGraphWindowController::graph_list() { return ctls.list; }
 std::recursive_mutex& TVGraphWindowController::graph_list_lock() { return ctls.lock; }
 
@@ -485,10 +477,6 @@ void TVGraphWindowController::destroyGraphWindow() {
     }
 }
 
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
-
 void SetupGraphWindow(ginfodf* gi, const std::string& title) {
     drain_released();
     ctls.open.push_back(std::make_unique<TVGraphWindowController>(gi));
@@ -503,10 +491,6 @@ void SetupGraphWindow(ginfodf* gi, const std::string& title) {
 void DestroyGraphWindow(ginfodf* gi) {
     if (gi != nullptr && gi->controller != nullptr) gi->controller->destroyGraphWindow();
 }
-
-}  // namespace talvo::gui::graphwin
-
-namespace talvo::gui::graphwin {
 
 void close_graph_windows() {
     // At the end nothing is asked: a recording still going is dropped.

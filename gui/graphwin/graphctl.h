@@ -18,17 +18,11 @@
 namespace talvo::gui::graphwin {
 class TVGraphTBTToolbar;
 class TVGEToolbar;
-}  // namespace talvo::gui::graphwin
-
-// The controller stays in talvo: engine/graph/gdl.h declares it.
-namespace talvo {
 
 class TVGraphBrowser;
 
 class TVGraphWindowController {
 public:
-    using TVGraphTBTToolbar = gui::graphwin::TVGraphTBTToolbar;
-    using TVGEToolbar = gui::graphwin::TVGEToolbar;
     // initWithGInfo: the window, its view bound to the record, the toolbar;
     // sized to the graph and appended to the graph list.
     explicit TVGraphWindowController(ginfodf* gi);
@@ -132,10 +126,6 @@ private:
     bool undoEnabled_ = false, redoEnabled_ = false;
     std::string undoTitle_ = "Undo", redoTitle_ = "Redo";
 };
-
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
 
 // Plain entry points for the records.
 void SetupGraphWindow(ginfodf* gi, const std::string& title);

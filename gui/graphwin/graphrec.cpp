@@ -26,18 +26,13 @@
 #include "gui/kit/tvkit_test_hooks.h"
 #include "gui/kit/tvkit_views.h"
 
-// The menu item stays in talvo: engine/graph/gdl.h declares it.
-namespace talvo {
+namespace talvo::gui::graphwin {
 
 // A graph's item in the Window menu: its tag in the menu is `id`.
 struct gmenuitemdf {
     int id = 0;
     TVGraphWindowController* controller = nullptr;
 };
-
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
 
 namespace {
 

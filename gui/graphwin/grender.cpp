@@ -708,14 +708,6 @@ void redrawGraph(ginfodf* gi) {
     if (TVGraphDrawView* v = view_of(gi)) v->redraw();
 }
 
-}  // namespace talvo::gui::graphwin
-
-// The members of the drawing view: it stays in talvo, where engine/graph/gdl.h declares it,
-// and its members read the graph windows' names unqualified as before.
-namespace talvo {
-
-using namespace gui::graphwin;
-
 // --- the drawing view ---------------------------------------------------------------------------------------------
 TVGraphDrawView::~TVGraphDrawView() { setGInfo(nullptr); }
 
@@ -849,4 +841,4 @@ void TVGraphDrawView::readGDL() {
     gdl_end_renderer(gi);
 }
 
-}  // namespace talvo
+}  // namespace talvo::gui::graphwin

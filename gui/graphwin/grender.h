@@ -19,11 +19,6 @@ struct grgb {
 };
 grgb grgb_of(const talvo::RGBColor& c);
 
-}  // namespace talvo::gui::graphwin
-
-// The path and the view stay in talvo: engine/graph/gdl.h declares them.
-namespace talvo {
-
 // The path being built between a polygon or path begin and its end, in
 // pixels (y downward): moves, lines and closes.
 struct gpathdf {
@@ -41,7 +36,6 @@ struct gpathdf {
 // extents); a subclass supplies the surface through the primitives below.
 class TVGraphDrawView {
 public:
-    using grgb = gui::graphwin::grgb;
     virtual ~TVGraphDrawView();
     ginfodf* ginfo() const { return gi_; }
     // Binds a record (and makes this view the record's drawing view); none
@@ -106,10 +100,6 @@ private:
     std::string font_;
     double fontsize_ = 0;
 };
-
-}  // namespace talvo
-
-namespace talvo::gui::graphwin {
 
 // --- the drawing port: each does nothing when the record has no view ----------------
 // The screen registers reset from the register file.

@@ -559,7 +559,7 @@ void TVPreferencesObject::resetWindowsUsingDefaults(bool flag) {
         c->applyWindowSettings();
     }
     textwin::TVViewerWindowController::resetUsingDefaults(flag);
-    if (flag) talvo::TVGraphWindowController::resetUsingDefaults();
+    if (flag) graphwin::TVGraphWindowController::resetUsingDefaults();
     for (const prefclientdf& c : preference_clients())
         if (c.resetUsingDefaults) c.resetUsingDefaults(flag);
 }
