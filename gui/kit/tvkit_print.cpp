@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 #include <sstream>
 
@@ -251,15 +253,30 @@ void print_whole(print_operation& op) {
 
 // Keeps a dialog within the screen's free area as it grows (the print
 // panel's "Options >>" makes it taller): moved up where its foot would go
-// past the area, and no taller than the area.
+// past the area, and no taller than the area. The window manager may
+// answer a resize after the dialog has seen it, its frame still of the old
+// height then: the fit is made again a moment later, with the frame as it
+// ends up.
 class keep_on_screen : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Resize && e->type() != QEvent::Show) return false;
         auto* w = qobject_cast<QWidget*>(o);
-        QScreen* s = w ? w->screen() : nullptr;
-        if (!s || fitting_) return false;
+        if (!w || fitting_) return false;
+        fit(w);
+        QPointer<QWidget> later(w);
+        for (const int ms : {150, 500})
+            QTimer::singleShot(ms, this, [this, later] {
+                if (later) fit(later);
+            });
+        return false;
+    }
+
+private:
+    void fit(QWidget* w) {
+        QScreen* s = w->screen();
+        if (!s || fitting_) return;
         fitting_ = true;
         const QRect area = s->availableGeometry();
         const QRect f = w->frameGeometry();
@@ -270,10 +287,7 @@ public:
         if (f.right() > area.right()) at.setX(std::max(area.left(), area.right() - f.width() + 1));
         if (at != f.topLeft()) w->move(at);
         fitting_ = false;
-        return false;
     }
-
-private:
     bool fitting_ = false;
 };
 
