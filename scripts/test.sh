@@ -83,7 +83,14 @@ left_behind() {  # build
 # a display; the one that needs an X server starts its own under xvfb-run
 # (-a -s "-screen 0 1280x1024x24").
 export QT_QPA_PLATFORM=offscreen
-phase "set-up and build" - "$root/scripts/setup.sh" "$root/build"
+# TALVO_DEBUG_INFO=0 (what CI sets) builds the tree without debug
+# information, a quarter less compiling on a small machine; the code is
+# optimised alike either way. Both settings are given every time: the tree
+# keeps what a run before set.
+opt="-O2 -g -DNDEBUG"
+[[ ${TALVO_DEBUG_INFO:-1} == 0 ]] && opt="-O2 -DNDEBUG"
+phase "set-up and build" - "$root/scripts/setup.sh" "$root/build" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$opt" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$opt"
 phase "tests" "set-up and build" tests "$root/build" ""
 phase "symbol check" "set-up and build" "$root/scripts/check_symbols.sh" "$root/build"
 # The LAPACK tests once more on the reference libraries: the program links
