@@ -91,7 +91,7 @@ int chkfamily(const std::string& prefix, int last) {
 
 std::string member(const std::string& prefix, int i) { return prefix + std::to_string(i); }
 
-int bind(const std::string& name, matdf* h) { return ismatname(name.c_str(), h); }
+int bind_matrix(const std::string& name, matdf* h) { return ismatname(name.c_str(), h); }
 
 // ---------------------------------------------------------------------------
 // _varfstd
@@ -113,7 +113,7 @@ int varfstd_w(const varfopts& o) {
     matdf ta, tb, tc, wk, zt, qt, v, omh;
     for (auto [n, h] : {std::pair{&o.tempa, &ta}, {&o.tempb, &tb}, {&o.tempc, &tc}, {&o.work, &wk},
                         {&o.zt, &zt}, {&o.qt, &qt}, {&o.v2, &v}, {&o.omh, &omh}})
-        if (int rc = bind(*n, h)) return rc;
+        if (int rc = bind_matrix(*n, h)) return rc;
     if (omh.kind != kMatFull && omh.kind != kMatSym) return notgmat_error("(internal _varfstd error) matrix OMh");
     initm(omh, 0.0);
     for (std::int32_t t = 1; t <= dataset.nobs; ++t) {
@@ -127,8 +127,8 @@ int varfstd_w(const varfopts& o) {
         }
         for (int i = 0; i < o.step; ++i) {
             matdf B, Th;
-            if (int rc = bind(member(o.btp, o.step - 1 - i), &B)) return rc;
-            if (int rc = bind(member(o.theta, i), &Th)) return rc;
+            if (int rc = bind_matrix(member(o.btp, o.step - 1 - i), &B)) return rc;
+            if (int rc = bind_matrix(member(o.theta, i), &Th)) return rc;
             if (int rc = mprod(zt, B, ta)) return rc;
             if (Th.rows != o.eqs || static_cast<long long>(B.cols) * Th.cols != o.vcols) return dim_error("tempb matrix");
             if (int rc = kron(ta, Th, tb)) return rc;
@@ -186,7 +186,7 @@ const std::string kFevdPfx = "internal _fevdstd error: ";
 // Binds name and checks its shape (words through dim_error) and, with
 // full set, its storage kind (words through notgmat_error).
 int bindchk(const std::string& name, int rows, int cols, const std::string& words, matdf* h, bool full) {
-    if (int rc = bind(name, h)) return rc;
+    if (int rc = bind_matrix(name, h)) return rc;
     if (h->rows != rows || h->cols != cols) return dim_error((kFevdPfx + words).c_str());
     if (full && h->kind != kMatFull) return notgmat_error((kFevdPfx + words).c_str());
     return 0;
@@ -208,7 +208,7 @@ int fevdstd_w(const fevdopts& o) {
                         {&o.ftempc, &fc}, {&o.ftempd, &fd}, {&o.worka, &wa}, {&o.z1name, &z1}, {&o.z4name, &z4},
                         {&o.zp0name, &zp0}, {&o.ftempe, &fe}, {&o.ftempf, &ff}, {&o.ftempg, &fg},
                         {&o.littled, &ld}, {&o.dbar, &db}, {&o.workb, &wb}, {&o.workc, &wc}})
-        if (int rc = bind(*n, h)) return rc;
+        if (int rc = bind_matrix(*n, h)) return rc;
     matdf phit, sigu, mse, gt, D, tht, oms, omb, P, H, V, ss, ome;
     if (int rc = bindchk(member(o.phi, t), K, K, "phi_im1", &phit, false)) return rc;
     if (int rc = bindchk(o.sigu, K, K, "sigu", &sigu, false)) return rc;
@@ -248,8 +248,8 @@ int fevdstd_w(const fevdopts& o) {
             if (int rc = bindchk(member(o.et, k), 1, K, "et_i3", &ek, false)) return rc;
             if (j == 1 && k == 1)
                 for (int i = 0; i <= t; ++i) {
-                    if (int rc = bind(member(o.phi, i), &phis[static_cast<std::size_t>(i)])) return rc;
-                    if (int rc = bind(member(o.gname, i), &gs[static_cast<std::size_t>(i)])) return rc;
+                    if (int rc = bind_matrix(member(o.phi, i), &phis[static_cast<std::size_t>(i)])) return rc;
+                    if (int rc = bind_matrix(member(o.gname, i), &gs[static_cast<std::size_t>(i)])) return rc;
                 }
             double y = 0;
             if (int rc = oprods2(ej, tht, ek, &y, wa)) return rc;
@@ -362,11 +362,11 @@ int sfevdstd_w2(const sfevdopts& o) {
     madeset made;
     matdf J, S, V, S0, A0, G0, Z0, res;
     for (auto [nm, h] : {std::pair{&o.bigj, &J}, {&o.svari, &S}, {&o.v2, &V}, {&o.svarsig0, &S0}})
-        if (int rc = bind(*nm, h)) return rc;
-    if (int rc = bind(member(o.biga, 0), &A0)) return rc;
-    if (int rc = bind(member(o.svarg, 0), &G0)) return rc;
-    if (int rc = bind(member(o.svarz, 0), &Z0)) return rc;
-    if (int rc = bind(o.stdsfevdm, &res)) return rc;
+        if (int rc = bind_matrix(*nm, h)) return rc;
+    if (int rc = bind_matrix(member(o.biga, 0), &A0)) return rc;
+    if (int rc = bind_matrix(member(o.svarg, 0), &G0)) return rc;
+    if (int rc = bind_matrix(member(o.svarz, 0), &Z0)) return rc;
+    if (int rc = bind_matrix(o.stdsfevdm, &res)) return rc;
     if (res.kind != kMatFull) return notgmat_error("(internal _sfevdstd error) matrix stdsfevdm");
     initm(res, 0.0);
     const int K = J.rows, N = A0.rows, R = S.rows, C = S.cols, g = G0.rows;
@@ -398,33 +398,33 @@ int sfevdstd_w2(const sfevdopts& o) {
                          {&o.tempa, &ta}, {&o.worka, &wa}, {&o.tempb, &tb}, {&o.svarq4i, &q4i},
                          {&o.svarq4j, &q4j}, {&o.svarmid, &mid}, {&o.tempc, &tc}, {&o.workb, &wb}, {&o.tempd, &td},
                          {&o.workc, &wc}, {&o.svarsighb, &sh}, {&o.tempe, &te}})
-        if (int rc = bind(*nm, h)) return rc;
+        if (int rc = bind_matrix(*nm, h)) return rc;
     if (n2 != RK) return dim_error("second matrix");
     std::vector<double> sums(static_cast<std::size_t>(n2) * n2);
     for (int l = 0; l <= t; ++l) {
         matdf Al, Gl, Zl;
-        if (int rc = bind(member(o.biga, l), &Al)) return rc;
-        if (int rc = bind(member(o.svarg, l), &Gl)) return rc;
+        if (int rc = bind_matrix(member(o.biga, l), &Al)) return rc;
+        if (int rc = bind_matrix(member(o.svarg, l), &Gl)) return rc;
         if (int rc = oprods(J, Al, J, ta, wa)) return rc;
         if (int rc = kron(S, ta, q4i)) return rc;
         std::fill(sums.begin(), sums.end(), 0.0);
         for (int m = 0; m <= t; ++m) {
             matdf Am, Gm, Zm;
-            if (int rc = bind(member(o.biga, m), &Am)) return rc;
-            if (int rc = bind(member(o.svarg, m), &Gm)) return rc;
+            if (int rc = bind_matrix(member(o.biga, m), &Am)) return rc;
+            if (int rc = bind_matrix(member(o.svarg, m), &Gm)) return rc;
             if (int rc = oprods(J, Am, J, tb, wa)) return rc;
             if (int rc = kron(S, tb, q4j)) return rc;
             if (int rc = oprods(Gl, V, Gm, tc, wb)) return rc;
             if (int rc = oprods(q4i, S0, q4j, td, wc)) return rc;
             if (int rc = madd(tc, td, sh)) return rc;
-            if (int rc = bind(member(o.svarz, m), &Zm)) return rc;
+            if (int rc = bind_matrix(member(o.svarz, m), &Zm)) return rc;
             for (int r = 1; r <= n2; ++r) {
                 if (int rc = miprod2(sh, Zm, r, te)) return rc;
                 double* s = &sums[static_cast<std::size_t>(r - 1) * n2];
                 for (int e = 0; e < n2; ++e) s[e] += matel(te, e, 0);
             }
         }
-        if (int rc = bind(member(o.svarz, l), &Zl)) return rc;
+        if (int rc = bind_matrix(member(o.svarz, l), &Zl)) return rc;
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= n; ++k) {
                 const int r = (i - 1) * n + k;
