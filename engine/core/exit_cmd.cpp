@@ -149,7 +149,7 @@ int goexit() {
         }
     }
     if (interactive || whole) {
-        if (frontend().terminate) frontend().terminate();
+        if (frontend().terminate && !frontend().terminate()) return 0;
         levelhooks().cls_discard();
         cmdloop.exitflg = 1;
         if (whole) cmdloop.gexitflg = 1;

@@ -139,6 +139,14 @@ void take_open_request() {
     }
 }
 
+// The documents with unsaved changes, each asked about as its close box
+// asks; false when one answered Cancel.
+bool review_documents() {
+    for (const auto& review : basehooks.review_unsaved)
+        if (review && !review()) return false;
+    return true;
+}
+
 }  // namespace
 
 void tinit() {
@@ -177,7 +185,15 @@ void closeProgrammableDialogSheets() {
     if (appstate.close_dialog_sheets) appstate.close_dialog_sheets();
 }
 
-void terminateTalvo() { closeProgrammableDialogSheets(); }
+// exit at the keyboard: the documents with unsaved changes are asked about
+// as Quit asks (unless the exit is the one Quit submitted, which asked
+// already); Cancel keeps the program running.
+bool terminateTalvo() {
+    if (appstate.quit_reviewed == 0 && !review_documents()) return false;
+    appstate.quit_reviewed = 0;
+    closeProgrammableDialogSheets();
+    return true;
+}
 
 int playsnd() {
     static const char* const kSound = "/usr/share/sounds/freedesktop/stereo/complete.oga";
@@ -400,8 +416,7 @@ void quitTalvo() {
         return;
     }
     // The documents first, each as its close box asks: Cancel stops the quit.
-    for (const auto& review : basehooks.review_unsaved)
-        if (review && !review()) return;
+    if (!review_documents()) return;
     int answer = -1;  // Don't Save
     if (talvo::datastate.updata != 0) {
         answer = TVAlertPanels::sharedInstance().askSaveChanges(
@@ -416,6 +431,7 @@ void quitTalvo() {
     if (talvo::kovarun.kova_state > 0) submit("end");
     if (answer == 1 && !(basehooks.save_document && basehooks.save_document(true))) return;
     closeProgrammableDialogSheets();
+    appstate.quit_reviewed = 1;
     submit(talvo::datastate.updata != 0 && answer != 1 ? "exit, clear" : "exit");
 }
 

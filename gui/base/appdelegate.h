@@ -22,6 +22,7 @@ struct appstatedf {
     unsigned char talvoisup = 0;          // the menus exist
     unsigned char batchmodecanceled = 0;  // a batch run was cancelled (Break)
     unsigned char terminating = 0;        // the end of the program has begun
+    unsigned char quit_reviewed = 0;      // Quit asked about the documents; its exit follows
     unsigned char bInBackground = 0;      // the program is not active
     timeval preupdatetime{};              // the profiles finished
     // Files handed over before the menus existed, opened after the first
@@ -107,7 +108,7 @@ void makeModal(bool modal, bool usingEditor);
 void closeProgrammableDialogSheets();
 // The exit command's end in this program: the dialogs' sheets closed
 // before the engine ends (its shut-down then ends the program).
-void terminateTalvo();
+bool terminateTalvo();
 
 // The files of an open request (the command line, the desktop, a drop).
 // Every request opens its files, whatever options the program was started

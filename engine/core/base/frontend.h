@@ -74,8 +74,10 @@ struct frontend_hooks {
     void (*zap_dialogs)() = nullptr;
     // The program's own part of exit at the keyboard (or exit, TALVO),
     // before the class system and the rest of the engine end: the program
-    // with windows closes its dialogs' sheets; null: nothing.
-    void (*terminate)() = nullptr;
+    // with windows asks about its documents with unsaved changes, as its
+    // Quit does, and closes its dialogs' sheets. False: the user chose to
+    // stay (Cancel), and exit does nothing. Null: nothing to ask.
+    bool (*terminate)() = nullptr;
     // The settings of the program with windows (null in the console, where
     // set answers that they are irrelevant): set_gui reads the rest of the
     // set command for word and answers a return code; gui_setting puts the

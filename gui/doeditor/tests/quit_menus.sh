@@ -6,7 +6,7 @@
 # document's title shows it. Quit (the menu bar's or Control-Q in another
 # window) asks about each changed document as its close box does: Cancel
 # stops the quit, Save saves and quits, Don't Save quits and keeps the file
-# as it was.
+# as it was. exit typed in the Command window asks the same.
 . "$(dirname "$0")/doedit_lib.inc"
 
 printf 'display "ran"\n' >"$out/other.do"
@@ -80,5 +80,28 @@ rm -f "$out/alerts.txt"
 run_gui o2.txt -q || fail "talvo-gui exit $? (Don't Save)"
 [[ -f $out/r4.txt ]] && fail "the program went on after Don't Save"
 printf 'display "kept"\n' | cmp -s - "$out/keep.do" || fail "Don't Save changed keep.do"
-grep -qF 'the document "keep.do"' "$out/alerts.txt" || fail "no question about keep.do"
+[[ $(grep -cF 'the document "keep.do"' "$out/alerts.txt") == 1 ]] ||
+  fail "Quit did not ask about keep.do once: $(cat "$out/alerts.txt")"
+
+# exit typed in the Command window asks as Quit does: Cancel keeps the
+# program running, Don't Save ends it and keeps the file as it was.
+cat >"$out/s.txt" <<S
+doedit keep
+@type x
+@answer Cancel
+exit
+display 3
+@dump results r5.txt
+@answer Don't Save
+exit
+display "not reached"
+@dump results r6.txt
+S
+rm -f "$out/alerts.txt"
+run_gui o3.txt -q || fail "talvo-gui exit $? (exit typed)"
+grep -qx '3' "$out/r5.txt" || fail "exit and Cancel stopped the program: $(cat "$out/r5.txt")"
+[[ -f $out/r6.txt ]] && fail "the program went on after exit and Don't Save"
+[[ $(grep -cF 'the document "keep.do"' "$out/alerts.txt") == 2 ]] ||
+  fail "exit did not ask about keep.do each time: $(cat "$out/alerts.txt")"
+printf 'display "kept"\n' | cmp -s - "$out/keep.do" || fail "exit and Don't Save changed keep.do"
 finish
