@@ -253,27 +253,38 @@ void print_whole(print_operation& op) {
 
 // Keeps a dialog within the screen's free area as it grows (the print
 // panel's "Options >>" makes it taller): moved up where its foot would go
-// past the area, and no taller than the area. The window manager may
-// answer a resize after the dialog has seen it, its frame still of the old
-// height then: the fit is made again a moment later, with the frame as it
-// ends up.
+// past the area, and no taller than the area. The window manager may frame
+// a dialog, or answer its resize, well after the dialog has seen the
+// change (seconds, on a loaded machine): until the frame has been there
+// for two checks the fit is made again every tenth of a second, for at
+// most ten seconds after the last change.
 class keep_on_screen : public QObject {
 public:
-    using QObject::QObject;
+    keep_on_screen() {
+        timer_.setInterval(100);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+    }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Resize && e->type() != QEvent::Show) return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || fitting_) return false;
         fit(w);
-        QPointer<QWidget> later(w);
-        for (const int ms : {150, 500})
-            QTimer::singleShot(ms, this, [this, later] {
-                if (later) fit(later);
-            });
+        target_ = w;
+        checks_ = framed_ = 0;
+        timer_.start();
         return false;
     }
 
 private:
+    void check() {
+        if (!target_ || ++checks_ > 100) {
+            timer_.stop();
+            return;
+        }
+        fit(target_);
+        framed_ = target_->frameGeometry().height() > target_->height() ? framed_ + 1 : 0;
+        if (framed_ >= 2) timer_.stop();
+    }
     void fit(QWidget* w) {
         QScreen* s = w->screen();
         if (!s || fitting_) return;
@@ -288,6 +299,9 @@ private:
         if (at != f.topLeft()) w->move(at);
         fitting_ = false;
     }
+    QTimer timer_;
+    QPointer<QWidget> target_;
+    int checks_ = 0, framed_ = 0;
     bool fitting_ = false;
 };
 

@@ -22,6 +22,8 @@ panel=$(win_id Print) || fail "Control-P opened no print panel"
 sleep 0.5
 xdotool key alt+o
 sleep 1.5
+# A loaded window manager may frame the panel late: its frame first.
+for _ in $(seq 50); do [[ $(frame_extents "$panel") =~ ^[0-9] ]] && break; sleep 0.2; done
 settled_geom "$panel" >/dev/null
 xwininfo -id "$panel" -frame >"$out/panel.txt"
 frame_extents "$panel" >"$out/extents.txt"
