@@ -106,8 +106,10 @@ void makeModal(bool modal, bool usingEditor);
 // The sheets of the dialog windows closed, without running their
 // programs (before Quit types exit, and at exit).
 void closeProgrammableDialogSheets();
-// The exit command's end in this program: the dialogs' sheets closed
-// before the engine ends (its shut-down then ends the program).
+// The exit command's end in this program: the documents with unsaved
+// changes asked about as Quit asks (false: Cancel, the program stays),
+// then the dialogs' sheets closed before the engine ends (its shut-down
+// then ends the program).
 bool terminateTalvo();
 
 // The files of an open request (the command line, the desktop, a drop).
